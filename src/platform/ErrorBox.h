@@ -1,0 +1,56 @@
+#pragma once
+
+#include "DialogService.h"
+#include "VbError.h"
+
+#include <functional>
+#include <optional>
+
+namespace plova {
+
+// How an operation's error box looks: prefix + number + CR LF + description, OK and Cancel,
+// the warning icon, under the title.
+struct ErrorBoxStyle
+{
+    QString prefix = QStringLiteral("VB-Error: ");
+    QString title;
+    MsgIcon icon = MsgIcon::Warning;
+    MsgButtons buttons = MsgButtons::OkCancel;
+};
+
+// The text an error box shows.
+QString errorBoxText(const ErrorBoxStyle& style, const VbError& error);
+
+// Runs an operation's guarded steps. A step that fails shows the error box: OK goes on with the
+// next step, Cancel leaves the operation (every later step() / test() call does nothing and
+// returns "cancelled"). A failed test goes on, after OK, into the branch the test guards.
+//
+//     GuardedSteps g(dialogs, {"VB-Error: ", "PLOVA"});
+//     if (!g.step([&] { ... })) return false;
+//     auto missing = g.test([&] { return rs.atEnd(); });
+//     if (!missing) return false;           // cancelled
+//     if (*missing) { ... }                 // also taken when the test itself failed and OK was pressed
+class GuardedSteps
+{
+public:
+    GuardedSteps(DialogService& dialogs, ErrorBoxStyle style);
+
+    // true: go on (the step ran or failed and OK was chosen); false: cancelled.
+    bool step(const std::function<void()>& body);
+    // The test's outcome; true when it failed and OK was chosen; nullopt when cancelled.
+    std::optional<bool> test(const std::function<bool()>& condition);
+
+    bool cancelled() const { return m_cancelled; }
+    // Number of failures shown so far.
+    int failures() const { return m_failures; }
+    // Shows the box for an error caught elsewhere; returns false on Cancel.
+    bool report(const VbError& error);
+
+private:
+    DialogService& m_dialogs;
+    ErrorBoxStyle m_style;
+    bool m_cancelled = false;
+    int m_failures = 0;
+};
+
+} // namespace plova
