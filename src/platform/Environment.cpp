@@ -1,0 +1,138 @@
+#include "Environment.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace plova {
+
+Environment::Environment()
+    : m_productName(QStringLiteral("Sarnel")), m_legalCopyright(QStringLiteral("Copyright © 2003")),
+      m_settings(std::make_unique<Settings>()), m_fileSystem(std::make_unique<FileSystem>())
+{
+    if (QCoreApplication::instance())
+        m_programFolder = QCoreApplication::applicationDirPath();
+    else
+        m_programFolder = QDir::currentPath();
+}
+
+Environment::~Environment() = default;
+Environment::Environment(Environment&&) noexcept = default;
+Environment& Environment::operator=(Environment&&) noexcept = default;
+
+Environment Environment::forTests()
+{
+    Environment environment;
+    environment.setWaitEnabled(false);
+    environment.setRecordStartsOnly(true);
+    environment.setUserName(QStringLiteral("TESTER"));
+    return environment;
+}
+
+void Environment::setProgramFolder(const QString& folder)
+{
+    m_programFolder = QDir::fromNativeSeparators(folder);
+    while (m_programFolder.size() > 1 && m_programFolder.endsWith(QLatin1Char('/')))
+        m_programFolder.chop(1);
+}
+
+QString Environment::suiteFolder() const
+{
+    return FileSystem::parentFolder(m_programFolder);
+}
+
+QString Environment::helpFilePath() const
+{
+    // The menu tests for "PLOVA.hlp", the help command names "PLOVA.HLP": on Linux both mean the one file.
+    for (const QString& name : {helpFileName(), programTitle() + QStringLiteral(".hlp")}) {
+        const QString path = FileSystem::buildPath(m_programFolder, name);
+        if (QFileInfo(path).isFile())
+            return path;
+    }
+    return QString();
+}
+
+void Environment::setVersion(int major, int minor, int revision)
+{
+    m_versionMajor = major;
+    m_versionMinor = minor;
+    m_versionRevision = revision;
+}
+
+QString Environment::versionText() const
+{
+    return QStringLiteral("%1.%2.%3").arg(m_versionMajor).arg(m_versionMinor).arg(m_versionRevision);
+}
+
+QLocale Environment::locale() const
+{
+    return m_locale ? *m_locale : QLocale::system();
+}
+
+QString Environment::isoLanguageName() const
+{
+    const QString name = locale().name(); // "de_DE"
+    return name.section(QLatin1Char('_'), 0, 0);
+}
+
+QString Environment::decimalSeparator() const
+{
+    return locale().decimalPoint();
+}
+
+QString Environment::loginName()
+{
+    // The account of the running process first; the variables only when the account has no entry.
+    if (const passwd* entry = ::getpwuid(::geteuid()); entry && entry->pw_name && *entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    for (const char* variable : {"LOGNAME", "USER"}) {
+        const QString value = qEnvironmentVariable(variable);
+        if (!value.isEmpty())
+            return value;
+    }
+    return QString();
+}
+
+QString Environment::userNameFrom(const QString& login)
+{
+    const QString trimmed = login.trimmed();
+    return trimmed.isEmpty() ? QStringLiteral("UNBEK.") : trimmed.toUpper();
+}
+
+QString Environment::userName() const
+{
+    return userNameFrom(m_userName ? *m_userName : loginName());
+}
+
+void Environment::wait(int ms)
+{
+    if (ms <= 0)
+        return;
+    m_waited += ms;
+    if (!m_waitEnabled)
+        return;
+    QDeadlineTimer deadline(ms);
+    while (!deadline.hasExpired()) {
+        if (QCoreApplication::instance())
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        QThread::msleep(
+            static_cast<unsigned long>(std::min<qint64>(10, std::max<qint64>(deadline.remainingTime(), 0))));
+    }
+}
+
+bool Environment::startProgram(const QString& path, const QStringList& arguments)
+{
+    m_started.append(path);
+    if (m_recordStartsOnly)
+        return true;
+    return QProcess::startDetached(path, arguments, FileSystem::parentFolder(path));
+}
+
+} // namespace plova

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "FileSystem.h"
+#include "Settings.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace plova {
+
+// The program's environment: its own folder and names, the user, the locale, waiting, starting
+// other programs, the settings store and the file system. frmMAIN owns one; other code reaches it
+// through MainServices::environment(). Tests use forTests(), which never waits and only records the
+// programs it is asked to start.
+class Environment
+{
+public:
+    Environment();
+    virtual ~Environment();
+
+    // An environment for tests: no waiting, program starts recorded instead of run, the user "TESTER".
+    static Environment forTests();
+    Environment(Environment&&) noexcept;
+    Environment& operator=(Environment&&) noexcept;
+
+    // The folder of the executable (settable: developer mode depends on it).
+    QString programFolder() const { return m_programFolder; }
+    void setProgramFolder(const QString& folder);
+    // The parent of the program folder.
+    QString suiteFolder() const;
+
+    QString programTitle() const { return QStringLiteral("PLOVA"); }
+    QString executableName() const { return QStringLiteral("PLOVA"); }
+    // The help file's name for the help command and its path beside the program.
+    QString helpFileName() const { return QStringLiteral("PLOVA.HLP"); }
+    // The help file as it exists beside the program (either letter case), empty when there is none.
+    QString helpFilePath() const;
+
+    // The program's version information.
+    QString productName() const { return m_productName; }
+    void setProductName(const QString& name) { m_productName = name; }
+    QString legalCopyright() const { return m_legalCopyright; }
+    void setLegalCopyright(const QString& text) { m_legalCopyright = text; }
+    QString legalTrademarks() const { return m_legalTrademarks; }
+    void setLegalTrademarks(const QString& text) { m_legalTrademarks = text; }
+    int versionMajor() const { return m_versionMajor; }
+    int versionMinor() const { return m_versionMinor; }
+    int versionRevision() const { return m_versionRevision; }
+    void setVersion(int major, int minor, int revision);
+    // "1.0.0"
+    QString versionText() const;
+
+    // The user's locale (QLocale::system() unless a test set one).
+    QLocale locale() const;
+    void setLocale(const std::optional<QLocale>& locale) { m_locale = locale; }
+    // "de", "en", ...
+    QString isoLanguageName() const;
+    QString decimalSeparator() const;
+
+    // The login name in capitals; "UNBEK." when it cannot be read.
+    QString userName() const;
+    void setUserName(const std::optional<QString>& name) { m_userName = name; }
+    // What the system gives as the login name (empty when unreadable); for the tests of the fallback.
+    static QString loginName();
+    static QString userNameFrom(const QString& login);
+
+    // Waits ms milliseconds while windows keep painting; user input waits until afterwards.
+    void wait(int ms);
+    void setWaitEnabled(bool enabled) { m_waitEnabled = enabled; }
+    // Total of the waits asked for (also when waiting is off).
+    qint64 waitedMilliseconds() const { return m_waited; }
+
+    // Starts another program detached; false when it could not be started.
+    bool startProgram(const QString& path, const QStringList& arguments = {});
+    void setRecordStartsOnly(bool on) { m_recordStartsOnly = on; }
+    const QStringList& startedPrograms() const { return m_started; }
+
+    Settings& settings() { return *m_settings; }
+    FileSystem& fileSystem() { return *m_fileSystem; }
+
+private:
+    QString m_programFolder;
+    QString m_productName;
+    QString m_legalCopyright;
+    QString m_legalTrademarks;
+    int m_versionMajor = 1;
+    int m_versionMinor = 0;
+    int m_versionRevision = 0;
+    std::optional<QLocale> m_locale;
+    std::optional<QString> m_userName;
+    bool m_waitEnabled = true;
+    qint64 m_waited = 0;
+    bool m_recordStartsOnly = false;
+    QStringList m_started;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<FileSystem> m_fileSystem;
+};
+
+} // namespace plova

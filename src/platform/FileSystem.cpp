@@ -1,0 +1,173 @@
+#include "FileSystem.h"
+
+#include "VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace plova {
+
+namespace {
+
+QString trimmedPath(QString path)
+{
+    while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
+        path.chop(1);
+    return path;
+}
+
+[[noreturn]] void fail(int number, const QString& path)
+{
+    throw VbError(number, VbError::standardDescription(number) + QStringLiteral(": ") + QDir::toNativeSeparators(path));
+}
+
+} // namespace
+
+bool FileSystem::fileExists(const QString& path) const
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.exists() && !info.isDir();
+}
+
+bool FileSystem::folderExists(const QString& path) const
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool FileSystem::exists(const QString& path) const
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+void FileSystem::createFolder(const QString& path)
+{
+    const QString folder = trimmedPath(path);
+    if (exists(folder))
+        fail(58, folder);
+    if (!folderExists(parentFolder(folder)))
+        fail(ErrorNumber::PathNotFound, folder);
+    if (!QDir().mkdir(folder))
+        fail(ErrorNumber::PermissionDenied, folder);
+}
+
+void FileSystem::ensureFolder(const QString& path)
+{
+    if (folderExists(path))
+        return;
+    if (fileExists(path))
+        fail(58, path);
+    if (!QDir().mkpath(path))
+        fail(ErrorNumber::PermissionDenied, path);
+}
+
+qint64 FileSystem::fileSize(const QString& path) const
+{
+    if (!fileExists(path))
+        fail(ErrorNumber::FileNotFound, path);
+    return QFileInfo(path).size();
+}
+
+void FileSystem::copyFile(const QString& source, const QString& target, bool overwrite)
+{
+    if (!fileExists(source))
+        fail(ErrorNumber::FileNotFound, source);
+    if (folderExists(target))
+        fail(ErrorNumber::PermissionDenied, target);
+    if (fileExists(target) && !overwrite)
+        fail(58, target);
+    if (!folderExists(parentFolder(QFileInfo(target).absoluteFilePath())))
+        fail(ErrorNumber::PathNotFound, target);
+    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        fail(ErrorNumber::PermissionDenied, target);
+
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(ErrorNumber::PermissionDenied, source);
+    QSaveFile out(target);
+    // Writing through a temporary file beside the target; the rename at commit replaces it whole.
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(ErrorNumber::PermissionDenied, target);
+    QByteArray buffer;
+    while (!in.atEnd()) {
+        buffer = in.read(1 << 20);
+        if (buffer.isEmpty() && in.error() != QFileDevice::NoError)
+            break;
+        if (out.write(buffer) != buffer.size()) {
+            out.cancelWriting();
+            break;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        out.cancelWriting();
+        fail(57, source);
+    }
+    if (!out.commit())
+        fail(57, target);
+}
+
+void FileSystem::moveFile(const QString& source, const QString& target)
+{
+    if (!fileExists(source))
+        fail(ErrorNumber::FileNotFound, source);
+    if (exists(target))
+        fail(58, target);
+    if (!folderExists(parentFolder(QFileInfo(target).absoluteFilePath())))
+        fail(ErrorNumber::PathNotFound, target);
+    if (!QFile::rename(source, target))
+        fail(ErrorNumber::PermissionDenied, target);
+}
+
+void FileSystem::deleteFile(const QString& path)
+{
+    if (!fileExists(path))
+        fail(ErrorNumber::FileNotFound, path);
+    if (!QFile::remove(path))
+        fail(ErrorNumber::PermissionDenied, path);
+}
+
+void FileSystem::deleteFolder(const QString& path)
+{
+    if (!folderExists(path))
+        fail(ErrorNumber::PathNotFound, path);
+    if (!QDir(path).removeRecursively())
+        fail(ErrorNumber::PermissionDenied, path);
+}
+
+QString FileSystem::parentFolder(const QString& path)
+{
+    const QString trimmed = trimmedPath(QDir::fromNativeSeparators(path));
+    const int slash = trimmed.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QString();
+    if (slash == 0)
+        return trimmed.size() > 1 ? QStringLiteral("/") : QString();
+    return trimmed.left(slash);
+}
+
+QString FileSystem::baseName(const QString& path)
+{
+    return QFileInfo(trimmedPath(QDir::fromNativeSeparators(path))).completeBaseName();
+}
+
+QString FileSystem::fileName(const QString& path)
+{
+    return QFileInfo(trimmedPath(QDir::fromNativeSeparators(path))).fileName();
+}
+
+QString FileSystem::buildPath(const QString& folder, const QString& name)
+{
+    if (folder.isEmpty())
+        return name;
+    QString joined = QDir::fromNativeSeparators(folder);
+    if (!joined.endsWith(QLatin1Char('/')))
+        joined += QLatin1Char('/');
+    QString rest = QDir::fromNativeSeparators(name);
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    return joined + rest;
+}
+
+} // namespace plova

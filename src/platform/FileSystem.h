@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+namespace plova {
+
+// The file-system object of the program: folder and file tests, folders, sizes, copies, moves and
+// deletions. Failures throw VbError with the runtime's numbers: 53 file not found, 58 file already
+// exists, 70 permission denied, 76 path not found.
+class FileSystem
+{
+public:
+    virtual ~FileSystem() = default;
+
+    bool fileExists(const QString& path) const;
+    bool folderExists(const QString& path) const;
+    // A file or a folder.
+    bool exists(const QString& path) const;
+
+    // One new folder; its parent must exist (76), the folder must not (58).
+    void createFolder(const QString& path);
+    // The folder and any missing parents; nothing when it exists.
+    void ensureFolder(const QString& path);
+
+    qint64 fileSize(const QString& path) const;
+
+    // Copies a file. With overwrite an existing target is replaced in one step: the copy is written
+    // to a temporary file beside the target and renamed over it, so the target is never half written.
+    void copyFile(const QString& source, const QString& target, bool overwrite = true);
+    // Moves (renames) a file; the target must not exist (58).
+    void moveFile(const QString& source, const QString& target);
+    void deleteFile(const QString& path);
+    // Deletes a folder with everything in it.
+    void deleteFolder(const QString& path);
+
+    // "/a/b/c.txt" -> "/a/b"; "" for a path without parent.
+    static QString parentFolder(const QString& path);
+    // "/a/b/c.txt" -> "c"
+    static QString baseName(const QString& path);
+    // "/a/b/c.txt" -> "c.txt"
+    static QString fileName(const QString& path);
+    // Joins folder and name with one "/".
+    static QString buildPath(const QString& folder, const QString& name);
+};
+
+} // namespace plova
