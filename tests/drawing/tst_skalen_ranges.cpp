@@ -25,7 +25,8 @@ void compareFloats(const QList<float>& actual, const QList<float>& expected)
     QCOMPARE(actual.size(), expected.size());
     for (qsizetype i = 0; i < actual.size(); ++i) {
         if (std::fabs(actual.at(i) - expected.at(i)) > 1e-4f)
-            QFAIL(qPrintable(QStringLiteral("index %1: %2 instead of %3").arg(i).arg(actual.at(i)).arg(expected.at(i))));
+            QFAIL(
+                qPrintable(QStringLiteral("index %1: %2 instead of %3").arg(i).arg(actual.at(i)).arg(expected.at(i))));
     }
 }
 
@@ -76,17 +77,16 @@ void TestAxisRanges::linearRange_data()
 
     QTest::newRow("page picture: fixed 0 to 240")
         << 0 << false << false << QList<float>{0} << 0.0f << 240.0f << QList<double>{0, 240} << QList<double>{240}
-        << QList<double>{1} << QList<double>{0} << QList<double>{0} << 0.0f << 240.0f << QList<float>{0, 240} << 0
-        << 0;
+        << QList<double>{1} << QList<double>{0} << QList<double>{0} << 0.0f << 240.0f << QList<float>{0, 240} << 0 << 0;
     QTest::newRow("mode 1 keeps the rounded maximum")
-        << 1 << true << true << data << 0.0f << 0.0f << minima << lengths << its << grids << labels << 10.0f
-        << 100.0f << QList<float>{10, 30, 50, 70, 90, 110} << 5 << 5;
+        << 1 << true << true << data << 0.0f << 0.0f << minima << lengths << its << grids << labels << 10.0f << 100.0f
+        << QList<float>{10, 30, 50, 70, 90, 110} << 5 << 5;
     QTest::newRow("mode 0 takes minimum plus length")
-        << 0 << true << true << data << 20.0f << 40.0f << minima << lengths << its << grids << labels << 10.0f
-        << 110.0f << QList<float>{10, 30, 50, 70, 90, 110} << 5 << 5;
+        << 0 << true << true << data << 20.0f << 40.0f << minima << lengths << its << grids << labels << 10.0f << 110.0f
+        << QList<float>{10, 30, 50, 70, 90, 110} << 5 << 5;
     QTest::newRow("mode 0 lets the stored minimum compete")
-        << 0 << true << false << data << 5.0f << 40.0f << minima << lengths << its << grids << labels << 0.0f
-        << 50.0f << QList<float>{0, 10, 20, 30, 40, 50} << 5 << 5;
+        << 0 << true << false << data << 5.0f << 40.0f << minima << lengths << its << grids << labels << 0.0f << 50.0f
+        << QList<float>{0, 10, 20, 30, 40, 50} << 5 << 5;
     QTest::newRow("data below the first candidate is floored")
         << 1 << true << false << QList<float>{-3, 8} << 0.0f << 18.0f << QList<double>{0, 10, 20} << lengths << its
         << grids << labels << 0.0f << 18.0f << QList<float>{0, 5, 10, 15, 20} << 4 << 2;
@@ -149,8 +149,8 @@ void TestAxisRanges::emptyCandidateListIsAnError()
     AxisLayout layout;
     float minimum = 0;
     float maximum = 100;
-    QVERIFY_THROWS_EXCEPTION(VbError, AxisRanges::AUTOSKALA(0, true, false, 0, {0}, minimum, maximum, layout,
-                                                            {{}, {100}, {1}, {0}, {0}}));
+    QVERIFY_THROWS_EXCEPTION(
+        VbError, AxisRanges::AUTOSKALA(0, true, false, 0, {0}, minimum, maximum, layout, {{}, {100}, {1}, {0}, {0}}));
 }
 
 void TestAxisRanges::logarithmicRange_data()
@@ -177,23 +177,22 @@ void TestAxisRanges::logarithmicRange_data()
     QTest::newRow("decades with multiples, free ends rounded outward")
         << false << false << QList<float>{0} << 2.0f << 500.0f << decadeList << 10.0 << 1.0 << 1.0f << 1000.0f
         << multiples << QList<float>{0, 1, 2, 3, 3};
-    QTest::newRow("multiples, grid on every tick")
-        << false << false << QList<float>{0} << 2.0f << 500.0f << decadeList << 10.0 << 10.0 << 1.0f << 1000.0f
-        << multiples << multiples;
+    QTest::newRow("multiples, grid on every tick") << false << false << QList<float>{0} << 2.0f << 500.0f << decadeList
+                                                   << 10.0 << 10.0 << 1.0f << 1000.0f << multiples << multiples;
     QTest::newRow("decades only") << false << false << QList<float>{0} << 2.0f << 500.0f << decadeList << 1.0 << 1.0
                                   << 1.0f << 1000.0f << QList<float>{0, 1, 2, 3, 3} << QList<float>{0, 1, 2, 3, 3};
     QTest::newRow("single tick") << false << false << QList<float>{0} << 2.0f << 500.0f << decadeList << 0.0 << 0.0
                                  << 1.0f << 1000.0f << QList<float>{0} << QList<float>{0};
     QTest::newRow("ends from the data") << true << true << QList<float>{3, 40, 7} << 0.0f << 0.0f << decadeList << 1.0
-                                        << 1.0 << 1.0f << 100.0f << QList<float>{0, 1, 2, 2} << QList<float>{0, 1, 2, 2};
+                                        << 1.0 << 1.0f << 100.0f << QList<float>{0, 1, 2, 2}
+                                        << QList<float>{0, 1, 2, 2};
     QTest::newRow("maximum beyond the last candidate leaves the free minimum")
-        << false << true << QList<float>{5000} << 2.0f << 0.0f << decadeList << 1.0 << 1.0 << 2.0f
-        << 1000.0f
+        << false << true << QList<float>{5000} << 2.0f << 0.0f << decadeList << 1.0 << 1.0 << 2.0f << 1000.0f
         << QList<float>{AxisRanges::LOG10(2), 1, 2, 3, 3} << QList<float>{AxisRanges::LOG10(2), 1, 2, 3, 3};
     // A range inside one decade: no multiple beyond the maximum is listed.
     QTest::newRow("range within a decade")
-        << false << false << QList<float>{0} << 2.0f << 5.0f << QList<double>{1, 2, 5, 10} << 10.0
-        << 10.0 << 2.0f << 5.0f
+        << false << false << QList<float>{0} << 2.0f << 5.0f << QList<double>{1, 2, 5, 10} << 10.0 << 10.0 << 2.0f
+        << 5.0f
         << QList<float>{AxisRanges::LOG10(2), AxisRanges::LOG10(3), AxisRanges::LOG10(4), AxisRanges::LOG10(5),
                         AxisRanges::LOG10(5)}
         << QList<float>{AxisRanges::LOG10(2), AxisRanges::LOG10(3), AxisRanges::LOG10(4), AxisRanges::LOG10(5),
