@@ -1,0 +1,425 @@
+#include "Connection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUrl>
+
+#include <charconv>
+#include <cstdlib>
+
+namespace plova {
+
+namespace {
+
+int g_connectionCounter = 0;
+
+bool hasSqliteHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+}
+
+// A single keeps its decimal form when it is widened: 2.1 is stored as 2.1, not as 2.0999999046.
+double widenedSingle(float value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
+    *result.ptr = '\0';
+    return std::strtod(buffer, nullptr);
+}
+
+QString fieldText(const QString& table, const QString& column)
+{
+    return QStringLiteral("das Feld \"%1\" der Tabelle \"%2\"").arg(column, table);
+}
+
+QString expectedType(const QString& declared)
+{
+    const QString type = declared.toUpper();
+    if (type.startsWith(QLatin1String("INT")))
+        return QStringLiteral("ganze Zahl erwartet");
+    if (type == QLatin1String("REAL"))
+        return QStringLiteral("Zahl erwartet");
+    if (type == QLatin1String("TEXT"))
+        return QStringLiteral("Text erwartet");
+    return type;
+}
+
+} // namespace
+
+QStringList Connection::projectTables()
+{
+    return {QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"),   QStringLiteral("E4"),
+            QStringLiteral("E5"), QStringLiteral("A1"), QStringLiteral("A2"),   QStringLiteral("M1"),
+            QStringLiteral("G0"), QStringLiteral("G1"), QStringLiteral("G2_1"), QStringLiteral("G2_2"),
+            QStringLiteral("G3")};
+}
+
+QStringList Connection::archiveTables()
+{
+    return {QStringLiteral("ADMIN")};
+}
+
+QStringList Connection::presetTables()
+{
+    return {QStringLiteral("PLOVA_VE1"), QStringLiteral("PLOVA_VE2")};
+}
+
+Connection::Connection(const QString& path, const QStringList& requiredTables, const QString& label) : m_path(path)
+{
+    m_name =
+        QStringLiteral("plova-%1-%2").arg(label.isEmpty() ? QStringLiteral("db") : label).arg(++g_connectionCounter);
+
+    // SQLite would make an empty database of a missing or empty file; we look before it can.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.exists())
+        throw VbError(ErrorNumber::FileNotFound,
+                      QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(path));
+    if (!info.isFile() || !hasSqliteHeader(path))
+        throw VbError(ErrorNumber::Database, QStringLiteral("Die Datei \"%1\" ist keine Datenbank.").arg(path));
+
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        // mode=rw: never create the file, even if it vanished since the test above.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=30000"));
+        db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
+                           QStringLiteral("?mode=rw"));
+        if (!db.open()) {
+            const QString reason = db.lastError().databaseText();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw VbError(ErrorNumber::Database,
+                          QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(path, reason));
+        }
+    }
+    m_alive = std::make_shared<int>(0);
+
+    try {
+        QStringList tables;
+        {
+            QSqlQuery query(database());
+            if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+                throw VbError(ErrorNumber::Database, QStringLiteral("Die Datei \"%1\" ist keine lesbare Datenbank: %2")
+                                                         .arg(path, query.lastError().databaseText()));
+            while (query.next())
+                tables << query.value(0).toString();
+        }
+        for (const QString& table : requiredTables) {
+            if (!tables.contains(table, Qt::CaseInsensitive))
+                throw VbError(ErrorNumber::Database,
+                              QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\".").arg(path, table));
+        }
+        // A copy taken while no write is under way must be a whole database: no WAL, no lazy sync.
+        execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        execute(QStringLiteral("PRAGMA synchronous=FULL"));
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    close();
+}
+
+QSqlDatabase Connection::database() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Connection::isOpen() const
+{
+    return m_alive != nullptr;
+}
+
+void Connection::close()
+{
+    if (!m_alive)
+        return;
+    m_alive.reset();
+    {
+        QSqlDatabase db = database();
+        if (m_transactionLevel > 0) {
+            QSqlQuery query(db);
+            query.exec(QStringLiteral("ROLLBACK"));
+        }
+        db.close();
+    }
+    m_transactionLevel = 0;
+    m_tables.clear();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::requireOpen() const
+{
+    if (!m_alive)
+        throw VbError(ErrorNumber::ObjectClosed,
+                      QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen.").arg(m_path));
+}
+
+int Connection::execute(const QString& sql, const QList<Variant>& params)
+{
+    requireOpen();
+    QSqlQuery query(database());
+    if (!query.prepare(sql))
+        throw refusal(query.lastError());
+    for (const Variant& param : params)
+        query.addBindValue(boundValue(param));
+    if (!query.exec())
+        throw refusal(query.lastError());
+    return query.numRowsAffected();
+}
+
+Variant Connection::scalar(const QString& sql, const QList<Variant>& params)
+{
+    requireOpen();
+    QSqlQuery query(database());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        throw refusal(query.lastError());
+    for (const Variant& param : params)
+        query.addBindValue(boundValue(param));
+    if (!query.exec())
+        throw refusal(query.lastError());
+    if (!query.next())
+        return Variant::null();
+    return Variant::fromQVariant(query.value(0));
+}
+
+RecordSet Connection::openRecordSet(const QString& sql, const QList<Variant>& params)
+{
+    return RecordSet(*this, sql, params);
+}
+
+void Connection::beginTransaction()
+{
+    execute(QStringLiteral("SAVEPOINT plova_%1").arg(m_transactionLevel + 1));
+    ++m_transactionLevel;
+}
+
+void Connection::commitTransaction()
+{
+    if (m_transactionLevel == 0)
+        throw VbError(ErrorNumber::Database, QStringLiteral("Es ist keine Transaktion offen."));
+    execute(QStringLiteral("RELEASE plova_%1").arg(m_transactionLevel));
+    --m_transactionLevel;
+}
+
+void Connection::rollbackTransaction()
+{
+    if (m_transactionLevel == 0)
+        throw VbError(ErrorNumber::Database, QStringLiteral("Es ist keine Transaktion offen."));
+    execute(QStringLiteral("ROLLBACK TO plova_%1").arg(m_transactionLevel));
+    execute(QStringLiteral("RELEASE plova_%1").arg(m_transactionLevel));
+    --m_transactionLevel;
+}
+
+QStringList Connection::tableNames() const
+{
+    requireOpen();
+    QSqlQuery query(database());
+    if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
+                                   "ESCAPE '\\' ORDER BY name")))
+        throw refusal(query.lastError());
+    QStringList names;
+    while (query.next())
+        names << query.value(0).toString();
+    return names;
+}
+
+bool Connection::hasTable(const QString& table) const
+{
+    return tableInfo(table) != nullptr;
+}
+
+const TableInfo* Connection::tableInfo(const QString& table) const
+{
+    requireOpen();
+    const QString key = table.toUpper();
+    if (auto it = m_tables.find(key); it != m_tables.end())
+        return &it->second;
+
+    TableInfo info;
+    QString createSql;
+    {
+        QSqlQuery query(database());
+        query.prepare(
+            QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+        query.addBindValue(table);
+        if (!query.exec())
+            throw refusal(query.lastError());
+        if (!query.next())
+            return nullptr;
+        info.name = query.value(0).toString();
+        createSql = query.value(1).toString();
+    }
+    {
+        QSqlQuery query(database());
+        query.prepare(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?)"));
+        query.addBindValue(info.name);
+        if (!query.exec())
+            throw refusal(query.lastError());
+        while (query.next()) {
+            ColumnInfo column;
+            column.name = query.value(0).toString();
+            const QString type = query.value(1).toString().toUpper();
+            column.kind = type == QLatin1String("REAL")   ? ColumnKind::Double
+                          : type == QLatin1String("TEXT") ? ColumnKind::Text
+                                                          : ColumnKind::Any;
+            column.notNull = query.value(2).toInt() != 0;
+            info.columns << column;
+        }
+    }
+
+    // Named constraints <table>_<column>_<kind> refine the kinds; length checks give the text sizes.
+    static const QRegularExpression constraintPattern(QStringLiteral("CONSTRAINT\\s+\\[?(\\w+)\\]?\\s+CHECK\\s*\\("),
+                                                      QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression lengthPattern(
+        QStringLiteral("^\\s*length\\s*\\(\\s*\\[?\\w+\\]?\\s*\\)\\s*<=\\s*(\\d+)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = constraintPattern.globalMatch(createSql); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString name = match.captured(1);
+        for (ColumnInfo& column : info.columns) {
+            const QString prefix = info.name + QLatin1Char('_') + column.name + QLatin1Char('_');
+            if (!name.startsWith(prefix, Qt::CaseInsensitive))
+                continue;
+            const QString kind = name.mid(prefix.size()).toLower();
+            if (kind == QLatin1String("bool"))
+                column.kind = ColumnKind::Boolean;
+            else if (kind == QLatin1String("int16"))
+                column.kind = ColumnKind::Integer;
+            else if (kind == QLatin1String("int32"))
+                column.kind = ColumnKind::Long;
+            else if (kind == QLatin1String("single"))
+                column.kind = ColumnKind::Single;
+            else if (kind == QLatin1String("len")) {
+                const auto length = lengthPattern.match(QStringView(createSql).mid(match.capturedEnd()));
+                if (length.hasMatch())
+                    column.maxLength = length.captured(1).toInt();
+            }
+        }
+    }
+    return &m_tables.emplace(key, std::move(info)).first->second;
+}
+
+VbError Connection::refusal(const QSqlError& error) const
+{
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const auto is = [&text](const char* pattern, QRegularExpressionMatch& match) {
+        match = QRegularExpression(QString::fromLatin1(pattern)).match(text);
+        return match.hasMatch();
+    };
+    QRegularExpressionMatch m;
+
+    if (is("CHECK constraint failed: \\[?(\\w+)\\]?", m)) {
+        const QString name = m.captured(1);
+        // Find the table whose name starts the constraint's name; the longest wins (G2_1 before G2).
+        QString table;
+        QStringList tables;
+        try {
+            tables = tableNames();
+        } catch (const VbError&) {
+            // Closed meanwhile: report the constraint by its name below.
+        }
+        for (const QString& candidate : tables) {
+            if (name.startsWith(candidate + QLatin1Char('_'), Qt::CaseInsensitive) && candidate.size() > table.size())
+                table = candidate;
+        }
+        const int kindAt = name.lastIndexOf(QLatin1Char('_'));
+        if (!table.isEmpty() && kindAt > table.size() + 1) {
+            const QString column = name.mid(table.size() + 1, kindAt - table.size() - 1);
+            const QString kind = name.mid(kindAt + 1).toLower();
+            const QString field = fieldText(table, column);
+            QString description;
+            if (kind == QLatin1String("len")) {
+                const TableInfo* info = nullptr;
+                try {
+                    info = tableInfo(table);
+                } catch (const VbError&) {
+                }
+                const int index = info ? info->indexOf(column) : -1;
+                const int length = index >= 0 ? info->columns.at(index).maxLength : 0;
+                description =
+                    length > 0
+                        ? QStringLiteral("Der Text ist zu lang für %1 (höchstens %2 Zeichen).").arg(field).arg(length)
+                        : QStringLiteral("Der Text ist zu lang für %1.").arg(field);
+            } else if (kind == QLatin1String("int16")) {
+                description =
+                    QStringLiteral("Der Wert liegt außerhalb des Bereichs von %1 (-32768 bis 32767).").arg(field);
+            } else if (kind == QLatin1String("int32")) {
+                description =
+                    QStringLiteral("Der Wert liegt außerhalb des Bereichs von %1 (-2147483648 bis 2147483647).")
+                        .arg(field);
+            } else if (kind == QLatin1String("single")) {
+                description = QStringLiteral("Der Wert ist zu groß für %1.").arg(field);
+            } else if (kind == QLatin1String("bool")) {
+                description = QStringLiteral("In %1 ist nur Ja oder Nein zulässig.").arg(field);
+            } else {
+                description = QStringLiteral("Der Wert ist für %1 nicht zulässig.").arg(field);
+            }
+            description[0] = description[0].toUpper();
+            return VbError(ErrorNumber::Database, description);
+        }
+        return VbError(ErrorNumber::Database, QStringLiteral("Der Wert verletzt die Regel \"%1\".").arg(name));
+    }
+    if (is("cannot store (\\w+) value in (\\w+) column \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
+        return VbError(ErrorNumber::Database,
+                       QStringLiteral("Der Wert passt nicht in %1 (%2).")
+                           .arg(fieldText(m.captured(3), m.captured(4)), expectedType(m.captured(2))));
+    }
+    if (is("NOT NULL constraint failed: \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
+        return VbError(
+            ErrorNumber::Database,
+            QStringLiteral("Für %1 ist ein Wert erforderlich.").arg(fieldText(m.captured(1), m.captured(2))));
+    }
+    if (is("UNIQUE constraint failed: \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
+        return VbError(
+            ErrorNumber::Database,
+            QStringLiteral("Der Wert ist für %1 schon vergeben.").arg(fieldText(m.captured(1), m.captured(2))));
+    }
+    if (is("no such table: (\\S+)", m))
+        return VbError(ErrorNumber::Database, QStringLiteral("Die Tabelle \"%1\" existiert nicht.").arg(m.captured(1)));
+    if (is("no such column: (\\S+)", m))
+        return VbError(ErrorNumber::Database, QStringLiteral("Das Feld \"%1\" existiert nicht.").arg(m.captured(1)));
+    if (is("table (\\S+) has no column named (\\S+)", m)) {
+        return VbError(ErrorNumber::Database,
+                       QStringLiteral("Die Tabelle \"%1\" hat kein Feld \"%2\".").arg(m.captured(1), m.captured(2)));
+    }
+    return VbError(ErrorNumber::Database, QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: %1").arg(text));
+}
+
+QVariant boundValue(const Variant& value)
+{
+    switch (value.type()) {
+    case Variant::Type::Empty:
+    case Variant::Type::Null:
+        return QVariant();
+    case Variant::Type::Boolean:
+        return QVariant(qlonglong(value.toBool() ? 1 : 0));
+    case Variant::Type::Integer:
+    case Variant::Type::Long:
+        return QVariant(qlonglong(value.toLong()));
+    case Variant::Type::Single:
+        return QVariant(widenedSingle(value.toSingle()));
+    case Variant::Type::Double:
+        return QVariant(value.toDouble());
+    case Variant::Type::String:
+        return QVariant(value.toString());
+    case Variant::Type::Date:
+        return value.toQVariant();
+    case Variant::Type::Array:
+        break;
+    }
+    throw VbError(ErrorNumber::TypeMismatch);
+}
+
+} // namespace plova

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "RecordSet.h"
+#include "TableInfo.h"
+#include "Variant.h"
+#include "VbError.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+
+class QSqlDatabase;
+class QSqlError;
+
+namespace plova {
+
+// Numbers of the errors the record-set layer raises, as the classic database layer numbered them.
+namespace ErrorNumber {
+inline constexpr int NoCurrentRecord = 3021; // BOF or EOF, or the current row was deleted
+inline constexpr int NotUpdatable = 3251;    // the record set cannot be changed
+inline constexpr int ItemNotFound = 3265;    // no field of that name or position
+inline constexpr int ObjectClosed = 3704;    // the record set or connection is closed
+} // namespace ErrorNumber
+
+// A connection to one existing SQLite database file (the project database's working copy, ARCHIV.mdb,
+// VORGABE.mdb, another project's PLOVA.mdb). Opening never creates a file: a missing file, a file that
+// is not an SQLite database and a database without the required tables throw VbError and leave the
+// file untouched. Every connection uses journal mode DELETE and full sync, so that a copy taken while
+// no write is under way is consistent.
+//
+// Statements are run as written, [bracketed] names included; values from users and files are bound
+// to "?" placeholders, never pasted into the text. A statement the database refuses throws VbError
+// (ErrorNumber::Database) whose description names the refused column or table.
+class Connection
+{
+public:
+    // The tables a database must hold to be opened as that kind of database.
+    static QStringList projectTables(); // E1 to E5, A1, A2, M1, G0, G1, G2_1, G2_2, G3
+    static QStringList archiveTables(); // ADMIN
+    static QStringList presetTables();  // PLOVA_VE1, PLOVA_VE2
+
+    // Opens the file at path. label names the connection in diagnostics (e.g. "cnnX"); it need not
+    // be unique.
+    Connection(const QString& path, const QStringList& requiredTables, const QString& label = QString());
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& filePath() const { return m_path; }
+    // The unique name of the underlying Qt SQL connection.
+    const QString& connectionName() const { return m_name; }
+    bool isOpen() const;
+    // Closes the connection; record sets opened on it stay readable but can no longer write.
+    // Leaves an open transaction rolled back. Closing twice does nothing.
+    void close();
+
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    int execute(const QString& sql, const QList<Variant>& params = {});
+    // The first column of the first row, Null when there is no row.
+    Variant scalar(const QString& sql, const QList<Variant>& params = {});
+    // A static snapshot of a SELECT (see RecordSet).
+    RecordSet openRecordSet(const QString& sql, const QList<Variant>& params = {});
+
+    // Nested transactions: every begin opens a savepoint that its commit or rollback closes.
+    void beginTransaction();
+    void commitTransaction();
+    void rollbackTransaction();
+    int transactionLevel() const { return m_transactionLevel; }
+
+    QStringList tableNames() const;
+    bool hasTable(const QString& table) const;
+    // The layout of a table, nullptr when it does not exist. Cached for the connection's lifetime.
+    const TableInfo* tableInfo(const QString& table) const;
+
+    // Turns a refusal of the database into the error the program reports. Public for RecordSet.
+    VbError refusal(const QSqlError& error) const;
+
+    // A token that lives exactly as long as the connection is open; record sets hold a weak reference.
+    std::weak_ptr<void> aliveToken() const { return m_alive; }
+
+    QSqlDatabase database() const;
+
+private:
+    void requireOpen() const;
+
+    QString m_path;
+    QString m_name;
+    int m_transactionLevel = 0;
+    std::shared_ptr<void> m_alive;
+    mutable std::map<QString, TableInfo> m_tables; // key: upper-case table name
+};
+
+// A value as it is bound to a statement: Empty and Null give NULL, booleans 1 and 0.
+QVariant boundValue(const Variant& value);
+
+} // namespace plova
