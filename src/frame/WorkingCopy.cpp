@@ -1,0 +1,340 @@
+#include "WorkingCopy.h"
+
+#include "platform/DatabaseFile.h"
+#include "platform/DialogService.h"
+#include "platform/Environment.h"
+#include "platform/ErrorBox.h"
+#include "platform/MainServices.h"
+#include "platform/Variant.h"
+#include "platform/VbError.h"
+
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace plova {
+
+namespace {
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString byLanguage(int language, const QString& english, const QString& german)
+{
+    if (language == 1)
+        return english;
+    if (language == 3)
+        return german;
+    return {};
+}
+
+QString number(float value)
+{
+    return Variant(value).toString();
+}
+
+// The mouse pointer of a command: the hourglass while it works, then back to what it was.
+class PointerShape
+{
+public:
+    PointerShape() = default;
+    ~PointerShape() { restore(); }
+    PointerShape(const PointerShape&) = delete;
+    PointerShape& operator=(const PointerShape&) = delete;
+
+    void set(Qt::CursorShape shape)
+    {
+        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+            return;
+        if (m_set)
+            QGuiApplication::changeOverrideCursor(QCursor(shape));
+        else
+            QGuiApplication::setOverrideCursor(QCursor(shape));
+        m_set = true;
+    }
+    void restore()
+    {
+        if (m_set)
+            QGuiApplication::restoreOverrideCursor();
+        m_set = false;
+    }
+
+private:
+    bool m_set = false;
+};
+
+// Tenths of a megabyte (10^6 bytes), halves to the even tenth; whole numbers keep it exact.
+qint64 tenths(qint64 numerator, qint64 denominator)
+{
+    const bool negative = (numerator < 0) != (denominator < 0);
+    numerator = numerator < 0 ? -numerator : numerator;
+    denominator = denominator < 0 ? -denominator : denominator;
+    qint64 quotient = numerator / denominator;
+    const qint64 twiceRest = 2 * (numerator % denominator);
+    if (twiceRest > denominator || (twiceRest == denominator && quotient % 2 != 0))
+        ++quotient;
+    return negative ? -quotient : quotient;
+}
+
+} // namespace
+
+WorkingCopy::WorkingCopy(MainServices& main, Host host) : m_main(main), m_host(std::move(host)) {}
+
+WorkingCopy::~WorkingCopy() = default;
+
+QString WorkingCopy::projectDatabase() const
+{
+    Environment& env = m_main.environment();
+    const QString projectFolder = FileSystem::buildPath(m_main.PROJEKTSPFAD(), m_main.PROJEKT());
+    return FileSystem::buildPath(projectFolder, env.programTitle() + QStringLiteral(".mdb"));
+}
+
+QString WorkingCopy::path() const
+{
+    return m_main.XMDBPFAD();
+}
+
+QString WorkingCopy::compactionPath(const QString& workingCopy)
+{
+    const QFileInfo info(workingCopy);
+    QString name = info.fileName();
+    const qsizetype at = name.indexOf(QStringLiteral(".mdb"), 0, Qt::CaseInsensitive);
+    name = (at >= 0 ? name.left(at) : name) + QStringLiteral("TEMP.mdb");
+    return FileSystem::buildPath(info.path(), name);
+}
+
+QString WorkingCopy::saveTemporaryPath(const QString& projectDatabase, const QString& user)
+{
+    return projectDatabase + QLatin1Char('.') + user + QStringLiteral(".tmp");
+}
+
+bool WorkingCopy::lock()
+{
+    if (!m_lock)
+        m_lock = std::make_unique<InstanceLock>(InstanceLock::pathFor(path()));
+    if (m_lock->tryLock())
+        return true;
+    MessageRequest box;
+    box.text = alreadyOpenMessage(m_main.SPRACHE());
+    box.title = m_main.environment().programTitle();
+    box.buttons = MsgButtons::Ok;
+    box.icon = MsgIcon::Warning;
+    m_main.dialogs().message(box);
+    return false;
+}
+
+bool WorkingCopy::isLocked() const
+{
+    return m_lock && m_lock->isLocked();
+}
+
+void WorkingCopy::unlock()
+{
+    if (m_lock)
+        m_lock->unlock();
+}
+
+bool WorkingCopy::prepare()
+{
+    const QString workingCopy = path();
+    if (!QFileInfo::exists(workingCopy)) {
+        copyFresh(workingCopy);
+        return false;
+    }
+    MessageRequest box;
+    box.text = interruptedQuestion(m_main.SPRACHE());
+    box.title = m_main.environment().programTitle();
+    box.buttons = MsgButtons::YesNo;
+    box.icon = MsgIcon::Question;
+    if (m_main.dialogs().message(box) == MsgResult::Yes)
+        return true;
+    copyFresh(workingCopy);
+    return false;
+}
+
+// The working copy an interrupted run left goes first, with any journal SQLite kept beside it: a
+// stale journal would otherwise be played back into the fresh copy. Should the start die after
+// that, there is no working copy and the next start simply copies again.
+void WorkingCopy::copyFresh(const QString& workingCopy)
+{
+    DatabaseFile::discard(workingCopy);
+    DatabaseFile::discardJournals(workingCopy);
+    DatabaseFile::copyReplacing(projectDatabase(), workingCopy, workingCopy + QStringLiteral(".tmp"));
+}
+
+bool WorkingCopy::save()
+{
+    const QString title = m_host.caption(QStringLiteral("mnuSPEICHERN"));
+    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), title});
+    PointerShape pointer;
+
+    float size = 0;
+    if (!guard.step([&] { size = megabytes(DatabaseFile::size(path())); }))
+        return false;
+    if (size > 10) {
+        Environment& env = m_main.environment();
+        MessageRequest box;
+        box.text = compactionQuestion(m_main.SPRACHE(), size);
+        box.title = title;
+        box.buttons = MsgButtons::YesNo;
+        box.icon = MsgIcon::Question;
+        box.helpFile = FileSystem::buildPath(env.programFolder(), env.helpFileName());
+        box.helpContext = 34;
+        if (m_main.dialogs().message(box) == MsgResult::Yes)
+            compact();
+    }
+
+    pointer.set(Qt::WaitCursor);
+    bool copied = false;
+    if (!guard.step([&] {
+            copyBack();
+            copied = true;
+        }))
+        return false;
+    // A copy that failed leaves the changes where they are: in the working copy, still to be saved.
+    if (copied)
+        m_main.setGEAENDERT(false);
+    pointer.set(Qt::ArrowCursor);
+    return copied;
+}
+
+void WorkingCopy::copyBack()
+{
+    const QString workingCopy = path();
+    // cnnX stays open; the file on disk is complete as long as no write is under way on it.
+    if (DatabaseFile::hasJournal(workingCopy)) {
+        throw VbError(ErrorNumber::PermissionDenied,
+                      byLanguage(m_main.SPRACHE(),
+                                 QStringLiteral("The working copy is being written and cannot be copied now."),
+                                 QStringLiteral("Die Arbeitskopie wird gerade geschrieben und kann jetzt nicht "
+                                                "kopiert werden.")));
+    }
+    const QString target = projectDatabase();
+    DatabaseFile::copyReplacing(workingCopy, target, saveTemporaryPath(target, m_main.BENUTZER()));
+}
+
+bool WorkingCopy::compact()
+{
+    const QString title = m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"));
+    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), title});
+    PointerShape pointer;
+    pointer.set(Qt::WaitCursor);
+
+    QString workingCopy;
+    QString temporary;
+    qint64 before = 0;
+    qint64 after = 0;
+    bool closed = false;
+    bool compacted = false;
+
+    const auto run = [&] {
+        if (!guard.step([&] {
+                workingCopy = path();
+                temporary = compactionPath(workingCopy);
+            }))
+            return;
+        if (!guard.step([&] { before = DatabaseFile::size(workingCopy); }))
+            return;
+        if (!guard.step([&] {
+                closed = true;
+                m_host.closeConnection();
+            }))
+            return;
+        // One step from compacting to replacing: the working copy is replaced only by a compacted
+        // file that exists and opens, and a failure anywhere leaves it as it was.
+        if (!guard.step([&] {
+                DatabaseFile::vacuumInto(workingCopy, temporary);
+                DatabaseFile::verify(temporary);
+                DatabaseFile::replace(temporary, workingCopy);
+                compacted = true;
+            }))
+            return;
+        if (!compacted)
+            return;
+        if (!guard.step([&] { after = DatabaseFile::size(workingCopy); }))
+            return;
+        guard.step([&] {
+            MessageRequest box;
+            box.text = compactionReport(m_main.SPRACHE(), savingPercent(before, after), megabytes(after));
+            box.title = title;
+            box.buttons = MsgButtons::Ok;
+            box.icon = MsgIcon::Information;
+            m_main.dialogs().message(box);
+        });
+    };
+    run();
+
+    if (closed)
+        reopen();
+    return compacted;
+}
+
+// cnnX is open again on the working copy after every compaction, also after a failed or
+// cancelled one, so the program keeps a working connection.
+bool WorkingCopy::reopen()
+{
+    GuardedSteps guard(m_main.dialogs(),
+                       {QStringLiteral("VB-Error: "), m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"))});
+    bool opened = false;
+    guard.step([&] {
+        m_host.openConnection();
+        opened = true;
+    });
+    return opened;
+}
+
+void WorkingCopy::remove()
+{
+    const QString workingCopy = path();
+    DatabaseFile::discard(workingCopy);
+    DatabaseFile::discardJournals(workingCopy);
+}
+
+float WorkingCopy::megabytes(qint64 bytes)
+{
+    return float(tenths(bytes, 100000)) / 10.0f;
+}
+
+float WorkingCopy::savingPercent(qint64 before, qint64 after)
+{
+    if (before <= 0)
+        return 0.0f;
+    return float(tenths((before - after) * 1000, before)) / 10.0f;
+}
+
+QString WorkingCopy::interruptedQuestion(int language)
+{
+    return byLanguage(language,
+                      QStringLiteral("Program was interuped during the execution!") + crlf +
+                          QStringLiteral("Do you want to save the changes till the interuption?"),
+                      QStringLiteral("Programm wurde während der Ausführung unterbrochen!") + crlf +
+                          QStringLiteral("Soll die bis zum Abbruch vorhandenen Daten gepeichert werden?"));
+}
+
+QString WorkingCopy::compactionQuestion(int language, float megabytes)
+{
+    return byLanguage(language,
+                      QStringLiteral("Database reaches ") + number(megabytes) + QStringLiteral(" MB! ") + crlf +
+                          QStringLiteral("Do you want to compact the file?"),
+                      QStringLiteral("Datenbank hat ") + number(megabytes) + QStringLiteral(" MB erreicht! ") + crlf +
+                          QStringLiteral("Soll die Datei komprimiert werden?"));
+}
+
+QString WorkingCopy::compactionReport(int language, float percent, float megabytes)
+{
+    return byLanguage(language,
+                      QStringLiteral("Database was compact about ") + number(percent) + QStringLiteral(" % to ") +
+                          number(megabytes) + QStringLiteral(" MB!"),
+                      QStringLiteral("Datenbank wurde um ") + number(percent) + QStringLiteral(" % auf ") +
+                          number(megabytes) + QStringLiteral(" MB komprimiert !"));
+}
+
+QString WorkingCopy::alreadyOpenMessage(int language)
+{
+    return byLanguage(language,
+                      QStringLiteral("The project is already open!") + crlf +
+                          QStringLiteral("PLOVA is already running for this user in another window."),
+                      QStringLiteral("Das Projekt ist bereits geöffnet!") + crlf +
+                          QStringLiteral("PLOVA läuft für diesen Benutzer schon in einem anderen Fenster."));
+}
+
+} // namespace plova

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "InstanceLock.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace plova {
+
+class MainServices;
+
+// The per-user working copy of the project database. The program never edits the project
+// database itself: the start makes (or keeps) the working copy, every read and write of the run
+// goes through cnnX on it, the save command copies it back, the compaction shrinks it and the
+// shutdown deletes it. Every copy replaces its target only with a complete, checked file, so no
+// failure at any moment costs the project database or the changes in the working copy.
+class WorkingCopy
+{
+public:
+    // What the commands need of the main window beyond MainServices.
+    struct Host
+    {
+        // The current caption of a menu item, "&" included; the titles of its command's boxes.
+        std::function<QString(const QString& item)> caption;
+        // Closes and releases cnnX.
+        std::function<void()> closeConnection;
+        // Opens a new cnnX on the working copy; throws VbError when it cannot.
+        std::function<void()> openConnection;
+    };
+
+    WorkingCopy(MainServices& main, Host host);
+    ~WorkingCopy();
+
+    // PLOVA.mdb in the project folder.
+    QString projectDatabase() const;
+    // XMDBPFAD: PLOVA.mdb in the user's folder (made when missing).
+    QString path() const;
+    // The compaction's temporary file: the working copy's name with TEMP before ".mdb", beside it.
+    static QString compactionPath(const QString& workingCopy);
+    // Where the save writes the copy before it replaces the project database; one per user, so
+    // that two users saving the same project never share it.
+    static QString saveTemporaryPath(const QString& projectDatabase, const QString& user);
+
+    // Takes the instance lock beside the working copy. false (after telling the user) when another
+    // run of the program for this user holds it: that run owns the working copy, this one is to end.
+    bool lock();
+    bool isLocked() const;
+    void unlock();
+
+    // Start-up: makes a fresh working copy, or asks whether to go on with the one an interrupted
+    // run left. Answers the changed flag the start is to set. Throws VbError.
+    bool prepare();
+
+    // mnuSPEICHERN_Click: offers the compaction above 10 MB, then copies the working copy back
+    // over the project database and clears the changed flag. Answers whether the project database
+    // now holds the working copy; on false the flag stays set.
+    bool save();
+
+    // mnuKOMPRIMIEREN_Click: compacts the working copy and reopens cnnX. The working copy is
+    // replaced only by a compacted file that exists and opens; whatever fails, cnnX is open again
+    // on the working copy afterwards. Answers whether the working copy was compacted.
+    bool compact();
+
+    // Deletes the working copy at exit (cnnX closed before). Throws VbError when it stays.
+    void remove();
+
+    // Megabytes of 10^6 bytes, one decimal, halves to even.
+    static float megabytes(qint64 bytes);
+    // The compaction's saving in percent of the size before, one decimal, halves to even; 0 for an empty file.
+    static float savingPercent(qint64 before, qint64 after);
+
+    // The texts of the boxes, by language (1 English, 3 German).
+    static QString interruptedQuestion(int language);
+    static QString compactionQuestion(int language, float megabytes);
+    static QString compactionReport(int language, float percent, float megabytes);
+    static QString alreadyOpenMessage(int language);
+
+private:
+    void copyFresh(const QString& workingCopy);
+    void copyBack();
+    bool reopen();
+
+    MainServices& m_main;
+    Host m_host;
+    std::unique_ptr<InstanceLock> m_lock;
+};
+
+} // namespace plova

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+namespace plova {
+
+// Whole-file operations on the program's SQLite database files: the copies between the project
+// database and the working copy, and the compaction. A database file is only ever replaced by a
+// complete copy that has been written to disk and checked to open as a sound database, and the
+// replacement is one rename, so a failure or a crash at any moment leaves either the old file or
+// the new one, never a mixture. Every failure throws VbError naming the file.
+//
+// Copy only files that no connection is writing: with the rollback journal that SQLite keeps
+// beside a file, the file on disk is consistent whenever no write transaction is open.
+class DatabaseFile
+{
+public:
+    // Size in bytes; throws 53 when the file does not exist.
+    static qint64 size(const QString& path);
+
+    // Replaces target by a copy of source. The copy is written to `temporary` (a file in the
+    // target's folder, removed first when a killed copy left it behind), synced, compared in size,
+    // checked with verify() and then renamed over target. Target keeps its permissions. On failure
+    // the temporary file is removed and target is untouched.
+    static void copyReplacing(const QString& source, const QString& target, const QString& temporary);
+
+    // Throws unless the file opens as an SQLite database and passes SQLite's quick check.
+    static void verify(const QString& path);
+
+    // Writes a compacted copy of source into target (SQLite's VACUUM INTO) and syncs it to disk.
+    // A target left behind by an earlier run is removed first; source is only read.
+    static void vacuumInto(const QString& source, const QString& target);
+
+    // Renames source over target in one step and makes the rename durable. Throws on failure;
+    // target is then unchanged.
+    static void replace(const QString& source, const QString& target);
+
+    // Removes a leftover file; throws when it exists and cannot be removed (e.g. a folder in its place).
+    static void discard(const QString& path);
+
+    // Removes the journal files SQLite may keep beside a database. Call it when the database
+    // itself is replaced or removed, so that a stale journal is never applied to another file.
+    static void discardJournals(const QString& path);
+
+    // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.
+    static bool hasJournal(const QString& path);
+};
+
+} // namespace plova

@@ -1,0 +1,433 @@
+// The file mechanics under the working copy: sizes and their rounding, the copy that replaces a
+// database only by a complete and checked file, the compaction into a temporary file, and the
+// instance lock that keeps a second run away from the working copy.
+
+#include "InstanceLock.h"
+#include "WorkingCopy.h"
+
+#include "platform/DatabaseFile.h"
+#include "platform/VbError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace plova;
+
+namespace {
+
+// A small SQLite database with `rows` rows of `bytesPerRow` bytes each in table T, plus `pad`
+// bytes in table PAD.
+void makeDatabase(const QString& path, int rows, int bytesPerRow = 100, qint64 pad = 0)
+{
+    const QString name = QStringLiteral("make-") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY, KEN TEXT, DATA BLOB)")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE PAD (B BLOB)")));
+        db.transaction();
+        for (int i = 0; i < rows; ++i) {
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO T (KEN, DATA) VALUES (?, zeroblob(?))")));
+            q.addBindValue(QStringLiteral("B%1").arg(i));
+            q.addBindValue(bytesPerRow);
+            QVERIFY(q.exec());
+        }
+        if (pad > 0) {
+            QVERIFY(q.prepare(QStringLiteral("INSERT INTO PAD (B) VALUES (zeroblob(?))")));
+            q.addBindValue(pad);
+            QVERIFY(q.exec());
+        }
+        db.commit();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void execute(const QString& path, const QString& sql)
+{
+    const QString name = QStringLiteral("exec-") + path;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY2(q.exec(sql), qPrintable(sql));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+int rowCount(const QString& path)
+{
+    const QString name = QStringLiteral("count-") + path;
+    int count = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM T")) && q.next())
+                count = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return count;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), data.size());
+}
+
+int thrownNumber(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const VbError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestWorkingCopyFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void megabytes_data();
+    void megabytes();
+    void savingPercent_data();
+    void savingPercent();
+    void texts_data();
+    void texts();
+    void temporaryNames();
+
+    void copyReplacesTargetWithCompleteCopy();
+    void failedCopyLeavesTargetIntact_data();
+    void failedCopyLeavesTargetIntact();
+    void copyAfterKilledCopyClearsLeftover();
+    void verifyRejectsDamagedFiles_data();
+    void verifyRejectsDamagedFiles();
+    void vacuumIntoCompactsWithoutTouchingSource();
+    void failedVacuumLeavesNoTemporary();
+
+    void secondLockIsRefused();
+    void lockHeldByAnotherProcessIsRefusedUntilItEnds();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestWorkingCopyFiles::megabytes_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("empty") << qint64(0) << 0.0f;
+    QTest::newRow("under 0.05") << qint64(49999) << 0.0f;
+    QTest::newRow("0.05 half to even 0.0") << qint64(50000) << 0.0f;
+    QTest::newRow("0.15 half to even 0.2") << qint64(150000) << 0.2f;
+    QTest::newRow("0.25 half to even 0.2") << qint64(250000) << 0.2f;
+    QTest::newRow("10.0") << qint64(10000000) << 10.0f;
+    QTest::newRow("10.05 half to even 10.0") << qint64(10050000) << 10.0f;
+    QTest::newRow("just over 10.05") << qint64(10050001) << 10.1f;
+    QTest::newRow("10.15 half to even 10.2") << qint64(10150000) << 10.2f;
+    QTest::newRow("12.5") << qint64(12500000) << 12.5f;
+    QTest::newRow("binary megabyte") << qint64(1 << 20) << 1.0f;
+}
+
+void TestWorkingCopyFiles::megabytes()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(float, expected);
+    QCOMPARE(WorkingCopy::megabytes(bytes), expected);
+}
+
+void TestWorkingCopyFiles::savingPercent_data()
+{
+    QTest::addColumn<qint64>("before");
+    QTest::addColumn<qint64>("after");
+    QTest::addColumn<float>("expected");
+    QTest::newRow("12.5 MB to 10.0 MB") << qint64(12500000) << qint64(10000000) << 20.0f;
+    QTest::newRow("nothing saved") << qint64(4096) << qint64(4096) << 0.0f;
+    // Both sizes read 0.0 MB: the saving still comes from the bytes, not a division by zero.
+    QTest::newRow("small file") << qint64(40000) << qint64(30000) << 25.0f;
+    QTest::newRow("one third") << qint64(3) << qint64(2) << 33.3f;
+    QTest::newRow("half to even down") << qint64(2000) << qint64(1999) << 0.0f;
+    QTest::newRow("half to even up") << qint64(2000) << qint64(1997) << 0.2f;
+    QTest::newRow("grown") << qint64(1000) << qint64(1001) << -0.1f;
+    QTest::newRow("empty before") << qint64(0) << qint64(0) << 0.0f;
+}
+
+void TestWorkingCopyFiles::savingPercent()
+{
+    QFETCH(qint64, before);
+    QFETCH(qint64, after);
+    QFETCH(float, expected);
+    QCOMPARE(WorkingCopy::savingPercent(before, after), expected);
+}
+
+void TestWorkingCopyFiles::texts_data()
+{
+    QTest::addColumn<QString>("actual");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("question German") << WorkingCopy::compactionQuestion(3, 10.1f)
+                                     << QStringLiteral("Datenbank hat 10,1 MB erreicht! \r\nSoll die Datei "
+                                                       "komprimiert werden?");
+    QTest::newRow("question English") << WorkingCopy::compactionQuestion(1, 12.0f)
+                                      << QStringLiteral("Database reaches 12 MB! \r\nDo you want to compact the file?");
+    QTest::newRow("report German") << WorkingCopy::compactionReport(3, 20.0f, 10.0f)
+                                   << QStringLiteral("Datenbank wurde um 20 % auf 10 MB komprimiert !");
+    QTest::newRow("report German decimals") << WorkingCopy::compactionReport(3, 33.3f, 0.1f)
+                                            << QStringLiteral("Datenbank wurde um 33,3 % auf 0,1 MB komprimiert !");
+    QTest::newRow("report English") << WorkingCopy::compactionReport(1, 20.0f, 10.0f)
+                                    << QStringLiteral("Database was compact about 20 % to 10 MB!");
+    QTest::newRow("interrupted German")
+        << WorkingCopy::interruptedQuestion(3)
+        << QStringLiteral("Programm wurde während der Ausführung unterbrochen!\r\nSoll die bis zum Abbruch "
+                          "vorhandenen Daten gepeichert werden?");
+    QTest::newRow("interrupted English")
+        << WorkingCopy::interruptedQuestion(1)
+        << QStringLiteral("Program was interuped during the execution!\r\nDo you want to save the changes till the "
+                          "interuption?");
+    QTest::newRow("no language") << WorkingCopy::interruptedQuestion(0) << QString();
+}
+
+void TestWorkingCopyFiles::texts()
+{
+    QFETCH(QString, actual);
+    QFETCH(QString, expected);
+    QCOMPARE(actual, expected);
+}
+
+void TestWorkingCopyFiles::temporaryNames()
+{
+    QCOMPARE(WorkingCopy::compactionPath(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
+             QStringLiteral("/s/BENUTZER/TESTER/PLOVATEMP.mdb"));
+    QCOMPARE(WorkingCopy::compactionPath(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.MDB")),
+             QStringLiteral("/s/BENUTZER/TESTER/PLOVATEMP.mdb"));
+    // A folder whose name holds ".mdb" does not shift the file out of the user's folder.
+    QCOMPARE(WorkingCopy::compactionPath(QStringLiteral("/s/BENUTZER/A.MDBX/PLOVA.mdb")),
+             QStringLiteral("/s/BENUTZER/A.MDBX/PLOVATEMP.mdb"));
+    QCOMPARE(WorkingCopy::saveTemporaryPath(QStringLiteral("/p/P1/PLOVA.mdb"), QStringLiteral("TESTER")),
+             QStringLiteral("/p/P1/PLOVA.mdb.TESTER.tmp"));
+    QCOMPARE(InstanceLock::pathFor(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
+             QStringLiteral("/s/BENUTZER/TESTER/PLOVA.lock"));
+}
+
+void TestWorkingCopyFiles::copyReplacesTargetWithCompleteCopy()
+{
+    const QString source = m_dir.filePath(QStringLiteral("copy-source.mdb"));
+    const QString target = m_dir.filePath(QStringLiteral("copy-target.mdb"));
+    const QString temporary = target + QStringLiteral(".tmp");
+    makeDatabase(source, 50);
+    makeDatabase(target, 3);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+
+    DatabaseFile::copyReplacing(source, target, temporary);
+
+    QCOMPARE(contents(target), contents(source));
+    QCOMPARE(rowCount(target), 50);
+    QVERIFY(!QFile::exists(temporary));
+    QCOMPARE(QFile::permissions(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                                             QFileDevice::WriteUser | QFileDevice::ReadGroup);
+}
+
+void TestWorkingCopyFiles::failedCopyLeavesTargetIntact_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("number");
+    QTest::newRow("source missing") << QStringLiteral("source missing") << int(ErrorNumber::FileNotFound);
+    QTest::newRow("source no database") << QStringLiteral("source garbage") << int(ErrorNumber::Database);
+    QTest::newRow("source truncated") << QStringLiteral("source truncated") << int(ErrorNumber::Database);
+    QTest::newRow("folder in place of the temporary file")
+        << QStringLiteral("temporary folder") << int(ErrorNumber::PermissionDenied);
+    QTest::newRow("temporary file in a missing folder") << QStringLiteral("temporary unreachable") << 75;
+    QTest::newRow("folder in place of the target") << QStringLiteral("target folder") << 75;
+}
+
+// Whatever goes wrong, the target keeps its old content and no temporary file stays behind.
+void TestWorkingCopyFiles::failedCopyLeavesTargetIntact()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, number);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.mdb"));
+    QString target = dir.filePath(QStringLiteral("target.mdb"));
+    QString temporary = target + QStringLiteral(".tmp");
+    makeDatabase(source, 200, 1000);
+    makeDatabase(target, 7);
+
+    if (fault == QLatin1String("source missing")) {
+        QFile::remove(source);
+    } else if (fault == QLatin1String("source garbage")) {
+        writeFile(source, QByteArray(8192, 'x'));
+    } else if (fault == QLatin1String("source truncated")) {
+        const QByteArray whole = contents(source);
+        writeFile(source, whole.left(whole.size() / 2));
+    } else if (fault == QLatin1String("temporary folder")) {
+        QVERIFY(QDir(dir.path()).mkpath(temporary + QStringLiteral("/inside")));
+    } else if (fault == QLatin1String("temporary unreachable")) {
+        // The file's folder is a plain file: nothing can be written there (as root too).
+        writeFile(dir.filePath(QStringLiteral("plain")), "x");
+        temporary = dir.filePath(QStringLiteral("plain/target.mdb.tmp"));
+    } else if (fault == QLatin1String("target folder")) {
+        target = dir.filePath(QStringLiteral("folder.mdb"));
+        QVERIFY(QDir(dir.path()).mkpath(target + QStringLiteral("/inside")));
+    }
+    const QByteArray before = contents(target);
+
+    QCOMPARE(thrownNumber([&] { DatabaseFile::copyReplacing(source, target, temporary); }), number);
+
+    QCOMPARE(contents(target), before);
+    if (fault != QLatin1String("target folder"))
+        QCOMPARE(rowCount(target), 7);
+    if (fault != QLatin1String("temporary folder"))
+        QVERIFY(!QFileInfo::exists(temporary));
+}
+
+// A copy killed half-way leaves a partial temporary file and an intact target; the next copy
+// clears it away and completes.
+void TestWorkingCopyFiles::copyAfterKilledCopyClearsLeftover()
+{
+    const QString source = m_dir.filePath(QStringLiteral("killed-source.mdb"));
+    const QString target = m_dir.filePath(QStringLiteral("killed-target.mdb"));
+    const QString temporary = target + QStringLiteral(".TESTER.tmp");
+    makeDatabase(source, 300, 500);
+    makeDatabase(target, 4);
+    writeFile(temporary, contents(source).left(10000));
+
+    QCOMPARE(rowCount(target), 4);
+    DatabaseFile::copyReplacing(source, target, temporary);
+    QCOMPARE(rowCount(target), 300);
+    QVERIFY(!QFile::exists(temporary));
+}
+
+void TestWorkingCopyFiles::verifyRejectsDamagedFiles_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("number");
+    QTest::newRow("sound") << QStringLiteral("none") << 0;
+    QTest::newRow("missing") << QStringLiteral("missing") << int(ErrorNumber::FileNotFound);
+    QTest::newRow("empty file") << QStringLiteral("empty") << int(ErrorNumber::Database);
+    QTest::newRow("text file") << QStringLiteral("text") << int(ErrorNumber::Database);
+    QTest::newRow("cut short") << QStringLiteral("truncated") << int(ErrorNumber::Database);
+    QTest::newRow("pages overwritten") << QStringLiteral("scribbled") << int(ErrorNumber::Database);
+}
+
+void TestWorkingCopyFiles::verifyRejectsDamagedFiles()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, number);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("check.mdb"));
+    makeDatabase(path, 400, 300);
+    QByteArray data = contents(path);
+    if (damage == QLatin1String("missing")) {
+        QFile::remove(path);
+    } else if (damage == QLatin1String("empty")) {
+        writeFile(path, QByteArray());
+    } else if (damage == QLatin1String("text")) {
+        writeFile(path, "KEN;KOM\nB1;Lehm\n");
+    } else if (damage == QLatin1String("truncated")) {
+        writeFile(path, data.left(data.size() / 3));
+    } else if (damage == QLatin1String("scribbled")) {
+        // The table pages after the schema page get overwritten with noise.
+        for (qsizetype i = 4096; i < data.size(); i += 7)
+            data[i] = char(i * 31);
+        writeFile(path, data);
+    }
+    QCOMPARE(thrownNumber([&] { DatabaseFile::verify(path); }), number);
+}
+
+void TestWorkingCopyFiles::vacuumIntoCompactsWithoutTouchingSource()
+{
+    const QString source = m_dir.filePath(QStringLiteral("vacuum-source.mdb"));
+    const QString target = m_dir.filePath(QStringLiteral("vacuum-sourceTEMP.mdb"));
+    makeDatabase(source, 100, 200, 2000000);
+    execute(source, QStringLiteral("DELETE FROM PAD"));
+    QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+    const QByteArray before = contents(source);
+    writeFile(target, "left over from a killed compaction");
+
+    DatabaseFile::vacuumInto(source, target);
+
+    QCOMPARE(contents(source), before);
+    QVERIFY(DatabaseFile::size(target) < before.size() / 4);
+    DatabaseFile::verify(target);
+    QCOMPARE(rowCount(target), 100);
+}
+
+void TestWorkingCopyFiles::failedVacuumLeavesNoTemporary()
+{
+    const QString source = m_dir.filePath(QStringLiteral("vacuum-garbage.mdb"));
+    const QString target = m_dir.filePath(QStringLiteral("vacuum-garbageTEMP.mdb"));
+    writeFile(source, QByteArray(4096, 'g'));
+    QCOMPARE(thrownNumber([&] { DatabaseFile::vacuumInto(source, target); }), int(ErrorNumber::Database));
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(contents(source), QByteArray(4096, 'g'));
+    QCOMPARE(thrownNumber([&] { DatabaseFile::vacuumInto(m_dir.filePath(QStringLiteral("none.mdb")), target); }),
+             int(ErrorNumber::FileNotFound));
+}
+
+void TestWorkingCopyFiles::secondLockIsRefused()
+{
+    const QString path = m_dir.filePath(QStringLiteral("PLOVA.lock"));
+    InstanceLock first(path);
+    InstanceLock second(path);
+    QVERIFY(first.tryLock());
+    QVERIFY(first.tryLock());
+    QVERIFY(!second.tryLock());
+    QVERIFY(!second.isLocked());
+    first.unlock();
+    QVERIFY(second.tryLock());
+    QVERIFY(QFile::exists(path));
+}
+
+// The lock belongs to a running process; when that process is killed the system drops the lock,
+// so a crashed run never blocks the next start.
+void TestWorkingCopyFiles::lockHeldByAnotherProcessIsRefusedUntilItEnds()
+{
+    const QString path = m_dir.filePath(QStringLiteral("other.lock"));
+    const QString ready = m_dir.filePath(QStringLiteral("other.ready"));
+    QProcess holder;
+    holder.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"), QStringLiteral("exec 9>\"$0\" && flock -n 9 && touch \"$1\" && exec sleep 60"),
+                  path, ready});
+    QVERIFY(holder.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+
+    InstanceLock lock(path);
+    QVERIFY(!lock.tryLock());
+
+    holder.kill();
+    QVERIFY(holder.waitForFinished());
+    QVERIFY(lock.tryLock());
+}
+
+QTEST_GUILESS_MAIN(TestWorkingCopyFiles)
+#include "tst_workingcopy_files.moc"
