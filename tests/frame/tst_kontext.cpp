@@ -1,0 +1,325 @@
+#include "DialogsTestMain.h"
+#include "StandInPages.h"
+
+#include "frame/KontextRules.h"
+#include "frame/frmKONTEXT.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace plova;
+using namespace plova::test;
+
+class tst_Kontext : public QObject
+{
+    Q_OBJECT
+
+private:
+    static void unloadDialog()
+    {
+        delete frmKONTEXT::loaded();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+private slots:
+    void cleanup() { unloadDialog(); }
+
+    void textsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("English")
+            << 1
+            << QStringList{"context menue of page",    "page layout",          "color of page", "color of pictureboxes",
+                           "draw head and foot line ", "draw page numbering ", "Cancel"};
+        const QStringList german{"Kontextmenü Seite",
+                                 "Seitenlayout",
+                                 "Seitenfarbe",
+                                 "Pictureboxfarben",
+                                 "Kopf / Fußzeile darstellen",
+                                 "Seitennummerierung darstellen",
+                                 "Abbrechen"};
+        QTest::newRow("German") << 3 << german;
+        QTest::newRow("other language keeps the design") << 0 << german;
+    }
+
+    void textsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QStringList, texts);
+        DialogsTestMain main;
+        main.language = language;
+        frmKONTEXT& dialog = frmKONTEXT::load(main);
+        const QStringList shown{dialog.windowTitle(),         dialog.fraSKALEN()->title(), dialog.cmdFARBEN(0)->text(),
+                                dialog.cmdFARBEN(1)->text(),  dialog.chkBOKF()->text(),    dialog.chkBOKFS()->text(),
+                                dialog.cmdABBRECHEN()->text()};
+        QCOMPARE(shown, texts);
+        QCOMPARE(dialog.cmdOK()->text(), QStringLiteral("OK"));
+
+        // The colour dialogs carry the buttons' texts as titles.
+        main.boxes.queueColor(std::nullopt);
+        dialog.cmdFARBEN_Click(1);
+        QCOMPARE(main.boxes.colorRequests().size(), 1);
+    }
+
+    // The page's switches reach the boxes when the dialog becomes active, through the header/footer
+    // rule: with the header and footer off the page-number box is disabled, and shows the page's
+    // page-number switch all the same.
+    void activationShowsThePageSwitches_data()
+    {
+        QTest::addColumn<bool>("HBOKF");
+        QTest::addColumn<bool>("HBOKFS");
+        QTest::addColumn<bool>("pageNumberEnabled");
+        QTest::newRow("both on") << true << true << true;
+        QTest::newRow("header/footer on, page number off") << true << false << true;
+        QTest::newRow("header/footer off, page number on") << false << true << false;
+        QTest::newRow("both off") << false << false << false;
+    }
+
+    void activationShowsThePageSwitches()
+    {
+        QFETCH(bool, HBOKF);
+        QFETCH(bool, HBOKFS);
+        QFETCH(bool, pageNumberEnabled);
+        DialogsTestMain main;
+        StandInPage page(QStringLiteral("mdiSEITE1"));
+        page.setSwitches(HBOKF, HBOKFS);
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+        QCOMPARE(dialog.rules().BOKFTag(), HBOKF ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(dialog.rules().BOKFSTag(), HBOKFS ? QStringLiteral("1") : QStringLiteral("0"));
+        QCOMPARE(dialog.chkBOKF()->isChecked(), HBOKF);
+        QCOMPARE(dialog.chkBOKFS()->isChecked(), HBOKFS);
+        QCOMPARE(dialog.chkBOKFS()->isEnabled(), pageNumberEnabled);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.isModal());
+        QVERIFY(!dialog.parentWidget());
+    }
+
+    void headerFooterRule()
+    {
+        DialogsTestMain main;
+        StandInPage page(QStringLiteral("mdiESEITE1"));
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+        QVERIFY(dialog.chkBOKFS()->isEnabled());
+
+        dialog.chkBOKF()->click();
+        QVERIFY(!dialog.chkBOKF()->isChecked());
+        QVERIFY(!dialog.chkBOKFS()->isChecked());
+        QVERIFY(!dialog.chkBOKFS()->isEnabled());
+
+        dialog.chkBOKF()->click();
+        QVERIFY(dialog.chkBOKF()->isChecked());
+        QVERIFY(dialog.chkBOKFS()->isChecked());
+        QVERIFY(dialog.chkBOKFS()->isEnabled());
+
+        // Unticking only the page number leaves the header/footer box alone.
+        dialog.chkBOKFS()->click();
+        QVERIFY(dialog.chkBOKF()->isChecked());
+        QVERIFY(!dialog.rules().BOKFS());
+    }
+
+    void activationStartsAgainFromThePage()
+    {
+        DialogsTestMain main;
+        StandInPage page(QStringLiteral("mdiMSEITE1"));
+        page.setSwitches(true, false);
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+        dialog.chkBOKF()->click();
+        dialog.chkBOKF()->click();
+        QVERIFY(dialog.chkBOKFS()->isChecked());
+
+        dialog.Form_Activate();
+        QVERIFY(dialog.chkBOKF()->isChecked());
+        QVERIFY(!dialog.chkBOKFS()->isChecked());
+        QVERIFY(dialog.chkBOKFS()->isEnabled());
+    }
+
+    void okHandsTheSettingsToThePage_data()
+    {
+        QTest::addColumn<bool>("untickHeaderFooter");
+        QTest::addColumn<bool>("untickPageNumber");
+        QTest::addColumn<std::optional<qint32>>("pageColor");
+        QTest::addColumn<std::optional<qint32>>("pictureColor");
+        QTest::addColumn<bool>("HBOKF");
+        QTest::addColumn<bool>("HBOKFS");
+        QTest::addColumn<qint32>("FARBEMDI");
+        QTest::addColumn<qint32>("FARBEPIC");
+        const std::optional<qint32> cancelled;
+        QTest::newRow("nothing changed, colour dialogs cancelled")
+            << false << false << cancelled << cancelled << true << true << qint32(0x00C0C0C0) << qint32(0x00FFFFFF);
+        QTest::newRow("new colours") << false << false << std::optional<qint32>(0x000000FF)
+                                     << std::optional<qint32>(0x00FF8000) << true << true << qint32(0x000000FF)
+                                     << qint32(0x00FF8000);
+        QTest::newRow("header and footer off") << true << false << cancelled << std::optional<qint32>(0x0000FF00)
+                                               << false << false << qint32(0x00C0C0C0) << qint32(0x0000FF00);
+        QTest::newRow("page number off") << false << true << cancelled << cancelled << true << false
+                                         << qint32(0x00C0C0C0) << qint32(0x00FFFFFF);
+    }
+
+    void okHandsTheSettingsToThePage()
+    {
+        QFETCH(bool, untickHeaderFooter);
+        QFETCH(bool, untickPageNumber);
+        QFETCH(std::optional<qint32>, pageColor);
+        QFETCH(std::optional<qint32>, pictureColor);
+        DialogsTestMain main;
+        StandInPage page(QStringLiteral("mdiSEITE1"));
+        page.setColors(0x00C0C0C0, 0x00FFFFFF);
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+
+        main.boxes.queueColor(pageColor);
+        main.boxes.queueColor(pictureColor);
+        dialog.cmdFARBEN(0)->click();
+        dialog.cmdFARBEN(1)->click();
+        // The colour dialogs open on the page's colours.
+        QCOMPARE(main.boxes.colorRequests(), (QList<qint32>{0x00C0C0C0, 0x00FFFFFF}));
+        if (untickHeaderFooter)
+            dialog.chkBOKF()->click();
+        if (untickPageNumber)
+            dialog.chkBOKFS()->click();
+
+        dialog.cmdOK()->click();
+        processDeletes();
+        QVERIFY(!frmKONTEXT::loaded());
+        QCOMPARE(page.kontextCalls().size(), 1);
+        const StandInPage::KontextCall call = page.kontextCalls().first();
+        QTEST(call.HBOKF, "HBOKF");
+        QTEST(call.HBOKFS, "HBOKFS");
+        QTEST(call.FARBEMDI, "FARBEMDI");
+        QTEST(call.FARBEPIC, "FARBEPIC");
+        QVERIFY2(!main.boxes.unexpected(), qPrintable(main.boxes.unexpectedDescription()));
+    }
+
+    void aColourChosenTwiceKeepsTheLast()
+    {
+        DialogsTestMain main;
+        StandInPage page(QStringLiteral("mdiSEITE1"));
+        page.setColors(0x00000001, 0x00000002);
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+        main.boxes.queueColor(0x00112233);
+        main.boxes.queueColor(std::nullopt);
+        dialog.cmdFARBEN_Click(0);
+        dialog.cmdFARBEN_Click(0);
+        // The second dialog opened on the colour the first one kept, and its cancel kept it.
+        QCOMPARE(main.boxes.colorRequests(), (QList<qint32>{0x00000001, 0x00112233}));
+        QCOMPARE(dialog.rules().color(0), qint32(0x00112233));
+        QCOMPARE(dialog.rules().color(1), qint32(0x00000002));
+    }
+
+    void cancelLeavesThePageUnchanged()
+    {
+        DialogsTestMain main;
+        StandInPage page(QStringLiteral("mdiMSEITE2"));
+        frmKONTEXT* dialog = &frmKONTEXT::showFor(page, main);
+        dialog->chkBOKF()->click();
+        dialog->cmdABBRECHEN()->click();
+        processDeletes();
+        QVERIFY(!frmKONTEXT::loaded());
+
+        dialog = &frmKONTEXT::showFor(page, main);
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        processDeletes();
+        QVERIFY(!frmKONTEXT::loaded());
+        QVERIFY(page.calls().isEmpty());
+    }
+
+    // OK applies to the page that opened the dialog, whichever window is active by then.
+    void okAppliesToThePageThatOpenedIt()
+    {
+        DialogsTestMain main;
+        StandInWindows windows;
+        StandInPage* input = windows.load(QStringLiteral("mdiESEITE1"));
+        StandInPage* result = windows.load(QStringLiteral("mdiSEITE1"));
+        windows.setActiveWindowName(QStringLiteral("mdiSEITE1"));
+        frmKONTEXT& dialog = frmKONTEXT::showFor(*input, main);
+        windows.setActiveWindowName(QStringLiteral("mdiEINGABE"));
+        dialog.cmdOK()->click();
+        processDeletes();
+        QCOMPARE(input->kontextCalls().size(), 1);
+        QVERIFY(result->calls().isEmpty());
+    }
+
+    // A click on another page refills the open dialog and makes that page the one OK applies to.
+    void aSecondPageTakesTheDialogOver()
+    {
+        DialogsTestMain main;
+        StandInPage first(QStringLiteral("mdiMSEITE1"));
+        StandInPage second(QStringLiteral("mdiMSEITE2"));
+        second.setSwitches(false, false);
+        second.setColors(0x00010203, 0x00040506);
+        frmKONTEXT& a = frmKONTEXT::showFor(first, main);
+        frmKONTEXT& b = frmKONTEXT::showFor(second, main);
+        QCOMPARE(&a, &b);
+        QVERIFY(!b.chkBOKF()->isChecked());
+        b.cmdOK()->click();
+        processDeletes();
+        QVERIFY(first.calls().isEmpty());
+        QCOMPARE(second.kontextCalls().size(), 1);
+        QCOMPARE(second.kontextCalls().first().FARBEMDI, qint32(0x00010203));
+        QCOMPARE(second.kontextCalls().first().FARBEPIC, qint32(0x00040506));
+        QCOMPARE(second.kontextCalls().first().HBOKF, false);
+    }
+
+    void okDoesNothingWhenThePageIsGone()
+    {
+        DialogsTestMain main;
+        StandInWindows windows;
+        StandInPage* page = windows.load(QStringLiteral("mdiSEITE1"));
+        frmKONTEXT& dialog = frmKONTEXT::showFor(*page, main);
+        windows.unload(page);
+        QVERIFY(!dialog.rules().opener());
+        QVERIFY(!dialog.rules().ok());
+        dialog.cmdOK()->click();
+        processDeletes();
+        QVERIFY(!frmKONTEXT::loaded());
+        QVERIFY(!main.boxes.unexpected());
+    }
+
+    // A failing redraw gets the error box instead of escaping into the event loop; Cancel keeps the
+    // dialog open, OK goes on and closes it.
+    void aFailingRedrawShowsTheErrorBox_data()
+    {
+        QTest::addColumn<MsgResult>("answer");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("OK") << MsgResult::Ok << false;
+        QTest::newRow("Cancel") << MsgResult::Cancel << true;
+    }
+
+    void aFailingRedrawShowsTheErrorBox()
+    {
+        QFETCH(MsgResult, answer);
+        QFETCH(bool, staysOpen);
+        DialogsTestMain main;
+        StandInPage page(QStringLiteral("mdiSEITE1"));
+        page.setKontextHook([] { throw VbError(480, QStringLiteral("AutoRedraw-Bild kann nicht erstellt werden")); });
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+        main.boxes.queueMessage(answer);
+        dialog.cmdOK()->click();
+        processDeletes();
+        QCOMPARE(main.boxes.messages().size(), 1);
+        const MessageRequest box = main.boxes.lastMessage();
+        QCOMPARE(box.text, QStringLiteral("VB-Error: 480\r\nAutoRedraw-Bild kann nicht erstellt werden"));
+        QCOMPARE(box.title, QStringLiteral("Kontextmenü Seite"));
+        QCOMPARE(box.buttons, MsgButtons::OkCancel);
+        QCOMPARE(box.icon, MsgIcon::Warning);
+        QCOMPARE(frmKONTEXT::loaded() != nullptr, staysOpen);
+    }
+
+    void isPlacedAt20And35Millimetres()
+    {
+        DialogsTestMain main;
+        StandInPage page(QStringLiteral("mdiSEITE1"));
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+        const double pxPerMm = dialog.logicalDpiX() / 25.4;
+        const QPoint origin = dialog.screen()->geometry().topLeft();
+        QVERIFY(qAbs(dialog.pos().x() - origin.x() - 20 * pxPerMm) <= 1.0);
+        QVERIFY(qAbs(dialog.pos().y() - origin.y() - 35 * dialog.logicalDpiY() / 25.4) <= 1.0);
+    }
+};
+
+QTEST_MAIN(tst_Kontext)
+#include "tst_kontext.moc"
