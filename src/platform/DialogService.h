@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 namespace plova {
@@ -42,6 +43,8 @@ struct PrintRequest
     int maxPage = 1;
     int fromPage = 1; // in: preset, out: chosen
     int toPage = 1;
+    // When set, the Qt dialog configures this printer (device, copies, ...); otherwise the service's own.
+    QPrinter* printer = nullptr;
 };
 
 struct FileRequest
@@ -67,6 +70,13 @@ public:
     virtual std::optional<QString> chooseFolder(const FileRequest& request) = 0;
     virtual std::optional<QString> chooseOpenFile(const FileRequest& request) = 0;
     virtual std::optional<QString> chooseSaveFile(const FileRequest& request) = 0;
+    // The help viewer: shows the help file at a context number (the box's Help button uses it too).
+    virtual void showHelp(const QString& helpFile, int context, const QString& title = {})
+    {
+        Q_UNUSED(helpFile);
+        Q_UNUSED(context);
+        Q_UNUSED(title);
+    }
 
     // The window boxes are centred on; the Qt service parents its dialogs to it.
     virtual void setParentWindow(QWidget* parent) { m_parent = parent; }

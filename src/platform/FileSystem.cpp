@@ -11,6 +11,12 @@ namespace plova {
 
 namespace {
 
+// Paths handed over from the frame program may still use "\" between folders.
+QString slashes(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 QString trimmedPath(QString path)
 {
     while (path.size() > 1 && (path.endsWith(QLatin1Char('/')) || path.endsWith(QLatin1Char('\\'))))
@@ -138,7 +144,7 @@ void FileSystem::deleteFolder(const QString& path)
 
 QString FileSystem::parentFolder(const QString& path)
 {
-    const QString trimmed = trimmedPath(QDir::fromNativeSeparators(path));
+    const QString trimmed = trimmedPath(slashes(path));
     const int slash = trimmed.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
         return QString();
@@ -149,22 +155,22 @@ QString FileSystem::parentFolder(const QString& path)
 
 QString FileSystem::baseName(const QString& path)
 {
-    return QFileInfo(trimmedPath(QDir::fromNativeSeparators(path))).completeBaseName();
+    return QFileInfo(trimmedPath(slashes(path))).completeBaseName();
 }
 
 QString FileSystem::fileName(const QString& path)
 {
-    return QFileInfo(trimmedPath(QDir::fromNativeSeparators(path))).fileName();
+    return QFileInfo(trimmedPath(slashes(path))).fileName();
 }
 
 QString FileSystem::buildPath(const QString& folder, const QString& name)
 {
     if (folder.isEmpty())
         return name;
-    QString joined = QDir::fromNativeSeparators(folder);
+    QString joined = slashes(folder);
     if (!joined.endsWith(QLatin1Char('/')))
         joined += QLatin1Char('/');
-    QString rest = QDir::fromNativeSeparators(name);
+    QString rest = slashes(name);
     while (rest.startsWith(QLatin1Char('/')))
         rest.remove(0, 1);
     return joined + rest;

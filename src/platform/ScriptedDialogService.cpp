@@ -143,6 +143,11 @@ std::optional<QString> ScriptedDialogService::chooseSaveFile(const FileRequest& 
     return m_saveFileAnswers.dequeue();
 }
 
+void ScriptedDialogService::showHelp(const QString& helpFile, int context, const QString& title)
+{
+    m_helpRequests.append({helpFile, context, title});
+}
+
 QStringList ScriptedDialogService::messageTexts() const
 {
     QStringList texts;
@@ -171,6 +176,7 @@ void ScriptedDialogService::clear()
     m_printRequests.clear();
     m_fileRequests.clear();
     m_colorRequests.clear();
+    m_helpRequests.clear();
     m_unexpected.clear();
 }
 

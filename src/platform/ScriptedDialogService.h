@@ -53,6 +53,16 @@ public:
     std::optional<QString> chooseFolder(const FileRequest& request) override;
     std::optional<QString> chooseOpenFile(const FileRequest& request) override;
     std::optional<QString> chooseSaveFile(const FileRequest& request) override;
+    // Help is never unexpected: it only shows a file.
+    void showHelp(const QString& helpFile, int context, const QString& title = {}) override;
+
+    struct HelpRequest
+    {
+        QString helpFile;
+        int context = 0;
+        QString title;
+    };
+    const QList<HelpRequest>& helpRequests() const { return m_helpRequests; }
 
     // What was shown.
     const QList<MessageRequest>& messages() const { return m_messages; }
@@ -89,6 +99,7 @@ private:
     QList<PrintRequest> m_printRequests;
     QList<FileRequest> m_fileRequests;
     QList<qint32> m_colorRequests;
+    QList<HelpRequest> m_helpRequests;
     QStringList m_unexpected;
     bool m_throwOnUnexpected = false;
 };

@@ -36,6 +36,7 @@ constexpr StandardText standardTexts[] = {
     {94, "Unzulässige Verwendung von Null", "Invalid use of Null"},
     {424, "Objekt erforderlich", "Object required"},
     {3000, "Reservierter Fehler", "Reserved error"},
+    {32755, "Abbrechen wurde gewählt.", "Cancel was selected."},
 };
 
 bool english()

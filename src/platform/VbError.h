@@ -21,6 +21,8 @@ inline constexpr int PathNotFound = 76;
 inline constexpr int PermissionDenied = 70;
 inline constexpr int ObjectRequired = 424;
 inline constexpr int Database = 3000; // a statement refused by the database
+// A common dialog's Cancel, where the caller asked for an error.
+inline constexpr int CancelSelected = 32755;
 } // namespace ErrorNumber
 
 class VbError : public std::exception

@@ -1,0 +1,217 @@
+#include "QtDialogService.h"
+
+#include "Colors.h"
+
+#include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QUrl>
+
+namespace plova {
+
+namespace {
+
+QList<QMessageBox::StandardButton> buttonsOf(MsgButtons buttons)
+{
+    switch (buttons) {
+    case MsgButtons::Ok:
+        return {QMessageBox::Ok};
+    case MsgButtons::OkCancel:
+        return {QMessageBox::Ok, QMessageBox::Cancel};
+    case MsgButtons::YesNo:
+        return {QMessageBox::Yes, QMessageBox::No};
+    case MsgButtons::YesNoCancel:
+        return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
+    }
+    return {QMessageBox::Ok};
+}
+
+QMessageBox::Icon iconOf(MsgIcon icon)
+{
+    switch (icon) {
+    case MsgIcon::None:
+        return QMessageBox::NoIcon;
+    case MsgIcon::Warning:
+        return QMessageBox::Warning;
+    case MsgIcon::Question:
+        return QMessageBox::Question;
+    case MsgIcon::Information:
+        return QMessageBox::Information;
+    case MsgIcon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QString startPath(const FileRequest& request)
+{
+    if (request.defaultName.isEmpty())
+        return request.directory;
+    if (request.directory.isEmpty())
+        return request.defaultName;
+    return QDir(request.directory).filePath(request.defaultName);
+}
+
+} // namespace
+
+QtDialogService::QtDialogService() = default;
+QtDialogService::~QtDialogService() = default;
+
+MsgResult QtDialogService::message(const MessageRequest& request)
+{
+    QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, parentWindow());
+    box.setTextFormat(Qt::PlainText);
+    const QList<QMessageBox::StandardButton> buttons = buttonsOf(request.buttons);
+    for (QMessageBox::StandardButton button : buttons)
+        box.addButton(button);
+    box.setDefaultButton(buttons.value(std::clamp(request.defaultButton, 0, int(buttons.size()) - 1)));
+    // Only a box that offers Cancel may be closed without a choice; Yes/No must be answered.
+    if (buttons.contains(QMessageBox::Cancel))
+        box.setEscapeButton(QMessageBox::Cancel);
+    else if (buttons.size() == 1)
+        box.setEscapeButton(QMessageBox::Ok);
+    else
+        box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
+    QPushButton* help = nullptr;
+    if (request.helpContext != 0)
+        help = box.addButton(QMessageBox::Help);
+
+    for (;;) {
+        box.exec();
+        QAbstractButton* clicked = box.clickedButton();
+        if (help && clicked == help) {
+            // The help button opens the help and leaves the question open.
+            showHelp(request.helpFile, request.helpContext, request.title);
+            continue;
+        }
+        switch (box.standardButton(clicked)) {
+        case QMessageBox::Ok:
+            return MsgResult::Ok;
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        case QMessageBox::Cancel:
+            return MsgResult::Cancel;
+        default:
+            // Closed by the window manager: the safe answer.
+            if (buttons.contains(QMessageBox::Cancel))
+                return MsgResult::Cancel;
+            if (buttons.contains(QMessageBox::No))
+                return MsgResult::No;
+            return MsgResult::Ok;
+        }
+    }
+}
+
+std::optional<QString> QtDialogService::input(const InputRequest& request)
+{
+    QInputDialog dialog(parentWindow());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(request.title);
+    dialog.setLabelText(request.prompt);
+    dialog.setTextValue(request.defaultText);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.textValue();
+}
+
+std::optional<qint32> QtDialogService::chooseColor(qint32 initial, const QString& title)
+{
+    const QColor color = QColorDialog::getColor(Colors::toQColor(initial), parentWindow(), title);
+    if (!color.isValid())
+        return std::nullopt;
+    return Colors::fromQColor(color);
+}
+
+QPrinter& QtDialogService::printer()
+{
+    if (!m_printer) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setPageSize(QPageSize(QPageSize::A4));
+        m_printer->setPageOrientation(QPageLayout::Portrait);
+    }
+    return *m_printer;
+}
+
+bool QtDialogService::choosePrinter(PrintRequest& request)
+{
+    QPrinter* device = request.printer ? request.printer : &printer();
+    QPrintDialog dialog(device, parentWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setMinMax(request.minPage, request.maxPage);
+    device->setFromTo(std::clamp(request.fromPage, request.minPage, request.maxPage),
+                      std::clamp(request.toPage, request.minPage, request.maxPage));
+    dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (dialog.printRange() == QAbstractPrintDialog::PageRange && device->fromPage() > 0) {
+        request.fromPage = device->fromPage();
+        request.toPage = std::max(device->fromPage(), device->toPage());
+    } else {
+        request.fromPage = request.minPage;
+        request.toPage = request.maxPage;
+    }
+    return true;
+}
+
+std::optional<QString> QtDialogService::chooseFolder(const FileRequest& request)
+{
+    const QString folder = QFileDialog::getExistingDirectory(parentWindow(), request.title, request.directory);
+    if (folder.isEmpty())
+        return std::nullopt;
+    return folder;
+}
+
+std::optional<QString> QtDialogService::chooseOpenFile(const FileRequest& request)
+{
+    const QString file =
+        QFileDialog::getOpenFileName(parentWindow(), request.title, startPath(request), request.filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+std::optional<QString> QtDialogService::chooseSaveFile(const FileRequest& request)
+{
+    const QString file =
+        QFileDialog::getSaveFileName(parentWindow(), request.title, startPath(request), request.filter);
+    if (file.isEmpty())
+        return std::nullopt;
+    return file;
+}
+
+void QtDialogService::showHelp(const QString& helpFile, int context, const QString& title)
+{
+    Q_UNUSED(context);
+    Q_UNUSED(title);
+    // Desktop viewers take no context number; the file opens at its start.
+    if (helpFile.isEmpty())
+        return;
+    QFileInfo file(helpFile);
+    if (!file.isFile()) {
+        // "PLOVA.HLP" and "PLOVA.hlp" name the one help file.
+        const QDir folder = file.dir();
+        const QString wanted = file.fileName();
+        file = QFileInfo();
+        for (const QString& name : folder.entryList(QDir::Files)) {
+            if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
+                file = QFileInfo(folder.filePath(name));
+                break;
+            }
+        }
+        if (!file.isFile())
+            return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
+}
+
+} // namespace plova

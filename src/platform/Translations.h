@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLocale>
+
+class QCoreApplication;
+
+namespace plova {
+
+// Qt's own texts (standard buttons "Abbrechen", "Ja", "Nein", the file and printer dialogs) in the
+// user's language.
+class Translations
+{
+public:
+    // Loads qtbase_<language> from Qt's translation folder into the application; false when Qt
+    // brings no translation for that language (English needs none).
+    static bool install(QCoreApplication& application, const QLocale& locale = QLocale::system());
+};
+
+} // namespace plova

@@ -1,0 +1,240 @@
+#include "QtDialogService.h"
+#include "ScriptedDialogService.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+using namespace plova;
+
+namespace {
+
+// Acts on the modal dialog once it is up, so the test never waits on a person.
+void whenModal(std::function<void(QWidget*)> action)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [action, poll] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            action(modal);
+        else
+            QTimer::singleShot(10, *poll);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+} // namespace
+
+class TestDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The scripted service answers in order, records every box and flags what nobody expected.
+    void scriptedAnswersFromTheQueue()
+    {
+        ScriptedDialogService dialogs;
+        dialogs.queueMessages({MsgResult::Yes, MsgResult::Cancel});
+        dialogs.queueInput(QStringLiteral("P-12-1"));
+        dialogs.queueInput(std::nullopt);
+
+        QCOMPARE(
+            dialogs.message("Soll die Datei komprimiert werden?", "&Speichern", MsgButtons::YesNo, MsgIcon::Question),
+            MsgResult::Yes);
+        QCOMPARE(dialogs.message("Zweite", "PLOVA", MsgButtons::OkCancel, MsgIcon::Warning), MsgResult::Cancel);
+        QCOMPARE(dialogs.input({"Dateiname:", "Bildschirmkopie", "P-12"}), std::optional<QString>("P-12-1"));
+        QCOMPARE(dialogs.input({"Dateiname:", "Bildschirmkopie", "P-12"}), std::optional<QString>());
+
+        QVERIFY2(!dialogs.unexpected(), qPrintable(dialogs.unexpectedDescription()));
+        QCOMPARE(dialogs.pendingAnswers(), 0);
+        QCOMPARE(dialogs.messages().size(), 2);
+        QCOMPARE(dialogs.messages().at(0).title, QStringLiteral("&Speichern"));
+        QCOMPARE(dialogs.messages().at(0).buttons, MsgButtons::YesNo);
+        QCOMPARE(dialogs.messages().at(0).icon, MsgIcon::Question);
+        QCOMPARE(dialogs.inputs().at(1).defaultText, QStringLiteral("P-12"));
+    }
+
+    void scriptedUnexpectedBox_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Ok") << int(MsgButtons::Ok) << int(MsgResult::Ok);
+        QTest::newRow("OkCancel") << int(MsgButtons::OkCancel) << int(MsgResult::Cancel);
+        QTest::newRow("YesNo") << int(MsgButtons::YesNo) << int(MsgResult::No);
+        QTest::newRow("YesNoCancel") << int(MsgButtons::YesNoCancel) << int(MsgResult::Cancel);
+    }
+
+    void scriptedUnexpectedBox()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        ScriptedDialogService dialogs;
+        QCOMPARE(dialogs.message("Datensatz löschen?", "Löschen", MsgButtons(buttons)), MsgResult(answer));
+        QVERIFY(dialogs.unexpected());
+        QVERIFY(dialogs.unexpectedDescription().contains(QStringLiteral("Datensatz löschen?")));
+        QVERIFY(dialogs.unexpectedDescription().contains(QStringLiteral("Löschen")));
+    }
+
+    void scriptedUnexpectedThrowsWhenAsked()
+    {
+        ScriptedDialogService dialogs;
+        dialogs.setThrowOnUnexpected(true);
+        QVERIFY_THROWS_EXCEPTION(ScriptedDialogService::UnexpectedBox, dialogs.message("x", "y"));
+        QVERIFY_THROWS_EXCEPTION(ScriptedDialogService::UnexpectedBox, dialogs.chooseColor(0));
+    }
+
+    void scriptedPrinterAndFiles()
+    {
+        ScriptedDialogService dialogs;
+        dialogs.queuePrinter({true, 2, 3});
+        dialogs.queuePrinterPreset();
+        dialogs.queuePrinterCancel();
+        dialogs.queueSaveFile(QStringLiteral("/tmp/a.bmp"));
+        dialogs.queueColor(0x0000FF);
+
+        PrintRequest request{1, 4, 1, 4};
+        QVERIFY(dialogs.choosePrinter(request));
+        QCOMPARE(request.fromPage, 2);
+        QCOMPARE(request.toPage, 3);
+        PrintRequest preset{1, 4, 1, 4};
+        QVERIFY(dialogs.choosePrinter(preset));
+        QCOMPARE(preset.toPage, 4);
+        QVERIFY(!dialogs.choosePrinter(request));
+        QCOMPARE(dialogs.chooseSaveFile({}), std::optional<QString>("/tmp/a.bmp"));
+        QCOMPARE(dialogs.chooseColor(0xFFFFFF), std::optional<qint32>(0x0000FF));
+        QCOMPARE(dialogs.printRequests().size(), 3);
+        QVERIFY(!dialogs.chooseOpenFile({}).has_value());
+        QVERIFY(dialogs.unexpected());
+    }
+
+    // The real message box: buttons, icon, title, default button and the Help button.
+    void qtMessageBox_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<int>("defaultButton");
+        QTest::addColumn<int>("helpContext");
+        QTest::addColumn<QList<int>>("expectedButtons");
+        QTest::addColumn<int>("expectedIcon");
+        QTest::addColumn<int>("expectedDefault");
+        QTest::newRow("error box") << int(MsgButtons::OkCancel) << int(MsgIcon::Warning) << 0 << 0
+                                   << QList<int>{QMessageBox::Ok, QMessageBox::Cancel} << int(QMessageBox::Warning)
+                                   << int(QMessageBox::Ok);
+        QTest::newRow("compact question") << int(MsgButtons::YesNo) << int(MsgIcon::Question) << 0 << 34
+                                          << QList<int>{QMessageBox::Yes, QMessageBox::No, QMessageBox::Help}
+                                          << int(QMessageBox::Question) << int(QMessageBox::Yes);
+        QTest::newRow("close question") << int(MsgButtons::YesNoCancel) << int(MsgIcon::Question) << 2 << 0
+                                        << QList<int>{QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel}
+                                        << int(QMessageBox::Question) << int(QMessageBox::Cancel);
+        QTest::newRow("fatal") << int(MsgButtons::Ok) << int(MsgIcon::Information) << 0 << 0
+                               << QList<int>{QMessageBox::Ok} << int(QMessageBox::Information) << int(QMessageBox::Ok);
+    }
+
+    void qtMessageBox()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, icon);
+        QFETCH(int, defaultButton);
+        QFETCH(int, helpContext);
+        QFETCH(QList<int>, expectedButtons);
+        QFETCH(int, expectedIcon);
+        QFETCH(int, expectedDefault);
+
+        QtDialogService dialogs;
+        MessageRequest request;
+        request.text = QStringLiteral("VB-Error: 13\r\nTypen unverträglich");
+        request.title = QStringLiteral("Bild 11");
+        request.buttons = MsgButtons(buttons);
+        request.icon = MsgIcon(icon);
+        request.defaultButton = defaultButton;
+        request.helpContext = helpContext;
+        request.helpFile = QStringLiteral("/nonexistent/PLOVA.HLP");
+
+        QList<int> shownButtons;
+        int shownIcon = -1;
+        int shownDefault = -1;
+        QString shownTitle;
+        QString shownText;
+        int helpClicks = 0;
+        whenModal([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            QVERIFY(box);
+            if (helpContext && helpClicks == 0) {
+                // Help leaves the question open.
+                ++helpClicks;
+                box->button(QMessageBox::Help)->click();
+                whenModal([&](QWidget* again) {
+                    auto* b = qobject_cast<QMessageBox*>(again);
+                    b->button(QMessageBox::StandardButton(expectedButtons.first()))->click();
+                });
+                return;
+            }
+            for (QAbstractButton* button : box->buttons())
+                shownButtons << int(box->standardButton(button));
+            shownIcon = int(box->icon());
+            shownDefault = int(box->standardButton(box->defaultButton()));
+            shownTitle = box->windowTitle();
+            shownText = box->text();
+            box->button(QMessageBox::StandardButton(expectedButtons.first()))->click();
+        });
+        const MsgResult result = dialogs.message(request);
+        if (helpContext) {
+            QCOMPARE(helpClicks, 1);
+        } else {
+            std::sort(shownButtons.begin(), shownButtons.end());
+            std::sort(expectedButtons.begin(), expectedButtons.end());
+            QCOMPARE(shownButtons, expectedButtons);
+            QCOMPARE(shownIcon, expectedIcon);
+            QCOMPARE(shownDefault, expectedDefault);
+            QCOMPARE(shownTitle, request.title);
+            QCOMPARE(shownText, request.text);
+        }
+        const MsgResult firstAnswer = buttons == int(MsgButtons::YesNo) || buttons == int(MsgButtons::YesNoCancel)
+                                          ? MsgResult::Yes
+                                          : MsgResult::Ok;
+        QCOMPARE(result, firstAnswer);
+    }
+
+    void qtMessageBoxHasHelpButtonOnlyWithContext()
+    {
+        QtDialogService dialogs;
+        MessageRequest request;
+        request.text = QStringLiteral("Datenbank hat 12 MB erreicht! \r\nSoll die Datei komprimiert werden?");
+        request.buttons = MsgButtons::YesNo;
+        request.helpContext = 34;
+        bool hasHelp = false;
+        whenModal([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            hasHelp = box->button(QMessageBox::Help) != nullptr;
+            box->button(QMessageBox::No)->click();
+        });
+        QCOMPARE(dialogs.message(request), MsgResult::No);
+        QVERIFY(hasHelp);
+    }
+
+    void qtInputBox()
+    {
+        QtDialogService dialogs;
+        QString shownLabel;
+        whenModal([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QInputDialog*>(widget);
+            QVERIFY(dialog);
+            shownLabel = dialog->labelText();
+            QCOMPARE(dialog->textValue(), QStringLiteral("P-12"));
+            dialog->setTextValue(QStringLiteral("P-12-1"));
+            dialog->accept();
+        });
+        QCOMPARE(dialogs.input({"Dateiname:", "Bildschirmkopie", "P-12"}), std::optional<QString>("P-12-1"));
+        QCOMPARE(shownLabel, QStringLiteral("Dateiname:"));
+
+        whenModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
+        QVERIFY(!dialogs.input({"Dateiname:", "Bildschirmkopie", "P-12"}).has_value());
+    }
+};
+
+QTEST_MAIN(TestDialogs)
+#include "tst_dialogs.moc"

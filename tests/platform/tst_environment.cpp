@@ -1,0 +1,287 @@
+#include "Clock.h"
+#include "Environment.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace plova;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+int errorOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const VbError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestEnvironment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void userName_data()
+    {
+        QTest::addColumn<QString>("login");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("lower case") << "mmeier"
+                                    << "MMEIER";
+        QTest::newRow("umlaut") << "jürgen"
+                                << "JÜRGEN";
+        QTest::newRow("unreadable") << ""
+                                    << "UNBEK.";
+        QTest::newRow("blank") << "  "
+                               << "UNBEK.";
+    }
+
+    void userName()
+    {
+        QFETCH(QString, login);
+        QFETCH(QString, expected);
+        QCOMPARE(Environment::userNameFrom(login), expected);
+        Environment environment;
+        environment.setUserName(login);
+        QCOMPARE(environment.userName(), expected);
+    }
+
+    void userNameOfTheProcess()
+    {
+        Environment environment;
+        const QString name = environment.userName();
+        QVERIFY(!name.isEmpty());
+        QCOMPARE(name, name.toUpper());
+    }
+
+    void programAndSuiteFolder()
+    {
+        Environment environment;
+        QCOMPARE(environment.programFolder(), QCoreApplication::applicationDirPath());
+        environment.setProgramFolder(QStringLiteral("/srv/labor/SOURCE/PLOVA/"));
+        QCOMPARE(environment.programFolder(), QStringLiteral("/srv/labor/SOURCE/PLOVA"));
+        QCOMPARE(environment.suiteFolder(), QStringLiteral("/srv/labor/SOURCE"));
+        QCOMPARE(environment.programTitle(), QStringLiteral("PLOVA"));
+    }
+
+    void helpFileInEitherCase()
+    {
+        QTemporaryDir dir;
+        Environment environment;
+        environment.setProgramFolder(dir.path());
+        QCOMPARE(environment.helpFilePath(), QString());
+        writeFile(dir.filePath("PLOVA.hlp"), "help");
+        QCOMPARE(environment.helpFilePath(), dir.filePath("PLOVA.hlp"));
+    }
+
+    void locale_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("iso");
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << "de"
+                                << ",";
+        QTest::newRow("Swiss German") << QLocale(QLocale::German, QLocale::Switzerland) << "de"
+                                      << ".";
+        QTest::newRow("English") << QLocale(QLocale::English, QLocale::UnitedKingdom) << "en"
+                                 << ".";
+        QTest::newRow("French") << QLocale(QLocale::French, QLocale::France) << "fr"
+                                << ",";
+    }
+
+    void locale()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, iso);
+        QFETCH(QString, separator);
+        Environment environment;
+        environment.setLocale(locale);
+        QCOMPARE(environment.isoLanguageName(), iso);
+        QCOMPARE(environment.decimalSeparator(), separator);
+    }
+
+    void testsNeitherWaitNorStartPrograms()
+    {
+        Environment environment = Environment::forTests();
+        QElapsedTimer timer;
+        timer.start();
+        environment.wait(5000);
+        QVERIFY(timer.elapsed() < 1000);
+        QCOMPARE(environment.waitedMilliseconds(), 5000);
+        QVERIFY(environment.startProgram(QStringLiteral("/srv/labor/KALDOR")));
+        QCOMPARE(environment.startedPrograms(), QStringList{QStringLiteral("/srv/labor/KALDOR")});
+    }
+
+    void realWaitLasts()
+    {
+        Environment environment;
+        QElapsedTimer timer;
+        timer.start();
+        environment.wait(60);
+        QVERIFY(timer.elapsed() >= 55);
+    }
+
+    void settingsFromAnIniFile()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("kaldor.ini"));
+        qputenv("PLOVA_SETTINGS_FILE", file.toLocal8Bit());
+        Settings settings;
+        qunsetenv("PLOVA_SETTINGS_FILE");
+        QCOMPARE(settings.fileName(), file);
+        QVERIFY(settings.value(QStringLiteral("Extras"), QStringLiteral("Datenbankpfad")).isEmpty());
+        QCOMPARE(settings.databasePath(), QString());
+        settings.setDatabasePath(QStringLiteral("/srv/labor/DB"));
+        QCOMPARE(Settings().fileName() == file, false);
+        Settings reread;
+        reread.setFile(file);
+        QCOMPARE(reread.databasePath(), QStringLiteral("/srv/labor/DB"));
+        QVERIFY(readFile(file).contains("Datenbankpfad=/srv/labor/DB"));
+    }
+
+    void clock()
+    {
+        const QDateTime fixed(QDate(2003, 2, 1), QTime(9, 30));
+        Clock::setFixed(fixed);
+        QCOMPARE(Clock::now(), fixed);
+        QCOMPARE(Clock::today(), QDate(2003, 2, 1));
+        Clock::reset();
+        QVERIFY(qAbs(Clock::now().secsTo(QDateTime::currentDateTime())) < 5);
+    }
+
+    // A copy over an existing file replaces it whole and leaves nothing beside it.
+    void copyOverAnExistingFile()
+    {
+        QTemporaryDir dir;
+        FileSystem fs;
+        const QString source = dir.filePath("BENUTZER/PLOVA.mdb");
+        const QString target = dir.filePath("PLOVA.mdb");
+        fs.ensureFolder(dir.filePath("BENUTZER"));
+        writeFile(source, QByteArray(3 << 20, 'n'));
+        writeFile(target, "old content that is longer than nothing");
+        QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+        fs.copyFile(source, target, true);
+        QCOMPARE(readFile(target), QByteArray(3 << 20, 'n'));
+        QCOMPARE(fs.fileSize(target), qint64(3 << 20));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"PLOVA.mdb"});
+        QCOMPARE(readFile(source).size(), 3 << 20);
+    }
+
+    void copyRefusals()
+    {
+        QTemporaryDir dir;
+        FileSystem fs;
+        const QString source = dir.filePath("a.mdb");
+        const QString target = dir.filePath("b.mdb");
+        writeFile(source, "new");
+        writeFile(target, "old");
+        QCOMPARE(errorOf([&] { fs.copyFile(source, target, false); }), 58);
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QCOMPARE(errorOf([&] { fs.copyFile(dir.filePath("missing.mdb"), target); }), 53);
+        QCOMPARE(errorOf([&] { fs.copyFile(source, dir.filePath("no/such/folder/b.mdb")); }), 76);
+        QCOMPARE(errorOf([&] { fs.copyFile(source, source); }), 70);
+        QCOMPARE(readFile(source), QByteArray("new"));
+    }
+
+    void foldersMovesAndDeletes()
+    {
+        QTemporaryDir dir;
+        FileSystem fs;
+        const QString folder = dir.filePath("BENUTZER");
+        QVERIFY(!fs.folderExists(folder));
+        fs.createFolder(folder);
+        QVERIFY(fs.folderExists(folder));
+        QVERIFY(fs.exists(folder));
+        QVERIFY(!fs.fileExists(folder));
+        QCOMPARE(errorOf([&] { fs.createFolder(folder); }), 58);
+        QCOMPARE(errorOf([&] { fs.createFolder(dir.filePath("x/y")); }), 76);
+        fs.ensureFolder(dir.filePath("x/y"));
+        QVERIFY(fs.folderExists(dir.filePath("x/y")));
+
+        writeFile(dir.filePath("a.txt"), "a");
+        fs.moveFile(dir.filePath("a.txt"), folder + "/b.txt");
+        QVERIFY(!fs.fileExists(dir.filePath("a.txt")));
+        QVERIFY(fs.fileExists(folder + "/b.txt"));
+        writeFile(dir.filePath("c.txt"), "c");
+        QCOMPARE(errorOf([&] { fs.moveFile(dir.filePath("c.txt"), folder + "/b.txt"); }), 58);
+        fs.deleteFile(folder + "/b.txt");
+        QVERIFY(!fs.exists(folder + "/b.txt"));
+        QCOMPARE(errorOf([&] { fs.deleteFile(folder + "/b.txt"); }), 53);
+        QCOMPARE(errorOf([&] { fs.fileSize(folder + "/b.txt"); }), 53);
+        fs.deleteFolder(dir.filePath("x"));
+        QVERIFY(!fs.exists(dir.filePath("x")));
+    }
+
+    void pathParts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("parent");
+        QTest::addColumn<QString>("base");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("file") << "/srv/labor/PLOVA/PLOVA.mdb"
+                              << "/srv/labor/PLOVA"
+                              << "PLOVA"
+                              << "PLOVA.mdb";
+        QTest::newRow("folder with slash") << "/srv/labor/PLOVA/"
+                                           << "/srv/labor"
+                                           << "PLOVA"
+                                           << "PLOVA";
+        QTest::newRow("backslashes") << "C:\\labor\\TE0000.00\\PLOVA.mdb"
+                                     << "C:/labor/TE0000.00"
+                                     << "PLOVA"
+                                     << "PLOVA.mdb";
+        QTest::newRow("dotted folder") << "/p/TE0000.00"
+                                       << "/p"
+                                       << "TE0000"
+                                       << "TE0000.00";
+        QTest::newRow("top") << "/srv"
+                             << "/"
+                             << "srv"
+                             << "srv";
+        QTest::newRow("bare name") << "PLOVA.mdb"
+                                   << ""
+                                   << "PLOVA"
+                                   << "PLOVA.mdb";
+    }
+
+    void pathParts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, parent);
+        QFETCH(QString, base);
+        QFETCH(QString, name);
+        QCOMPARE(FileSystem::parentFolder(path), parent);
+        QCOMPARE(FileSystem::baseName(path), base);
+        QCOMPARE(FileSystem::fileName(path), name);
+    }
+
+    void buildPath()
+    {
+        QCOMPARE(FileSystem::buildPath("/srv/labor", "PLOVA.mdb"), QStringLiteral("/srv/labor/PLOVA.mdb"));
+        QCOMPARE(FileSystem::buildPath("/srv/labor/", "/PLOVA.mdb"), QStringLiteral("/srv/labor/PLOVA.mdb"));
+        QCOMPARE(FileSystem::buildPath("", "PLOVA.mdb"), QStringLiteral("PLOVA.mdb"));
+    }
+};
+
+QTEST_MAIN(TestEnvironment)
+#include "tst_environment.moc"
