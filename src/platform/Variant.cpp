@@ -100,27 +100,29 @@ std::optional<QDateTime> parseDate(const QString& text)
     if (trimmed.isEmpty())
         return std::nullopt;
     const QLocale locale;
-    for (auto format : {QLocale::ShortFormat, QLocale::LongFormat}) {
-        QDateTime dateTime = locale.toDateTime(trimmed, format);
-        if (dateTime.isValid())
-            return dateTime;
-        const QDate date = locale.toDate(trimmed, format);
-        if (date.isValid())
-            return QDateTime(date, QTime(0, 0));
-    }
-    // Forms the locale does not list but a user writes: with a four-digit year, with seconds, ISO.
-    const QString dateFormat = locale.dateFormat(QLocale::ShortFormat)
-                                   .replace(QRegularExpression(QStringLiteral("y+")), QStringLiteral("yyyy"));
-    const QStringList dateForms = {dateFormat, QStringLiteral("yyyy-MM-dd"), QStringLiteral("d.M.yyyy"),
-                                   QStringLiteral("d.M.yy")};
     const QStringList timeForms = {QString(), QStringLiteral(" H:mm"), QStringLiteral(" H:mm:ss"),
                                    QStringLiteral("'T'HH:mm:ss")};
-    for (const QString& d : dateForms) {
-        for (const QString& t : timeForms) {
-            const QDateTime dateTime = QDateTime::fromString(trimmed, d + t);
-            if (dateTime.isValid())
-                return dateTime;
+    auto tryForms = [&](const QStringList& dateForms) -> std::optional<QDateTime> {
+        for (const QString& d : dateForms) {
+            for (const QString& t : timeForms) {
+                const QDateTime dateTime = locale.toDateTime(trimmed, d + t);
+                if (dateTime.isValid())
+                    return dateTime;
+            }
         }
+        return std::nullopt;
+    };
+    // Four-digit years first: the user's short form, the long form, ISO.
+    if (auto dateTime = tryForms({shortDateFormat(), locale.dateFormat(QLocale::LongFormat),
+                                  QStringLiteral("yyyy-MM-dd"), QStringLiteral("d.M.yyyy")}))
+        return dateTime;
+    // Two-digit years as the runtime reads them: 00 to 29 in this century, 30 to 99 in the last.
+    QString twoDigits = locale.dateFormat(QLocale::ShortFormat);
+    twoDigits.replace(QLatin1String("yyyy"), QLatin1String("yy"));
+    if (auto dateTime = tryForms({twoDigits, QStringLiteral("d.M.yy")})) {
+        if (dateTime->date().year() < 1930)
+            dateTime->setDate(dateTime->date().addYears(100));
+        return dateTime;
     }
     for (const QString& t : {QStringLiteral("H:mm"), QStringLiteral("H:mm:ss")}) {
         const QTime time = QTime::fromString(trimmed, t);
@@ -352,7 +354,7 @@ QString Variant::toString() const
         const bool hasTime = time.isValid() && time != QTime(0, 0);
         if (m_date.date() == dayZero && hasTime)
             return locale.toString(time, QLocale::LongFormat).section(QLatin1Char(' '), 0, 0);
-        QString text = locale.toString(m_date.date(), QLocale::ShortFormat);
+        QString text = locale.toString(m_date.date(), shortDateFormat());
         if (hasTime)
             text += QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
         return text;
@@ -524,6 +526,14 @@ bool Variant::operator==(const Variant& other) const
     if (thisText && otherText)
         return m_text == other.m_text;
     return false;
+}
+
+QString shortDateFormat()
+{
+    QString format = QLocale().dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QLatin1String("yyyy")))
+        format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
+    return format;
 }
 
 double roundHalfEven(double value, int decimals)

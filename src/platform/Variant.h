@@ -87,4 +87,7 @@ private:
 // Round half to even, as the program rounds everywhere.
 double roundHalfEven(double value, int decimals = 0);
 
+// The user's short date form with a four-digit year ("dd.MM.yyyy" in Germany), as dates are shown.
+QString shortDateFormat();
+
 } // namespace plova

@@ -1,10 +1,13 @@
 #include "QtDialogService.h"
 #include "ScriptedDialogService.h"
+#include "Translations.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QtTest>
 
@@ -233,6 +236,48 @@ private slots:
 
         whenModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
         QVERIFY(!dialogs.input({"Dateiname:", "Bildschirmkopie", "P-12"}).has_value());
+    }
+
+    // Accepting the printer dialog hands back the range; the program's preset is what it shows.
+    void qtPrinterDialog()
+    {
+        QtDialogService dialogs;
+        QPrinter printer;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("plova-print-dialog.pdf")));
+        PrintRequest request{1, 4, 2, 3, &printer};
+        int shownMin = 0;
+        int shownMax = 0;
+        whenModal([&](QWidget* widget) {
+            auto* dialog = qobject_cast<QPrintDialog*>(widget);
+            QVERIFY(dialog);
+            shownMin = dialog->minPage();
+            shownMax = dialog->maxPage();
+            dialog->accept();
+        });
+        QVERIFY(dialogs.choosePrinter(request));
+        QCOMPARE(shownMin, 1);
+        QCOMPARE(shownMax, 4);
+        QCOMPARE(request.fromPage, 2);
+        QCOMPARE(request.toPage, 3);
+
+        whenModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
+        QVERIFY(!dialogs.choosePrinter(request));
+    }
+
+    // Qt's own buttons speak the user's language.
+    void germanStandardButtons()
+    {
+        QVERIFY(Translations::install(*QCoreApplication::instance(), QLocale(QLocale::German, QLocale::Germany)));
+        QtDialogService dialogs;
+        QString cancelText;
+        whenModal([&](QWidget* widget) {
+            auto* box = qobject_cast<QMessageBox*>(widget);
+            cancelText = box->button(QMessageBox::Cancel)->text().remove(QLatin1Char('&'));
+            box->button(QMessageBox::Cancel)->click();
+        });
+        QCOMPARE(dialogs.message("Text", "Titel", MsgButtons::OkCancel), MsgResult::Cancel);
+        QCOMPARE(cancelText, QStringLiteral("Abbrechen"));
     }
 };
 

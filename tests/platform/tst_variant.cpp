@@ -174,9 +174,9 @@ private slots:
         QTest::newRow("de 100") << "de" << Variant(100.0) << "100";
         QTest::newRow("de -0") << "de" << Variant(-0.0) << "0";
         QTest::newRow("de text") << "de" << Variant("Ton, schluffig") << "Ton, schluffig";
-        QTest::newRow("de date") << "de" << Variant(QDateTime(QDate(2003, 2, 1), QTime(0, 0))) << "01.02.03";
+        QTest::newRow("de date") << "de" << Variant(QDateTime(QDate(2003, 2, 1), QTime(0, 0))) << "01.02.2003";
         QTest::newRow("de date time") << "de" << Variant(QDateTime(QDate(2003, 2, 1), QTime(14, 5, 9)))
-                                      << "01.02.03 14:05:09";
+                                      << "01.02.2003 14:05:09";
     }
 
     void toText()
@@ -208,6 +208,11 @@ private slots:
         QCOMPARE(Variant(QDateTime(QDate(1899, 12, 29), QTime(6, 0))).toDouble(), -1.25);
         QCOMPARE(Variant("01.02.2003").toDate(), QDateTime(QDate(2003, 2, 1), QTime(0, 0)));
         QCOMPARE(Variant("01.02.2003 14:30").toDate(), QDateTime(QDate(2003, 2, 1), QTime(14, 30)));
+        QCOMPARE(Variant("01.02.03").toDate(), QDateTime(QDate(2003, 2, 1), QTime(0, 0)));
+        QCOMPARE(Variant("1.2.95").toDate(), QDateTime(QDate(1995, 2, 1), QTime(0, 0)));
+        QCOMPARE(Variant("2003-02-01").toDate(), QDateTime(QDate(2003, 2, 1), QTime(0, 0)));
+        QCOMPARE(Variant("14:30").toDate(), QDateTime(QDate(1899, 12, 30), QTime(14, 30)));
+        QCOMPARE(Variant(QDateTime(QDate(1899, 12, 30), QTime(14, 30))).toString(), QStringLiteral("14:30:00"));
         QCOMPARE(errorOf([] { Variant("kein Datum").toDate(); }), 13);
         QCOMPARE(errorOf([] { Variant::null().toDate(); }), 94);
     }
