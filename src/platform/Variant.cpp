@@ -169,6 +169,19 @@ Variant::Variant(std::int16_t value) : m_type(Type::Integer), m_int(value) {}
 
 Variant::Variant(std::int32_t value) : m_type(Type::Long), m_int(value) {}
 
+Variant::Variant(long value) : Variant(static_cast<long long>(value)) {}
+
+Variant::Variant(long long value)
+{
+    if (value >= std::numeric_limits<std::int32_t>::min() && value <= std::numeric_limits<std::int32_t>::max()) {
+        m_type = Type::Long;
+        m_int = value;
+    } else {
+        m_type = Type::Double;
+        m_double = double(value);
+    }
+}
+
 Variant::Variant(float value) : m_type(Type::Single), m_double(value) {}
 
 Variant::Variant(double value) : m_type(Type::Double), m_double(value) {}
@@ -213,6 +226,20 @@ bool Variant::isNumeric() const
 bool Variant::isBlank() const
 {
     return m_type == Type::Empty || m_type == Type::Null || (m_type == Type::String && m_text.isEmpty());
+}
+
+bool Variant::isNumericValue() const
+{
+    if (m_type == Type::Empty || isNumeric())
+        return true;
+    if (m_type == Type::String)
+        return isNumericText(m_text);
+    return false;
+}
+
+bool Variant::isNumericText(const QString& text)
+{
+    return parseNumber(text).has_value();
 }
 
 bool Variant::toBool() const

@@ -27,6 +27,9 @@ public:
     Variant(bool value);
     Variant(std::int16_t value);
     Variant(std::int32_t value);
+    // Wider integers (SQLite's, qint64) become Long when they fit, Double otherwise.
+    Variant(long value);
+    Variant(long long value);
     Variant(float value);
     Variant(double value);
     Variant(const QDateTime& value);
@@ -46,6 +49,9 @@ public:
     bool isNumeric() const; // Boolean, Integer, Long, Single, Double
     // Empty, Null, or the empty text.
     bool isBlank() const;
+    // The runtime's numeric test: numbers, Empty, and texts that read as a number in the user's locale.
+    bool isNumericValue() const;
+    static bool isNumericText(const QString& text);
 
     // Conversions as the classic runtime makes them.
     bool toBool() const;

@@ -190,6 +190,37 @@ private slots:
         QCOMPARE(value.toMessageText(), expected);
     }
 
+    void numericTest_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<Variant>("value");
+        QTest::addColumn<bool>("numeric");
+        QTest::newRow("de 12,5") << "de" << Variant("12,5") << true;
+        QTest::newRow("de  -3 ") << "de" << Variant(" -3 ") << true;
+        QTest::newRow("de 1.234,5") << "de" << Variant("1.234,5") << true;
+        QTest::newRow("de 1E-3") << "de" << Variant("1E-3") << true;
+        QTest::newRow("de 12a") << "de" << Variant("12a") << false;
+        QTest::newRow("de empty text") << "de" << Variant("") << false;
+        QTest::newRow("de blank text") << "de" << Variant("  ") << false;
+        QTest::newRow("de 1,2,3") << "de" << Variant("1,2,3") << false;
+        QTest::newRow("en 12.5") << "en" << Variant("12.5") << true;
+        QTest::newRow("en 12,5,0") << "en" << Variant("12,5,0") << false;
+        QTest::newRow("number") << "de" << Variant(2.5) << true;
+        QTest::newRow("empty") << "de" << Variant() << true;
+        QTest::newRow("null") << "de" << Variant::null() << false;
+        QTest::newRow("date") << "de" << Variant(QDateTime(QDate(2003, 2, 1), QTime(0, 0))) << false;
+    }
+
+    void numericTest()
+    {
+        QFETCH(QString, language);
+        QFETCH(Variant, value);
+        QFETCH(bool, numeric);
+        QLocale::setDefault(language == "de" ? QLocale(QLocale::German, QLocale::Germany)
+                                             : QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(value.isNumericValue(), numeric);
+    }
+
     void nullText()
     {
         QCOMPARE(errorOf([] { Variant::null().toString(); }), 94);
@@ -250,6 +281,9 @@ private slots:
 
     void databaseValues()
     {
+        QCOMPARE(Variant(qint64(7)).type(), Variant::Type::Long);
+        QCOMPARE(Variant(qint64(1) << 40).type(), Variant::Type::Double);
+        QCOMPARE(Variant(std::int64_t(-5)).toLong(), -5);
         QVERIFY(Variant::fromQVariant(QVariant(QMetaType::fromType<int>())).isNull());
         QVERIFY(Variant::fromQVariant(QVariant()).isEmpty());
         QCOMPARE(Variant::fromQVariant(QVariant(qlonglong(7))).type(), Variant::Type::Long);
