@@ -33,6 +33,9 @@ Environment Environment::forTests()
     environment.setWaitEnabled(false);
     environment.setRecordStartsOnly(true);
     environment.setUserName(QStringLiteral("TESTER"));
+    const QString programFolder = qEnvironmentVariable("PLOVA_PROGRAM_DIR");
+    if (!programFolder.isEmpty())
+        environment.setProgramFolder(programFolder);
     return environment;
 }
 
@@ -69,11 +72,6 @@ void Environment::setVersion(int major, int minor, int revision)
 QString Environment::versionText() const
 {
     return QStringLiteral("%1.%2.%3").arg(m_versionMajor).arg(m_versionMinor).arg(m_versionRevision);
-}
-
-QLocale Environment::locale() const
-{
-    return m_locale ? *m_locale : QLocale::system();
 }
 
 QString Environment::isoLanguageName() const

@@ -21,7 +21,8 @@ public:
     Environment();
     virtual ~Environment();
 
-    // An environment for tests: no waiting, program starts recorded instead of run, the user "TESTER".
+    // An environment for tests: no waiting, program starts recorded instead of run, the user "TESTER",
+    // the program folder PLOVA_PROGRAM_DIR when the test runner sets it.
     static Environment forTests();
     Environment(Environment&&) noexcept;
     Environment& operator=(Environment&&) noexcept;
@@ -53,9 +54,11 @@ public:
     // "1.0.0"
     QString versionText() const;
 
-    // The user's locale (QLocale::system() unless a test set one).
-    QLocale locale() const;
-    void setLocale(const std::optional<QLocale>& locale) { m_locale = locale; }
+    // The user's locale: QLocale(), which is the system's unless a test set another.
+    QLocale locale() const { return QLocale(); }
+    // For tests: makes the locale the process default, so that the variant conversions and the
+    // number formats follow it as well.
+    void setLocale(const QLocale& locale) { QLocale::setDefault(locale); }
     // "de", "en", ...
     QString isoLanguageName() const;
     QString decimalSeparator() const;
@@ -89,7 +92,6 @@ private:
     int m_versionMajor = 1;
     int m_versionMinor = 0;
     int m_versionRevision = 0;
-    std::optional<QLocale> m_locale;
     std::optional<QString> m_userName;
     bool m_waitEnabled = true;
     qint64 m_waited = 0;

@@ -66,7 +66,10 @@ QtDialogService::~QtDialogService() = default;
 
 MsgResult QtDialogService::message(const MessageRequest& request)
 {
-    QMessageBox box(iconOf(request.icon), request.title, request.text, QMessageBox::NoButton, parentWindow());
+    // The program's texts break lines with CR LF; the label wants a plain line feed.
+    QString text = request.text;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QMessageBox box(iconOf(request.icon), request.title, text, QMessageBox::NoButton, parentWindow());
     box.setTextFormat(Qt::PlainText);
     const QList<QMessageBox::StandardButton> buttons = buttonsOf(request.buttons);
     for (QMessageBox::StandardButton button : buttons)
@@ -116,7 +119,7 @@ std::optional<QString> QtDialogService::input(const InputRequest& request)
     QInputDialog dialog(parentWindow());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(request.title);
-    dialog.setLabelText(request.prompt);
+    dialog.setLabelText(QString(request.prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     dialog.setTextValue(request.defaultText);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;

@@ -194,7 +194,7 @@ private slots:
             QCOMPARE(shownIcon, expectedIcon);
             QCOMPARE(shownDefault, expectedDefault);
             QCOMPARE(shownTitle, request.title);
-            QCOMPARE(shownText, request.text);
+            QCOMPARE(shownText, QStringLiteral("VB-Error: 13\nTypen unverträglich"));
         }
         const MsgResult firstAnswer = buttons == int(MsgButtons::YesNo) || buttons == int(MsgButtons::YesNoCancel)
                                           ? MsgResult::Yes

@@ -117,6 +117,8 @@ private slots:
         environment.setLocale(locale);
         QCOMPARE(environment.isoLanguageName(), iso);
         QCOMPARE(environment.decimalSeparator(), separator);
+        // The variant texts follow the same locale.
+        QCOMPARE(Variant(1.5).toString(), QStringLiteral("1") + separator + QStringLiteral("5"));
     }
 
     void testsNeitherWaitNorStartPrograms()
