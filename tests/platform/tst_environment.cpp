@@ -180,9 +180,12 @@ private slots:
         fs.ensureFolder(dir.filePath("BENUTZER"));
         writeFile(source, QByteArray(3 << 20, 'n'));
         writeFile(target, "old content that is longer than nothing");
-        QFile(target).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // A reader of the old file keeps the old file: the target is replaced, never written in place.
+        QFile oldReader(target);
+        QVERIFY(oldReader.open(QIODevice::ReadOnly));
 
         fs.copyFile(source, target, true);
+        QCOMPARE(oldReader.readAll(), QByteArray("old content that is longer than nothing"));
         QCOMPARE(readFile(target), QByteArray(3 << 20, 'n'));
         QCOMPARE(fs.fileSize(target), qint64(3 << 20));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"PLOVA.mdb"});
