@@ -1,0 +1,32 @@
+#include "ControlArray.h"
+
+#include "VbError.h"
+
+#include <QVariant>
+
+namespace plova {
+
+namespace {
+constexpr char propControlIndex[] = "plovaControlIndex";
+constexpr int objectNotAnArray = 343;
+} // namespace
+
+void setControlIndex(QWidget& widget, int index)
+{
+    widget.setProperty(propControlIndex, index);
+}
+
+bool hasControlIndex(const QWidget& widget)
+{
+    return widget.property(propControlIndex).isValid();
+}
+
+int controlIndex(const QWidget& widget)
+{
+    const QVariant index = widget.property(propControlIndex);
+    if (!index.isValid())
+        throw VbError(objectNotAnArray, QStringLiteral("Object not an array"));
+    return index.toInt();
+}
+
+} // namespace plova

@@ -1,0 +1,396 @@
+#include "clsDATEN.h"
+
+#include "Connection.h"
+#include "DialogService.h"
+#include "Environment.h"
+#include "ErrorBox.h"
+#include "MainServices.h"
+#include "RecordSet.h"
+
+#include <QFileInfo>
+
+namespace plova {
+
+namespace {
+
+QString bracket(const QString& name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+const QString dataErrorTitle = QStringLiteral("Datenfehler");
+
+// One write as one transaction (a savepoint when the caller has opened one): rolled back unless committed.
+class WriteTransaction
+{
+public:
+    explicit WriteTransaction(Connection& db) : m_db(db) { m_db.beginTransaction(); }
+    ~WriteTransaction()
+    {
+        if (!m_done) {
+            try {
+                m_db.rollbackTransaction();
+            } catch (const VbError&) {
+                // The connection is gone; nothing is left to roll back.
+            }
+        }
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void commit()
+    {
+        m_db.commitTransaction();
+        m_done = true;
+    }
+
+private:
+    Connection& m_db;
+    bool m_done = false;
+};
+
+} // namespace
+
+clsDATEN::clsDATEN(MainServices& main) : m_main(main)
+{
+    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), dataErrorTitle});
+    RecordSet active;
+    if (!guard.step(
+            [&] { active = connection().openRecordSet(QStringLiteral("SELECT [ID] FROM [E1] WHERE [AKT]=true")); }))
+        return;
+    const auto empty = guard.test([&] { return active.atEnd(); });
+    if (!empty)
+        return;
+    if (*empty) {
+        m_ESPIDW = 0;
+    } else if (!guard.step([&] {
+                   active.moveFirst();
+                   m_ESPIDW = active.field(QStringLiteral("ID")).toLong();
+               })) {
+        return;
+    }
+    guard.step([&] { active.close(); });
+}
+
+clsDATEN::~clsDATEN() = default;
+
+bool clsDATEN::developerMode() const
+{
+    return m_main.environment().programFolder().contains(QStringLiteral("SOURCE"), Qt::CaseInsensitive);
+}
+
+Connection& clsDATEN::connection() const
+{
+    Connection* connection = nullptr;
+    switch (m_source) {
+    case Source::Main:
+        connection = m_main.cnnX();
+        break;
+    case Source::Presets:
+        connection = developerMode() ? m_main.cnnX() : m_main.cnnX_V();
+        break;
+    case Source::Own:
+        connection = m_own.get();
+        break;
+    }
+    if (!connection)
+        throw VbError(ErrorNumber::ObjectRequired, QStringLiteral("Keine Verbindung zur Datenbank"));
+    return *connection;
+}
+
+void clsDATEN::setEBOV(bool EBOV)
+{
+    m_source = EBOV ? Source::Presets : Source::Main;
+    m_own.reset();
+}
+
+void clsDATEN::setEINFMDB(bool& BOINF, const QString& EINFMDB)
+{
+    m_EINFMDB = EINFMDB;
+    GuardedSteps guard(m_main.dialogs(),
+                       {QStringLiteral("VB-Error: "), QStringLiteral("Datenzugriff - Datenbank ") + EINFMDB});
+    guard.step([&] {
+        const QString file = EINFMDB + QStringLiteral(".mdb");
+        const QString path = developerMode()
+                                 ? m_main.PROJEKTSPFAD() + QLatin1Char('/') + m_main.PROJEKT() + QLatin1Char('/') + file
+                                 : m_main.DATENBANKPFAD() + QLatin1Char('/') + file;
+        if (!QFileInfo(path).isFile()) {
+            BOINF = false;
+            return;
+        }
+        auto own = std::make_unique<Connection>(path, QStringList(), QStringLiteral("EINFMDB ") + EINFMDB);
+        m_own = std::move(own);
+        m_source = Source::Own;
+        BOINF = true;
+    });
+}
+
+Statement clsDATEN::DTStatement(const QString& SPV, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
+                                const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
+                                const QString& SPI4, const FilterValue& SPI4W) const
+{
+    return selectStatement(SPV, {{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+}
+
+RecordSet clsDATEN::DT(const QString& SPV, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
+                       const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
+                       const FilterValue& SPI4W)
+{
+    return open(DTStatement(SPV, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W));
+}
+
+clsDATEN::SelectParts clsDATEN::selectParts(const Selection& selection) const
+{
+    SelectParts parts;
+    auto addCondition = [&](const QString& text) {
+        parts.condition += parts.condition.isEmpty() ? QStringLiteral(" WHERE ") : QStringLiteral(" AND ");
+        parts.condition += text;
+    };
+    if (!m_ESPID.isEmpty()) {
+        addCondition(bracket(m_ESPID) + QStringLiteral(" = ?"));
+        parts.values.append(Variant(m_ESPIDW));
+    }
+    for (int i = 0; i < 4; ++i) {
+        if (!selection.columns[i].isEmpty() && selection.values[i]) {
+            addCondition(bracket(selection.columns[i]) + QStringLiteral("=?"));
+            parts.values.append(*selection.values[i]);
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (!m_ESPK[k].isEmpty()) {
+            addCondition(bracket(m_ESPK[k]) + QStringLiteral(" =?"));
+            parts.values.append(Variant(m_ESPKW[k]));
+        }
+    }
+    QStringList order;
+    for (const QString& column : selection.columns)
+        if (!column.isEmpty())
+            order.append(bracket(column));
+    if (!order.isEmpty())
+        parts.order = QStringLiteral(" ORDER BY ") + order.join(QLatin1Char(','));
+    parts.from = QStringLiteral(" FROM ") + bracket(m_ETABELLE);
+    return parts;
+}
+
+Statement clsDATEN::selectStatement(const QString& SPV, const Selection& selection) const
+{
+    QStringList columns{bracket(SPV)};
+    if (!m_ESPID.isEmpty())
+        columns.append(bracket(m_ESPID));
+    for (const QString& column : selection.columns)
+        if (!column.isEmpty())
+            columns.append(bracket(column));
+    for (const QString& key : m_ESPK)
+        if (!key.isEmpty())
+            columns.append(bracket(key));
+    const SelectParts parts = selectParts(selection);
+    return {QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + parts.from + parts.condition + parts.order,
+            parts.values};
+}
+
+RecordSet clsDATEN::open(const Statement& statement) const
+{
+    return connection().openRecordSet(statement.sql, statement.values);
+}
+
+// The row writer: value i goes into the i-th selected row, missing rows are added, surplus rows
+// deleted. The whole write is one transaction, so that a refused value leaves the table as it was
+// (a reporter that lets the write go on keeps the other rows).
+bool clsDATEN::SCHREIBEN(const QString& SPV, const QList<Variant>& values, const Selection& selection,
+                         const WriteRules& rules)
+{
+    struct Abandoned
+    {
+    };
+    RecordSet rows;
+    // One step of the write: a failure goes to the reporter, which decides whether to go on.
+    auto run = [&](const std::function<void()>& body) {
+        try {
+            body();
+        } catch (const VbError& error) {
+            if (rows.isOpen() && rows.editing())
+                rows.cancelUpdate();
+            if (!rules.report)
+                throw;
+            if (!rules.report(error))
+                throw Abandoned{};
+        }
+    };
+
+    Connection& db = connection();
+    WriteTransaction transaction(db);
+    try {
+        run([&] { rows = open(selectStatement(SPV, selection)); });
+        int existing = 0;
+        run([&] {
+            existing = rows.recordCount();
+            if (existing > 0)
+                rows.moveFirst();
+        });
+        for (int i = 0; i < values.size(); ++i) {
+            const bool adding = i >= existing;
+            run([&] {
+                if (adding)
+                    rows.addNew();
+                const Variant& value = values.at(i);
+                rows.setField(SPV, value.type() == Variant::Type::String && value.toString().isEmpty() ? Variant::null()
+                                                                                                       : value);
+                if (!m_ESPID.isEmpty())
+                    rows.setField(m_ESPID, Variant(m_ESPIDW));
+                for (int f = 0; f < 4; ++f)
+                    if (!selection.columns[f].isEmpty() && selection.values[f])
+                        rows.setField(selection.columns[f], *selection.values[f]);
+                for (int k = 0; k < 3; ++k)
+                    if (!m_ESPK[k].isEmpty() && (rules.writeEmptyFixedKeys || !m_ESPKW[k].isEmpty()))
+                        rows.setField(m_ESPK[k], Variant(m_ESPKW[k]));
+                rows.update();
+            });
+            if (!adding)
+                run([&] { rows.moveNext(); });
+            m_main.processEvents();
+        }
+        // Surplus rows: those after the last value in the selection's order.
+        if (values.size() < existing) {
+            for (int i = int(values.size()); i < existing; ++i) {
+                run([&] { rows.deleteCurrent(); });
+                run([&] { rows.moveNext(); });
+            }
+        }
+        run([&] { rows.close(); });
+        transaction.commit();
+        return true;
+    } catch (const Abandoned&) {
+        return false;
+    }
+}
+
+// The row reader: slot i takes the value of the i-th selected row unless it is Null.
+void clsDATEN::LESEN(const QString& SPV, QList<Variant>& cells, const Selection& selection) const
+{
+    RecordSet rows = open(selectStatement(SPV, selection));
+    if (!rows.atEnd()) {
+        rows.moveFirst();
+        for (int i = 0; i < cells.size() && !rows.atEnd(); ++i) {
+            const Variant value = rows.field(0);
+            if (!value.isNull())
+                cells[i] = value;
+            rows.moveNext();
+        }
+    }
+    rows.close();
+}
+
+bool clsDATEN::writeOne(const QString& SPV, const Variant& value, const Selection& selection)
+{
+    try {
+        return SCHREIBEN(SPV, {value}, selection, WriteRules());
+    } catch (const VbError&) {
+        writeFailureBox(SPV, value);
+        return false;
+    }
+}
+
+std::optional<Variant> clsDATEN::readOne(const QString& SPV, const Selection& selection)
+{
+    QList<Variant> cells{Variant()};
+    try {
+        LESEN(SPV, cells, selection);
+    } catch (const VbError&) {
+        readFailureBox(SPV, cells.at(0));
+        return std::nullopt;
+    }
+    return cells.at(0);
+}
+
+bool clsDATEN::writeArray(const QString& SPV, const QList<Variant>& values, const Selection& selection)
+{
+    try {
+        // An array without elements: the classic runtime had no bounds to walk.
+        if (values.isEmpty())
+            throw VbError(ErrorNumber::SubscriptOutOfRange);
+        return SCHREIBEN(SPV, values, selection, WriteRules());
+    } catch (const VbError&) {
+        m_main.dialogs().message(QStringLiteral("Werte können nicht in Spalte ") + SPV +
+                                     QStringLiteral(" der Tabelle ") + m_ETABELLE +
+                                     QStringLiteral(" gespeichert werden!"),
+                                 dataErrorTitle, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    }
+}
+
+bool clsDATEN::readArray(const QString& SPV, const Selection& selection,
+                         const std::function<void(int, const Variant&)>& take)
+{
+    const QString head = QStringLiteral("Werte der Spalte ") + SPV + QStringLiteral(" der Tabelle ") + m_ETABELLE +
+                         QStringLiteral(" können nicht aus der Spalte ") + SPV + QStringLiteral(" eingelesen werden!") +
+                         QStringLiteral("\r\n");
+    // The box of this family puts its own head before the usual prefix, number and description.
+    auto report = [&](const VbError& error) {
+        const MsgResult answer =
+            m_main.dialogs().message(head + QStringLiteral("VB-Error: ") + QString::number(error.number()) +
+                                         QStringLiteral("\r\n") + error.description(),
+                                     dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning);
+        return answer == MsgResult::Ok;
+    };
+    RecordSet rows;
+    try {
+        rows = open(selectStatement(SPV, selection));
+    } catch (const VbError& error) {
+        if (!report(error))
+            return false;
+    }
+    if (!rows.isOpen())
+        return true;
+    bool any = false;
+    try {
+        any = !rows.atEnd();
+        if (any)
+            rows.moveFirst();
+    } catch (const VbError& error) {
+        if (!report(error))
+            return false;
+    }
+    if (any) {
+        for (int i = 0; !rows.atEnd(); ++i) {
+            try {
+                const Variant value = rows.field(0);
+                if (!value.isNull())
+                    take(i, value);
+            } catch (const VbError& error) {
+                if (!report(error))
+                    return false;
+            }
+            try {
+                rows.moveNext();
+            } catch (const VbError& error) {
+                if (!report(error))
+                    return false;
+                break;
+            }
+        }
+    }
+    try {
+        rows.close();
+    } catch (const VbError& error) {
+        if (!report(error))
+            return false;
+    }
+    return true;
+}
+
+void clsDATEN::writeFailureBox(const QString& SPV, const Variant& value)
+{
+    m_main.dialogs().message(QStringLiteral("Wert ") + value.toMessageText() +
+                                 QStringLiteral(" kann nicht in die Spalte ") + SPV + QStringLiteral(" der Tabelle ") +
+                                 m_ETABELLE + QStringLiteral(" gespeichert werden!"),
+                             dataErrorTitle, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void clsDATEN::readFailureBox(const QString& SPV, const Variant& value)
+{
+    m_main.dialogs().message(QStringLiteral("Wert ") + value.toMessageText() +
+                                 QStringLiteral(" kann nicht aus der Spalte ") + SPV + QStringLiteral(" der Tabelle ") +
+                                 m_ETABELLE + QStringLiteral(" eingelesen werden!"),
+                             dataErrorTitle, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+} // namespace plova

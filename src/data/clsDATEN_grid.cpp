@@ -1,0 +1,145 @@
+#include "clsDATEN.h"
+
+#include "DialogService.h"
+#include "FlexGrid.h"
+#include "MainServices.h"
+
+// Transfers between one column of a flex grid and one column of the selection. The grid's enabled
+// state tells an emptied grid (disabled, no data) from a filled one.
+
+namespace plova {
+
+namespace {
+
+const QString dataErrorTitle = QStringLiteral("Datenfehler");
+
+} // namespace
+
+bool clsDATEN::gridFailure(const QString& SPV, const FlexGrid& grid, const QString& SPNR, const QString& ending,
+                           const VbError& error)
+{
+    const QString text = QStringLiteral("Werte der Spalte ") + SPV + QStringLiteral(" der Tabelle ") + m_ETABELLE +
+                         QStringLiteral(" können nicht in die Spalte ") + SPNR + QStringLiteral("\r\n") +
+                         QStringLiteral("der FlexGrid-Tabelle ") + QString::number(std::int16_t(grid.Index())) +
+                         ending + QStringLiteral("\r\n") + QStringLiteral("VB-Error: ") +
+                         QString::number(error.number()) + QStringLiteral("\r\n") + error.description();
+    return m_main.dialogs().message(text, dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning) == MsgResult::Ok;
+}
+
+// The grid's data cells, trimmed, into the selected rows in order; rows beyond the grid's are deleted,
+// all of them for a disabled grid. OK in the failure box goes on with the next step, Cancel leaves
+// the table as it was.
+bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,
+                    const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
+                    const FilterValue& SPI3W, const QString& SPI4)
+{
+    const QString ending = QStringLiteral(" geschrieben werden!");
+    auto report = [&](const VbError& error) { return gridFailure(SPV, msgFLX, SPNR, ending, error); };
+
+    QList<Variant> values;
+    try {
+        if (msgFLX.Enabled()) {
+            const int column = Variant(SPNR).toLong();
+            for (int r = msgFLX.FixedRows(); r < msgFLX.Rows(); ++r)
+                values.append(Variant(msgFLX.TextMatrix(r, column).trimmed()));
+        }
+    } catch (const VbError& error) {
+        // Without the grid's values nothing is written: the stored rows are kept as they are.
+        return report(error);
+    }
+    try {
+        WriteRules rules;
+        rules.writeEmptyFixedKeys = true;
+        rules.report = report;
+        return SCHREIBEN(SPV, values, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, std::nullopt}}, rules);
+    } catch (const VbError& error) {
+        // The connection or transaction itself failed; nothing was written.
+        report(error);
+        return false;
+    }
+}
+
+bool clsDATEN::DFTFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,
+                     const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
+                     const FilterValue& SPI3W, const QString& SPI4)
+{
+    return DFTF(SPV, msgFLX, SPNR, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4);
+}
+
+// The selected rows into the grid column from its first data row (or from row ZNR + 1), growing the
+// grid as needed; an empty selection disables the grid and gives it the fixed cells' colour.
+bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,
+                    const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
+                    const FilterValue& SPI3W, const QString& SPI4, std::int16_t ZNR)
+{
+    const QString ending = QStringLiteral(" eingelesen werden!");
+    auto report = [&](const VbError& error) { return gridFailure(SPV, msgFLX, SPNR, ending, error); };
+    // One step of the algorithm: false when the user cancelled.
+    auto run = [&](const std::function<void()>& body) {
+        try {
+            body();
+            return true;
+        } catch (const VbError& error) {
+            return report(error);
+        }
+    };
+
+    RecordSet rows;
+    if (!run([&] {
+            rows = open(selectStatement(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, std::nullopt}}));
+        }))
+        return false;
+    if (!rows.isOpen())
+        return true;
+
+    if (rows.atEnd()) {
+        if (!run([&] {
+                msgFLX.setBackColor(msgFLX.BackColorFixed());
+                msgFLX.setEnabled(false);
+            }))
+            return false;
+    } else {
+        int first = 0;
+        int count = 0;
+        if (!run([&] {
+                msgFLX.setBackColor(FlexGrid::windowBackground());
+                msgFLX.setEnabled(true);
+            }))
+            return false;
+        if (!run([&] {
+                count = rows.recordCount();
+                first = ZNR <= msgFLX.FixedRows() ? msgFLX.FixedRows() : ZNR + 1;
+            }))
+            return false;
+        if (!run([&] {
+                if (msgFLX.Rows() - first < count)
+                    msgFLX.setRows(first + count);
+            }))
+            return false;
+        int column = 0;
+        if (!run([&] { column = Variant(SPNR).toLong(); }))
+            return false;
+        rows.moveFirst();
+        for (int row = first; !rows.atEnd(); ++row) {
+            if (!run([&] {
+                    const Variant value = rows.field(0);
+                    if (!value.isNull())
+                        msgFLX.setTextMatrix(row, column, value.toString());
+                }))
+                return false;
+            rows.moveNext();
+            m_main.processEvents();
+        }
+    }
+    rows.close();
+    return true;
+}
+
+bool clsDATEN::DTFFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,
+                     const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
+                     const FilterValue& SPI3W, const QString& SPI4)
+{
+    return DTFF(SPV, msgFLX, SPNR, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, 0);
+}
+
+} // namespace plova

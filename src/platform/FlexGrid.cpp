@@ -1,0 +1,358 @@
+#include "FlexGrid.h"
+
+#include "VbError.h"
+
+#include <QAbstractItemView>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPalette>
+#include <QTableWidget>
+#include <QVariantList>
+
+namespace plova {
+
+namespace {
+
+// What QTableWidget does not keep itself lives in dynamic properties of the table, so that every
+// view of one table sees the same grid.
+constexpr char propInitialised[] = "plovaFlexGrid";
+constexpr char propFixedRows[] = "plovaFixedRows";
+constexpr char propFixedCols[] = "plovaFixedCols";
+constexpr char propBackColorFixed[] = "plovaBackColorFixed";
+constexpr char propColAlignment[] = "plovaColAlignment";
+constexpr char propFixedAlignment[] = "plovaFixedAlignment";
+constexpr char propIndex[] = "plovaIndex";
+
+// The control's default alignment: numbers right, texts left, both vertically centred.
+constexpr int defaultColAlignment = 1;
+constexpr int defaultFixedAlignment = 1;
+
+Qt::Alignment qtAlignment(int code)
+{
+    Qt::Alignment horizontal = Qt::AlignLeft;
+    Qt::Alignment vertical = Qt::AlignVCenter;
+    if (code >= 0 && code <= 8) {
+        switch (code / 3) {
+        case 1:
+            horizontal = Qt::AlignHCenter;
+            break;
+        case 2:
+            horizontal = Qt::AlignRight;
+            break;
+        default:
+            break;
+        }
+        switch (code % 3) {
+        case 0:
+            vertical = Qt::AlignTop;
+            break;
+        case 2:
+            vertical = Qt::AlignBottom;
+            break;
+        default:
+            break;
+        }
+    }
+    return horizontal | vertical;
+}
+
+int listEntry(const QTableWidget& table, const char* property, int index, int fallback)
+{
+    const QVariantList list = table.property(property).toList();
+    if (index < 0 || index >= list.size() || !list.at(index).isValid())
+        return fallback;
+    return list.at(index).toInt();
+}
+
+void setListEntry(QTableWidget& table, const char* property, int index, int value)
+{
+    QVariantList list = table.property(property).toList();
+    while (list.size() <= index)
+        list.append(QVariant());
+    list[index] = value;
+    table.setProperty(property, list);
+}
+
+int twipsToPixels(const QWidget& widget, double twips)
+{
+    return qRound(twips / 1440.0 * widget.logicalDpiX());
+}
+
+double pixelsToTwips(const QWidget& widget, int pixels)
+{
+    return pixels * 1440.0 / widget.logicalDpiX();
+}
+
+} // namespace
+
+FlexGrid::FlexGrid(QTableWidget& table) : m_table(&table)
+{
+    if (table.property(propInitialised).toBool())
+        return;
+    table.setProperty(propInitialised, true);
+    table.setProperty(propFixedRows, 1);
+    table.setProperty(propFixedCols, 0);
+    table.setProperty(propBackColorFixed, QColor(Qt::lightGray));
+    table.horizontalHeader()->hide();
+    table.verticalHeader()->hide();
+    table.setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table.setSelectionMode(QAbstractItemView::SingleSelection);
+    table.setSelectionBehavior(QAbstractItemView::SelectItems);
+    setBackColor(windowBackground());
+    restyle();
+}
+
+int FlexGrid::Rows() const
+{
+    return m_table->rowCount();
+}
+
+void FlexGrid::setRows(int rows)
+{
+    if (rows < 0)
+        throw VbError(ErrorNumber::InvalidProcedureCall);
+    const int old = m_table->rowCount();
+    m_table->setRowCount(rows);
+    for (int r = old; r < rows; ++r)
+        for (int c = 0; c < m_table->columnCount(); ++c)
+            styleCell(r, c);
+}
+
+int FlexGrid::Cols() const
+{
+    return m_table->columnCount();
+}
+
+void FlexGrid::setCols(int cols)
+{
+    if (cols < 0)
+        throw VbError(ErrorNumber::InvalidProcedureCall);
+    const int old = m_table->columnCount();
+    m_table->setColumnCount(cols);
+    for (int c = old; c < cols; ++c)
+        for (int r = 0; r < m_table->rowCount(); ++r)
+            styleCell(r, c);
+}
+
+int FlexGrid::FixedRows() const
+{
+    return m_table->property(propFixedRows).toInt();
+}
+
+void FlexGrid::setFixedRows(int rows)
+{
+    if (rows < 0)
+        throw VbError(ErrorNumber::InvalidProcedureCall);
+    m_table->setProperty(propFixedRows, rows);
+    restyle();
+}
+
+int FlexGrid::FixedCols() const
+{
+    return m_table->property(propFixedCols).toInt();
+}
+
+void FlexGrid::setFixedCols(int cols)
+{
+    if (cols < 0)
+        throw VbError(ErrorNumber::InvalidProcedureCall);
+    m_table->setProperty(propFixedCols, cols);
+    restyle();
+}
+
+QString FlexGrid::TextMatrix(int row, int col) const
+{
+    checkCell(row, col);
+    const QTableWidgetItem* item = m_table->item(row, col);
+    return item ? item->text() : QString();
+}
+
+void FlexGrid::setTextMatrix(int row, int col, const QString& text)
+{
+    checkCell(row, col);
+    QTableWidgetItem* item = m_table->item(row, col);
+    if (!item) {
+        m_table->setItem(row, col, new QTableWidgetItem(text));
+        styleCell(row, col);
+        return;
+    }
+    item->setText(text);
+}
+
+bool FlexGrid::Enabled() const
+{
+    return m_table->isEnabled();
+}
+
+void FlexGrid::setEnabled(bool enabled)
+{
+    m_table->setEnabled(enabled);
+}
+
+QColor FlexGrid::BackColor() const
+{
+    return m_table->palette().color(QPalette::Active, QPalette::Base);
+}
+
+void FlexGrid::setBackColor(const QColor& color)
+{
+    // A disabled grid shows its back colour too: the grid editor greys an emptied grid this way.
+    QPalette palette = m_table->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::Base, color);
+    m_table->setPalette(palette);
+}
+
+QColor FlexGrid::BackColorFixed() const
+{
+    return m_table->property(propBackColorFixed).value<QColor>();
+}
+
+void FlexGrid::setBackColorFixed(const QColor& color)
+{
+    m_table->setProperty(propBackColorFixed, color);
+    restyle();
+}
+
+QColor FlexGrid::windowBackground()
+{
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+}
+
+int FlexGrid::Row() const
+{
+    return m_table->currentRow();
+}
+
+void FlexGrid::setRow(int row)
+{
+    checkRow(row);
+    m_table->setCurrentCell(row, qMax(0, m_table->currentColumn()));
+}
+
+int FlexGrid::Col() const
+{
+    return m_table->currentColumn();
+}
+
+void FlexGrid::setCol(int col)
+{
+    checkCol(col);
+    m_table->setCurrentCell(qMax(0, m_table->currentRow()), col);
+}
+
+int FlexGrid::ColWidth(int col) const
+{
+    checkCol(col);
+    return qRound(pixelsToTwips(*m_table, m_table->columnWidth(col)));
+}
+
+void FlexGrid::setColWidth(int col, int twips)
+{
+    checkCol(col);
+    m_table->setColumnWidth(col, twipsToPixels(*m_table, twips));
+}
+
+int FlexGrid::RowHeight(int row) const
+{
+    checkRow(row);
+    return qRound(pixelsToTwips(*m_table, m_table->rowHeight(row)));
+}
+
+void FlexGrid::setRowHeight(int row, int twips)
+{
+    checkRow(row);
+    m_table->setRowHeight(row, twipsToPixels(*m_table, twips));
+}
+
+int FlexGrid::ColAlignment(int col) const
+{
+    checkCol(col);
+    return listEntry(*m_table, propColAlignment, col, defaultColAlignment);
+}
+
+void FlexGrid::setColAlignment(int col, int code)
+{
+    checkCol(col);
+    setListEntry(*m_table, propColAlignment, col, code);
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        styleCell(r, col);
+}
+
+int FlexGrid::FixedAlignment(int col) const
+{
+    checkCol(col);
+    return listEntry(*m_table, propFixedAlignment, col, defaultFixedAlignment);
+}
+
+void FlexGrid::setFixedAlignment(int col, int code)
+{
+    checkCol(col);
+    setListEntry(*m_table, propFixedAlignment, col, code);
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        styleCell(r, col);
+}
+
+int FlexGrid::Index() const
+{
+    return m_table->property(propIndex).toInt();
+}
+
+void FlexGrid::setIndex(int index)
+{
+    m_table->setProperty(propIndex, index);
+}
+
+void FlexGrid::checkRow(int row) const
+{
+    if (row < 0 || row >= m_table->rowCount())
+        throw VbError(ErrorNumber::SubscriptOutOfRange);
+}
+
+void FlexGrid::checkCol(int col) const
+{
+    if (col < 0 || col >= m_table->columnCount())
+        throw VbError(ErrorNumber::SubscriptOutOfRange);
+}
+
+void FlexGrid::checkCell(int row, int col) const
+{
+    checkRow(row);
+    checkCol(col);
+}
+
+bool FlexGrid::isFixed(int row, int col) const
+{
+    return row < FixedRows() || col < FixedCols();
+}
+
+void FlexGrid::styleCell(int row, int col) const
+{
+    QTableWidgetItem* item = m_table->item(row, col);
+    const bool fixed = isFixed(row, col);
+    if (!item) {
+        // Fixed cells need an item for their colour; data cells get one when they get a text.
+        if (!fixed)
+            return;
+        item = new QTableWidgetItem();
+        m_table->setItem(row, col, item);
+    }
+    if (fixed) {
+        item->setFlags(Qt::ItemIsEnabled);
+        item->setBackground(BackColorFixed());
+        item->setTextAlignment(qtAlignment(listEntry(*m_table, propFixedAlignment, col, defaultFixedAlignment)));
+    } else {
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        item->setData(Qt::BackgroundRole, QVariant());
+        item->setTextAlignment(qtAlignment(listEntry(*m_table, propColAlignment, col, defaultColAlignment)));
+    }
+}
+
+void FlexGrid::restyle() const
+{
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        for (int c = 0; c < m_table->columnCount(); ++c)
+            styleCell(r, c);
+}
+
+} // namespace plova
