@@ -1,0 +1,87 @@
+#include "clsROTATOR.h"
+
+#include "VbError.h"
+
+#include <cmath>
+
+namespace plova {
+
+namespace {
+
+int roundToInt(double value)
+{
+    const double whole = std::nearbyint(value);
+    if (!std::isfinite(whole) || std::abs(whole) > 2147483647.0)
+        throw VbError(ErrorNumber::Overflow);
+    return static_cast<int>(whole);
+}
+
+} // namespace
+
+void clsROTATOR::setDevice(DrawTarget* objDevice)
+{
+    m_device = objDevice;
+    if (!objDevice)
+        throw VbError(91);
+    const ScaleMode mode = objDevice->scaleMode();
+    const double left = objDevice->scaleLeft();
+    const double top = objDevice->scaleTop();
+    const double right = left + objDevice->scaleWidth();
+    const double bottom = top + objDevice->scaleHeight();
+    objDevice->setScaleMode(ScaleMode::Pixels);
+    const double pixelWidth = objDevice->scaleWidth();
+    const double pixelHeight = objDevice->scaleHeight();
+    if (mode != ScaleMode::User)
+        objDevice->setScaleMode(mode);
+    else
+        objDevice->setScale(left, top, right, bottom);
+    if (right == left || bottom == top)
+        throw VbError(ErrorNumber::DivisionByZero);
+    m_scaleLeft = left;
+    m_scaleTop = top;
+    m_pixelsPerUnitX = pixelWidth / (right - left);
+    m_pixelsPerUnitY = pixelHeight / (bottom - top);
+}
+
+int clsROTATOR::cellHeight(double pixelsPerInchY, double fontSize)
+{
+    // Whole-number division as the device interface computes it, then the cell of a font of that size.
+    const int product = roundToInt(pixelsPerInchY * fontSize);
+    return roundToInt((product / 72) * 1.175);
+}
+
+void clsROTATOR::Label(const QString& sText)
+{
+    if (!m_device)
+        throw VbError(91);
+    const TargetFont& surfaceFont = m_device->font();
+    if (surfaceFont.name.toLatin1().size() > 31)
+        throw VbError(ErrorNumber::SubscriptOutOfRange); // the face field holds 32 bytes with its end mark
+    m_font = FontDescription();
+    m_font.faceName = surfaceFont.name;
+    m_font.height = cellHeight(m_device->pixelsPerInchY(), surfaceFont.size);
+    m_font.italic = surfaceFont.italic ? 1 : 0;
+    m_font.underline = surfaceFont.underline ? 1 : 0;
+    m_font.strikeOut = surfaceFont.strikethrough ? 1 : 0;
+    m_font.weight = surfaceFont.weight;
+    const double x = m_device->currentX();
+    const double y = m_device->currentY();
+    m_font.escapement = m_angle * 10;
+    m_font.orientation = m_angle * 10;
+
+    TargetFont font = surfaceFont;
+    font.bold = m_font.weight >= 600;
+    m_device->drawRotatedText(sText, QPoint(PIXELX(x), PIXELY(y)), m_font.escapement / 10.0, font, m_font.height);
+}
+
+int clsROTATOR::PIXELX(double x) const
+{
+    return roundToInt((x - m_scaleLeft) * m_pixelsPerUnitX);
+}
+
+int clsROTATOR::PIXELY(double y) const
+{
+    return roundToInt((y - m_scaleTop) * m_pixelsPerUnitY);
+}
+
+} // namespace plova

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "DrawTarget.h"
+
+#include <QPainter>
+
+#include <memory>
+
+class QPrinter;
+
+namespace plova {
+
+// The printer: an A4 portrait page in millimetres. A print job starts with the first thing drawn and ends
+// with endDoc (sent to the printer or written to the PDF file) or killDoc (thrown away).
+class PrinterTarget : public DrawTarget
+{
+public:
+    // The system's default printer.
+    explicit PrinterTarget(int resolution = 600);
+    // A PDF file stands in for the printer.
+    explicit PrinterTarget(const QString& pdfFile, int resolution = 600);
+    ~PrinterTarget() override;
+
+    TargetKind kind() const override { return TargetKind::Printer; }
+    double widthTwips() const override;
+    double heightTwips() const override;
+    QSize pixelSize() const override;
+    double pixelsPerInchX() const override;
+    double pixelsPerInchY() const override;
+
+    void endDoc();
+    void killDoc();
+    // Whether a job is open (something was drawn since the last endDoc or killDoc).
+    bool isPrinting() const { return m_painter.isActive(); }
+    QPrinter& printer() { return *m_printer; }
+
+protected:
+    void render(const DrawPrimitive& primitive) override;
+    QPaintDevice* metricsDevice() const override;
+
+private:
+    void setUpPage(int resolution);
+
+    std::unique_ptr<QPrinter> m_printer;
+    QPainter m_painter;
+    QString m_pdfFile;
+};
+
+} // namespace plova
