@@ -1,4 +1,4 @@
-#include "DialogsTestMain.h"
+#include "FakeMainServices.h"
 #include "StandInPages.h"
 
 #include "frame/AnzeigenRules.h"
@@ -72,8 +72,8 @@ private slots:
     void textsFollowTheLanguage()
     {
         QFETCH(int, language);
-        DialogsTestMain main;
-        main.language = language;
+        FakeMainServices main;
+        main.setSPRACHE(language);
         StandInWindows windows;
         frmANZEIGEN dialog(main, windows);
         QCOMPARE(dialog.windowTitle(), fetched("caption"));
@@ -85,7 +85,7 @@ private slots:
 
     void pagesAreNumberedInputResultThenComparison()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         loadAllPages(windows);
         AnzeigenRules rules(main, windows);
@@ -97,7 +97,7 @@ private slots:
 
     void namesMatchWithoutRegardToCase()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         windows.load(QStringLiteral("MDIMSEITE1"));
         windows.load(QStringLiteral("mdipseite1"));
@@ -128,7 +128,7 @@ private slots:
 
     void proposesTheActivePage()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         loadAllPages(windows);
         windows.setActiveWindowName(fetched("active"));
@@ -162,7 +162,7 @@ private slots:
 
     void leavingTheBoxInTheWindow()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         loadAllPages(windows);
         frmANZEIGEN dialog(main, windows);
@@ -197,7 +197,7 @@ private slots:
 
     void okShowsExactlyTheChosenPage()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         loadAllPages(windows);
         AnzeigenRules rules(main, windows);
@@ -217,7 +217,7 @@ private slots:
 
     void okWithoutPagesDoesNothing()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         windows.setActiveWindowName(QStringLiteral("mdiAUTOSTART"));
         frmANZEIGEN& dialog = frmANZEIGEN::showDialog(main, windows, nullptr);
@@ -233,7 +233,7 @@ private slots:
 
     void aPageUnloadedMeanwhileIsNotTouched()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         loadAllPages(windows);
         AnzeigenRules rules(main, windows);
@@ -257,7 +257,7 @@ private slots:
 
     void okInTheWindowShowsThePageAndUnloads()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         loadAllPages(windows);
         windows.setActiveWindowName(QStringLiteral("mdiMSEITE1"));
@@ -275,7 +275,7 @@ private slots:
 
     void cancelAndEscapeChangeNoPage()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         loadAllPages(windows);
         frmANZEIGEN* dialog = &frmANZEIGEN::showDialog(main, windows, nullptr);
@@ -295,7 +295,7 @@ private slots:
     // Showing it again while it is open only brings it forward: the list stays as it was loaded.
     void showingAgainKeepsTheLoadedList()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         windows.load(QStringLiteral("mdiSEITE1"));
         frmANZEIGEN& first = frmANZEIGEN::showDialog(main, windows, nullptr);
@@ -309,7 +309,7 @@ private slots:
 
     void activationSelectsTheNumber()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         loadAllPages(windows);
         windows.setActiveWindowName(QStringLiteral("mdiSEITE1"));

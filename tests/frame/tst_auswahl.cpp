@@ -1,4 +1,5 @@
-#include "DialogsTestMain.h"
+#include "FakeMainServices.h"
+#include "SuiteFixture.h"
 
 #include "frame/AuswahlRules.h"
 #include "frame/frmAUSWAHL.h"
@@ -35,18 +36,13 @@ class tst_Auswahl : public QObject
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<Connection> m_cnn;
+    Connection* m_cnn = nullptr;
 
-    // A fresh working copy from the empty template with the given samples.
-    Connection& project(const QList<Sample>& samples)
+    // cnnX on a fresh copy of the empty template with the given samples.
+    Connection& project(FakeMainServices& main, const QList<Sample>& samples)
     {
-        m_cnn.reset();
         m_dir = std::make_unique<QTemporaryDir>();
-        const QString path = m_dir->filePath(QStringLiteral("PLOVA.mdb"));
-        const QString templ = qEnvironmentVariable("PLOVA_PROGRAM_DIR") + QStringLiteral("/PLOVA.mdb");
-        if (!QFile::copy(templ, path))
-            qFatal("no template database at %s", qPrintable(templ));
-        m_cnn = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("cnnX"));
+        m_cnn = &main.openTemplateCopy(m_dir->path());
         for (const Sample& s : samples) {
             m_cnn->execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (?,?,?,?)"),
                            {Variant(s.ID), s.KEN, s.KOM, Variant(s.AKT)});
@@ -59,17 +55,17 @@ private:
 
     // Four samples listed in the order B1, b2, B3, O'Neil; the multi-sample record and two samples
     // without identification are never listed.
-    Connection& labProject()
+    Connection& labProject(FakeMainServices& main)
     {
-        return project({
-            {0, "M", "Mehrfachauswertung", true, 1},
-            {4, "B3", "Sand", false, 0},
-            {1, "B1", "Lehm", false, 0},
-            {7, "b2", Variant::null(), false, 1},
-            {3, "O'Neil", "Ton", false, -1},
-            {5, Variant::null(), "ohne Kennung", true, 0},
-            {6, "", Variant::null(), true, 0},
-        });
+        return project(main, {
+                                 {0, "M", "Mehrfachauswertung", true, 1},
+                                 {4, "B3", "Sand", false, 0},
+                                 {1, "B1", "Lehm", false, 0},
+                                 {7, "b2", Variant::null(), false, 1},
+                                 {3, "O'Neil", "Ton", false, -1},
+                                 {5, Variant::null(), "ohne Kennung", true, 0},
+                                 {6, "", Variant::null(), true, 0},
+                             });
     }
 
     QMap<qint32, bool> activeFlags()
@@ -115,7 +111,7 @@ private:
 private slots:
     void cleanup()
     {
-        m_cnn.reset();
+        m_cnn = nullptr;
         m_dir.reset();
     }
 
@@ -155,10 +151,10 @@ private slots:
         QFETCH(int, language);
         QFETCH(QString, caption);
         QFETCH(QString, cancel);
-        DialogsTestMain main;
-        main.connection = &labProject();
-        main.language = language;
-        main.tagText = mode;
+        FakeMainServices main;
+        labProject(main);
+        main.setSPRACHE(language);
+        main.setTag(mode);
         frmAUSWAHL dialog(main);
         QCOMPARE(dialog.windowTitle(), caption);
         QCOMPARE(dialog.cmdABBRECHEN()->text(), cancel);
@@ -168,9 +164,9 @@ private slots:
 
     void listsTheSamplesByIdentification()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
-        main.tagText = QStringLiteral("L");
+        FakeMainServices main;
+        labProject(main);
+        main.setTag(QStringLiteral("L"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
         QCOMPARE(listed(rules), (QStringList{"B1", "b2", "B3", "O'Neil"}));
@@ -178,7 +174,7 @@ private slots:
         QCOMPARE(rules.items().at(1).KOM, QString());
         // Active samples without identification and the multi-sample record are not listed.
         QVERIFY(rules.selectedRows().isEmpty());
-        QVERIFY(main.boxes.messages().isEmpty());
+        QVERIFY(main.scripted().messages().isEmpty());
     }
 
     void preselectsTheActiveSamples_data()
@@ -195,10 +191,10 @@ private slots:
     {
         QFETCH(QString, mode);
         QFETCH(QStringList, preselected);
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({4, 7, 1});
-        main.tagText = mode;
+        main.setTag(mode);
         AuswahlRules rules(main);
         QVERIFY(rules.load());
         QCOMPARE(selectedNames(rules), preselected);
@@ -208,30 +204,44 @@ private slots:
 
     void preselectionInSelectModeNamesTheUncalculatedSample()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({4, 7});
-        main.tagText = QStringLiteral("A");
+        main.setTag(QStringLiteral("A"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
-        QCOMPARE(main.boxes.messageTexts(), QStringList{"Datensatz b2 muß zuerst einzeln ausgewertet werden!"});
+        QCOMPARE(main.scripted().messageTexts(), QStringList{"Datensatz b2 muß zuerst einzeln ausgewertet werden!"});
         QCOMPARE(selectedNames(rules), QStringList{"B3"});
 
         // One active sample alone needs no calculation.
         setActive({7});
-        main.boxes.clear();
+        main.scripted().clear();
         AuswahlRules alone(main);
         QVERIFY(alone.load());
         QCOMPARE(selectedNames(alone), QStringList{"b2"});
-        QVERIFY(main.boxes.messages().isEmpty());
+        QVERIFY(main.scripted().messages().isEmpty());
+    }
+
+    void listsTheDemoProject()
+    {
+        SuiteFixture suite;
+        QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+        FakeMainServices main;
+        main.openX(suite.projectDatabase());
+        main.setTag(QStringLiteral("O"));
+        AuswahlRules rules(main);
+        QVERIFY(rules.load());
+        QCOMPARE(rules.count(), SuiteFixture::demoSampleCount());
+        QCOMPARE(selectedNames(rules), QStringList{SuiteFixture::activeDemoSample()});
+        QVERIFY(main.scripted().messages().isEmpty());
     }
 
     void openModeKeepsOneSelection()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({});
-        main.tagText = QStringLiteral("O");
+        main.setTag(QStringLiteral("O"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
 
@@ -249,7 +259,7 @@ private slots:
         // A range that leaves out the earlier item keeps the clicked one.
         rules.selectionChanged(flags(4, {0, 1}), 0);
         QCOMPARE(selectedNames(rules), QStringList{"B1"});
-        QVERIFY(main.boxes.messages().isEmpty());
+        QVERIFY(main.scripted().messages().isEmpty());
     }
 
     // Adding a sample to a selection in mode "A" checks it: no A1 row or BONEU true refuses it.
@@ -270,26 +280,26 @@ private slots:
         QFETCH(int, language);
         QFETCH(int, added);
         QFETCH(QString, message);
-        DialogsTestMain main;
-        main.connection = &labProject();
-        main.language = language;
-        main.tagText = QStringLiteral("A");
+        FakeMainServices main;
+        labProject(main);
+        main.setSPRACHE(language);
+        main.setTag(QStringLiteral("A"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
 
         // The first item alone runs no check.
         rules.selectionChanged(flags(4, {0}), 0);
-        QVERIFY(main.boxes.messages().isEmpty());
+        QVERIFY(main.scripted().messages().isEmpty());
 
         rules.selectionChanged(flags(4, {0, added}), added);
         const bool refused = added != 2;
         QCOMPARE(rules.isSelected(added), !refused);
         QVERIFY(rules.isSelected(0));
         if (message.isEmpty()) {
-            QVERIFY(main.boxes.messages().isEmpty());
+            QVERIFY(main.scripted().messages().isEmpty());
         } else {
-            QCOMPARE(main.boxes.messages().size(), 1);
-            const MessageRequest& box = main.boxes.lastMessage();
+            QCOMPARE(main.scripted().messages().size(), 1);
+            const MessageRequest& box = main.scripted().lastMessage();
             QCOMPARE(box.text, message);
             QCOMPARE(box.title, rules.caption());
             QCOMPARE(box.buttons, MsgButtons::Ok);
@@ -300,9 +310,9 @@ private slots:
     // Every sample that ends up selected with others is checked, not only the one clicked last.
     void selectModeChecksEverySampleOfTheSelection()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
-        main.tagText = QStringLiteral("A");
+        FakeMainServices main;
+        labProject(main);
+        main.setTag(QStringLiteral("A"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
 
@@ -310,54 +320,54 @@ private slots:
         rules.selectionChanged(flags(4, {1}), 1);
         rules.selectionChanged(flags(4, {1, 2}), 2);
         QCOMPARE(selectedNames(rules), QStringList{"B3"});
-        QCOMPARE(main.boxes.messageTexts(), QStringList{"Datensatz b2 muß zuerst einzeln ausgewertet werden!"});
+        QCOMPARE(main.scripted().messageTexts(), QStringList{"Datensatz b2 muß zuerst einzeln ausgewertet werden!"});
 
         // A Shift range over all four: b2 and O'Neil are taken out, each with its message.
-        main.boxes.clear();
+        main.scripted().clear();
         rules.selectionChanged(flags(4, {0, 1, 2, 3}), 3);
         QCOMPARE(selectedNames(rules), (QStringList{"B1", "B3"}));
-        QCOMPARE(main.boxes.messageTexts(), (QStringList{"Datensatz O'Neil muß zuerst einzeln ausgewertet werden!",
-                                                         "Datensatz b2 muß zuerst einzeln ausgewertet werden!"}));
+        QCOMPARE(main.scripted().messageTexts(), (QStringList{"Datensatz O'Neil muß zuerst einzeln ausgewertet werden!",
+                                                              "Datensatz b2 muß zuerst einzeln ausgewertet werden!"}));
 
         // Taking an item out of a checked selection asks nothing about it.
-        main.boxes.clear();
+        main.scripted().clear();
         rules.selectionChanged(flags(4, {0}), 2);
         QCOMPARE(selectedNames(rules), QStringList{"B1"});
-        QVERIFY(main.boxes.messages().isEmpty());
+        QVERIFY(main.scripted().messages().isEmpty());
     }
 
     void exportModeChecksEverySelection()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
-        main.tagText = QStringLiteral("E");
+        FakeMainServices main;
+        labProject(main);
+        main.setTag(QStringLiteral("E"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
         rules.selectionChanged(flags(4, {3}), 3);
         QVERIFY(rules.selectedRows().isEmpty());
-        QCOMPARE(main.boxes.messages().size(), 1);
+        QCOMPARE(main.scripted().messages().size(), 1);
         rules.selectionChanged(flags(4, {2}), 2);
         QCOMPARE(selectedNames(rules), QStringList{"B3"});
-        QCOMPARE(main.boxes.messages().size(), 1);
+        QCOMPARE(main.scripted().messages().size(), 1);
     }
 
     void deleteModeAcceptsAnySelection()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
-        main.tagText = QStringLiteral("L");
+        FakeMainServices main;
+        labProject(main);
+        main.setTag(QStringLiteral("L"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
         rules.selectionChanged(flags(4, {0, 1, 2, 3}), 3);
         QCOMPARE(rules.selectedCount(), 4);
-        QVERIFY(main.boxes.messages().isEmpty());
+        QVERIFY(main.scripted().messages().isEmpty());
     }
 
     void toolTipIsTheCommentOfTheClickedItem()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
-        main.tagText = QStringLiteral("L");
+        FakeMainServices main;
+        labProject(main);
+        main.setTag(QStringLiteral("L"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
         rules.selectionChanged(flags(4, {0}), 0);
@@ -372,16 +382,16 @@ private slots:
     // keep theirs.
     void okWritesEveryListedSample()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({0, 4, 5, 6});
-        main.tagText = QStringLiteral("L");
+        main.setTag(QStringLiteral("L"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
         QCOMPARE(selectedNames(rules), QStringList{"B3"});
         rules.selectionChanged(flags(4, {0, 3}), 3);
         QVERIFY(rules.ok());
-        QCOMPARE(main.tagText, QStringLiteral("OK"));
+        QCOMPARE(main.tag(), QStringLiteral("OK"));
         const QMap<qint32, bool> expected{{0, true}, {1, true}, {3, true}, {4, false},
                                           {5, true}, {6, true}, {7, false}};
         QCOMPARE(activeFlags(), expected);
@@ -389,14 +399,14 @@ private slots:
 
     void okInAnEmptyProjectAnswersOk()
     {
-        DialogsTestMain main;
-        main.connection = &project({{0, "M", "Mehrfachauswertung", false, 1}});
-        main.tagText = QStringLiteral("A");
+        FakeMainServices main;
+        project(main, {{0, "M", "Mehrfachauswertung", false, 1}});
+        main.setTag(QStringLiteral("A"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
         QCOMPARE(rules.count(), 0);
         QVERIFY(rules.ok());
-        QCOMPARE(main.tagText, QStringLiteral("OK"));
+        QCOMPARE(main.tag(), QStringLiteral("OK"));
         QCOMPARE(activeFlags(), (QMap<qint32, bool>{{0, false}}));
     }
 
@@ -416,22 +426,22 @@ private slots:
         QFETCH(MsgResult, answer);
         QFETCH(QString, tag);
         QFETCH(bool, B1Active);
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({4});
         m_cnn->execute(QStringLiteral("CREATE TRIGGER [E1_lock] BEFORE UPDATE ON [E1] WHEN OLD.[ID]=7 "
                                       "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
-        main.tagText = QStringLiteral("A");
+        main.setTag(QStringLiteral("A"));
         AuswahlRules rules(main);
         QVERIFY(rules.load());
         rules.selectionChanged(flags(4, {0, 2}), 0);
-        main.boxes.queueMessage(answer);
+        main.scripted().queueMessage(answer);
         QCOMPARE(rules.ok(), answer == MsgResult::Ok);
-        QCOMPARE(main.tagText, tag);
-        QCOMPARE(main.boxes.messages().size(), 1);
-        QVERIFY(main.boxes.lastMessage().text.startsWith(QStringLiteral("VB-Error: ")));
-        QCOMPARE(main.boxes.lastMessage().title, QStringLiteral("Datei/Auswahl"));
-        QCOMPARE(main.boxes.lastMessage().buttons, MsgButtons::OkCancel);
+        QCOMPARE(main.tag(), tag);
+        QCOMPARE(main.scripted().messages().size(), 1);
+        QVERIFY(main.scripted().lastMessage().text.startsWith(QStringLiteral("VB-Error: ")));
+        QCOMPARE(main.scripted().lastMessage().title, QStringLiteral("Datei/Auswahl"));
+        QCOMPARE(main.scripted().lastMessage().buttons, MsgButtons::OkCancel);
         QCOMPARE(activeFlags().value(1), B1Active);
         QCOMPARE(activeFlags().value(4), true);
         QCOMPARE(m_cnn->transactionLevel(), 0);
@@ -439,14 +449,14 @@ private slots:
 
     void cancelAnswersAbbrechenAndWritesNothing()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({4});
-        main.tagText = QStringLiteral("L");
+        main.setTag(QStringLiteral("L"));
         frmAUSWAHL dialog(main);
         dialog.rules().selectionChanged(flags(4, {0, 1}), 1);
         dialog.cmdABBRECHEN()->click();
-        QCOMPARE(main.tagText, QStringLiteral("Abbrechen"));
+        QCOMPARE(main.tag(), QStringLiteral("Abbrechen"));
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
         QCOMPARE(activeFlags().value(4), true);
         QCOMPARE(activeFlags().value(1), false);
@@ -454,27 +464,27 @@ private slots:
 
     void escapeIsTheCancelButton()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
-        main.tagText = QStringLiteral("O");
+        FakeMainServices main;
+        labProject(main);
+        main.setTag(QStringLiteral("O"));
         frmAUSWAHL dialog(main);
         dialog.show();
         QTest::keyClick(&dialog, Qt::Key_Escape);
-        QCOMPARE(main.tagText, QStringLiteral("Abbrechen"));
+        QCOMPARE(main.tag(), QStringLiteral("Abbrechen"));
         QVERIFY(!dialog.isVisible());
     }
 
     void theCloseBoxLeavesTheModeLetter()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({4});
-        main.tagText = QStringLiteral("L");
+        main.setTag(QStringLiteral("L"));
         frmAUSWAHL dialog(main);
         dialog.show();
         dialog.lstKEN()->item(0)->setSelected(true);
         QVERIFY(dialog.close());
-        QCOMPARE(main.tagText, QStringLiteral("L"));
+        QCOMPARE(main.tag(), QStringLiteral("L"));
         QCOMPARE(activeFlags().value(1), false);
         QCOMPARE(activeFlags().value(4), true);
     }
@@ -482,10 +492,10 @@ private slots:
     // The window shows the rules' list and selection and applies them to the user's clicks.
     void theWindowFollowsTheClicks()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({7, 4});
-        main.tagText = QStringLiteral("O");
+        main.setTag(QStringLiteral("O"));
         frmAUSWAHL dialog(main);
         dialog.show();
         QListWidget* list = dialog.lstKEN();
@@ -509,7 +519,7 @@ private slots:
 
         QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QCOMPARE(main.tagText, QStringLiteral("OK"));
+        QCOMPARE(main.tag(), QStringLiteral("OK"));
         QCOMPARE(activeFlags().value(1), true);
         QCOMPARE(activeFlags().value(4), false);
         QCOMPARE(activeFlags().value(7), false);
@@ -517,16 +527,16 @@ private slots:
 
     void theWindowRefusesAnUncalculatedSampleInSelectMode()
     {
-        DialogsTestMain main;
-        main.connection = &labProject();
+        FakeMainServices main;
+        labProject(main);
         setActive({1});
-        main.tagText = QStringLiteral("A");
+        main.setTag(QStringLiteral("A"));
         frmAUSWAHL dialog(main);
         dialog.show();
         QListWidget* list = dialog.lstKEN();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
                           list->visualItemRect(list->item(2)).center());
-        QCOMPARE(main.boxes.messageTexts(), QStringList{"Datensatz b2 muß zuerst einzeln ausgewertet werden!"});
+        QCOMPARE(main.scripted().messageTexts(), QStringList{"Datensatz b2 muß zuerst einzeln ausgewertet werden!"});
         QVERIFY(list->item(0)->isSelected());
         QVERIFY(!list->item(1)->isSelected());
         QVERIFY(list->item(2)->isSelected());

@@ -1,4 +1,4 @@
-#include "DialogsTestMain.h"
+#include "FakeMainServices.h"
 #include "StandInPages.h"
 
 #include "frame/KontextRules.h"
@@ -51,8 +51,8 @@ private slots:
     {
         QFETCH(int, language);
         QFETCH(QStringList, texts);
-        DialogsTestMain main;
-        main.language = language;
+        FakeMainServices main;
+        main.setSPRACHE(language);
         frmKONTEXT& dialog = frmKONTEXT::load(main);
         const QStringList shown{dialog.windowTitle(),         dialog.fraSKALEN()->title(), dialog.cmdFARBEN(0)->text(),
                                 dialog.cmdFARBEN(1)->text(),  dialog.chkBOKF()->text(),    dialog.chkBOKFS()->text(),
@@ -61,9 +61,9 @@ private slots:
         QCOMPARE(dialog.cmdOK()->text(), QStringLiteral("OK"));
 
         // The colour dialogs carry the buttons' texts as titles.
-        main.boxes.queueColor(std::nullopt);
+        main.scripted().queueColor(std::nullopt);
         dialog.cmdFARBEN_Click(1);
-        QCOMPARE(main.boxes.colorRequests().size(), 1);
+        QCOMPARE(main.scripted().colorRequests().size(), 1);
     }
 
     // The page's switches reach the boxes when the dialog becomes active, through the header/footer
@@ -85,7 +85,7 @@ private slots:
         QFETCH(bool, HBOKF);
         QFETCH(bool, HBOKFS);
         QFETCH(bool, pageNumberEnabled);
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage page(QStringLiteral("mdiSEITE1"));
         page.setSwitches(HBOKF, HBOKFS);
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
@@ -101,7 +101,7 @@ private slots:
 
     void headerFooterRule()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage page(QStringLiteral("mdiESEITE1"));
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
         QVERIFY(dialog.chkBOKFS()->isEnabled());
@@ -124,7 +124,7 @@ private slots:
 
     void activationStartsAgainFromThePage()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage page(QStringLiteral("mdiMSEITE1"));
         page.setSwitches(true, false);
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
@@ -166,17 +166,17 @@ private slots:
         QFETCH(bool, untickPageNumber);
         QFETCH(std::optional<qint32>, pageColor);
         QFETCH(std::optional<qint32>, pictureColor);
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage page(QStringLiteral("mdiSEITE1"));
         page.setColors(0x00C0C0C0, 0x00FFFFFF);
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
 
-        main.boxes.queueColor(pageColor);
-        main.boxes.queueColor(pictureColor);
+        main.scripted().queueColor(pageColor);
+        main.scripted().queueColor(pictureColor);
         dialog.cmdFARBEN(0)->click();
         dialog.cmdFARBEN(1)->click();
         // The colour dialogs open on the page's colours.
-        QCOMPARE(main.boxes.colorRequests(), (QList<qint32>{0x00C0C0C0, 0x00FFFFFF}));
+        QCOMPARE(main.scripted().colorRequests(), (QList<qint32>{0x00C0C0C0, 0x00FFFFFF}));
         if (untickHeaderFooter)
             dialog.chkBOKF()->click();
         if (untickPageNumber)
@@ -191,28 +191,28 @@ private slots:
         QTEST(call.HBOKFS, "HBOKFS");
         QTEST(call.FARBEMDI, "FARBEMDI");
         QTEST(call.FARBEPIC, "FARBEPIC");
-        QVERIFY2(!main.boxes.unexpected(), qPrintable(main.boxes.unexpectedDescription()));
+        QVERIFY2(!main.scripted().unexpected(), qPrintable(main.scripted().unexpectedDescription()));
     }
 
     void aColourChosenTwiceKeepsTheLast()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage page(QStringLiteral("mdiSEITE1"));
         page.setColors(0x00000001, 0x00000002);
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
-        main.boxes.queueColor(0x00112233);
-        main.boxes.queueColor(std::nullopt);
+        main.scripted().queueColor(0x00112233);
+        main.scripted().queueColor(std::nullopt);
         dialog.cmdFARBEN_Click(0);
         dialog.cmdFARBEN_Click(0);
         // The second dialog opened on the colour the first one kept, and its cancel kept it.
-        QCOMPARE(main.boxes.colorRequests(), (QList<qint32>{0x00000001, 0x00112233}));
+        QCOMPARE(main.scripted().colorRequests(), (QList<qint32>{0x00000001, 0x00112233}));
         QCOMPARE(dialog.rules().color(0), qint32(0x00112233));
         QCOMPARE(dialog.rules().color(1), qint32(0x00000002));
     }
 
     void cancelLeavesThePageUnchanged()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage page(QStringLiteral("mdiMSEITE2"));
         frmKONTEXT* dialog = &frmKONTEXT::showFor(page, main);
         dialog->chkBOKF()->click();
@@ -230,7 +230,7 @@ private slots:
     // OK applies to the page that opened the dialog, whichever window is active by then.
     void okAppliesToThePageThatOpenedIt()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         StandInPage* input = windows.load(QStringLiteral("mdiESEITE1"));
         StandInPage* result = windows.load(QStringLiteral("mdiSEITE1"));
@@ -246,7 +246,7 @@ private slots:
     // A click on another page refills the open dialog and makes that page the one OK applies to.
     void aSecondPageTakesTheDialogOver()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage first(QStringLiteral("mdiMSEITE1"));
         StandInPage second(QStringLiteral("mdiMSEITE2"));
         second.setSwitches(false, false);
@@ -266,7 +266,7 @@ private slots:
 
     void okDoesNothingWhenThePageIsGone()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInWindows windows;
         StandInPage* page = windows.load(QStringLiteral("mdiSEITE1"));
         frmKONTEXT& dialog = frmKONTEXT::showFor(*page, main);
@@ -276,7 +276,7 @@ private slots:
         dialog.cmdOK()->click();
         processDeletes();
         QVERIFY(!frmKONTEXT::loaded());
-        QVERIFY(!main.boxes.unexpected());
+        QVERIFY(!main.scripted().unexpected());
     }
 
     // A failing redraw gets the error box instead of escaping into the event loop; Cancel keeps the
@@ -293,15 +293,15 @@ private slots:
     {
         QFETCH(MsgResult, answer);
         QFETCH(bool, staysOpen);
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage page(QStringLiteral("mdiSEITE1"));
         page.setKontextHook([] { throw VbError(480, QStringLiteral("AutoRedraw-Bild kann nicht erstellt werden")); });
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
-        main.boxes.queueMessage(answer);
+        main.scripted().queueMessage(answer);
         dialog.cmdOK()->click();
         processDeletes();
-        QCOMPARE(main.boxes.messages().size(), 1);
-        const MessageRequest box = main.boxes.lastMessage();
+        QCOMPARE(main.scripted().messages().size(), 1);
+        const MessageRequest box = main.scripted().lastMessage();
         QCOMPARE(box.text, QStringLiteral("VB-Error: 480\r\nAutoRedraw-Bild kann nicht erstellt werden"));
         QCOMPARE(box.title, QStringLiteral("Kontextmenü Seite"));
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
@@ -311,7 +311,7 @@ private slots:
 
     void isPlacedAt20And35Millimetres()
     {
-        DialogsTestMain main;
+        FakeMainServices main;
         StandInPage page(QStringLiteral("mdiSEITE1"));
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
         const double pxPerMm = dialog.logicalDpiX() / 25.4;
