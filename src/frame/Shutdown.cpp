@@ -1,0 +1,157 @@
+#include "Shutdown.h"
+
+#include "WorkingCopy.h"
+
+#include "platform/Connection.h"
+#include "platform/DialogService.h"
+#include "platform/Environment.h"
+#include "platform/ErrorBox.h"
+#include "platform/MainServices.h"
+#include "platform/RecordSet.h"
+
+#include <QDir>
+
+namespace plova {
+
+namespace {
+
+QString byLanguage(int language, const QString& english, const QString& german)
+{
+    if (language == 1)
+        return english;
+    if (language == 3)
+        return german;
+    return {};
+}
+
+} // namespace
+
+Shutdown::Shutdown(MainServices& main, WorkingCopy& workingCopy, Host host)
+    : m_main(main), m_workingCopy(workingCopy), m_host(std::move(host))
+{}
+
+QString Shutdown::frameProgram() const
+{
+    return FileSystem::buildPath(m_main.environment().suiteFolder(), QStringLiteral("KALDOR"));
+}
+
+bool Shutdown::keepsWorkingCopy() const
+{
+    return m_main.GEAENDERT() && !m_discardChanges;
+}
+
+bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
+{
+    Environment& env = m_main.environment();
+    DialogService& dialogs = m_main.dialogs();
+    GuardedSteps guard(dialogs, {QStringLiteral("VB-Error: "), env.programTitle()});
+    m_discardChanges = false;
+
+    const bool asked = mode == UnloadMode::ControlMenu || mode == UnloadMode::Code;
+    if (asked && m_main.GEAENDERT()) {
+        const QString title = m_host.caption(QStringLiteral("mnuBEENDEN"));
+        MessageRequest box;
+        box.text = saveQuestion(m_main.SPRACHE(), m_main.PROJEKT());
+        box.title = title;
+        box.buttons = MsgButtons::YesNoCancel;
+        box.icon = MsgIcon::Question;
+        switch (dialogs.message(box)) {
+        case MsgResult::Cancel:
+            return true;
+        case MsgResult::No:
+            m_discardChanges = true;
+            break;
+        default:
+            m_workingCopy.save();
+            // The save has shown what went wrong; what matters here is that the
+            // changes are not lost with the working copy.
+            if (m_main.GEAENDERT()) {
+                QString workingCopy;
+                guard.step([&] { workingCopy = m_workingCopy.path(); });
+                MessageRequest notSaved;
+                notSaved.text = notSavedMessage(m_main.SPRACHE(), m_main.PROJEKT(), workingCopy);
+                notSaved.title = title;
+                notSaved.buttons = MsgButtons::Ok;
+                notSaved.icon = MsgIcon::Warning;
+                dialogs.message(notSaved);
+            }
+            break;
+        }
+    }
+
+    if (mode == UnloadMode::ControlMenu || RUECKKEHR) {
+        guard.step([&] {
+            const QString program = frameProgram();
+            if (env.fileSystem().fileExists(program))
+                env.startProgram(program);
+        });
+    }
+    return false;
+}
+
+void Shutdown::MDIForm_Unload()
+{
+    Environment& env = m_main.environment();
+    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), env.programTitle()});
+    const bool keep = keepsWorkingCopy();
+
+    if (!guard.step([&] { m_host.unloadWindows(); }))
+        return;
+
+    if (!m_host.developerMode()) {
+        // The user's row goes back to the frame program.
+        RecordSet rs;
+        const auto archive = [&]() -> Connection& {
+            Connection* connection = m_host.archive();
+            if (!connection)
+                throw VbError(ErrorNumber::ObjectRequired);
+            return *connection;
+        };
+        if (!guard.step([&] {
+                rs.open(archive(), QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
+                        {Variant(m_main.BENUTZER())});
+            }))
+            return;
+        if (!guard.step([&] { rs.moveFirst(); }))
+            return;
+        if (!guard.step([&] { rs.setField(QStringLiteral("PROG"), Variant(QStringLiteral("KALDOR"))); }))
+            return;
+        if (!guard.step([&] { rs.update(); }))
+            return;
+        if (!guard.step([&] { rs.close(); }))
+            return;
+        if (!guard.step([&] { m_host.closeSharedConnections(); }))
+            return;
+    }
+
+    if (!guard.step([&] { m_host.closeWorkingConnection(); }))
+        return;
+    if (!keep) {
+        if (!guard.step([&] { m_workingCopy.remove(); }))
+            return;
+    }
+    m_workingCopy.unlock();
+}
+
+QString Shutdown::saveQuestion(int language, const QString& project)
+{
+    return byLanguage(language, QStringLiteral("Do you want to save changes to project ") + project + QLatin1Char('?'),
+                      QStringLiteral("Sollen die Änderungen in Projekt ") + project +
+                          QStringLiteral(" gespeichert werden?"));
+}
+
+QString Shutdown::notSavedMessage(int language, const QString& project, const QString& workingCopy)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString shown = QDir::toNativeSeparators(workingCopy);
+    return byLanguage(language,
+                      QStringLiteral("The changes could not be saved to project ") + project + QStringLiteral("!") +
+                          crlf + QStringLiteral("They stay in the working copy ") + shown +
+                          QStringLiteral(" and are offered again at the next start."),
+                      QStringLiteral("Die Änderungen konnten nicht in Projekt ") + project +
+                          QStringLiteral(" gespeichert werden!") + crlf +
+                          QStringLiteral("Sie bleiben in der Arbeitskopie ") + shown +
+                          QStringLiteral(" erhalten und werden beim nächsten Start wieder angeboten."));
+}
+
+} // namespace plova

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace plova {
+
+class Connection;
+class MainServices;
+class WorkingCopy;
+
+// Why the main window is closing, as the close request learns it.
+enum class UnloadMode : int
+{
+    ControlMenu = 0, // the window's close box or control menu
+    Code = 1,        // the program's own code: "&Schließen", "&Beenden", Alt+Q
+    SessionEnd = 2,  // the user logs off or the system shuts down
+    TaskManager = 3, // ended from outside (e.g. a terminate signal)
+};
+
+// The rules of the program's end: the close request with its save question and
+// the start of the frame program, and the unload that hands the user's ADMIN
+// row back, closes the connections and deletes the working copy. The working
+// copy is only deleted when it holds nothing that is still to be saved, or the
+// user chose not to save it: after a failed save and at a session end with
+// unsaved changes it stays for the next start, which offers it.
+class Shutdown
+{
+public:
+    // What the end needs of the main window beyond MainServices.
+    struct Host
+    {
+        // The current caption of a menu item, "&" included.
+        std::function<QString(const QString& item)> caption;
+        // Unloads every other window of the program.
+        std::function<void()> unloadWindows;
+        // The program runs without the frame program (no ADMIN, no shared
+        // databases).
+        std::function<bool()> developerMode;
+        // cnnARCHIV; nullptr when it is not open.
+        std::function<Connection*()> archive;
+        // Closes and releases cnnARCHIV and cnnX_V.
+        std::function<void()> closeSharedConnections;
+        // Closes and releases cnnX.
+        std::function<void()> closeWorkingConnection;
+    };
+
+    Shutdown(MainServices& main, WorkingCopy& workingCopy, Host host);
+
+    // MDIForm_QueryUnload: answers the cancel flag; true keeps the program
+    // running with its state unchanged. RUECKKEHR: the frame program is to be
+    // started again.
+    bool MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR);
+    // MDIForm_Unload: runs after a close request that was not cancelled. The
+    // caller then ends the process.
+    void MDIForm_Unload();
+
+    // Whether the last close request left the working copy to be kept at the
+    // unload.
+    bool keepsWorkingCopy() const;
+
+    // The frame program: KALDOR in the suite folder.
+    QString frameProgram() const;
+
+    static QString saveQuestion(int language, const QString& project);
+    static QString notSavedMessage(int language, const QString& project, const QString& workingCopy);
+
+private:
+    MainServices& m_main;
+    WorkingCopy& m_workingCopy;
+    Host m_host;
+    // The user answered No to the save question: the changes are to go.
+    bool m_discardChanges = false;
+};
+
+} // namespace plova

@@ -1,0 +1,449 @@
+// The working copy on real files: preparation at start with the interrupted-run question, the save
+// with its compaction question, the compaction with its report and a fresh cnnX, and the faults
+// that must never cost the project database or the changes: a failed or killed save, a failed
+// compaction, a second run for the same user.
+
+#include "WorkingCopyFixture.h"
+
+#include "platform/DatabaseFile.h"
+#include "platform/RecordSet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTest>
+
+using namespace plova;
+using plova::test::WorkingCopyFixture;
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void writeFile(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(data), data.size());
+}
+
+const QStringList original{QStringLiteral("B1"), QStringLiteral("B2")};
+const QStringList withB3{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")};
+
+// A run that ended without the shutdown (killed): cnnX was open, the working copy holds B3.
+std::shared_ptr<QTemporaryDir> interruptedRun()
+{
+    WorkingCopyFixture run;
+    if (!run.start())
+        return {};
+    run.addSample(QStringLiteral("B3"));
+    return run.suite();
+}
+
+} // namespace
+
+class TestWorkingCopy : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void cleanup() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+
+    void firstStartCopiesWithoutQuestion();
+    void leftoverCopy_data();
+    void leftoverCopy();
+    void leftoverJournalIsNotPlayedIntoFreshCopy();
+
+    void saveCopiesWorkingCopyBack();
+    void compactionQuestion_data();
+    void compactionQuestion();
+    void compactionReportsAndReopensConnection_data();
+    void compactionReportsAndReopensConnection();
+
+    void failedSaveKeepsEverything_data();
+    void failedSaveKeepsEverything();
+    void killedSaveLeavesProjectIntact();
+    void failedCompactionKeepsWorkingCopy_data();
+    void failedCompactionKeepsWorkingCopy();
+    void killedCompactionLeavesWorkingCopyIntact();
+
+    void secondRunForSameUserEnds();
+};
+
+void TestWorkingCopy::firstStartCopiesWithoutQuestion()
+{
+    WorkingCopyFixture run;
+    QVERIFY(!QFile::exists(run.workingCopyPath()));
+    QVERIFY(run.start());
+    QVERIFY(run.scripted().messages().isEmpty());
+    QVERIFY(!run.GEAENDERT());
+    QCOMPARE(contents(run.workingCopyPath()), contents(run.projectDatabase()));
+    QVERIFY(run.cnnX() && run.cnnX()->isOpen());
+    QVERIFY(!QFile::exists(run.workingCopyPath() + QStringLiteral(".tmp")));
+}
+
+void TestWorkingCopy::leftoverCopy_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QStringList>("samples");
+    QTest::newRow("No: fresh copy") << 3 << int(MsgResult::No) << false << original;
+    QTest::newRow("Yes: kept") << 3 << int(MsgResult::Yes) << true << withB3;
+    QTest::newRow("English, Yes") << 1 << int(MsgResult::Yes) << true << withB3;
+}
+
+void TestWorkingCopy::leftoverCopy()
+{
+    QFETCH(int, language);
+    QFETCH(int, answer);
+    QFETCH(bool, changed);
+    QFETCH(QStringList, samples);
+
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    WorkingCopyFixture next(suite, language);
+    next.scripted().queueMessage(MsgResult(answer));
+    QVERIFY(next.start());
+
+    QCOMPARE(next.scripted().messages().size(), 1);
+    const MessageRequest& box = next.scripted().lastMessage();
+    QCOMPARE(box.text, WorkingCopy::interruptedQuestion(language));
+    QCOMPARE(box.title, QStringLiteral("PLOVA"));
+    QCOMPARE(box.buttons, MsgButtons::YesNo);
+    QCOMPARE(box.icon, MsgIcon::Question);
+    QCOMPARE(next.GEAENDERT(), changed);
+    QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), samples);
+    QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), original);
+}
+
+// A run killed in the middle of a write leaves a journal beside the working copy. Answered No, the
+// journal goes with the old copy; played into the fresh copy it would damage it.
+void TestWorkingCopy::leftoverJournalIsNotPlayedIntoFreshCopy()
+{
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    WorkingCopyFixture next(suite);
+    const QString journal = next.workingCopyPath() + QStringLiteral("-journal");
+    QByteArray stale(4096 * 3, '\0');
+    stale.replace(0, 8, QByteArray("\xd9\xd5\x05\xf9\x20\xa1\x63\xd7", 8)); // a journal's header magic
+    writeFile(journal, stale);
+
+    next.scripted().queueMessage(MsgResult::No);
+    QVERIFY(next.start());
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(contents(next.workingCopyPath()), contents(next.projectDatabase()));
+    DatabaseFile::verify(next.workingCopyPath());
+}
+
+void TestWorkingCopy::saveCopiesWorkingCopyBack()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    Connection* before = run.cnnX();
+
+    QVERIFY(run.workingCopy().save());
+
+    QVERIFY(run.scripted().messages().isEmpty());
+    QVERIFY(!run.GEAENDERT());
+    QCOMPARE(contents(run.projectDatabase()), contents(run.workingCopyPath()));
+    QCOMPARE(WorkingCopyFixture::samples(run.projectDatabase()), withB3);
+    QCOMPARE(QDir(run.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+    // cnnX stayed open through the save and goes on working.
+    QCOMPARE(run.cnnX(), before);
+    run.addSample(QStringLiteral("B4"));
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()).size(), 4);
+}
+
+void TestWorkingCopy::compactionQuestion_data()
+{
+    QTest::addColumn<qint64>("targetBytes");
+    QTest::addColumn<float>("megabytes");
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("10.0 MB: no question") << qint64(10000000) << 10.0f << false << 3 << int(MsgResult::No);
+    QTest::newRow("10.1 MB: question, No") << qint64(10100000) << 10.1f << true << 3 << int(MsgResult::No);
+    QTest::newRow("10.1 MB: question, Yes") << qint64(10100000) << 10.1f << true << 3 << int(MsgResult::Yes);
+    QTest::newRow("English") << qint64(10100000) << 10.1f << true << 1 << int(MsgResult::No);
+}
+
+void TestWorkingCopy::compactionQuestion()
+{
+    QFETCH(qint64, targetBytes);
+    QFETCH(float, megabytes);
+    QFETCH(bool, asked);
+    QFETCH(int, language);
+    QFETCH(int, answer);
+    if (language == 1)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+
+    WorkingCopyFixture run;
+    run.setLanguage(language);
+    QVERIFY(run.start());
+    // Overflow pages keep 4 of every 4096 bytes for themselves.
+    run.pad((targetBytes - DatabaseFile::size(run.workingCopyPath())) * 4092 / 4096);
+    QCOMPARE(WorkingCopy::megabytes(DatabaseFile::size(run.workingCopyPath())), megabytes);
+
+    if (asked)
+        run.scripted().queueMessage(MsgResult(answer));
+    if (answer == int(MsgResult::Yes))
+        run.scripted().queueMessage(MsgResult::Ok); // the compaction's report
+    QVERIFY(run.workingCopy().save());
+    QVERIFY2(!run.scripted().unexpected(), qPrintable(run.scripted().unexpectedDescription()));
+
+    if (!asked) {
+        QVERIFY(run.scripted().messages().isEmpty());
+    } else {
+        const MessageRequest& box = run.scripted().messages().first();
+        QCOMPARE(box.text, WorkingCopy::compactionQuestion(language, megabytes));
+        QCOMPARE(box.title, language == 1 ? QStringLiteral("&Save") : QStringLiteral("&Speichern"));
+        QCOMPARE(box.buttons, MsgButtons::YesNo);
+        QCOMPARE(box.icon, MsgIcon::Question);
+        QCOMPARE(box.helpContext, 34);
+        QCOMPARE(box.helpFile, run.programFolder() + QStringLiteral("/PLOVA.HLP"));
+    }
+    if (answer == int(MsgResult::Yes)) {
+        QCOMPARE(run.scripted().messages().size(), 2);
+        QCOMPARE(run.scripted().lastMessage().title, QStringLiteral("&Komprimieren"));
+    }
+    QVERIFY(!run.GEAENDERT());
+    QCOMPARE(contents(run.projectDatabase()), contents(run.workingCopyPath()));
+}
+
+void TestWorkingCopy::compactionReportsAndReopensConnection_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("German, unchanged") << 3 << false;
+    QTest::newRow("English, changed") << 1 << true;
+}
+
+void TestWorkingCopy::compactionReportsAndReopensConnection()
+{
+    QFETCH(int, language);
+    QFETCH(bool, changed);
+    if (language == 1)
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+
+    WorkingCopyFixture run;
+    run.setLanguage(language);
+    QVERIFY(run.start());
+    run.pad(3000000);
+    run.dropPad();
+    run.setGEAENDERT(changed);
+    const qint64 before = DatabaseFile::size(run.workingCopyPath());
+
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(run.workingCopy().compact());
+
+    const qint64 after = DatabaseFile::size(run.workingCopyPath());
+    QVERIFY(after < before / 4);
+    QCOMPARE(run.scripted().messages().size(), 1);
+    const MessageRequest& box = run.scripted().lastMessage();
+    QCOMPARE(box.text, WorkingCopy::compactionReport(language, WorkingCopy::savingPercent(before, after),
+                                                     WorkingCopy::megabytes(after)));
+    QVERIFY(box.text.contains(language == 1 ? QStringLiteral(" MB!") : QStringLiteral(" MB komprimiert !")));
+    QCOMPARE(box.title, language == 1 ? QStringLiteral("Compact Database") : QStringLiteral("&Komprimieren"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::Information);
+
+    // A fresh cnnX on the compacted copy; who asks for cnnX now gets it, and the data are all there.
+    QCOMPARE(run.GEAENDERT(), changed);
+    QVERIFY(run.cnnX() && run.cnnX()->isOpen());
+    QCOMPARE(run.cnnX()->filePath(), run.workingCopyPath());
+    run.addSample(QStringLiteral("B3"));
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
+    QVERIFY(!QFile::exists(WorkingCopy::compactionPath(run.workingCopyPath())));
+}
+
+void TestWorkingCopy::failedSaveKeepsEverything_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("answer");
+    QTest::newRow("folder in place of the save's file, OK") << QStringLiteral("folder") << int(MsgResult::Ok);
+    QTest::newRow("folder in place of the save's file, Cancel") << QStringLiteral("folder") << int(MsgResult::Cancel);
+    QTest::newRow("project folder is a file") << QStringLiteral("project folder is a file") << int(MsgResult::Ok);
+    QTest::newRow("working copy being written") << QStringLiteral("journal") << int(MsgResult::Ok);
+    QTest::newRow("working copy damaged") << QStringLiteral("damaged") << int(MsgResult::Ok);
+}
+
+// The project folder cannot take the copy (the tests run as root, so a folder or file stands where
+// the copy is to go): the error box reports it, the project database is as before, the changes stay
+// in the working copy and the project stays marked as changed.
+void TestWorkingCopy::failedSaveKeepsEverything()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, answer);
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    QString temporary = WorkingCopy::saveTemporaryPath(project, QStringLiteral("TESTER"));
+    QByteArray projectBefore = contents(project);
+    const QByteArray workingBefore = contents(run.workingCopyPath());
+
+    if (fault == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(temporary + QStringLiteral("/in-the-way")));
+    } else if (fault == QLatin1String("project folder is a file")) {
+        QVERIFY(QDir(run.projectFolder()).removeRecursively());
+        writeFile(run.projectFolder(), "not a folder");
+        projectBefore = contents(run.projectFolder());
+    } else if (fault == QLatin1String("journal")) {
+        writeFile(run.workingCopyPath() + QStringLiteral("-journal"), QByteArray(512, '\0'));
+    } else if (fault == QLatin1String("damaged")) {
+        run.cnnX()->close();
+        QByteArray damaged = workingBefore;
+        damaged.truncate(damaged.size() / 2);
+        writeFile(run.workingCopyPath(), damaged);
+    }
+    const QByteArray workingCopyNow = contents(run.workingCopyPath());
+
+    run.scripted().queueMessage(MsgResult(answer));
+    QVERIFY(!run.workingCopy().save());
+
+    QCOMPARE(run.scripted().messages().size(), 1);
+    const MessageRequest& box = run.scripted().lastMessage();
+    QVERIFY2(box.text.startsWith(QStringLiteral("VB-Error: ")), qPrintable(box.text));
+    QCOMPARE(box.title, QStringLiteral("&Speichern"));
+    QCOMPARE(box.buttons, MsgButtons::OkCancel);
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(contents(run.workingCopyPath()), workingCopyNow);
+    if (fault == QLatin1String("project folder is a file")) {
+        QCOMPARE(contents(run.projectFolder()), projectBefore);
+    } else {
+        QCOMPARE(contents(project), projectBefore);
+        QCOMPARE(WorkingCopyFixture::samples(project), original);
+    }
+    if (fault != QLatin1String("folder") && fault != QLatin1String("project folder is a file"))
+        QVERIFY(!QFileInfo::exists(temporary));
+    if (fault != QLatin1String("damaged"))
+        QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
+}
+
+// A save killed half-way leaves a part of the copy beside the project database; the project
+// database itself is the old one and whole. The next start copies it as usual, and the next save
+// clears the part away.
+void TestWorkingCopy::killedSaveLeavesProjectIntact()
+{
+    std::shared_ptr<QTemporaryDir> suite;
+    {
+        WorkingCopyFixture run;
+        QVERIFY(run.start());
+        run.addSample(QStringLiteral("B3"));
+        const QString temporary = WorkingCopy::saveTemporaryPath(run.projectDatabase(), QStringLiteral("TESTER"));
+        writeFile(temporary, contents(run.workingCopyPath()).left(5000));
+        suite = run.suite();
+        // ... and the process dies here: no shutdown. The user then drops the interrupted changes.
+    }
+    WorkingCopyFixture next(suite);
+    DatabaseFile::verify(next.projectDatabase());
+    QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), original);
+    next.scripted().queueMessage(MsgResult::No);
+    QVERIFY(next.start());
+    QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), original);
+
+    next.addSample(QStringLiteral("B3"));
+    QVERIFY(next.workingCopy().save());
+    QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
+    QCOMPARE(QDir(next.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+}
+
+void TestWorkingCopy::failedCompactionKeepsWorkingCopy_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("error box OK") << int(MsgResult::Ok);
+    QTest::newRow("error box Cancel") << int(MsgResult::Cancel);
+}
+
+// The compacted file cannot be made (a folder stands where it is to go): the working copy is not
+// touched, no report is shown, and cnnX is open again on the unchanged working copy.
+void TestWorkingCopy::failedCompactionKeepsWorkingCopy()
+{
+    QFETCH(int, answer);
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString temporary = WorkingCopy::compactionPath(run.workingCopyPath());
+    QVERIFY(QDir().mkpath(temporary + QStringLiteral("/in-the-way")));
+    const QByteArray before = contents(run.workingCopyPath());
+
+    run.scripted().queueMessage(MsgResult(answer));
+    QVERIFY(!run.workingCopy().compact());
+
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QVERIFY(run.scripted().lastMessage().text.startsWith(QStringLiteral("VB-Error: ")));
+    QCOMPARE(run.scripted().lastMessage().title, QStringLiteral("&Komprimieren"));
+    QCOMPARE(contents(run.workingCopyPath()), before);
+    QVERIFY(run.cnnX() && run.cnnX()->isOpen());
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
+    run.addSample(QStringLiteral("B4"));
+    QVERIFY(run.GEAENDERT());
+
+    // With the obstacle gone the compaction goes through.
+    QVERIFY(QDir(temporary).removeRecursively());
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(run.workingCopy().compact());
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()).size(), 4);
+}
+
+// A compaction killed half-way leaves its temporary file; the working copy was never touched
+// before the compacted file was complete, and the next compaction starts afresh.
+void TestWorkingCopy::killedCompactionLeavesWorkingCopyIntact()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString temporary = WorkingCopy::compactionPath(run.workingCopyPath());
+    writeFile(temporary, contents(run.workingCopyPath()).left(3000));
+
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(run.workingCopy().compact());
+    QVERIFY2(!run.scripted().lastMessage().text.startsWith(QStringLiteral("VB-Error")),
+             qPrintable(run.scripted().lastMessage().text));
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
+    QVERIFY(!QFile::exists(temporary));
+}
+
+// A second run of the program for the same user finds the first one's lock: it says so and ends,
+// and the first run's working copy and changes are untouched.
+void TestWorkingCopy::secondRunForSameUserEnds()
+{
+    WorkingCopyFixture first;
+    QVERIFY(first.start());
+    first.addSample(QStringLiteral("B3"));
+    const QByteArray before = contents(first.workingCopyPath());
+
+    WorkingCopyFixture second(first.suite());
+    second.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!second.start());
+    QCOMPARE(second.scripted().messages().size(), 1);
+    const MessageRequest& box = second.scripted().lastMessage();
+    QCOMPARE(box.text, QStringLiteral("Das Projekt ist bereits geöffnet!\r\nPLOVA läuft für diesen Benutzer schon in "
+                                      "einem anderen Fenster."));
+    QCOMPARE(box.title, QStringLiteral("PLOVA"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QCOMPARE(contents(first.workingCopyPath()), before);
+    QVERIFY(first.cnnX()->isOpen());
+
+    // Once the first run has ended, the next one starts normally.
+    first.workingCopy().unlock();
+    WorkingCopyFixture third(first.suite());
+    third.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(third.start());
+    QCOMPARE(WorkingCopyFixture::samples(third.workingCopyPath()), withB3);
+}
+
+QTEST_MAIN(TestWorkingCopy)
+#include "tst_workingcopy.moc"
