@@ -1,0 +1,97 @@
+#include "StatusPanel.h"
+
+#include "Twips.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace plova {
+
+StatusPanel::StatusPanel(int index, QWidget* parent) : QFrame(parent), m_index(index), m_label(new QLabel(this))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(3, 1, 3, 1);
+    layout->addWidget(m_label);
+    m_label->setTextFormat(Qt::PlainText);
+    setLineWidth(1);
+    setBevel(Bevel::Inset);
+}
+
+QString StatusPanel::text() const
+{
+    return m_label->text();
+}
+
+void StatusPanel::setText(const QString& text)
+{
+    m_label->setText(text);
+    if (m_widens)
+        updateWidth();
+}
+
+void StatusPanel::setWidensWithText(bool widens)
+{
+    m_widens = widens;
+    updateWidth();
+}
+
+void StatusPanel::setBevel(Bevel bevel)
+{
+    m_bevel = bevel;
+    switch (bevel) {
+    case Bevel::None:
+        setFrameStyle(QFrame::NoFrame);
+        break;
+    case Bevel::Inset:
+        setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        break;
+    case Bevel::Raised:
+        setFrameStyle(QFrame::Panel | QFrame::Raised);
+        break;
+    }
+    // A bevel changed inside a running command must be seen before the command goes on.
+    repaint();
+}
+
+void StatusPanel::setWidthTwips(int twips, int minTwips)
+{
+    m_widthTwips = twips;
+    m_minWidthTwips = minTwips;
+    updateWidth();
+}
+
+void StatusPanel::updateWidth()
+{
+    if (m_spring) {
+        setMinimumWidth(Twips::toPixels(this, m_minWidthTwips));
+        setMaximumWidth(QWIDGETSIZE_MAX);
+        return;
+    }
+    int width = Twips::toPixels(this, qMax(m_widthTwips, m_minWidthTwips));
+    if (m_widens) {
+        const QMargins margins = layout()->contentsMargins();
+        width = qMax(width, m_label->sizeHint().width() + margins.left() + margins.right() + 2 * frameWidth());
+    }
+    setFixedWidth(width);
+}
+
+void StatusPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        emit pressed(m_index);
+    }
+    event->accept();
+}
+
+void StatusPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint()))
+        emit clicked(m_index);
+    event->accept();
+}
+
+} // namespace plova

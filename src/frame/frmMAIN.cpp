@@ -1,0 +1,278 @@
+#include "frmMAIN.h"
+
+#include "InstitutePictures.h"
+#include "MainWindowTexts.h"
+#include "PanelStatusBar.h"
+#include "ProgressBarIndicator.h"
+#include "frmINFO.h"
+#include "mdiAUTOSTART.h"
+
+#include "platform/Connection.h"
+#include "platform/Environment.h"
+#include "platform/ErrorBox.h"
+#include "platform/RecordSet.h"
+
+#include <QCoreApplication>
+#include <QIcon>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+
+namespace plova {
+
+namespace {
+
+const char* const HelpContextProperty = "helpContext";
+
+constexpr qint32 LocaleIso639LanguageName = 0x59;
+constexpr qint32 LocaleDecimalSeparator = 0x0E;
+
+} // namespace
+
+frmMAIN::frmMAIN(Environment& environment, DialogService& dialogs, QWidget* parent)
+    : QMainWindow(parent), m_environment(environment), m_dialogs(dialogs),
+      m_progress(std::make_unique<ProgressBarIndicator>())
+{
+    setObjectName(QStringLiteral("frmMAIN"));
+    setWindowTitle(MainWindowTexts::caption());
+    setWindowIcon(QIcon(QPixmap::fromImage(InstitutePictures::icon(QSize(32, 32)))));
+
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    m_mdiArea->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdiArea);
+
+    buildMenus();
+    buildStatusBar();
+    m_dialogs.setParentWindow(this);
+}
+
+frmMAIN::~frmMAIN()
+{
+    if (m_dialogs.parentWindow() == this)
+        m_dialogs.setParentWindow(nullptr);
+}
+
+// --- menus and status bar
+
+void frmMAIN::buildMenus()
+{
+    for (const MenuItemText& item : MainWindowTexts::menuItems()) {
+        QMenu* parentMenu = m_menus.value(item.parent);
+        QAction* action = nullptr;
+        if (item.isMenu) {
+            QMenu* menu = parentMenu ? parentMenu->addMenu(item.german) : menuBar()->addMenu(item.german);
+            menu->setObjectName(item.name);
+            m_menus.insert(item.name, menu);
+            action = menu->menuAction();
+        } else if (item.german == QLatin1String("-")) {
+            action = parentMenu->addSeparator();
+        } else {
+            action = parentMenu->addAction(item.german);
+        }
+        action->setObjectName(item.name);
+        action->setProperty(HelpContextProperty, item.helpContext);
+        action->setEnabled(item.enabled);
+        m_menuItems.insert(item.name, action);
+    }
+
+    connect(menuItem(QStringLiteral("mnuSCHLIESSEN")), &QAction::triggered, this, [this] { mnuSCHLIESSEN_Click(); });
+    connect(menuItem(QStringLiteral("mnuSPEICHERN")), &QAction::triggered, this, [this] { mnuSPEICHERN_Click(); });
+    connect(menuItem(QStringLiteral("mnuBEENDEN")), &QAction::triggered, this, [this] { mnuBEENDEN_Click(); });
+    connect(menuItem(QStringLiteral("mnuKOMPRIMIEREN")), &QAction::triggered, this,
+            [this] { mnuKOMPRIMIEREN_Click(); });
+    connect(menuItem(QStringLiteral("mnuINFO")), &QAction::triggered, this, [this] { mnuINFO_Click(); });
+}
+
+void frmMAIN::buildStatusBar()
+{
+    m_stbMAIN = new PanelStatusBar(PanelCount, 7, this);
+    m_stbMAIN->setObjectName(QStringLiteral("stbMAIN"));
+    setStatusBar(m_stbMAIN);
+    const QList<PanelText>& panels = MainWindowTexts::panels();
+    for (int n = 1; n <= PanelCount; ++n) {
+        const PanelText& design = panels.at(n - 1);
+        StatusPanel* p = m_stbMAIN->panel(n);
+        p->setWidthTwips(design.widthTwips, design.minWidthTwips);
+        // Project path, project and active samples must be readable in full.
+        p->setWidensWithText(n <= 6);
+        p->setBevel(n >= FirstCommandPanel ? StatusPanel::Bevel::Raised : StatusPanel::Bevel::Inset);
+        p->setText(MainWindowTexts::panelText(design, 3));
+        p->setToolTipText(MainWindowTexts::panelTooltip(design, 3));
+        p->setVisible(design.visible);
+    }
+    applyTexts();
+    connect(m_stbMAIN, &PanelStatusBar::panelPressed, this, &frmMAIN::stbMAIN_MouseDown);
+    connect(m_stbMAIN, &PanelStatusBar::panelClicked, this, [this](int n) { stbMAIN_PanelClick(n); });
+}
+
+void frmMAIN::applyTexts()
+{
+    setWindowTitle(MainWindowTexts::caption());
+    for (const MenuItemText& item : MainWindowTexts::menuItems()) {
+        if (item.german == QLatin1String("-"))
+            continue;
+        const QString caption = MainWindowTexts::menuCaption(item, m_SPRACHE);
+        m_menuItems.value(item.name)->setText(caption);
+        if (QMenu* menu = m_menus.value(item.name))
+            menu->setTitle(caption);
+    }
+    // Panels 1 to 7 keep what the start-up puts there; only the command panels have texts in two languages.
+    const QList<PanelText>& panels = MainWindowTexts::panels();
+    for (int n = FirstCommandPanel; n <= LastCommandPanel; ++n) {
+        m_stbMAIN->panel(n)->setText(MainWindowTexts::panelText(panels.at(n - 1), m_SPRACHE));
+        m_stbMAIN->panel(n)->setToolTipText(MainWindowTexts::panelTooltip(panels.at(n - 1), m_SPRACHE));
+    }
+}
+
+StatusPanel* frmMAIN::panel(int n) const
+{
+    return m_stbMAIN->panel(n);
+}
+
+QAction* frmMAIN::menuItem(const QString& name) const
+{
+    return m_menuItems.value(name);
+}
+
+QMenu* frmMAIN::menu(const QString& name) const
+{
+    return m_menus.value(name);
+}
+
+QString frmMAIN::caption(const QString& name) const
+{
+    const QAction* item = menuItem(name);
+    return item ? item->text() : QString();
+}
+
+int frmMAIN::helpContext(const QAction* item)
+{
+    return item ? item->property(HelpContextProperty).toInt() : 0;
+}
+
+void frmMAIN::setPanelCommand(int panel, std::function<void()> command)
+{
+    if (panel >= FirstCommandPanel && panel <= LastCommandPanel)
+        m_panelCommands.insert(panel, std::move(command));
+}
+
+void frmMAIN::stbMAIN_MouseDown(int panel)
+{
+    if (panel >= FirstCommandPanel && panel <= LastCommandPanel)
+        m_stbMAIN->panel(panel)->setBevel(StatusPanel::Bevel::Inset);
+    m_environment.wait(250);
+}
+
+void frmMAIN::stbMAIN_PanelClick(int panel)
+{
+    if (panel < FirstCommandPanel || panel > LastCommandPanel)
+        return;
+    const auto command = m_panelCommands.value(panel);
+    if (command) {
+        // The commands report their own failures; this only keeps an escaped error inside the event.
+        GuardedSteps guard(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), m_environment.programTitle(),
+                                                    MsgIcon::Warning, MsgButtons::OkCancel});
+        guard.step(command);
+    }
+    m_stbMAIN->panel(panel)->setBevel(StatusPanel::Bevel::Raised);
+}
+
+// --- state
+
+QString frmMAIN::BENUTZER() const
+{
+    return m_environment.userName();
+}
+
+QString frmMAIN::DATENBANKPFAD() const
+{
+    return m_environment.settings().databasePath();
+}
+
+void frmMAIN::setDATENBANKPFAD(const QString& path)
+{
+    m_environment.settings().setDatabasePath(path);
+}
+
+QString frmMAIN::XMDBPFAD()
+{
+    FileSystem& files = m_environment.fileSystem();
+    QString path = FileSystem::buildPath(m_environment.suiteFolder(), QStringLiteral("BENUTZER"));
+    if (!files.folderExists(path))
+        files.createFolder(path);
+    path = FileSystem::buildPath(path, BENUTZER());
+    if (!files.folderExists(path))
+        files.createFolder(path);
+    return FileSystem::buildPath(path, m_environment.programTitle() + QStringLiteral(".mdb"));
+}
+
+QString frmMAIN::LANDESEINSTELLUNG(qint32 /*locale*/, qint32 item) const
+{
+    switch (item) {
+    case LocaleIso639LanguageName:
+        return m_environment.isoLanguageName();
+    case LocaleDecimalSeparator:
+        return m_environment.decimalSeparator();
+    default:
+        return QString();
+    }
+}
+
+bool frmMAIN::developerMode() const
+{
+    return m_environment.programFolder().contains(QLatin1String("SOURCE"), Qt::CaseInsensitive);
+}
+
+void frmMAIN::DATENSATZANZEIGE()
+{
+    if (!m_cnnX)
+        throw VbError(ErrorNumber::ObjectRequired);
+    RecordSet rs(*m_cnnX, QStringLiteral("SELECT [KEN],[KOM] FROM [E1] WHERE [AKT]=true ORDER BY [KEN]"));
+    QString text;
+    QString tooltip;
+    if (rs.atEnd()) {
+        text = QStringLiteral("-");
+    } else {
+        rs.moveLast();
+        if (rs.recordCount() == 1) {
+            text = rs.field(QStringLiteral("KEN")).toMessageText();
+            tooltip = rs.field(QStringLiteral("KOM")).toMessageText();
+        } else {
+            rs.moveFirst();
+            text = rs.field(QStringLiteral("KEN")).toMessageText() + QStringLiteral(",...");
+            QStringList all;
+            for (; !rs.atEnd(); rs.moveNext())
+                all.append(rs.field(QStringLiteral("KEN")).toMessageText());
+            tooltip = all.join(QStringLiteral(", "));
+        }
+    }
+    rs.close();
+    m_stbMAIN->panel(6)->setText(text);
+    m_stbMAIN->panel(6)->setToolTipText(tooltip);
+}
+
+mdiAUTOSTART* frmMAIN::startScreen() const
+{
+    return m_startScreen;
+}
+
+ProgressIndicator& frmMAIN::pgbBERECHNEN()
+{
+    return *m_progress;
+}
+
+void frmMAIN::processEvents()
+{
+    QCoreApplication::processEvents();
+}
+
+void frmMAIN::mnuINFO_Click()
+{
+    frmINFO info(*this, m_startScreen, this);
+    info.Form_Load();
+    info.exec();
+}
+
+} // namespace plova

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "platform/MainServices.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMdiArea;
+class QMenu;
+class QMdiSubWindow;
+
+namespace plova {
+
+class Connection;
+class GuardedSteps;
+class PanelStatusBar;
+class StatusPanel;
+class mdiAUTOSTART;
+class ProgressBarIndicator;
+
+// How the start-up ended: the program runs on, or it is to end at once with the exit status.
+struct StartUpResult
+{
+    bool running = true;
+    int exitStatus = 0;
+
+    static StartUpResult runOn() { return {true, 0}; }
+    static StartUpResult endProcess(int status) { return {false, status}; }
+};
+
+// The main window: owner of the language, the project identity, the connections, the changed flag,
+// the menus, the status bar and the start screen for the whole run. Other windows reach it only as
+// MainServices.
+class frmMAIN : public QMainWindow, public MainServices
+{
+    Q_OBJECT
+
+public:
+    // Number of status-bar panels; they are addressed 1 to PanelCount.
+    static constexpr int PanelCount = 15;
+    // First and last command panel.
+    static constexpr int FirstCommandPanel = 8;
+    static constexpr int LastCommandPanel = 15;
+
+    frmMAIN(Environment& environment, DialogService& dialogs, QWidget* parent = nullptr);
+    ~frmMAIN() override;
+
+    // The start-up sequence: language, hand-over with the frame program, checks, status-bar panels,
+    // working copy, connection, active samples, showing the window and the start screen.
+    StartUpResult MDIForm_Load();
+
+    // --- MainServices
+    int SPRACHE() const override { return m_SPRACHE; }
+    QString DEZIMALPUNKT() const override { return m_DEZIMALPUNKT; }
+    QString PROJEKT() const override { return m_PROJEKT; }
+    QString PROJEKTSPFAD() const override { return m_PROJEKTSPFAD; }
+    QString BEARBEITER() const override { return m_BEARBEITER; }
+    QString BENUTZER() const override;
+    QString DATENBANKPFAD() const override;
+    QString XMDBPFAD() override;
+    Connection* cnnX() override { return m_cnnX.get(); }
+    Connection* cnnX_V() override { return m_cnnX_V.get(); }
+    QString tag() const override { return m_tag; }
+    void setTag(const QString& tag) override { m_tag = tag; }
+    bool GEAENDERT() const override { return m_GEAENDERT; }
+    void setGEAENDERT(bool changed) override { m_GEAENDERT = changed; }
+    void DATENSATZANZEIGE() override;
+    void stbMAIN_PanelClick(int panel) override;
+    void mnuBEENDEN_Click() override;
+    ProgressIndicator& pgbBERECHNEN() override;
+    DialogService& dialogs() override { return m_dialogs; }
+    Environment& environment() override { return m_environment; }
+    void processEvents() override;
+
+    // --- further state of the main window
+    bool EBOINF() const { return false; }
+    void setDATENBANKPFAD(const QString& path);
+    bool RUECKKEHR() const { return m_RUECKKEHR; }
+    Connection* cnnARCHIV() { return m_cnnARCHIV.get(); }
+    // The text of a locale item: 0x59 the ISO 639 language name, 0x0E the decimal separator;
+    // empty for anything else.
+    QString LANDESEINSTELLUNG(qint32 locale, qint32 item) const;
+    // The program folder's path names a source tree: the program runs without the frame program.
+    bool developerMode() const;
+
+    // Panel 1's text for a project folder: long paths lose leading folders behind " ... ".
+    static QString shortenedProjectPath(const QString& path);
+
+    // --- menus and status bar
+    QMdiArea* mdiArea() const { return m_mdiArea; }
+    PanelStatusBar* stbMAIN() const { return m_stbMAIN; }
+    StatusPanel* panel(int n) const;
+    // A menu item by its name; for a menu title its menu action.
+    QAction* menuItem(const QString& name) const;
+    QMenu* menu(const QString& name) const;
+    // The current caption of a menu item, "&" included, as the titles of its command's boxes show it.
+    QString caption(const QString& name) const;
+    static int helpContext(const QAction* item);
+
+    // Installs the command a command panel (8 to 15) runs when clicked.
+    void setPanelCommand(int panel, std::function<void()> command);
+
+    mdiAUTOSTART* startScreen() const;
+
+public slots:
+    void mnuSPEICHERN_Click();
+    void mnuKOMPRIMIEREN_Click();
+    void mnuSCHLIESSEN_Click();
+    void mnuINFO_Click();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildStatusBar();
+    // Captions, panel texts and tooltips in the current language.
+    void applyTexts();
+    void stbMAIN_MouseDown(int panel);
+
+    // Start-up steps after the language.
+    bool handOver(GuardedSteps& guard, bool& ended);
+    void handBackToFrameProgram();
+    StartUpResult endStartUp(const QString& message);
+    void showWithStartScreen();
+
+    // Makes the working copy of the project database and answers the changed flag it leaves.
+    bool prepareWorkingCopy();
+
+    Environment& m_environment;
+    DialogService& m_dialogs;
+
+    QString m_PROJEKT;
+    QString m_PROJEKTSPFAD;
+    QString m_BEARBEITER;
+    int m_SPRACHE = 0;
+    QString m_DEZIMALPUNKT;
+    bool m_GEAENDERT = false;
+    bool m_RUECKKEHR = false;
+    QString m_tag;
+    // ADMIN.PROG names this program and is to be handed back when the start-up ends early.
+    bool m_handedOver = false;
+
+    std::unique_ptr<Connection> m_cnnARCHIV;
+    std::unique_ptr<Connection> m_cnnX_V;
+    std::unique_ptr<Connection> m_cnnX;
+
+    QMdiArea* m_mdiArea = nullptr;
+    PanelStatusBar* m_stbMAIN = nullptr;
+    QHash<QString, QAction*> m_menuItems;
+    QHash<QString, QMenu*> m_menus;
+    QHash<int, std::function<void()>> m_panelCommands;
+    QPointer<mdiAUTOSTART> m_startScreen;
+    QPointer<QMdiSubWindow> m_startScreenWindow;
+    std::unique_ptr<ProgressBarIndicator> m_progress;
+};
+
+} // namespace plova

@@ -1,0 +1,236 @@
+// The start-up of the main window: language, hand-over with the frame program, checks, status-bar
+// panels, working copy and connection, then the window with its start screen.
+
+#include "frmMAIN.h"
+
+#include "PanelStatusBar.h"
+#include "ProgressBarIndicator.h"
+#include "Twips.h"
+#include "mdiAUTOSTART.h"
+
+#include "platform/Connection.h"
+#include "platform/Environment.h"
+#include "platform/ErrorBox.h"
+#include "platform/RecordSet.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace plova {
+
+namespace {
+
+constexpr int EndedStatus = 1;
+const QString DeveloperProject = QStringLiteral("TE0000.00");
+const QString FrameProgramTitle = QStringLiteral("KALDOR");
+
+} // namespace
+
+QString frmMAIN::shortenedProjectPath(const QString& path)
+{
+    QString t = path;
+    if (t.size() <= 20)
+        return t;
+    qsizetype p = 2; // 1-based cut position
+    while (t.size() > 20 && p > 0) {
+        t = t.mid(p - 1);
+        const qsizetype next = t.indexOf(QLatin1Char('/'), 2);
+        p = next < 0 ? 0 : next + 1;
+    }
+    return QStringLiteral(" ... ") + t;
+}
+
+StartUpResult frmMAIN::MDIForm_Load()
+{
+    const QString title = m_environment.programTitle();
+    GuardedSteps guard(m_dialogs,
+                       ErrorBoxStyle{QStringLiteral("VB-Error: "), title, MsgIcon::Warning, MsgButtons::OkCancel});
+    const auto cancelled = [this] { return endStartUp(QString()); };
+
+    // Language and decimal separator of the user's locale.
+    if (!guard.step([&] { m_SPRACHE = LANDESEINSTELLUNG(0, 0x59) == QLatin1String("en") ? 1 : 3; }))
+        return cancelled();
+    if (!guard.step([&] { m_DEZIMALPUNKT = LANDESEINSTELLUNG(0, 0x0E); }))
+        return cancelled();
+    if (!guard.step([&] {
+            if (m_SPRACHE == 1)
+                applyTexts();
+        }))
+        return cancelled();
+    const bool english = m_SPRACHE == 1;
+
+    const std::optional<bool> developer = guard.test([&] { return developerMode(); });
+    if (!developer)
+        return cancelled();
+    if (*developer) {
+        if (!guard.step([&] { m_PROJEKTSPFAD = m_environment.suiteFolder(); }) ||
+            !guard.step([&] { m_PROJEKT = DeveloperProject; }) || !guard.step([&] { m_BEARBEITER = BENUTZER(); }))
+            return cancelled();
+    } else {
+        // The shared databases and the hand-over row the frame program wrote for this user.
+        if (!guard.step([&] {
+                m_cnnARCHIV =
+                    std::make_unique<Connection>(FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("ARCHIV.mdb")),
+                                                 Connection::archiveTables(), QStringLiteral("cnnARCHIV"));
+            }))
+            return cancelled();
+        if (!guard.step([&] {
+                m_cnnX_V =
+                    std::make_unique<Connection>(FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("VORGABE.mdb")),
+                                                 Connection::presetTables(), QStringLiteral("cnnX_V"));
+            }))
+            return cancelled();
+
+        std::unique_ptr<RecordSet> admin;
+        if (!guard.step([&] {
+                if (!m_cnnARCHIV)
+                    throw VbError(ErrorNumber::ObjectRequired);
+                admin = std::make_unique<RecordSet>(*m_cnnARCHIV,
+                                                    QStringLiteral("SELECT * FROM [ADMIN] WHERE [BENUTZER]=?"),
+                                                    QList<Variant>{BENUTZER()});
+            }))
+            return cancelled();
+        const std::optional<bool> noRow = guard.test([&] {
+            if (!admin)
+                throw VbError(ErrorNumber::ObjectRequired);
+            return admin->atEnd();
+        });
+        if (!noRow)
+            return cancelled();
+        if (*noRow) {
+            return endStartUp(english ? QStringLiteral("Program ") + title +
+                                            QStringLiteral(" can used only via the frame program!")
+                                      : QStringLiteral("Programm ") + title +
+                                            QStringLiteral(" kann nur über das Rahmenprogramm ausgeführt werden!"));
+        }
+        if (!guard.step([&] {
+                admin->moveFirst();
+                admin->setField(QStringLiteral("PROG"), title);
+                admin->update();
+                m_handedOver = true;
+            }))
+            return cancelled();
+        if (!guard.step([&] { m_PROJEKTSPFAD = admin->field(QStringLiteral("PROJEKTSPFAD")).toString(); }) ||
+            !guard.step([&] { m_PROJEKT = admin->field(QStringLiteral("PROJEKT")).toString(); }) ||
+            !guard.step([&] { m_BEARBEITER = admin->field(QStringLiteral("BEARBEITER")).toString(); }) ||
+            !guard.step([&] {
+                admin->close();
+                admin.reset();
+            }))
+            return cancelled();
+
+        // A broken hand-over or installation ends the program here.
+        const std::optional<bool> noFolder = guard.test(
+            [&] { return !m_environment.fileSystem().folderExists(FileSystem::buildPath(m_PROJEKTSPFAD, m_PROJEKT)); });
+        if (!noFolder)
+            return cancelled();
+        if (*noFolder) {
+            return endStartUp(
+                english ? QStringLiteral("Project directory ") + m_PROJEKT + QStringLiteral(" dosn't exist!")
+                        : QStringLiteral("Projektsverzeichnis ") + m_PROJEKT + QStringLiteral(" existiert nicht!"));
+        }
+        const std::optional<bool> noTemplate = guard.test([&] {
+            return !m_environment.fileSystem().fileExists(
+                FileSystem::buildPath(m_environment.programFolder(), title + QStringLiteral(".mdb")));
+        });
+        if (!noTemplate)
+            return cancelled();
+        if (*noTemplate) {
+            return endStartUp(english
+                                  ? QStringLiteral("The empty database ") + title +
+                                        QStringLiteral(".mdb dosn't exist!\r\nBrinnow has to be installed again!")
+                                  : QStringLiteral("Die leere Datenbank ") + title +
+                                        QStringLiteral(".mdb existiert nicht!\r\nBrinnow muß neu installiert werden!"));
+        }
+    }
+
+    // Without the project database there is nothing to work on; an empty working copy would hide that.
+    const std::optional<bool> noDatabase = guard.test([&] {
+        const QString folder = FileSystem::buildPath(m_PROJEKTSPFAD, m_PROJEKT);
+        return !m_environment.fileSystem().fileExists(FileSystem::buildPath(folder, title + QStringLiteral(".mdb")));
+    });
+    if (!noDatabase)
+        return cancelled();
+    if (*noDatabase) {
+        return endStartUp(english ? QStringLiteral("The project database ") + title +
+                                        QStringLiteral(".mdb doesn't exist in project directory ") + m_PROJEKT +
+                                        QStringLiteral("!")
+                                  : QStringLiteral("Die Projektdatenbank ") + title +
+                                        QStringLiteral(".mdb existiert im Projektsverzeichnis ") + m_PROJEKT +
+                                        QStringLiteral(" nicht!"));
+    }
+
+    // Project folder, project and program in the status bar.
+    if (!guard.step([&] {
+            panel(1)->setText(shortenedProjectPath(m_PROJEKTSPFAD) + QStringLiteral("/"));
+            panel(1)->setToolTipText(m_PROJEKTSPFAD);
+        }))
+        return cancelled();
+    if (!guard.step([&] {
+            panel(2)->setText(m_PROJEKT);
+            panel(2)->setToolTipText(m_BEARBEITER);
+        }))
+        return cancelled();
+    if (!guard.step([&] {
+            panel(4)->setText(title);
+            panel(4)->setToolTipText(m_environment.productName());
+        }))
+        return cancelled();
+
+    if (!guard.step([&] { m_GEAENDERT = prepareWorkingCopy(); }))
+        return cancelled();
+    if (!guard.step([&] {
+            m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));
+        }))
+        return cancelled();
+    if (!guard.step([&] { DATENSATZANZEIGE(); }))
+        return cancelled();
+    if (!guard.step([&] { showWithStartScreen(); }))
+        return cancelled();
+    return StartUpResult::runOn();
+}
+
+StartUpResult frmMAIN::endStartUp(const QString& message)
+{
+    if (!message.isEmpty())
+        m_dialogs.message(message, m_environment.programTitle(), MsgButtons::Ok, MsgIcon::Warning);
+    handBackToFrameProgram();
+    return StartUpResult::endProcess(EndedStatus);
+}
+
+void frmMAIN::handBackToFrameProgram()
+{
+    // The frame program takes PROG = this program for a running instance; a start-up that ends
+    // after the hand-over must not leave it so.
+    if (!m_handedOver || !m_cnnARCHIV)
+        return;
+    GuardedSteps guard(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), m_environment.programTitle(),
+                                                MsgIcon::Warning, MsgButtons::OkCancel});
+    guard.step([&] {
+        RecordSet rs(*m_cnnARCHIV, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
+                     QList<Variant>{BENUTZER()});
+        if (!rs.atEnd()) {
+            rs.moveFirst();
+            rs.setField(QStringLiteral("PROG"), FrameProgramTitle);
+            rs.update();
+        }
+        rs.close();
+        m_handedOver = false;
+    });
+}
+
+void frmMAIN::showWithStartScreen()
+{
+    showMaximized();
+    processEvents();
+    const QSize inner = m_mdiArea->viewport()->size();
+    auto* screen = new mdiAUTOSTART(*this);
+    m_startScreen = screen;
+    m_startScreenWindow = m_mdiArea->addSubWindow(screen, Qt::FramelessWindowHint);
+    screen->Form_Load(Twips::fromPixels(this, inner.width()), Twips::fromPixels(this, inner.height()));
+    m_progress->attach(screen->pgbBERECHNEN());
+    processEvents();
+    m_startScreenWindow->showMaximized();
+}
+
+} // namespace plova
