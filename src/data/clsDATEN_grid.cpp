@@ -119,7 +119,8 @@ bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
         int column = 0;
         if (!run([&] { column = Variant(SPNR).toLong(); }))
             return false;
-        rows.moveFirst();
+        if (!run([&] { rows.moveFirst(); }))
+            return false;
         for (int row = first; !rows.atEnd(); ++row) {
             if (!run([&] {
                     const Variant value = rows.field(0);
@@ -127,12 +128,18 @@ bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
                         msgFLX.setTextMatrix(row, column, value.toString());
                 }))
                 return false;
-            rows.moveNext();
+            bool moved = false;
+            if (!run([&] {
+                    rows.moveNext();
+                    moved = true;
+                }))
+                return false;
+            if (!moved)
+                break;
             m_main.processEvents();
         }
     }
-    rows.close();
-    return true;
+    return run([&] { rows.close(); });
 }
 
 bool clsDATEN::DTFFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,

@@ -7,6 +7,9 @@
 #include "clsBERECHNEN.h"
 #include "clsDATEN.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
@@ -123,6 +126,78 @@ private slots:
         m_main->openTemplateCopy(other.path());
         QVERIFY(data.DVTT("BP", "nachher"));
         QCOMPARE(column(db(), "SELECT BP FROM E2"), QStringList{"nachher"});
+        verifyNoUnexpectedBox();
+    }
+
+    void connectionChoice_data()
+    {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<bool>("ebov");
+        QTest::addColumn<bool>("presets");
+        QTest::newRow("presets") << "/opt/suite/PLOVA" << true << true;
+        QTest::newRow("presets in developer mode") << "/home/dev/Source/PLOVA" << true << false;
+        QTest::newRow("main") << "/opt/suite/PLOVA" << false << false;
+    }
+    void connectionChoice()
+    {
+        QFETCH(QString, programFolder);
+        QFETCH(bool, ebov);
+        QFETCH(bool, presets);
+        QTemporaryDir presetsDir;
+        QFile::copy(m_main->cnnX()->filePath(), presetsDir.filePath("VORGABE.mdb"));
+        Connection presetsDb(presetsDir.filePath("VORGABE.mdb"), {});
+        presetsDb.execute("INSERT INTO E1 (ID, KEN) VALUES (1, 'V')");
+        presetsDb.close();
+        m_main->openPresets(presetsDir.filePath("VORGABE.mdb"), {"E1"});
+        m_main->environment().setProgramFolder(programFolder);
+        clsDATEN data(*m_main);
+        data.setEBOV(ebov);
+        QCOMPARE(&data.connection(), presets ? m_main->cnnX_V() : m_main->cnnX());
+        QString ken;
+        data.setESPIDW(1);
+        QVERIFY(data.DTVT("KEN", ken));
+        QCOMPARE(ken, presets ? QString("V") : QString());
+    }
+
+    void ownDatabase_data()
+    {
+        QTest::addColumn<bool>("developerMode");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("exists");
+        QTest::newRow("database folder") << false << "ANDERE" << true;
+        QTest::newRow("project folder in developer mode") << true << "ANDERE" << true;
+        QTest::newRow("missing file") << false << "FEHLT" << false;
+    }
+    void ownDatabase()
+    {
+        QFETCH(bool, developerMode);
+        QFETCH(QString, name);
+        QFETCH(bool, exists);
+        QTemporaryDir folder;
+        QString target = folder.filePath("ANDERE.mdb");
+        if (developerMode) {
+            QDir(folder.path()).mkpath("TE0000.00");
+            target = folder.filePath("TE0000.00/ANDERE.mdb");
+            m_main->environment().setProgramFolder(folder.filePath("SOURCE"));
+            m_main->setPROJEKTSPFAD(folder.path());
+            m_main->setPROJEKT("TE0000.00");
+        } else {
+            m_main->environment().setProgramFolder("/opt/suite/PLOVA");
+            m_main->setDATENBANKPFAD(folder.path());
+        }
+        QVERIFY(QFile::copy(m_main->cnnX()->filePath(), target));
+        clsDATEN data(*m_main);
+        bool BOINF = !exists;
+        data.setEINFMDB(BOINF, name);
+        QCOMPARE(BOINF, exists);
+        QCOMPARE(data.EINFMDB(), name);
+        if (exists)
+            QCOMPARE(QFileInfo(data.connection().filePath()).canonicalFilePath(),
+                     QFileInfo(target).canonicalFilePath());
+        else
+            QCOMPARE(&data.connection(), m_main->cnnX());
+        data.setEBOV(false);
+        QCOMPARE(&data.connection(), m_main->cnnX());
         verifyNoUnexpectedBox();
     }
 

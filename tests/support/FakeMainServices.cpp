@@ -49,8 +49,13 @@ Connection& FakeMainServices::openTemplateCopy(const QString& folder)
 
 Connection& FakeMainServices::openPresets(const QString& path)
 {
+    return openPresets(path, Connection::presetTables());
+}
+
+Connection& FakeMainServices::openPresets(const QString& path, const QStringList& requiredTables)
+{
     m_cnnX_V.reset();
-    m_cnnX_V = std::make_unique<Connection>(path, Connection::presetTables(), QStringLiteral("cnnX_V"));
+    m_cnnX_V = std::make_unique<Connection>(path, requiredTables, QStringLiteral("cnnX_V"));
     return *m_cnnX_V;
 }
 

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -65,8 +66,9 @@ public:
     // Copies the empty template PLOVA.mdb of the build's program folder into folder and opens cnnX on
     // the copy.
     Connection& openTemplateCopy(const QString& folder);
-    // Opens cnnX_V on a presets database (VORGABE.mdb).
+    // Opens cnnX_V on a presets database (VORGABE.mdb; pass other required tables for a stand-in).
     Connection& openPresets(const QString& path);
+    Connection& openPresets(const QString& path, const QStringList& requiredTables);
     // Closes and drops cnnX: cnnX() then returns nullptr.
     void closeX();
 
