@@ -18,9 +18,7 @@ void AnzeigenRules::load()
     for (PageWindow* page : pages) {
         Entry entry;
         entry.page = page;
-        QWidget* widget = page->pageWidget();
-        entry.alive = widget;
-        entry.tracked = widget != nullptr;
+        entry.alive = page->pageWidget();
         m_pages.append(entry);
     }
 

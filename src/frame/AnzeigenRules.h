@@ -49,10 +49,9 @@ private:
     {
         PageWindow* page = nullptr;
         QPointer<QWidget> alive;
-        bool tracked = false; // false when the page offers no widget to watch
     };
 
-    bool isAlive(const Entry& entry) const { return entry.page && (!entry.tracked || entry.alive); }
+    static bool isAlive(const Entry& entry) { return entry.page && entry.alive; }
 
     MainServices& m_main;
     LoadedWindows& m_windows;

@@ -72,16 +72,12 @@ qint32 KontextRules::color(int index) const
 void KontextRules::setOpener(PageWindow* page)
 {
     m_opener = page;
-    QWidget* widget = page ? page->pageWidget() : nullptr;
-    m_openerAlive = widget;
-    m_openerTracked = widget != nullptr;
+    m_openerAlive = page ? page->pageWidget() : nullptr;
 }
 
 PageWindow* KontextRules::opener() const
 {
-    if (!m_opener || (m_openerTracked && !m_openerAlive))
-        return nullptr;
-    return m_opener;
+    return m_openerAlive ? m_opener : nullptr;
 }
 
 bool KontextRules::tagValue(const QString& tag)

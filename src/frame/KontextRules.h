@@ -72,7 +72,6 @@ private:
     qint32 m_colors[2] = {0, 0};
     PageWindow* m_opener = nullptr;
     QPointer<QWidget> m_openerAlive;
-    bool m_openerTracked = false;
 };
 
 } // namespace plova

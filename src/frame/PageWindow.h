@@ -20,8 +20,9 @@ public:
     // apart and ordered by it.
     virtual QString windowName() const = 0;
 
-    // The widget whose destruction means the page was unloaded. Dialogs that stay open beside the
-    // pages hold a guarded pointer to it, so a page closed meanwhile is never touched.
+    // The widget whose destruction means the page was unloaded; never nullptr. Dialogs that stay open
+    // beside the pages hold a guarded pointer to it, so a page closed meanwhile is never touched (a
+    // page without one is treated as gone).
     virtual QWidget* pageWidget() = 0;
 
     // Standard window operations. A hidden page stays loaded and can be shown again.

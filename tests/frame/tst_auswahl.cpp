@@ -236,6 +236,23 @@ private slots:
         QVERIFY(main.scripted().messages().isEmpty());
     }
 
+    // Loading without a working copy fails in the dialog's error box, titled with its caption; the
+    // dialog still opens, empty, and the tag keeps the mode letter.
+    void aFailedLoadShowsTheErrorBox()
+    {
+        FakeMainServices main;
+        main.setSPRACHE(1);
+        main.setTag(QStringLiteral("L"));
+        main.scripted().queueMessage(MsgResult::Cancel);
+        frmAUSWAHL dialog(main);
+        QCOMPARE(main.scripted().messages().size(), 1);
+        QVERIFY(main.scripted().lastMessage().text.startsWith(QStringLiteral("VB-Error: 424\r\n")));
+        QCOMPARE(main.scripted().lastMessage().title, QStringLiteral("File/Delete"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("File/Delete"));
+        QCOMPARE(dialog.lstKEN()->count(), 0);
+        QCOMPARE(main.tag(), QStringLiteral("L"));
+    }
+
     void openModeKeepsOneSelection()
     {
         FakeMainServices main;
