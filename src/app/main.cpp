@@ -1,11 +1,24 @@
+#include "frmMAIN.h"
+
+#include "platform/Environment.h"
+#include "platform/QtDialogService.h"
+#include "platform/Translations.h"
+
 #include <QApplication>
-#include <QMainWindow>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("PLOVA"));
-    window.show();
+    plova::Translations::install(app);
+
+    plova::Environment environment;
+    // The developers as the program's version information names them (the about box shows them).
+    environment.setLegalTrademarks(QStringLiteral(
+        "Dipl.-Ing. Jördis Marquardt, Dr.-Ing. Ubbo Heinsen, Dipl.-Inf. Tamme Rieck, Dipl.-Ing. Wiebke Lüders"));
+    plova::QtDialogService dialogs;
+    plova::frmMAIN window(environment, dialogs);
+    const plova::StartUpResult started = window.MDIForm_Load();
+    if (!started.running)
+        return started.exitStatus;
     return app.exec();
 }

@@ -1,0 +1,409 @@
+// The start-up: language, developer mode, the hand-over with the frame program, the checks that end
+// the program, the status-bar panels and the working copy.
+
+#include "PanelStatusBar.h"
+#include "SuiteFixture.h"
+#include "frmMAIN.h"
+#include "mdiAUTOSTART.h"
+
+#include "platform/Connection.h"
+#include "platform/Environment.h"
+#include "platform/RecordSet.h"
+#include "platform/ScriptedDialogService.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+using namespace plova;
+using namespace plova::test;
+
+namespace {
+
+struct Run
+{
+    Environment env = Environment::forTests();
+    ScriptedDialogService boxes;
+    std::unique_ptr<frmMAIN> main;
+
+    explicit Run(const SuiteFixture& suite, const QString& locale = QStringLiteral("de_DE"))
+    {
+        suite.configure(env);
+        env.setLocale(QLocale(locale));
+        main = std::make_unique<frmMAIN>(env, boxes);
+    }
+};
+
+QString adminProgram(const SuiteFixture& suite)
+{
+    auto archive = suite.openArchive();
+    return archive
+        ->scalar(QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"), {Variant(suite.options().user)})
+        .toMessageText();
+}
+
+void setAdminProgram(const SuiteFixture& suite, const QString& program)
+{
+    auto archive = suite.openArchive();
+    archive->execute(QStringLiteral("UPDATE [ADMIN] SET [PROG]=? WHERE [BENUTZER]=?"),
+                     {Variant(program), Variant(suite.options().user)});
+}
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+} // namespace
+
+class TestStartUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void languageAndDecimalSeparator_data();
+    void languageAndDecimalSeparator();
+    void handOverFromTheFrameProgram();
+    void userNameWithApostrophe();
+    void developerMode();
+    void developerModeFolders_data();
+    void developerModeFolders();
+    void noAdminRowEndsWithTheFrameProgramMessage_data();
+    void noAdminRowEndsWithTheFrameProgramMessage();
+    void failedCheckEndsAndHandsBack_data();
+    void failedCheckEndsAndHandsBack();
+    void missingProjectDatabaseInDeveloperMode();
+    void unreadableSettingsLeadToTheFrameProgramMessage();
+    void cancelInAnErrorBoxEndsTheStartUp();
+    void projectPathShortening_data();
+    void projectPathShortening();
+};
+
+void TestStartUp::languageAndDecimalSeparator_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("separator");
+    QTest::newRow("de_DE") << "de_DE" << 3 << ",";
+    QTest::newRow("de_CH") << "de_CH" << 3 << ".";
+    QTest::newRow("en_US") << "en_US" << 1 << ".";
+    QTest::newRow("en_GB") << "en_GB" << 1 << ".";
+    QTest::newRow("fr_FR") << "fr_FR" << 3 << ",";
+    QTest::newRow("C") << "C" << 3 << ".";
+}
+
+void TestStartUp::languageAndDecimalSeparator()
+{
+    QFETCH(QString, locale);
+    QFETCH(int, language);
+    QFETCH(QString, separator);
+    SuiteFixture::Options options;
+    options.developerMode = true;
+    SuiteFixture suite(options);
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    Run run(suite, locale);
+    QVERIFY(run.main->MDIForm_Load().running);
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QCOMPARE(run.main->SPRACHE(), language);
+    QCOMPARE(run.main->DEZIMALPUNKT(), separator);
+    QCOMPARE(run.main->caption(QStringLiteral("mnuBEENDEN")),
+             language == 1 ? QStringLiteral("&Quit") : QStringLiteral("&Beenden"));
+    QCOMPARE(run.main->panel(15)->text(), language == 1 ? QStringLiteral("Close") : QStringLiteral("Schließen"));
+}
+
+void TestStartUp::handOverFromTheFrameProgram()
+{
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    Run run(suite);
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QVERIFY(result.running);
+    QCOMPARE(run.boxes.messages().size(), 0);
+
+    // The frame program sees this program running.
+    QCOMPARE(adminProgram(suite), QStringLiteral("PLOVA"));
+    QCOMPARE(run.main->PROJEKTSPFAD(), suite.projectsFolder());
+    QCOMPARE(run.main->PROJEKT(), suite.options().project);
+    QCOMPARE(run.main->BEARBEITER(), suite.options().editor);
+    QCOMPARE(run.main->BENUTZER(), suite.options().user);
+
+    QCOMPARE(run.main->panel(1)->text(), frmMAIN::shortenedProjectPath(suite.projectsFolder()) + "/");
+    QCOMPARE(run.main->panel(1)->toolTipText(), suite.projectsFolder());
+    QCOMPARE(run.main->panel(2)->text(), suite.options().project);
+    QCOMPARE(run.main->panel(2)->toolTipText(), suite.options().editor);
+    QCOMPARE(run.main->panel(4)->text(), QStringLiteral("PLOVA"));
+    QCOMPARE(run.main->panel(4)->toolTipText(), QStringLiteral("Sarnel"));
+    QCOMPARE(run.main->panel(6)->text(), SuiteFixture::activeDemoSample());
+
+    // Working on a copy of the project database, connected to the presets and the archive.
+    QVERIFY(QFileInfo::exists(suite.workingCopy()));
+    QVERIFY(run.main->cnnX());
+    QCOMPARE(run.main->cnnX()->filePath(), suite.workingCopy());
+    QVERIFY(run.main->cnnX_V());
+    QVERIFY(run.main->cnnARCHIV());
+    QCOMPARE(run.main->GEAENDERT(), false);
+    QCOMPARE(run.main->RUECKKEHR(), false);
+    QCOMPARE(run.main->cnnX()->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [ID]<>0")).toLong(),
+             SuiteFixture::demoSampleCount());
+
+    // Shown maximised with the start screen.
+    QVERIFY(run.main->isVisible());
+    QVERIFY(run.main->isMaximized());
+    QVERIFY(run.main->startScreen());
+    QCOMPARE(run.main->mdiArea()->subWindowList().size(), 1);
+    QVERIFY(run.main->mdiArea()->subWindowList().first()->isMaximized());
+    QCOMPARE(run.main->startScreen()->lblVERSION()->text(), QStringLiteral("Version Februar 2003"));
+}
+
+void TestStartUp::userNameWithApostrophe()
+{
+    SuiteFixture::Options options;
+    options.user = QStringLiteral("O'BRIEN");
+    SuiteFixture suite(options);
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    Run run(suite);
+    QVERIFY(run.main->MDIForm_Load().running);
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QCOMPARE(adminProgram(suite), QStringLiteral("PLOVA"));
+    QCOMPARE(run.main->PROJEKT(), options.project);
+    QVERIFY(QFileInfo::exists(suite.workingCopy()));
+}
+
+void TestStartUp::developerMode()
+{
+    SuiteFixture::Options options;
+    options.developerMode = true;
+    SuiteFixture suite(options);
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    QVERIFY(!QFileInfo::exists(suite.archiveDatabase()));
+    Run run(suite);
+    QCOMPARE(run.main->DATENBANKPFAD(), QString());
+    QVERIFY(run.main->MDIForm_Load().running);
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QCOMPARE(run.boxes.messages().size(), 0);
+    QVERIFY(run.main->developerMode());
+    QCOMPARE(run.main->PROJEKT(), QStringLiteral("TE0000.00"));
+    QCOMPARE(run.main->PROJEKTSPFAD(), suite.suiteFolder());
+    QCOMPARE(run.main->BEARBEITER(), suite.options().user);
+    QVERIFY(!run.main->cnnX_V());
+    QVERIFY(!run.main->cnnARCHIV());
+    QVERIFY(run.main->cnnX());
+    QVERIFY(QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(run.main->panel(2)->text(), QStringLiteral("TE0000.00"));
+    QCOMPARE(run.main->panel(2)->toolTipText(), suite.options().user);
+}
+
+void TestStartUp::developerModeFolders_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("developer");
+    QTest::newRow("source in the middle") << "/home/lab/source/Lab/bin" << true;
+    QTest::newRow("SOURCE at the end") << "/opt/Dev/SOURCE" << true;
+    QTest::newRow("mixed case") << "/work/SoUrCe/PLOVA" << true;
+    QTest::newRow("installed") << "/opt/plova/PLOVA" << false;
+    QTest::newRow("close but not it") << "/opt/sour/ce/PLOVA" << false;
+}
+
+void TestStartUp::developerModeFolders()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, developer);
+    Environment env = Environment::forTests();
+    env.setProgramFolder(folder);
+    ScriptedDialogService boxes;
+    frmMAIN main(env, boxes);
+    QCOMPARE(main.developerMode(), developer);
+}
+
+void TestStartUp::noAdminRowEndsWithTheFrameProgramMessage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("German") << "de_DE"
+                            << "Programm PLOVA kann nur über das Rahmenprogramm ausgeführt werden!";
+    QTest::newRow("English") << "en_US"
+                             << "Program PLOVA can used only via the frame program!";
+}
+
+void TestStartUp::noAdminRowEndsWithTheFrameProgramMessage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, message);
+    SuiteFixture::Options options;
+    options.adminRow = false;
+    SuiteFixture suite(options);
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const QByteArray archiveBefore = fileHash(suite.archiveDatabase());
+    Run run(suite, locale);
+    run.boxes.queueMessage(MsgResult::Ok);
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QVERIFY(!result.running);
+    QVERIFY(result.exitStatus != 0);
+    QCOMPARE(run.boxes.messages().size(), 1);
+    const MessageRequest& box = run.boxes.lastMessage();
+    QCOMPARE(box.text, message);
+    QCOMPARE(box.title, QStringLiteral("PLOVA"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    // No working copy, nothing written, nothing shown.
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QVERIFY(!run.main->cnnX());
+    QVERIFY(!run.main->isVisible());
+    run.main.reset();
+    QCOMPARE(fileHash(suite.archiveDatabase()), archiveBefore);
+}
+
+void TestStartUp::failedCheckEndsAndHandsBack_data()
+{
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("project folder, German") << "folder"
+                                            << "de_DE"
+                                            << "Projektsverzeichnis BV-2024.07 existiert nicht!";
+    QTest::newRow("project folder, English") << "folder"
+                                             << "en_US"
+                                             << "Project directory BV-2024.07 dosn't exist!";
+    QTest::newRow("template, German") << "template"
+                                      << "de_DE"
+                                      << "Die leere Datenbank PLOVA.mdb existiert nicht!\r\n"
+                                         "Brinnow muß neu installiert werden!";
+    QTest::newRow("template, English") << "template"
+                                       << "en_US"
+                                       << "The empty database PLOVA.mdb dosn't exist!\r\n"
+                                          "Brinnow has to be installed again!";
+    QTest::newRow("project database, German")
+        << "database"
+        << "de_DE"
+        << "Die Projektdatenbank PLOVA.mdb existiert im Projektsverzeichnis BV-2024.07 nicht!";
+    QTest::newRow("project database, English")
+        << "database"
+        << "en_US"
+        << "The project database PLOVA.mdb doesn't exist in project directory BV-2024.07!";
+}
+
+void TestStartUp::failedCheckEndsAndHandsBack()
+{
+    QFETCH(QString, missing);
+    QFETCH(QString, locale);
+    QFETCH(QString, message);
+    SuiteFixture::Options options;
+    options.projectFolder = missing != QLatin1String("folder");
+    options.projectDatabase = missing != QLatin1String("database") && options.projectFolder;
+    options.templateDatabase = missing != QLatin1String("template");
+    SuiteFixture suite(options);
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    setAdminProgram(suite, QStringLiteral("PLOVA-START"));
+    Run run(suite, locale);
+    run.boxes.queueMessage(MsgResult::Ok);
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QVERIFY(!result.running);
+    QVERIFY(result.exitStatus != 0);
+    QCOMPARE(run.boxes.messageTexts(), QStringList{message});
+    QCOMPARE(run.boxes.lastMessage().title, QStringLiteral("PLOVA"));
+    QCOMPARE(run.boxes.lastMessage().buttons, MsgButtons::Ok);
+    QCOMPARE(run.boxes.lastMessage().icon, MsgIcon::Warning);
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    // The frame program does not take this program as running.
+    QCOMPARE(adminProgram(suite), QStringLiteral("KALDOR"));
+    // A missing project database is not made by the start-up.
+    if (missing == QLatin1String("database"))
+        QVERIFY(!QFileInfo::exists(suite.projectDatabase()));
+}
+
+void TestStartUp::missingProjectDatabaseInDeveloperMode()
+{
+    SuiteFixture::Options options;
+    options.developerMode = true;
+    options.projectDatabase = false;
+    SuiteFixture suite(options);
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    Run run(suite);
+    run.boxes.queueMessage(MsgResult::Ok);
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QVERIFY(!result.running);
+    QCOMPARE(run.boxes.messageTexts(),
+             QStringList{"Die Projektdatenbank PLOVA.mdb existiert im Projektsverzeichnis TE0000.00 nicht!"});
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+}
+
+void TestStartUp::unreadableSettingsLeadToTheFrameProgramMessage()
+{
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    Run run(suite);
+    // No database folder: the archive and presets fail to open, then the query and its test fail,
+    // and the test's branch is the missing hand-over.
+    run.env.settings().remove(QStringLiteral("Extras"), QStringLiteral("Datenbankpfad"));
+    run.boxes.queueMessages({MsgResult::Ok, MsgResult::Ok, MsgResult::Ok, MsgResult::Ok, MsgResult::Ok});
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QVERIFY(!result.running);
+    const QStringList texts = run.boxes.messageTexts();
+    QCOMPARE(texts.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY2(texts[i].startsWith(QStringLiteral("VB-Error: ")), qPrintable(texts[i]));
+        QCOMPARE(run.boxes.messages()[i].buttons, MsgButtons::OkCancel);
+        QCOMPARE(run.boxes.messages()[i].title, QStringLiteral("PLOVA"));
+    }
+    QCOMPARE(texts[4], QStringLiteral("Programm PLOVA kann nur über das Rahmenprogramm ausgeführt werden!"));
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(adminProgram(suite), QStringLiteral("KALDOR"));
+}
+
+void TestStartUp::cancelInAnErrorBoxEndsTheStartUp()
+{
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    Run run(suite);
+    run.env.settings().remove(QStringLiteral("Extras"), QStringLiteral("Datenbankpfad"));
+    run.boxes.queueMessage(MsgResult::Cancel);
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QVERIFY(!result.running);
+    QCOMPARE(run.boxes.messages().size(), 1);
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QVERIFY(!run.main->isVisible());
+}
+
+void TestStartUp::projectPathShortening_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("short") << "/srv/lab/Projekte"
+                           << "/srv/lab/Projekte";
+    QTest::newRow("20 characters") << "/abcdefghi/klmnopqrs"
+                                   << "/abcdefghi/klmnopqrs";
+    QTest::newRow("21 characters: only the first one goes") << "/abcdefghij/klmnopqrs"
+                                                            << " ... abcdefghij/klmnopqrs";
+    QTest::newRow("25 characters with drive") << "C:/Programme/Lab/Projekte"
+                                              << " ... /Lab/Projekte";
+    QTest::newRow("15 characters with drive") << "D:/Lab/Projekte"
+                                              << "D:/Lab/Projekte";
+    QTest::newRow("no further separator") << "D:/Projektordner_Bodenmechanik"
+                                          << " ... :/Projektordner_Bodenmechanik";
+    QTest::newRow("home folder") << "/home/labuser/Projekte/Bodenlabor"
+                                 << " ... /Projekte/Bodenlabor";
+    QTest::newRow("long last folder") << "/srv/lab/Projektordner_Bodenmechanik_2024"
+                                      << " ... /Projektordner_Bodenmechanik_2024";
+}
+
+void TestStartUp::projectPathShortening()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, shown);
+    QCOMPARE(frmMAIN::shortenedProjectPath(path), shown);
+}
+
+QTEST_MAIN(TestStartUp)
+#include "tst_startup.moc"
