@@ -75,7 +75,13 @@ void DatabaseFactory::create(const QString& path, Schema schema)
             failure = db.lastError().text();
         } else {
             QSqlQuery query(db);
-            for (const QString& statement : statements(script(schema))) {
+            // One transaction: the file is written and synced once, not once per table.
+            QStringList all = statements(script(schema));
+            all.prepend(QStringLiteral("BEGIN"));
+            // A new file that is renamed into place only when complete needs no sync on the way.
+            all.prepend(QStringLiteral("PRAGMA synchronous=OFF"));
+            all.append(QStringLiteral("COMMIT"));
+            for (const QString& statement : all) {
                 if (!query.exec(statement)) {
                     failure = query.lastError().text() + QStringLiteral(" in: ") + statement.left(80);
                     break;

@@ -13,6 +13,12 @@ namespace plova::suite {
 
 namespace {
 
+// The builder writes files nobody else has open yet; it need not wait for the disk at every commit.
+void writeQuickly(Connection& db)
+{
+    db.execute(QStringLiteral("PRAGMA synchronous=OFF"));
+}
+
 void makeFolder(const QString& path)
 {
     if (!QDir().mkpath(path))
@@ -107,6 +113,7 @@ void SuiteBuilder::createSharedDatabases() const
     if (!QFileInfo::exists(presetsDatabase())) {
         DatabaseFactory::create(presetsDatabase(), Schema::Presets);
         Connection presets(presetsDatabase(), Connection::presetTables(), QStringLiteral("suite"));
+        writeQuickly(presets);
         writeDemoPreset(presets);
     }
 }
@@ -114,6 +121,7 @@ void SuiteBuilder::createSharedDatabases() const
 void SuiteBuilder::writeAdminRow(const AdminRow& row) const
 {
     Connection archive(archiveDatabase(), Connection::archiveTables(), QStringLiteral("suite"));
+    writeQuickly(archive);
     archive.beginTransaction();
     try {
         archive.execute(QStringLiteral("DELETE FROM [ADMIN] WHERE [BENUTZER]=?"), {Variant(row.user)});
@@ -136,6 +144,7 @@ void SuiteBuilder::createProject(const QString& projectFolder, bool withDemoSamp
     if (withDemoSamples) {
         try {
             Connection project(path, Connection::projectTables(), QStringLiteral("suite"));
+            writeQuickly(project);
             DemoSamples::fill(project);
         } catch (...) {
             // A project without its samples would be taken for a finished demo next time.
