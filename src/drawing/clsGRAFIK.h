@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AxisRanges.h"
 #include "DrawTarget.h"
 #include "ErrorBox.h"
 #include "MarkupText.h"
@@ -8,6 +9,7 @@
 #include <QPointF>
 #include <QString>
 
+#include <array>
 #include <optional>
 
 class QScrollBar;
@@ -223,7 +225,59 @@ private:
     // (declared and built in clsGRAFIK_skalen.cpp, clsGRAFIK_polygon.cpp, clsGRAFIK_kreis.cpp,
     //  clsGRAFIK_symbole.cpp, clsGRAFIK_stored.cpp)
 public:
+    // Sets up the coordinate frame from the diagram's G0 row: automatic ranges (from the data X and Y,
+    // an empty list counting as the single value 0), equal scales, write-back of the ranges taken from
+    // the data, logarithms, scales, scroll bars and scroll offsets; then, unless NR is 1 or 2, the
+    // axes with ticks, grid, labels and titles, and the stored texts, polylines and arcs. Box "Skalen".
+    void SKALEN(qint16 NR, const QList<float>& X = {}, const QList<float>& Y = {});
+    // One polyline in world coordinates (on a logarithmic axis the values themselves; the caller's
+    // arrays are not changed). basePoint, when given, is the base of the bar, step and profile modes.
+    // Box "Polygon".
+    void POLYGON(const QList<float>& X, const QList<float>& Y, qint16 PSIT = 0, qint16 PSTYP = 0, qint16 PNR = 0,
+                 const QString& TXT = {}, qint16 LAGETEXT = 0, qint16 LAGEPFEIL = 0, qint16 FARBEN = 0,
+                 const Variant& BOL = Variant(), std::optional<QPointF> basePoint = std::nullopt);
+    // A circle or an arc from AL1 to AL2 (radians, counter-clockwise; AL2 0 is a full turn and is
+    // written back as 2 pi), clipped at the plot area; LAGEPFEIL marks the ends; BOKREISP -1 draws
+    // 10-degree chords, 0 clips analytically. KO 0 mm on the target, 1 (or empty) world coordinates,
+    // 2 mm relative to the diagram. Boxes "KREIS" and "Bogen".
+    void KREIS(float XM, float YM, float R, float AL1, float& AL2, qint16 LAGEPFEIL, qint16 BOKREISP,
+               const Variant& KO = Variant());
+    // Arrowhead at the tip (XP2, YP2) of a shaft from (XP1, YP1), mm on the target. Box "Pfeil".
+    void PFEIL(float XP1, float YP1, float XP2, float YP2);
+    // Construction-drawing symbols, anchored in world coordinates and clipped at the plot area.
+    void GELAENDESCHRAFFUR(float X1, float Y1, float H1, qint16 ANS, float BE, qint16 KO);
+    void KOTENDREIECK(float X, float Y, float DH, float RIWI, qint16 GW, qint16 VOLL);
+    // X, Y: the two ends of the loaded line; P[j][k]: component j (0/1 vertical/horizontal of the
+    // first load, 2/3 of the second) at end k. The load scale G0.MSP is derived once and reused.
+    void LASTFLAECHEN(const QList<float>& X, const QList<float>& Y, const QList<QList<float>>& P, qint16 IT);
+    void SCHNITTKRAFT(float X1, float Y1, float X2, float Y2, float SHHH, qint16 TYP, qint16 SY);
+
+    // What the range set-up left for each axis (ticks, intervals, grid and label settings).
+    const AxisLayout& xAxis() const { return m_xAxis; }
+    const AxisLayout& yAxis() const { return m_yAxis; }
+
+    // Page angle (radians in [0, 2 pi), clockwise on the page) of the vector from (X1, Y1) to (X2, Y2).
+    static float RICHTUNGSWINKEL(float X1, float Y1, float X2, float Y2);
+    // Crossings of a circle with the vertical line at x (the two y values, smaller first) or the
+    // horizontal line at y (the two x values). false when the line misses; the pair is then unchanged.
+    static bool KREISSCHNITTX(float XM, float YM, float R, float X, std::array<float, 2>& S);
+    static bool KREISSCHNITTY(float XM, float YM, float R, float Y, std::array<float, 2>& S);
+
 private:
+    void AUTOSKALA(qint16 NR, bool BOMIN, bool BOMAX, qint16 SKT, const QList<float>& data, float& MIN, float& MAX,
+                   AxisLayout& layout, const Variant& LMIN, const Variant& LDIFF, const Variant& LIT,
+                   const Variant& LGIT, const Variant& LZL);
+    void setUpScrollBar(bool horizontal);
+    void drawXAxis();
+    void drawYAxis();
+    QString logLabel(float position, const QString& pattern) const;
+    // The stored texts, polylines and arcs of G1, G2_1/G2_2 and G3; false when the user cancelled.
+    bool drawStoredContent(GuardedSteps& skalen);
+    void drawPolygonSymbol(qint16 PSTYP, QPointF point);
+    void endMarks(float S, float T, qint16 LAGEPFEIL, QPointF M, double r, QPointF A, QPointF E);
+
+    AxisLayout m_xAxis;
+    AxisLayout m_yAxis;
     // ===== end =====
 };
 

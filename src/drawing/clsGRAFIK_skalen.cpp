@@ -1,0 +1,394 @@
+#include "clsGRAFIK.h"
+
+#include "ScrollBarPlacement.h"
+#include "data/clsDATEN.h"
+#include "platform/NumberFormat.h"
+#include "platform/VbError.h"
+
+#include <QLocale>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace plova {
+
+namespace {
+
+// A candidate list as the range set-up reads it: the numbers of a variant array.
+QList<double> candidateList(const Variant& list)
+{
+    if (!list.isArray())
+        throw VbError(ErrorNumber::TypeMismatch);
+    QList<double> values;
+    values.reserve(list.size());
+    for (const Variant& entry : list.elements())
+        values.append(entry.toDouble());
+    return values;
+}
+
+// The tick value at index i, or the error of an axis drawn without its tick list.
+float tickAt(const QList<float>& ticks, int i)
+{
+    if (i < 0 || i >= ticks.size())
+        throw VbError(ErrorNumber::SubscriptOutOfRange);
+    return ticks.at(i);
+}
+
+} // namespace
+
+void clsGRAFIK::AUTOSKALA(qint16 NR, bool BOMIN, bool BOMAX, qint16 SKT, const QList<float>& data, float& MIN,
+                          float& MAX, AxisLayout& layout, const Variant& LMIN, const Variant& LDIFF, const Variant& LIT,
+                          const Variant& LGIT, const Variant& LZL)
+{
+    const AxisCandidates candidates{candidateList(LMIN), candidateList(LDIFF), candidateList(LIT), candidateList(LGIT),
+                                    candidateList(LZL)};
+    AxisRanges::AUTOSKALA(NR, BOMIN, BOMAX, SKT, data, MIN, MAX, layout, candidates);
+}
+
+QString clsGRAFIK::logLabel(float position, const QString& pattern) const
+{
+    QString text = NumberFormat::format(double(static_cast<float>(std::pow(10.0, double(position)))), pattern);
+    // A pattern such as "0." leaves a separator without decimals behind it; only that goes.
+    const QString separator = QLocale().decimalPoint();
+    if (text.endsWith(separator) || text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text;
+}
+
+void clsGRAFIK::setUpScrollBar(bool horizontal)
+{
+    QScrollBar* bar = horizontal ? m_EXBALKEN : m_EYBALKEN;
+    DrawTarget* target = m_EOBJEKT;
+    const float size = horizontal ? m_ELX : m_ELY;
+    const float margins = horizontal ? m_frame.RL + m_frame.RR : m_frame.RO + m_frame.RU;
+    const float scale = horizontal ? m_frame.MX : m_frame.MY;
+    const float range = horizontal ? m_frame.XMAX - m_frame.XMIN : m_frame.YMAX - m_frame.YMIN;
+    float& offset = horizontal ? m_frame.XVERSATZ : m_frame.YVERSATZ;
+
+    const float available = size * 1.01f - margins;
+    if (scale == 0)
+        throw VbError(ErrorNumber::DivisionByZero);
+    const float needed = range / scale;
+    if (!bar || !target)
+        return;
+
+    if (target->kind() == TargetKind::PictureBox) {
+        if (available > needed) {
+            bar->setValue(0);
+            bar->setVisible(false);
+        } else {
+            const double width = target->scaleWidth();
+            const double height = target->scaleHeight();
+            if (horizontal)
+                ScrollBarPlacement::place(*bar, target, 0, height - 5, width - 5, 5);
+            else
+                ScrollBarPlacement::place(*bar, target, width - 5, 0, 5, height - 5);
+            bar->setMinimum(0);
+            bar->setMaximum(10000);
+            if (needed == 0)
+                throw VbError(ErrorNumber::DivisionByZero);
+            bar->setPageStep(static_cast<int>(roundHalfEven((1 - (needed - available) / needed) * 10000.0)));
+            bar->setSingleStep(static_cast<int>(roundHalfEven(bar->pageStep() / 50.0)));
+            bar->setVisible(true);
+        }
+        offset = bar->value() == 0
+                     ? 0.0f
+                     : static_cast<float>(roundHalfEven(bar->value() / 10000.0, 3) * (available - needed - margins));
+    } else if (target->kind() == TargetKind::Printer) {
+        // The printed picture shows the part the screen shows.
+        offset = static_cast<float>(roundHalfEven(bar->value() / 10000.0, 3) * (size - needed - margins));
+    }
+}
+
+void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
+{
+    GuardedSteps g = guard(QStringLiteral("VB-Fehler:"), QStringLiteral("Skalen"));
+    const QList<float> xData = X.isEmpty() ? QList<float>{0.0f} : X;
+    const QList<float> yData = Y.isEmpty() ? QList<float>{0.0f} : Y;
+    CoordinateFrame& f = m_frame;
+
+    std::unique_ptr<clsDATEN> g0;
+    if (!g.step([&] {
+            g0 = std::make_unique<clsDATEN>(m_main);
+            g0->setETABELLE(QStringLiteral("G0"));
+            g0->setESPIDW(m_EID);
+        }))
+        return;
+    const QString key = QStringLiteral("IDOBJEKT");
+    const Variant diagram(m_EIDOBJEKT);
+    // A read that fails has shown the data object's box; the frame cannot be set up without it.
+    auto readFailed = [&] {
+        g.report(VbError(0, QString()));
+        return;
+    };
+    bool read = true;
+    if (!g.step([&] {
+            read = g0->DTVI(QStringLiteral("OX"), f.OX, key, diagram) &&
+                   g0->DTVI(QStringLiteral("OY"), f.OY, key, diagram) &&
+                   g0->DTVS(QStringLiteral("RL"), f.RL, key, diagram) &&
+                   g0->DTVS(QStringLiteral("RR"), f.RR, key, diagram) &&
+                   g0->DTVS(QStringLiteral("RO"), f.RO, key, diagram) &&
+                   g0->DTVS(QStringLiteral("RU"), f.RU, key, diagram) &&
+                   g0->DTVS(QStringLiteral("XMIN"), f.XMIN, key, diagram) &&
+                   g0->DTVS(QStringLiteral("XMAX"), f.XMAX, key, diagram) &&
+                   g0->DTVS(QStringLiteral("YMIN"), f.YMIN, key, diagram) &&
+                   g0->DTVS(QStringLiteral("YMAX"), f.YMAX, key, diagram);
+        }))
+        return;
+    if (!read)
+        return readFailed();
+
+    // Automatic ranges.
+    if (m_ELXMIN.isArray() && !g.step([&] {
+            AUTOSKALA(NR, m_EBOXMIN, m_EBOXMAX, m_ESKTX, xData, f.XMIN, f.XMAX, m_xAxis, m_ELXMIN, m_ELXDIFF, m_ELXIT,
+                      m_ELXGIT, m_ELXZL);
+        }))
+        return;
+    if (m_ELYMIN.isArray() && !g.step([&] {
+            AUTOSKALA(NR, m_EBOYMIN, m_EBOYMAX, m_ESKTY, yData, f.YMIN, f.YMAX, m_yAxis, m_ELYMIN, m_ELYDIFF, m_ELYIT,
+                      m_ELYGIT, m_ELYZL);
+        }))
+        return;
+
+    // Equal scales: one range follows the other through the plot's proportions.
+    const float plotWidth = m_ELX - f.RL - f.RR;
+    const float plotHeight = m_ELY - f.RO - f.RU;
+    if (m_EXYIT == 1) {
+        if (!g.step([&] {
+                if (plotWidth == 0)
+                    throw VbError(ErrorNumber::DivisionByZero);
+                f.YMAX = f.YMIN + (f.XMAX - f.XMIN) * plotHeight / plotWidth;
+            }))
+            return;
+        if (!g.step([&] {
+                AUTOSKALA(0, false, false, m_ESKTY, yData, f.YMIN, f.YMAX, m_yAxis, m_ELYMIN, m_ELYDIFF, m_ELYIT,
+                          m_ELYGIT, m_ELYZL);
+            }))
+            return;
+    } else if (m_EXYIT == 2) {
+        if (!g.step([&] {
+                if (plotHeight == 0)
+                    throw VbError(ErrorNumber::DivisionByZero);
+                f.XMAX = f.XMIN + (f.YMAX - f.YMIN) * plotWidth / plotHeight;
+            }))
+            return;
+        if (!g.step([&] {
+                AUTOSKALA(0, false, false, m_ESKTX, xData, f.XMIN, f.XMAX, m_xAxis, m_ELXMIN, m_ELXDIFF, m_ELXIT,
+                          m_ELXGIT, m_ELXZL);
+            }))
+            return;
+    }
+
+    // The ends taken from the data go back into G0.
+    if (!g.step([&] {
+            if (m_EBOXMIN)
+                g0->DVTS(QStringLiteral("XMIN"), f.XMIN, key, diagram);
+            if (m_EBOXMAX)
+                g0->DVTS(QStringLiteral("XMAX"), f.XMAX, key, diagram);
+            if (m_EBOYMIN)
+                g0->DVTS(QStringLiteral("YMIN"), f.YMIN, key, diagram);
+            if (m_EBOYMAX)
+                g0->DVTS(QStringLiteral("YMAX"), f.YMAX, key, diagram);
+        }))
+        return;
+    if (NR == 1 || NR == 2)
+        return;
+
+    if (m_ESKTX == 1) {
+        f.XMIN = AxisRanges::LOG10(f.XMIN);
+        f.XMAX = AxisRanges::LOG10(f.XMAX);
+    }
+    if (m_ESKTY == 1) {
+        f.YMIN = AxisRanges::LOG10(f.YMIN);
+        f.YMAX = AxisRanges::LOG10(f.YMAX);
+    }
+
+    // Scales: derived and written back when the row gives none.
+    if (!g.step([&] {
+            read = g0->DTVS(QStringLiteral("MYMX"), f.MYMX, key, diagram) &&
+                   g0->DTVS(QStringLiteral("MX"), f.MX, key, diagram) &&
+                   g0->DTVS(QStringLiteral("MY"), f.MY, key, diagram);
+        }))
+        return;
+    if (!read)
+        return readFailed();
+    if (f.MX == 0 || f.MY == 0) {
+        if (!g.step([&] {
+                AxisRanges::MASSSTAB(f.XMIN, f.XMAX, f.YMIN, f.YMAX, m_ELX, m_ELY, f.RL, f.RR, f.RU, f.RO, f.MYMX, f.MX,
+                                     f.MY);
+            }))
+            return;
+        if (!g.step([&] {
+                g0->DVTS(QStringLiteral("MX"), f.MX, key, diagram);
+                g0->DVTS(QStringLiteral("MY"), f.MY, key, diagram);
+            }))
+            return;
+    }
+    g0.reset();
+
+    if (!g.step([&] { setUpScrollBar(true); }))
+        return;
+    if (!g.step([&] { setUpScrollBar(false); }))
+        return;
+
+    // A diagram that scrolls shows no axes: they would move away with the content.
+    const bool scrolling = (m_EXBALKEN && ScrollBarPlacement::isVisible(*m_EXBALKEN)) ||
+                           (m_EYBALKEN && ScrollBarPlacement::isVisible(*m_EYBALKEN));
+    if (!scrolling) {
+        if (m_EAXEX != 0 && !g.step([&] { drawXAxis(); }))
+            return;
+        if (m_EAXEY != 0 && !g.step([&] { drawYAxis(); }))
+            return;
+    }
+    drawStoredContent(g);
+}
+
+void clsGRAFIK::drawXAxis()
+{
+    const CoordinateFrame& f = m_frame;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    KOORDTRANS(f.XMIN, f.YMIN, x1, y1);
+    KOORDTRANS(f.XMAX, f.YMAX, x2, y2);
+
+    const qint16 L = m_EAXEX;
+    const bool up = f.OY == 1;
+    float worldY = 0;
+    float a = 1;
+    qint16 ARY = 0;
+    if (L == 1) {
+        worldY = up ? f.YMIN : f.YMAX;
+    } else if (L == -1) {
+        worldY = up ? f.YMAX : f.YMIN;
+        a = -1;
+        ARY = 2;
+    } else if (L >= 2) {
+        worldY = up ? f.YMIN - L * f.MY : f.YMAX + L * f.MY;
+    } else {
+        worldY = up ? f.YMAX - L * f.MY : f.YMIN + L * f.MY;
+        a = -1;
+        ARY = 2;
+    }
+
+    const AxisLayout& axis = m_xAxis;
+    const int n = axis.intervalCount;
+    const int grid = axis.grid;
+    const int labels = axis.labels;
+    const bool linear = m_ESKTX != 1;
+    float xi = 0;
+    float ya = 0;
+    KOORDTRANS(f.XMIN, worldY, xi, ya);
+    int gridIndex = 0;
+    int labelIndex = 0;
+    int gridCounter = 0;
+    int labelCounter = 0;
+    for (int i = 0; i <= n; ++i) {
+        LINIE(x1, ya, x2, ya, std::nullopt, 1);
+        const float tick = tickAt(axis.ticks, i);
+        const QString label = NumberFormat::format(double(tick), m_ESKZX);
+        KOORDTRANS(tick, worldY, xi, ya);
+        LINIE(xi, ya, xi, ya + 1.5f * a, std::nullopt, 1);
+        if (linear) {
+            if (i == gridIndex && grid != 0) {
+                LINIE(xi, y1, xi, y2, std::nullopt, 1);
+                gridIndex = static_cast<int>(roundHalfEven(gridIndex + double(n) / grid));
+            }
+            if (i == labelIndex && labels != 0) {
+                TEXT(xi, ya + 2 * a, label, 0, 0, 1, ARY);
+                labelIndex = static_cast<int>(roundHalfEven(labelIndex + double(n) / labels));
+            }
+        } else {
+            if (gridCounter <= axis.lastPosition && grid != 0) {
+                float xg = 0, yg = 0;
+                KOORDTRANS(tickAt(axis.positions, gridCounter), worldY, xg, yg);
+                LINIE(xg, y1, xg, y2, std::nullopt, 1);
+                ++gridCounter;
+            }
+            if (labelCounter <= axis.lastPosition && labels != 0 && labels == grid) {
+                const float position = tickAt(axis.positions, labelCounter);
+                float xl = 0, yl = 0;
+                KOORDTRANS(position, worldY, xl, yl);
+                TEXT(xl, ya + 2 * a, logLabel(position, m_ESKZX), 0, 0, 1, ARY);
+                ++labelCounter;
+            }
+        }
+    }
+    const float d = (labels <= 1 && linear) ? 2.0f : 6.0f;
+    const float xm = std::min(x1, x2) + std::fabs(x2 - x1) / 2;
+    TEXT(xm, ya + d * a, m_ETEXTX, 0, 0, 1, ARY);
+}
+
+void clsGRAFIK::drawYAxis()
+{
+    const CoordinateFrame& f = m_frame;
+    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    KOORDTRANS(f.XMIN, f.YMIN, x1, y1);
+    KOORDTRANS(f.XMAX, f.YMAX, x2, y2);
+
+    const qint16 L = m_EAXEY;
+    const bool right = f.OX == 1;
+    float worldX = 0;
+    float b = -1;
+    qint16 ARY = 2;
+    if (L == 1) {
+        worldX = right ? f.XMIN : f.XMAX;
+    } else if (L == -1) {
+        worldX = right ? f.XMAX : f.XMIN;
+        b = 1;
+        ARY = 0;
+    } else if (L >= 2) {
+        worldX = right ? f.XMIN - L * f.MX : f.XMAX + L * f.MX;
+    } else {
+        worldX = right ? f.XMAX - L * f.MX : f.XMIN + L * f.MX;
+        b = 1;
+        ARY = 0;
+    }
+
+    const AxisLayout& axis = m_yAxis;
+    const int n = axis.intervalCount;
+    const int grid = axis.grid;
+    const int labels = axis.labels;
+    const bool linear = m_ESKTY != 1;
+    float xa = 0;
+    float yj = 0;
+    KOORDTRANS(worldX, f.YMIN, xa, yj);
+    int gridIndex = 0;
+    int labelIndex = 0;
+    int gridCounter = 0;
+    int labelCounter = 0;
+    for (int j = 0; j <= n; ++j) {
+        LINIE(xa, y1, xa, y2, std::nullopt, 1);
+        const float tick = tickAt(axis.ticks, j);
+        const QString label = NumberFormat::format(double(tick), m_ESKZY);
+        KOORDTRANS(worldX, tick, xa, yj);
+        LINIE(xa, yj, xa + 1.5f * b, yj, std::nullopt, 1);
+        if (linear) {
+            if (j == gridIndex && grid != 0) {
+                LINIE(x1, yj, x2, yj, std::nullopt, 1);
+                gridIndex = static_cast<int>(roundHalfEven(gridIndex + double(n) / grid));
+            }
+            if (j == labelIndex && labels != 0) {
+                TEXT(xa + 2 * b, yj, label, 0, 90, 1, ARY);
+                labelIndex = static_cast<int>(roundHalfEven(labelIndex + double(n) / labels));
+            }
+        } else {
+            if (gridCounter <= axis.lastPosition && grid != 0) {
+                float xg = 0, yg = 0;
+                KOORDTRANS(worldX, tickAt(axis.positions, gridCounter), xg, yg);
+                LINIE(x1, yg, x2, yg, std::nullopt, 1);
+                ++gridCounter;
+            }
+            if (labelCounter <= axis.lastPosition && labels != 0 && labels == grid) {
+                const float position = tickAt(axis.positions, labelCounter);
+                float xl = 0, yl = 0;
+                KOORDTRANS(worldX, position, xl, yl);
+                TEXT(xa + 2 * b, yl, logLabel(position, m_ESKZY), 0, 90, 1, ARY);
+                ++labelCounter;
+            }
+        }
+    }
+    const float d = (labels <= 1 && linear) ? 2.0f : 6.0f;
+    const float ym = std::min(y1, y2) + std::fabs(y2 - y1) / 2;
+    TEXT(xa + d * b, ym, m_ETEXTY, 0, 90, 1, ARY);
+}
+
+} // namespace plova

@@ -1,0 +1,700 @@
+#include "clsTABELLE.h"
+
+#include "ScrollBarPlacement.h"
+
+#include "platform/DialogService.h"
+#include "platform/ErrorBox.h"
+#include "platform/NumberFormat.h"
+#include "platform/VbError.h"
+
+#include <QLocale>
+#include <QScrollBar>
+
+#include <cmath>
+
+namespace plova {
+
+namespace {
+
+constexpr qint32 rgb(int r, int g, int b)
+{
+    return r | (g << 8) | (b << 16);
+}
+
+constexpr qint32 White = rgb(255, 255, 255);
+
+const ErrorBoxStyle TableBox{QStringLiteral("VB-Error: "), QStringLiteral("Tabelle")};
+const ErrorBoxStyle TextBox{QStringLiteral("VB-Error: "), QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK")};
+const ErrorBoxStyle LineBox{QStringLiteral("VB-Error "), QStringLiteral("Linieneinstellungen")};
+const ErrorBoxStyle FontBox{QStringLiteral("VB-Error:"), QStringLiteral("Schrifteinstellungen")};
+
+// The size of subscripts and superscripts: the base size over 1.175, whole points, halves to even.
+double reducedSize(double size)
+{
+    return roundHalfEven(size / 1.175);
+}
+
+// One run of a markup text: its characters, the font slot and the shift in line heights.
+struct MarkupRun
+{
+    QString text;
+    int slot = 2;
+    double shift = 0;
+};
+
+// The markup text without its tokens: what the text's width and height are measured on.
+QString measuringText(const QString& text)
+{
+    QString result = text;
+    for (;;) {
+        const qsizetype open = result.indexOf(QLatin1Char('{'));
+        if (open < 0)
+            break;
+        const qsizetype close = result.indexOf(QLatin1Char('}'), open);
+        if (close < 0)
+            break;
+        result.remove(open, close - open + 1);
+    }
+    return result;
+}
+
+// Splits a markup text into runs. A "{" without a "," after it ends the text silently. The
+// component knows no point symbols: "s" is drawn as text like any unknown code.
+QList<MarkupRun> markupRuns(const QString& text)
+{
+    QList<MarkupRun> runs;
+    const qsizetype length = text.size();
+    qsizetype p = 0; // characters consumed
+    enum class Previous
+    {
+        None,
+        Plain,
+        Token
+    } previous = Previous::None;
+    int previousSlot = 0;
+    while (true) {
+        const qsizetype q = text.indexOf(QLatin1Char('{'), p); // 0-based
+        MarkupRun run;
+        if (q < 0) {
+            run.text = text.mid(p);
+            run.slot = 2;
+            p = length;
+            previous = Previous::Plain;
+        } else if (previous != Previous::Plain && q > 0) {
+            run.text = text.mid(p, q - p);
+            run.slot = 2;
+            p = q;
+            previous = Previous::Plain;
+        } else {
+            const qsizetype comma = text.indexOf(QLatin1Char(','), q);
+            if (comma < 0)
+                break;
+            const qsizetype close = text.indexOf(QLatin1Char('}'), q);
+            if (close < comma)
+                throw VbError(ErrorNumber::InvalidProcedureCall);
+            const QString code = text.mid(q + 1, comma - q - 1);
+            bool ok = false;
+            const QString countText = text.mid(comma + 1, close - comma - 1).trimmed();
+            const double countValue = countText.toDouble(&ok);
+            if (!ok)
+                throw VbError(ErrorNumber::TypeMismatch);
+            const qsizetype n = static_cast<qsizetype>(roundHalfEven(countValue));
+            if (code == QLatin1String("c")) {
+                if (n < 0 || n > 255)
+                    throw VbError(ErrorNumber::InvalidProcedureCall);
+                run.text = QString(QChar(static_cast<char16_t>(n)));
+                run.slot = 2;
+                p = close + 1;
+            } else {
+                if (n < 0)
+                    throw VbError(ErrorNumber::InvalidProcedureCall);
+                const qsizetype end = std::min(close + 1 + n, length);
+                run.text = text.mid(close + 1, end - close - 1);
+                p = end;
+                if (code == QLatin1String("g")) {
+                    run.slot = 3;
+                    run.shift = 0.1;
+                } else if (code == QLatin1String("t")) {
+                    run.slot = 4;
+                    run.shift = -0.35;
+                } else if (code == QLatin1String("h")) {
+                    run.slot = 4;
+                    run.shift = 0.25;
+                } else if (code == QLatin1String("gt")) {
+                    run.slot = 5;
+                    run.shift = -0.35;
+                } else if (code == QLatin1String("gh")) {
+                    run.slot = 5;
+                    run.shift = 0.25;
+                } else {
+                    run.slot = previousSlot;
+                }
+            }
+            previous = Previous::Token;
+        }
+        // An empty plain run between two tokens draws nothing and leaves the slot of the token before.
+        if (!(run.text.isEmpty() && run.slot == 2 && previous == Previous::Plain))
+            previousSlot = run.slot;
+        runs.append(run);
+        if (p >= length)
+            break;
+    }
+    return runs;
+}
+
+} // namespace
+
+clsTABELLE::clsTABELLE(DialogService& dialogs) : m_dialogs(dialogs) {}
+
+clsTABELLE::~clsTABELLE() = default;
+
+void clsTABELLE::setEOBJEKT(DrawTarget* target)
+{
+    m_target = target;
+    if (!m_target)
+        return;
+    const ScaleMode mode = m_target->scaleMode();
+    const double left = m_target->scaleLeft();
+    const double top = m_target->scaleTop();
+    const double w = m_target->scaleWidth();
+    const double h = m_target->scaleHeight();
+    m_target->setScaleMode(ScaleMode::Pixels);
+    const double pixelWidth = m_target->scaleWidth();
+    const double pixelHeight = m_target->scaleHeight();
+    if (mode != ScaleMode::User)
+        m_target->setScaleMode(mode);
+    else
+        m_target->setScale(left, top, left + w, top + h);
+    m_pixelsPerUnitX = static_cast<float>(pixelWidth / w);
+    m_pixelsPerUnitY = static_cast<float>(pixelHeight / h);
+    SCHRIFTEINSTELLUNGEN(QString(), 0, false, false, false, 0);
+}
+
+void clsTABELLE::setELSB(const Variant& widths)
+{
+    if (!widths.isArray())
+        throw VbError(ErrorNumber::TypeMismatch);
+    m_ELSB = widths;
+    const int count = widths.size();
+    m_ELGIT = Variant::array(count);
+    m_ELGITLEER = Variant::array(std::max(count - 1, 1));
+    m_ELMW = Variant::array(count);
+}
+
+void clsTABELLE::LINIENEINSTELLUNGEN(std::int16_t LINIENART, float LINIENBREITE, qint32 FARBE)
+{
+    GuardedSteps g(m_dialogs, LineBox);
+    const double pixels = LINIENBREITE == 0 ? 1.0 : double(LINIENBREITE) * m_pixelsPerUnitX;
+    if (!g.step([&] { m_target->setDrawStyle(LINIENART); }))
+        return;
+    if (!g.step([&] { m_target->setDrawWidth(pixels); }))
+        return;
+    if (!g.step([&] { m_target->setDrawMode(DrawMode::CopyPen); }))
+        return;
+    g.step([&] { m_target->setForeColor(FARBE); });
+}
+
+void clsTABELLE::SCHRIFTEINSTELLUNGEN(const QString& SCHRIFTART, std::int16_t SCHRIFTGROESSE, bool FETT,
+                                      bool UNTERSTRICHEN, bool KURSIV, qint32 FARBE)
+{
+    GuardedSteps g(m_dialogs, FontBox);
+    if (!g.step([&] {
+            m_target->setFontName(SCHRIFTART.isEmpty() ? QStringLiteral("Arial") : SCHRIFTART);
+            m_target->setFontSize(SCHRIFTGROESSE > 0 ? SCHRIFTGROESSE : 8);
+            m_target->setFontBold(FETT);
+            m_target->setFontItalic(KURSIV);
+            m_target->setFontUnderline(UNTERSTRICHEN);
+            m_target->setForeColor(FARBE > 0 ? FARBE : 0);
+        }))
+        return;
+    g.step([&] {
+        const TargetFont& base = m_target->font();
+        for (int slot = 1; slot <= 5; ++slot) {
+            TargetFont font = base;
+            if (slot == 3 || slot == 5)
+                font.name = QStringLiteral("Symbol");
+            if (slot == 4 || slot == 5)
+                font.size = reducedSize(base.size);
+            m_SCHRIFTEN[slot] = font;
+        }
+    });
+}
+
+float clsTABELLE::width(int column) const
+{
+    return m_ELSB.at(column).toSingle();
+}
+
+Variant clsTABELLE::listEntry(const Variant& list, int index) const
+{
+    if (!list.isArray())
+        return Variant();
+    return list.at(index);
+}
+
+QString clsTABELLE::formatted(const Variant& value, const QString& pattern) const
+{
+    return NumberFormat::format(value, pattern);
+}
+
+void clsTABELLE::rectangle(float x, float y, float w, float h)
+{
+    m_target->line(QPointF(x, y), QPointF(x + w, y + h), std::nullopt, DrawTarget::Shape::Box);
+}
+
+void clsTABELLE::verticalLine(float x, float y, float length)
+{
+    m_target->line(QPointF(x, y), QPointF(x, y + length));
+}
+
+void clsTABELLE::drawSeparators(int columns, float top, float length)
+{
+    float x = m_EXDL + m_ERL;
+    for (int i = 0; i <= columns - 2; ++i) {
+        x += width(i);
+        const double kind = listEntry(m_ELGIT, i).toDouble();
+        if (kind >= 1)
+            verticalLine(x, top, length);
+        if (kind == 2)
+            verticalLine(x + 0.5f, top, length);
+    }
+}
+
+void clsTABELLE::TABELLE(TableCells& X, std::int16_t POSITION)
+{
+    if (!m_ELSB.isArray()) {
+        m_dialogs.message(QStringLiteral("Angabe der Spaltenbreiten in Objekt ") +
+                              (m_target ? m_target->name() : QString()) + QStringLiteral(" fehlt !"),
+                          QStringLiteral("Tabelle"), MsgButtons::Ok, MsgIcon::Warning);
+        return;
+    }
+    GuardedSteps g(m_dialogs, TableBox);
+    int columns = 0;
+    int rows = 0;
+    if (!g.step([&] {
+            columns = std::min<int>(m_ELSB.size(), static_cast<int>(X.size()));
+            m_tableWidth = 0;
+            for (int i = 0; i < columns; ++i)
+                m_tableWidth += width(i);
+            rows = X.isEmpty() ? 0 : static_cast<int>(X.first().size());
+            if (m_EZH <= 0)
+                m_EZH = static_cast<float>(m_target->textHeight(QStringLiteral("X")));
+        }))
+        return;
+
+    // Every statement of a block is a guarded step: OK goes on with the next, Cancel ends the call.
+    if (POSITION == 1)
+        bodyBlock(g, X, columns, rows);
+    else if (POSITION == 2)
+        statisticsBlock(g, X, columns, rows);
+    else
+        headerBlock(g, X, columns, rows);
+}
+
+void clsTABELLE::headerBlock(GuardedSteps& g, const TableCells& X, int columns, int rows)
+{
+    const float L = m_EXDL + m_ERL;
+    const float T = m_EYDO + m_ERO;
+    const float p = m_EZH * m_EZA;
+    m_headerHeight = 2 * m_ERZ + float(rows - 1) * p + m_EZH;
+    const float H0 = m_headerHeight;
+    if (!g.step([&] {
+            rectangle(L, T, m_tableWidth, H0);
+            rectangle(L - 0.5f, T - 0.5f, m_tableWidth + 1, H0 + 1);
+        }))
+        return;
+
+    if (columns > 1 && !g.step([&] {
+            float x = L;
+            for (int i = 0; i <= columns - 2; ++i) {
+                x += width(i);
+                const int k = static_cast<int>(listEntry(m_ELGITLEER, i).toInteger());
+                float start = T;
+                float length = H0;
+                if (k == rows) {
+                    length = 0;
+                } else if (k != 0) {
+                    start = T + m_ERZ + float(k) * m_EZH + 1;
+                    length = H0 - float(k) * m_EZH - m_ERZ - 1;
+                }
+                const double kind = listEntry(m_ELGIT, i).toDouble();
+                if (kind >= 1)
+                    verticalLine(x, start, length);
+                if (kind == 2)
+                    verticalLine(x + 0.5f, start, length);
+            }
+        }))
+        return;
+
+    for (int j = 0; j < rows; ++j) {
+        const float reference = T + m_ERZ + m_EZH + float(j) * p;
+        float spanLeft = L;
+        int i0 = 0;
+        while (i0 < columns) {
+            int last = i0;
+            float spanWidth = width(i0);
+            while (last < columns - 1 && listEntry(m_ELGITLEER, last).toDouble() > j) {
+                ++last;
+                spanWidth += width(last);
+            }
+            if (!g.step([&] { TEXT(spanLeft + spanWidth / 2, reference - 1.5f, X.at(i0).at(j), 1, 1); }))
+                return;
+            spanLeft += spanWidth;
+            i0 = last + 1;
+        }
+    }
+}
+
+int clsTABELLE::countFittingRows(float start, float limit, int rows) const
+{
+    float y = start;
+    const float p = m_EZH * m_EZA;
+    for (int k = 0; k < rows; ++k) {
+        if (y > limit)
+            return k - 1;
+        y += p;
+    }
+    return rows - 1;
+}
+
+void clsTABELLE::bodyRowWindow(int rows)
+{
+    const float p = m_EZH * m_EZA;
+    auto windowFromBar = [&](int n) {
+        const double range = double(m_scrollBar->maximum()) - m_scrollBar->minimum();
+        if (range == 0)
+            throw VbError(ErrorNumber::DivisionByZero);
+        const double fraction = roundHalfEven(m_scrollBar->value() / range, 3);
+        double first = roundHalfEven(fraction * double(rows - 1 - n));
+        if (first < 0)
+            first = 0;
+        m_EEZ = static_cast<std::int16_t>(first);
+        m_ELZ = static_cast<std::int16_t>(std::min(int(m_EEZ) + n, rows - 1));
+    };
+
+    if (!m_scrollBar) {
+        m_EEZ = 0;
+        m_ELZ = static_cast<std::int16_t>(rows - 1);
+        m_bodyHeight = 2 * m_ERZ + float(rows - 1) * p + m_EZH;
+        return;
+    }
+    const TargetKind kind = m_target->kind();
+    if (kind == TargetKind::PictureBox) {
+        const float scaleHeight = static_cast<float>(m_target->scaleHeight());
+        const float limit = scaleHeight - m_ERU;
+        const float start = m_ERO + m_headerHeight + m_ERZ + m_EZH;
+        if (m_scrollBar->value() == 0) {
+            m_EEZ = 0;
+            m_ELZ = static_cast<std::int16_t>(rows - 1);
+            m_bodyHeight = 2 * m_ERZ + float(rows - 1) * p + m_EZH;
+            if (scaleHeight > m_bodyHeight + m_headerHeight + m_ERO + m_ERU) {
+                m_scrollBar->setVisible(false);
+                return;
+            }
+            const double top = m_ERO + m_headerHeight + 0.5;
+            const double left = m_ERL + m_tableWidth + 1.5;
+            ScrollBarPlacement::place(*m_scrollBar, m_target, left, top, 5, 5);
+            const double topReadBack = ScrollBarPlacement::rect(*m_scrollBar).top();
+            ScrollBarPlacement::place(*m_scrollBar, m_target, left, top, 5, scaleHeight - topReadBack - m_ERU);
+            m_scrollBar->setMinimum(0);
+            m_scrollBar->setMaximum(10000);
+            m_scrollBar->setPageStep(2000);
+            m_scrollBar->setSingleStep(300);
+            m_scrollBar->setVisible(true);
+            const int n = countFittingRows(start, limit, rows);
+            m_bodyHeight = 2 * m_ERZ + float(n) * p + m_EZH;
+            m_ELZ = static_cast<std::int16_t>(n);
+            return;
+        }
+        const int n = countFittingRows(start, limit, rows);
+        windowFromBar(n);
+        m_bodyHeight = 2 * m_ERZ + float(n) * p + m_EZH;
+        return;
+    }
+    if (kind == TargetKind::Printer) {
+        m_EEZ = 0;
+        m_ELZ = static_cast<std::int16_t>(rows - 1);
+        if (ScrollBarPlacement::isVisible(*m_scrollBar)) {
+            const float barHeight = static_cast<float>(ScrollBarPlacement::rect(*m_scrollBar).height());
+            const int n = countFittingRows(2 * m_ERZ + m_EZH, barHeight, rows);
+            windowFromBar(n);
+        }
+        m_bodyHeight = 2 * m_ERZ + float(m_ELZ - m_EEZ) * p + m_EZH;
+    }
+    // Any other target keeps the window of the last call.
+}
+
+void clsTABELLE::drawCell(const QString& text, int column, float x, float y)
+{
+    const float w = width(column);
+    const Variant alignment = listEntry(m_ELA, column);
+    const double a = alignment.isEmpty() ? 0 : alignment.toDouble();
+    if (a == 0) {
+        TEXT(x + 1.5f, y - 1, text, 0, 1);
+    } else if (a == 1) {
+        TEXT(x + w / 2, y - 1, text, 1, 1);
+    } else if (a == 2) {
+        TEXT(x + w - 1.5f, y - 1, text, 2, 1);
+    } else if (a == 3) {
+        // The decimal separators of a column line up: a pattern "0.00" puts the first decimal
+        // at the cell's centre, other patterns move that place by their length.
+        const QString pattern = listEntry(m_ELFORMAT, column).toMessageText();
+        const QString separator = QLocale().decimalPoint();
+        const qsizetype d = text.indexOf(separator) + 1;
+        const double wd = d > 0 ? m_target->textWidth(text.left(d)) : 0.0;
+        const qsizetype q = pattern.indexOf(QLatin1Char('.')) + 1;
+        const qsizetype m = pattern.size();
+        if (m == 0)
+            throw VbError(ErrorNumber::DivisionByZero);
+        const double shift = (w / 2.0 - 1.5) * (double(m) / 2.0 - double(q)) / double(m);
+        TEXT(static_cast<float>(x + w / 2.0 - wd - shift), y - 1, text, 0, 1);
+    }
+}
+
+void clsTABELLE::bodyBlock(GuardedSteps& g, const TableCells& X, int columns, int rows)
+{
+    if (!g.step([&] { bodyRowWindow(rows); }))
+        return;
+    const float L = m_EXDL + m_ERL;
+    const float T = m_EYDO + m_ERO;
+    const float p = m_EZH * m_EZA;
+    const float H0 = m_headerHeight;
+    const float HB = m_bodyHeight;
+    if (!g.step([&] {
+            rectangle(L, T + H0 + 0.5f, m_tableWidth, HB);
+            rectangle(L - 0.5f, T + H0, m_tableWidth + 1, HB + 1);
+            if (columns > 1)
+                drawSeparators(columns, T + H0 + 0.5f, HB);
+        }))
+        return;
+
+    float y = T + H0 + m_ERZ + m_EZH;
+    for (int j = m_EEZ; j <= m_ELZ; ++j, y += p) {
+        float x = L;
+        for (int i = 0; i < columns; x += width(i), ++i) {
+            const bool ok = g.step([&] {
+                const QString pattern = listEntry(m_ELFORMAT, i).toMessageText();
+                const Variant& cell = X.at(i).at(j);
+                if (pattern == QLatin1String("SYMBOL")) {
+                    PUNKTSYMBOL(x + width(i) / 2, y - m_EZH / 2, cell.toInteger());
+                    return;
+                }
+                const QString text = pattern.isEmpty() ? cell.toMessageText() : formatted(cell, pattern);
+                drawCell(text, i, x, y);
+            });
+            if (!ok)
+                return;
+        }
+    }
+
+    // Statistics over all rows, not only the ones in view.
+    m_statistics = QList<std::array<Variant, 3>>(columns);
+    for (int i = 0; i < columns; ++i) {
+        const bool ok = g.step([&] {
+            if (listEntry(m_ELMW, i).toDouble() != 1)
+                return;
+            const QString dash = QStringLiteral("-");
+            QList<float> values;
+            bool zero = rows == 0; // no rows, no statistics
+            for (int j = 0; j < rows; ++j) {
+                const Variant& cell = X.at(i).at(j);
+                if (cell.isEmpty() || cell.toDouble() == 0) {
+                    zero = true;
+                    break;
+                }
+                values.append(cell.toSingle());
+            }
+            if (zero) {
+                m_statistics[i] = {Variant(dash), Variant(dash), Variant(dash)};
+                return;
+            }
+            float mean = 0;
+            float deviation = 0;
+            float coefficient = 0;
+            STATISTIK(values, mean, deviation, coefficient);
+            m_statistics[i] = {Variant(mean), Variant(deviation), Variant(coefficient)};
+        });
+        if (!ok)
+            return;
+    }
+}
+
+void clsTABELLE::statisticsBlock(GuardedSteps& g, TableCells& X, int columns, int rows)
+{
+    const float L = m_EXDL + m_ERL;
+    const float T = m_EYDO + m_ERO;
+    const float p = m_EZH * m_EZA;
+    m_statisticsHeight = 2 * m_ERZ + float(rows - 1) * p + m_EZH;
+    const float top = T + m_headerHeight + m_bodyHeight + 1;
+    if (!g.step([&] {
+            rectangle(L, top, m_tableWidth, m_statisticsHeight);
+            rectangle(L - 0.5f, top - 0.5f, m_tableWidth + 1, m_statisticsHeight + 1);
+            if (columns > 1)
+                drawSeparators(columns, top, m_statisticsHeight);
+        }))
+        return;
+
+    if (!g.step([&] {
+            for (int i = 0; i < columns; ++i) {
+                if (listEntry(m_ELMW, i).toDouble() != 1 || i >= m_statistics.size())
+                    continue;
+                for (int r = 0; r < 3 && r < X.at(i).size(); ++r)
+                    X[i][r] = m_statistics.at(i)[r];
+            }
+        }))
+        return;
+
+    float y = T + m_headerHeight + m_bodyHeight + m_ERZ + m_EZH;
+    for (int j = 0; j < rows; ++j, y += p) {
+        float x = L;
+        for (int i = 0; i < columns; x += width(i), ++i) {
+            const bool ok = g.step([&] {
+                const QString pattern = listEntry(m_ELFORMAT, i).toMessageText();
+                drawCell(formatted(X.at(i).at(j), pattern), i, x, y);
+            });
+            if (!ok)
+                return;
+        }
+    }
+}
+
+QList<Variant> clsTABELLE::keptStatistics(int column) const
+{
+    if (column < 0 || column >= m_statistics.size())
+        return {Variant(), Variant(), Variant()};
+    const auto& kept = m_statistics.at(column);
+    return {kept[0], kept[1], kept[2]};
+}
+
+void clsTABELLE::STATISTIK(const QList<float>& values, float& mean, float& deviation, float& coefficient)
+{
+    const qsizetype n = values.size();
+    if (n == 0)
+        throw VbError(ErrorNumber::DivisionByZero);
+    float sum = 0;
+    float squares = 0;
+    for (float v : values) {
+        sum += v;
+        squares += v * v;
+    }
+    mean = sum / float(n);
+    const double d = double(squares) - double(n) * double(mean) * double(mean);
+    deviation = (d > 0 && n > 1) ? static_cast<float>(std::sqrt(d / double(n - 1))) : 0.0f;
+    if (mean == 0)
+        throw VbError(ErrorNumber::DivisionByZero);
+    coefficient = deviation / mean;
+}
+
+void clsTABELLE::PUNKTSYMBOL(float X, float Y, std::int16_t number)
+{
+    static const qint32 colours[8] = {rgb(0, 0, 255),   rgb(0, 255, 0), rgb(0, 255, 255), rgb(255, 0, 0),
+                                      rgb(255, 0, 255), rgb(0, 180, 0), rgb(0, 0, 180),   rgb(0, 0, 0)};
+    if (number < 0 || number > 7)
+        return;
+    DrawTarget& t = *m_target;
+    const qint32 saved = t.foreColor();
+    const qint32 colour = colours[number];
+    t.setForeColor(colour);
+    const QPointF c(X, Y);
+    auto cross = [&] {
+        t.line(c, c + QPointF(-0.75, -0.75));
+        t.line(c, c + QPointF(-0.75, 0.75));
+        t.line(c, c + QPointF(0.75, -0.75));
+        t.line(c, c + QPointF(0.75, 0.75));
+    };
+    switch (number) {
+    case 0:
+        cross();
+        break;
+    case 1:
+        t.line(c - QPointF(0.5, 0.5), c + QPointF(0.5, 0.5), std::nullopt, DrawTarget::Shape::FilledBox);
+        break;
+    case 2:
+        t.line(c - QPointF(0.5, 0.5), c + QPointF(0.5, 0.5), std::nullopt, DrawTarget::Shape::Box);
+        break;
+    case 3:
+        t.setFillColor(colour);
+        t.setFillStyle(FillStyle::Solid);
+        t.circle(c, 0.7);
+        t.setFillStyle(FillStyle::Transparent);
+        t.setFillColor(0);
+        break;
+    case 4:
+        t.circle(c, 0.7);
+        break;
+    case 5:
+        t.line(c + QPointF(-0.7, 0.33), c + QPointF(0.7, 0.33));
+        t.lineTo(c + QPointF(0, -0.67));
+        t.lineTo(c + QPointF(-0.7, 0.33));
+        break;
+    case 6:
+        cross();
+        t.line(c - QPointF(0.75, 0), c + QPointF(0.75, 0));
+        t.line(c - QPointF(0, 0.75), c + QPointF(0, 0.75));
+        break;
+    case 7:
+        t.pset(c);
+        break;
+    }
+    t.setForeColor(saved);
+}
+
+void clsTABELLE::TEXT(float X, float Y, const Variant& TEXT, std::int16_t ARX, std::int16_t ARY)
+{
+    const QString text = TEXT.toMessageText();
+    if (text.isEmpty())
+        return;
+    GuardedSteps g(m_dialogs, TextBox);
+    DrawTarget& t = *m_target;
+    double W = 0;
+    double H = 0;
+    if (!g.step([&] {
+            m_SCHRIFTEN[0] = t.font();
+            const QString measured = measuringText(text);
+            W = t.textWidth(measured);
+            H = t.textHeight(measured);
+        }))
+        return;
+    QPointF P(X, Y);
+    if (ARX == 1)
+        P.rx() -= W / 2;
+    else if (ARX == 2)
+        P.rx() -= W;
+    if (ARY == 1)
+        P.ry() -= H / 2;
+    else if (ARY == 2)
+        P.ry() -= H;
+
+    QList<MarkupRun> runs;
+    if (!g.step([&] { runs = markupRuns(text); }))
+        return;
+    for (const MarkupRun& run : runs) {
+        const bool ok = g.step([&] {
+            t.setFont(m_SCHRIFTEN[run.slot]);
+            const double d = run.shift * t.textHeight(QStringLiteral("X"));
+            t.setCurrentX(P.x());
+            t.setCurrentY(P.y() - d);
+            if (!run.text.isEmpty())
+                t.print(run.text);
+            P.rx() += t.textWidth(run.text);
+            t.setFont(m_SCHRIFTEN[0]);
+        });
+        if (!ok) {
+            t.setFont(m_SCHRIFTEN[0]);
+            return;
+        }
+    }
+}
+
+void clsTABELLE::TITEL(const Variant& TXT)
+{
+    TEXT(m_EXDL + m_ERL, m_EYDO + m_ERO - m_ERZ - 1.5f, TXT, 0, 2);
+}
+
+void clsTABELLE::FUSSNOTE(const Variant& TXT)
+{
+    TEXT(m_EXDL + m_ERL + 1.5f, m_EYDO + m_ERO + m_headerHeight + m_bodyHeight + m_statisticsHeight + m_ERZ + 1.5f, TXT,
+         0, 0);
+}
+
+} // namespace plova
