@@ -340,10 +340,13 @@ void FlexGrid::styleCell(int row, int col) const
     if (fixed) {
         item->setFlags(Qt::ItemIsEnabled);
         item->setBackground(BackColorFixed());
+        // Captions stay readable in a disabled (emptied) grid.
+        item->setForeground(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));
         item->setTextAlignment(qtAlignment(listEntry(*m_table, propFixedAlignment, col, defaultFixedAlignment)));
     } else {
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setData(Qt::BackgroundRole, QVariant());
+        item->setData(Qt::ForegroundRole, QVariant());
         item->setTextAlignment(qtAlignment(listEntry(*m_table, propColAlignment, col, defaultColAlignment)));
     }
 }

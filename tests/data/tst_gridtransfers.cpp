@@ -268,6 +268,38 @@ private slots:
         g.setIndex(2);
         QCOMPARE(other.Index(), 2);
     }
+
+    // An enabled and an emptied stage grid side by side, for a person to look at.
+    void gridLook()
+    {
+        QWidget window;
+        window.resize(420, 160);
+        auto* filled = new QTableWidget(&window);
+        auto* emptied = new QTableWidget(&window);
+        filled->setGeometry(5, 5, 200, 150);
+        emptied->setGeometry(215, 5, 200, 150);
+        for (QTableWidget* table : {filled, emptied}) {
+            FlexGrid g(*table);
+            g.setFixedCols(0);
+            g.setCols(2);
+            g.setRows(4);
+            g.setTextMatrix(0, 0, "Nr.");
+            g.setTextMatrix(0, 1, "Spannung");
+            for (int r = 1; r < 4; ++r) {
+                g.setColAlignment(1, 7);
+                g.setTextMatrix(r, 0, QString::number(r - 1));
+                g.setTextMatrix(r, 1, QLocale().toString(12.5 * r));
+            }
+        }
+        FlexGrid(*emptied).setRows(2);
+        FlexGrid(*emptied).setTextMatrix(1, 0, "");
+        FlexGrid(*emptied).setTextMatrix(1, 1, "");
+        FlexGrid(*emptied).setBackColor(FlexGrid(*emptied).BackColorFixed());
+        FlexGrid(*emptied).setEnabled(false);
+        const QString folder = qEnvironmentVariable("PLOVA_TEST_OUTPUT");
+        if (!folder.isEmpty())
+            QVERIFY(window.grab().save(folder + "/flexgrid.png"));
+    }
 };
 
 QTEST_MAIN(TestGridTransfers)
