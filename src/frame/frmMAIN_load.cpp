@@ -15,6 +15,7 @@
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 
 namespace plova {
 
@@ -221,14 +222,17 @@ void frmMAIN::handBackToFrameProgram()
 
 void frmMAIN::showWithStartScreen()
 {
+    // Without a window manager the maximised state is never applied; the window then still fills the screen.
+    if (const QScreen* screen = this->screen())
+        setGeometry(screen->availableGeometry());
     showMaximized();
     processEvents();
     const QSize inner = m_mdiArea->viewport()->size();
-    auto* screen = new mdiAUTOSTART(*this);
-    m_startScreen = screen;
-    m_startScreenWindow = m_mdiArea->addSubWindow(screen, Qt::FramelessWindowHint);
-    screen->Form_Load(Twips::fromPixels(this, inner.width()), Twips::fromPixels(this, inner.height()));
-    m_progress->attach(screen->pgbBERECHNEN());
+    auto* startScreen = new mdiAUTOSTART(*this);
+    m_startScreen = startScreen;
+    m_startScreenWindow = m_mdiArea->addSubWindow(startScreen, Qt::FramelessWindowHint);
+    startScreen->Form_Load(Twips::fromPixels(this, inner.width()), Twips::fromPixels(this, inner.height()));
+    m_progress->attach(startScreen->pgbBERECHNEN());
     processEvents();
     m_startScreenWindow->showMaximized();
 }
