@@ -41,7 +41,7 @@ frmINFO::frmINFO(MainServices& main, const mdiAUTOSTART* startScreen, QWidget* p
     setObjectName(QStringLiteral("frmINFO"));
     setFont(arial(8.25, false));
     // The designed outer size, less the window frame and the caption.
-    setFixedSize(Twips::toPixels(this, 8955 - 120), Twips::toPixels(this, 7290 - 480));
+    setFixedSize(Twips::toPixels(this, 8955 - 90), Twips::toPixels(this, 7290 - 420));
 
     for (int i = 0; i < 8; ++i) {
         auto* label = new QLabel(this);
@@ -70,8 +70,10 @@ frmINFO::frmINFO(MainServices& main, const mdiAUTOSTART* startScreen, QWidget* p
     m_imgVARNHOLT->setPixmap(QPixmap::fromImage(InstitutePictures::icon(m_imgVARNHOLT->size())));
     m_imgTARVO->setObjectName(QStringLiteral("imgTARVO"));
     m_imgTARVO->setGeometry(Twips::toPixels(this, QRectF(7050, 0, 1950, 1890)));
-    m_imgTARVO->setScaledContents(true);
-    m_imgTARVO->setPixmap(QPixmap::fromImage(InstitutePictures::logo(m_imgTARVO->size())));
+    // The logo reaches past the right edge; it is drawn into the part that shows.
+    const QSize shown(qMin(m_imgTARVO->width(), width() - m_imgTARVO->x()), m_imgTARVO->height());
+    m_imgTARVO->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_imgTARVO->setPixmap(QPixmap::fromImage(InstitutePictures::logo(shown)));
 
     m_cmdSCHLIESSEN->setObjectName(QStringLiteral("cmdSCHLIESSEN"));
     m_cmdSCHLIESSEN->setFont(arial(11.25, false));
