@@ -106,6 +106,8 @@ void clsDATEN::setEBOV(bool EBOV)
 void clsDATEN::setEINFMDB(bool& BOINF, const QString& EINFMDB)
 {
     m_EINFMDB = EINFMDB;
+    // Only an opened connection reports success; a file that cannot be opened keeps the old one.
+    BOINF = false;
     GuardedSteps guard(m_main.dialogs(),
                        {QStringLiteral("VB-Error: "), QStringLiteral("Datenzugriff - Datenbank ") + EINFMDB});
     guard.step([&] {

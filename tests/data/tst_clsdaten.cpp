@@ -201,6 +201,25 @@ private slots:
         verifyNoUnexpectedBox();
     }
 
+    void ownDatabaseThatIsNoDatabase()
+    {
+        QTemporaryDir folder;
+        QFile file(folder.filePath("TEXT.mdb"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keine Datenbank\n");
+        file.close();
+        m_main->environment().setProgramFolder("/opt/suite/PLOVA");
+        m_main->setDATENBANKPFAD(folder.path());
+        clsDATEN data(*m_main);
+        m_main->scripted().queueMessage(MsgResult::Ok);
+        bool BOINF = true;
+        data.setEINFMDB(BOINF, "TEXT");
+        QVERIFY(!BOINF);
+        QCOMPARE(m_main->scripted().lastMessage().title, QString("Datenzugriff - Datenbank TEXT"));
+        QCOMPARE(&data.connection(), m_main->cnnX());
+        verifyNoUnexpectedBox();
+    }
+
     void statementShape_data()
     {
         QTest::addColumn<QString>("table");
