@@ -2,6 +2,7 @@
 
 #include "ScrollBarPlacement.h"
 
+#include "MarkupText.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/NumberFormat.h"
@@ -21,126 +22,10 @@ constexpr qint32 rgb(int r, int g, int b)
     return r | (g << 8) | (b << 16);
 }
 
-constexpr qint32 White = rgb(255, 255, 255);
-
 const ErrorBoxStyle TableBox{QStringLiteral("VB-Error: "), QStringLiteral("Tabelle")};
 const ErrorBoxStyle TextBox{QStringLiteral("VB-Error: "), QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK")};
 const ErrorBoxStyle LineBox{QStringLiteral("VB-Error "), QStringLiteral("Linieneinstellungen")};
 const ErrorBoxStyle FontBox{QStringLiteral("VB-Error:"), QStringLiteral("Schrifteinstellungen")};
-
-// The size of subscripts and superscripts: the base size over 1.175, whole points, halves to even.
-double reducedSize(double size)
-{
-    return roundHalfEven(size / 1.175);
-}
-
-// One run of a markup text: its characters, the font slot and the shift in line heights.
-struct MarkupRun
-{
-    QString text;
-    int slot = 2;
-    double shift = 0;
-};
-
-// The markup text without its tokens: what the text's width and height are measured on.
-QString measuringText(const QString& text)
-{
-    QString result = text;
-    for (;;) {
-        const qsizetype open = result.indexOf(QLatin1Char('{'));
-        if (open < 0)
-            break;
-        const qsizetype close = result.indexOf(QLatin1Char('}'), open);
-        if (close < 0)
-            break;
-        result.remove(open, close - open + 1);
-    }
-    return result;
-}
-
-// Splits a markup text into runs. A "{" without a "," after it ends the text silently. The
-// component knows no point symbols: "s" is drawn as text like any unknown code.
-QList<MarkupRun> markupRuns(const QString& text)
-{
-    QList<MarkupRun> runs;
-    const qsizetype length = text.size();
-    qsizetype p = 0; // characters consumed
-    enum class Previous
-    {
-        None,
-        Plain,
-        Token
-    } previous = Previous::None;
-    int previousSlot = 0;
-    while (true) {
-        const qsizetype q = text.indexOf(QLatin1Char('{'), p); // 0-based
-        MarkupRun run;
-        if (q < 0) {
-            run.text = text.mid(p);
-            run.slot = 2;
-            p = length;
-            previous = Previous::Plain;
-        } else if (previous != Previous::Plain && q > 0) {
-            run.text = text.mid(p, q - p);
-            run.slot = 2;
-            p = q;
-            previous = Previous::Plain;
-        } else {
-            const qsizetype comma = text.indexOf(QLatin1Char(','), q);
-            if (comma < 0)
-                break;
-            const qsizetype close = text.indexOf(QLatin1Char('}'), q);
-            if (close < comma)
-                throw VbError(ErrorNumber::InvalidProcedureCall);
-            const QString code = text.mid(q + 1, comma - q - 1);
-            bool ok = false;
-            const QString countText = text.mid(comma + 1, close - comma - 1).trimmed();
-            const double countValue = countText.toDouble(&ok);
-            if (!ok)
-                throw VbError(ErrorNumber::TypeMismatch);
-            const qsizetype n = static_cast<qsizetype>(roundHalfEven(countValue));
-            if (code == QLatin1String("c")) {
-                if (n < 0 || n > 255)
-                    throw VbError(ErrorNumber::InvalidProcedureCall);
-                run.text = QString(QChar(static_cast<char16_t>(n)));
-                run.slot = 2;
-                p = close + 1;
-            } else {
-                if (n < 0)
-                    throw VbError(ErrorNumber::InvalidProcedureCall);
-                const qsizetype end = std::min(close + 1 + n, length);
-                run.text = text.mid(close + 1, end - close - 1);
-                p = end;
-                if (code == QLatin1String("g")) {
-                    run.slot = 3;
-                    run.shift = 0.1;
-                } else if (code == QLatin1String("t")) {
-                    run.slot = 4;
-                    run.shift = -0.35;
-                } else if (code == QLatin1String("h")) {
-                    run.slot = 4;
-                    run.shift = 0.25;
-                } else if (code == QLatin1String("gt")) {
-                    run.slot = 5;
-                    run.shift = -0.35;
-                } else if (code == QLatin1String("gh")) {
-                    run.slot = 5;
-                    run.shift = 0.25;
-                } else {
-                    run.slot = previousSlot;
-                }
-            }
-            previous = Previous::Token;
-        }
-        // An empty plain run between two tokens draws nothing and leaves the slot of the token before.
-        if (!(run.text.isEmpty() && run.slot == 2 && previous == Previous::Plain))
-            previousSlot = run.slot;
-        runs.append(run);
-        if (p >= length)
-            break;
-    }
-    return runs;
-}
 
 } // namespace
 
@@ -198,26 +83,7 @@ void clsTABELLE::SCHRIFTEINSTELLUNGEN(const QString& SCHRIFTART, std::int16_t SC
                                       bool UNTERSTRICHEN, bool KURSIV, qint32 FARBE)
 {
     GuardedSteps g(m_dialogs, FontBox);
-    if (!g.step([&] {
-            m_target->setFontName(SCHRIFTART.isEmpty() ? QStringLiteral("Arial") : SCHRIFTART);
-            m_target->setFontSize(SCHRIFTGROESSE > 0 ? SCHRIFTGROESSE : 8);
-            m_target->setFontBold(FETT);
-            m_target->setFontItalic(KURSIV);
-            m_target->setFontUnderline(UNTERSTRICHEN);
-            m_target->setForeColor(FARBE > 0 ? FARBE : 0);
-        }))
-        return;
-    g.step([&] {
-        const TargetFont& base = m_target->font();
-        for (int slot = 1; slot <= 5; ++slot) {
-            TargetFont font = base;
-            if (slot == 3 || slot == 5)
-                font.name = QStringLiteral("Symbol");
-            if (slot == 4 || slot == 5)
-                font.size = reducedSize(base.size);
-            m_SCHRIFTEN[slot] = font;
-        }
-    });
+    Markup::applyFontSettings(g, m_target, m_SCHRIFTEN, SCHRIFTART, SCHRIFTGROESSE, FETT, UNTERSTRICHEN, KURSIV, FARBE);
 }
 
 float clsTABELLE::width(int column) const
@@ -642,7 +508,7 @@ void clsTABELLE::PUNKTSYMBOL(float X, float Y, std::int16_t number)
 void clsTABELLE::TEXT(float X, float Y, const Variant& TEXT, std::int16_t ARX, std::int16_t ARY)
 {
     const QString text = TEXT.toMessageText();
-    if (text.isEmpty())
+    if (text.isEmpty() || !m_target)
         return;
     GuardedSteps g(m_dialogs, TextBox);
     DrawTarget& t = *m_target;
@@ -650,7 +516,7 @@ void clsTABELLE::TEXT(float X, float Y, const Variant& TEXT, std::int16_t ARX, s
     double H = 0;
     if (!g.step([&] {
             m_SCHRIFTEN[0] = t.font();
-            const QString measured = measuringText(text);
+            const QString measured = Markup::measuringText(text);
             W = t.textWidth(measured);
             H = t.textHeight(measured);
         }))
@@ -665,24 +531,58 @@ void clsTABELLE::TEXT(float X, float Y, const Variant& TEXT, std::int16_t ARX, s
     else if (ARY == 2)
         P.ry() -= H;
 
-    QList<MarkupRun> runs;
-    if (!g.step([&] { runs = markupRuns(text); }))
-        return;
-    for (const MarkupRun& run : runs) {
-        const bool ok = g.step([&] {
-            t.setFont(m_SCHRIFTEN[run.slot]);
-            const double d = run.shift * t.textHeight(QStringLiteral("X"));
+    // Runs always go horizontally; this component knows no point symbols, so "s" is drawn as text.
+    MarkupParser parser(text);
+    int tokenSlot = 0; // the slot of the last styled run; codes without a style of their own keep it
+    while (!parser.atEnd()) {
+        std::optional<MarkupRun> run;
+        if (!g.step([&] { run = parser.next(); }))
+            break;
+        if (!run)
+            continue;
+        int slot = 2;
+        double shift = 0;
+        if (run->plain || run->code == QLatin1String("c")) {
+            slot = 2;
+        } else if (run->code == QLatin1String("g")) {
+            slot = 3;
+            shift = 0.1;
+        } else if (run->code == QLatin1String("t")) {
+            slot = 4;
+            shift = -0.35;
+        } else if (run->code == QLatin1String("h")) {
+            slot = 4;
+            shift = 0.25;
+        } else if (run->code == QLatin1String("gt")) {
+            slot = 5;
+            shift = -0.35;
+        } else if (run->code == QLatin1String("gh")) {
+            slot = 5;
+            shift = 0.25;
+        } else {
+            slot = tokenSlot;
+        }
+        if (!run->plain)
+            tokenSlot = slot;
+
+        double w = 0;
+        const bool goOn = g.step([&] {
+            const std::optional<TargetFont>& font = m_SCHRIFTEN[slot];
+            if (!font)
+                throw VbError(91);
+            t.setFont(*font);
+            const double d = shift * t.textHeight(run->text);
             t.setCurrentX(P.x());
             t.setCurrentY(P.y() - d);
-            if (!run.text.isEmpty())
-                t.print(run.text);
-            P.rx() += t.textWidth(run.text);
-            t.setFont(m_SCHRIFTEN[0]);
+            if (!run->text.isEmpty())
+                t.print(run->text);
+            w = t.textWidth(run->text);
         });
-        if (!ok) {
-            t.setFont(m_SCHRIFTEN[0]);
-            return;
-        }
+        if (m_SCHRIFTEN[0])
+            t.setFont(*m_SCHRIFTEN[0]);
+        if (!goOn)
+            break;
+        P.rx() += w;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MarkupText.h"
 #include "platform/DrawTarget.h"
 #include "platform/Variant.h"
 
@@ -132,7 +133,7 @@ private:
 
     float m_pixelsPerUnitX = 1;
     float m_pixelsPerUnitY = 1;
-    std::array<TargetFont, 6> m_SCHRIFTEN{};
+    FontSlots m_SCHRIFTEN;
     float m_tableWidth = 0;
     float m_headerHeight = 0;
     float m_bodyHeight = 0;

@@ -68,6 +68,7 @@ private slots:
     void pageFrameStaysAsWritten();
     void scrollBar_data();
     void scrollBar();
+    void barLiesAlongThePictureEdges();
     void visibleBarSuppressesAxes();
     void rangeFromDataIsWrittenBack();
     void missingRowGetsDefaultsWrittenBack();
@@ -121,16 +122,23 @@ void TestSkalen::scrollBar_data()
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("visible");
     QTest::addColumn<double>("offset");
+    QTest::addColumn<int>("largeChange");
+    QTest::addColumn<int>("smallChange");
 
-    QTest::newRow("screen, twice the width, at the end") << false << true << 100.0 << 200.0 << 10000 << true << -99.0;
-    QTest::newRow("screen, halfway") << false << true << 100.0 << 200.0 << 5000 << true << -49.5;
-    QTest::newRow("screen, a third") << false << true << 100.0 << 200.0 << 3333 << true << 0.333 * -99.0;
-    QTest::newRow("screen, at the start") << false << true << 100.0 << 200.0 << 0 << true << 0.0;
-    QTest::newRow("screen, fits within 1 %") << false << true << 100.0 << 100.5 << 5000 << false << 0.0;
-    QTest::newRow("printer, at the end") << true << true << 100.0 << 200.0 << 10000 << true << -100.0;
-    QTest::newRow("page twice the window's height") << false << false << 120.0 << 240.0 << 10000 << true << -118.8;
-    QTest::newRow("page that fits the window") << false << false << 240.0 << 240.0 << 7000 << false << 0.0;
-    QTest::newRow("printed page, scrolled halfway") << true << false << 120.0 << 240.0 << 5000 << true << -60.0;
+    QTest::newRow("screen, twice the width, at the end")
+        << false << true << 100.0 << 200.0 << 10000 << true << -99.0 << 5050 << 101;
+    QTest::newRow("screen, halfway") << false << true << 100.0 << 200.0 << 5000 << true << -49.5 << 5050 << 101;
+    QTest::newRow("screen, a third") << false << true << 100.0 << 200.0 << 3333 << true << 0.333 * -99.0 << 5050 << 101;
+    QTest::newRow("screen, at the start") << false << true << 100.0 << 200.0 << 0 << true << 0.0 << 5050 << 101;
+    QTest::newRow("screen, fits within 1 %") << false << true << 100.0 << 100.5 << 5000 << false << 0.0 << 0 << 0;
+    QTest::newRow("printer, at the end") << true << true << 100.0 << 200.0 << 10000 << true << -100.0 << 0 << 0;
+    QTest::newRow("page twice the window's height")
+        << false << false << 120.0 << 240.0 << 10000 << true << -118.8 << 5050 << 101;
+    QTest::newRow("page that fits the window") << false << false << 240.0 << 240.0 << 7000 << false << 0.0 << 0 << 0;
+    QTest::newRow("printed page, scrolled halfway")
+        << true << false << 120.0 << 240.0 << 5000 << true << -60.0 << 0 << 0;
+    QTest::newRow("report page column at the bottom")
+        << false << false << 124.0 << 240.0 << 10000 << true << -114.76 << 5218 << 104;
 }
 
 void TestSkalen::scrollBar()
@@ -142,6 +150,8 @@ void TestSkalen::scrollBar()
     QFETCH(int, value);
     QFETCH(bool, visible);
     QFETCH(double, offset);
+    QFETCH(int, largeChange);
+    QFETCH(int, smallChange);
 
     DiagramFixture f(printer ? TargetKind::Printer : TargetKind::PictureBox);
     writeFrame(f.db(), horizontal ? pageRow(range, 50) : pageRow(50, range));
@@ -168,11 +178,36 @@ void TestSkalen::scrollBar()
     if (visible) {
         QCOMPARE(bar.minimum(), 0);
         QCOMPARE(bar.maximum(), 10000);
-        QCOMPARE(bar.pageStep(), 5050);
-        QCOMPARE(bar.singleStep(), 101);
+        QCOMPARE(bar.pageStep(), largeChange);
+        QCOMPARE(bar.singleStep(), smallChange);
     } else {
         QCOMPARE(bar.value(), 0);
     }
+}
+
+void TestSkalen::barLiesAlongThePictureEdges()
+{
+    DiagramFixture f;
+    writeFrame(f.db(), pageRow(200, 240));
+    PictureBoxTarget picture;
+    picture.setGeometryTwips(0, 0, 100 * TwipsPerMillimetre, 124 * TwipsPerMillimetre);
+    auto* vertical = new QScrollBar(Qt::Vertical, &picture);
+    auto* horizontal = new QScrollBar(Qt::Horizontal, &picture);
+    clsGRAFIK d(f.main);
+    d.setEOBJEKT(&picture);
+    d.setEXBALKEN(horizontal);
+    d.setEYBALKEN(vertical);
+    plainAxes(d);
+    d.SKALEN(0);
+    // 1 mm is about 3.8 pixels here: the rectangles are compared to a pixel.
+    const QRectF v = picture.childRect(vertical);
+    QVERIFY2(near(v.left(), 95, 0.3) && near(v.top(), 0, 0.3) && near(v.width(), 5, 0.3) && near(v.height(), 119, 0.3),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(v.left()).arg(v.top()).arg(v.width()).arg(v.height())));
+    const QRectF h = picture.childRect(horizontal);
+    QVERIFY2(near(h.left(), 0, 0.3) && near(h.top(), 119, 0.3) && near(h.width(), 95, 0.3) && near(h.height(), 5, 0.3),
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(h.left()).arg(h.top()).arg(h.width()).arg(h.height())));
+    QVERIFY(!vertical->isHidden());
+    QVERIFY(!horizontal->isHidden());
 }
 
 void TestSkalen::visibleBarSuppressesAxes()

@@ -61,6 +61,7 @@ private slots:
     void missingWidthsAreReported();
     void emptyTableDrawsOnlyItsFrame();
     void pointSymbolsInTheirColours();
+    void markupCaptions();
 };
 
 void TestTabelle::statistics_data()
@@ -375,6 +376,31 @@ void TestTabelle::pointSymbolsInTheirColours()
     QCOMPARE(target.foreColor(), 0x00123456);
     QCOMPARE(target.fillColor(), 0);
     QCOMPARE(target.fillStyle(), int(FillStyle::Transparent));
+}
+
+void TestTabelle::markupCaptions()
+{
+    ScriptedDialogService dialogs;
+    RecordingTarget target;
+    clsTABELLE table(dialogs);
+    table.setEOBJEKT(&target);
+    table.setELSB(list({30.0}));
+    TableCells header{{"{g,1}r{t,1}d"}};
+    table.TABELLE(header, 0);
+    const auto texts = target.texts();
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(texts[0].text, QStringLiteral("r"));
+    QCOMPARE(texts[0].font.name, QStringLiteral("Symbol"));
+    QCOMPARE(texts[0].shownText, QStringLiteral("\u03C1"));
+    QCOMPARE(texts[1].text, QStringLiteral("d"));
+    QCOMPARE(texts[1].font.size, 7.0);
+    QVERIFY(texts[1].p1.y() > texts[0].p1.y());
+    // Centred on the width of the two plain characters in the target's font.
+    const double width = target.textWidth(QStringLiteral("rd"));
+    QVERIFY(near(texts[0].p1.x(), 2.5 + 15 - width / 2));
+    // The target keeps its font.
+    QCOMPARE(target.font().name, QStringLiteral("Arial"));
+    QCOMPARE(target.font().size, 8.0);
 }
 
 QTEST_MAIN(TestTabelle)
