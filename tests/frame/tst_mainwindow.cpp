@@ -1,11 +1,15 @@
 // The main window's state, menus and status bar.
 
-#include "FrameTestSupport.h"
 #include "PanelStatusBar.h"
+#include "SuiteFixture.h"
 #include "TestOutput.h"
+#include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
 
+#include "platform/Connection.h"
+#include "platform/Environment.h"
 #include "platform/RecordSet.h"
+#include "platform/ScriptedDialogService.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -92,6 +96,32 @@ void addSample(Connection& db, int id, const QString& ken, const Variant& kom, b
                {Variant(std::int32_t(id)), Variant(ken), kom, Variant(std::int32_t(active ? 1 : 0))});
 }
 
+SuiteFixture::Options developerSuite()
+{
+    SuiteFixture::Options options;
+    options.developerMode = true;
+    options.demoSamples = false;
+    return options;
+}
+
+// A main window on a developer-mode suite with empty sample tables, with scripted boxes.
+struct Fixture
+{
+    SuiteFixture suite{developerSuite()};
+    Environment env = Environment::forTests();
+    ScriptedDialogService boxes;
+    std::unique_ptr<frmMAIN> main;
+
+    explicit Fixture(const QString& locale = QStringLiteral("de_DE"))
+    {
+        suite.configure(env);
+        env.setLocale(QLocale(locale));
+        main = std::make_unique<frmMAIN>(env, boxes);
+    }
+
+    QString unexpected() const { return boxes.unexpectedDescription(); }
+};
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -128,8 +158,7 @@ void TestMainWindow::menuCaptions()
 {
     QFETCH(QString, locale);
     QFETCH(bool, english);
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder, locale);
+    Fixture f(locale);
     QVERIFY(f.main->MDIForm_Load().running);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.main->SPRACHE(), english ? 1 : 3);
@@ -157,8 +186,7 @@ void TestMainWindow::menuCaptions()
 
 void TestMainWindow::menuOrderAndSeparators()
 {
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder);
+    Fixture f;
     QStringList titles;
     for (QAction* action : f.main->menuBar()->actions())
         titles << action->objectName();
@@ -175,6 +203,13 @@ void TestMainWindow::menuOrderAndSeparators()
     QCOMPARE(tools, QStringList({"mnuTEXT", "mnuPOLYGON", "mnuKREIS"}));
     QCOMPARE(f.main->menu(QStringLiteral("mnuEXTRAS"))->actions().last()->objectName(),
              QStringLiteral("mnuKOMPRIMIEREN"));
+
+    // Nothing beyond the table.
+    QSet<QString> names;
+    for (const QAction* action : f.main->findChildren<QAction*>())
+        if (action->objectName().startsWith(QLatin1String("mnu")))
+            names.insert(action->objectName());
+    QCOMPARE(names.size(), int(std::size(MenuTable)));
 }
 
 void TestMainWindow::commandPanels_data()
@@ -189,8 +224,7 @@ void TestMainWindow::commandPanels()
 {
     QFETCH(QString, locale);
     QFETCH(bool, english);
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder, locale);
+    Fixture f(locale);
     QVERIFY(f.main->MDIForm_Load().running);
     QCOMPARE(f.main->stbMAIN()->count(), 15);
     for (int n = 8; n <= 15; ++n) {
@@ -204,8 +238,7 @@ void TestMainWindow::commandPanels()
 
 void TestMainWindow::panelsAtStart()
 {
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder);
+    Fixture f;
     // Before the start-up: the design texts.
     const char* design[] = {"Projektspfad\\", "Projekt", "/", "Programm", "/", "Datensatz", ""};
     const int widths[] = {1395, 795, 180, 1170, 180, 1125, 6880};
@@ -228,8 +261,7 @@ void TestMainWindow::panelsAtStart()
 
 void TestMainWindow::mouseDownInsetsCommandPanelAndWaits()
 {
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder);
+    Fixture f;
     QVERIFY(f.main->MDIForm_Load().running);
     StatusPanel* print = f.main->panel(11);
     print->show();
@@ -255,8 +287,7 @@ void TestMainWindow::mouseDownInsetsCommandPanelAndWaits()
 
 void TestMainWindow::clickRunsCommandPanelsOnly()
 {
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder);
+    Fixture f;
     QList<int> ran;
     for (int n = 1; n <= 15; ++n)
         f.main->setPanelCommand(n, [&ran, n] { ran << n; });
@@ -272,7 +303,7 @@ void TestMainWindow::clickRunsCommandPanelsOnly()
 
     // A panel without a command runs nothing and still stands raised; a command's escaped error
     // shows the error box instead of leaving the event.
-    MainFixture g(suite.programFolder);
+    Fixture g;
     g.main->panel(14)->setBevel(StatusPanel::Bevel::Inset);
     g.main->stbMAIN_PanelClick(14);
     QCOMPARE(g.main->panel(14)->bevel(), StatusPanel::Bevel::Raised);
@@ -314,13 +345,12 @@ void TestMainWindow::activeSamplesPanel()
     QFETCH(QList<bool>, active);
     QFETCH(QString, text);
     QFETCH(QString, tooltip);
-    DeveloperSuite suite;
+    Fixture f;
     {
-        Connection project(suite.projectDatabase, Connection::projectTables());
+        auto project = f.suite.openProject();
         for (int i = 0; i < kens.size(); ++i)
-            addSample(project, i + 1, kens[i], koms[i] == "<null>" ? Variant::null() : Variant(koms[i]), active[i]);
+            addSample(*project, i + 1, kens[i], koms[i] == "<null>" ? Variant::null() : Variant(koms[i]), active[i]);
     }
-    MainFixture f(suite.programFolder);
     QVERIFY(f.main->MDIForm_Load().running);
     QCOMPARE(f.main->panel(6)->text(), text);
     QCOMPARE(f.main->panel(6)->toolTipText(), tooltip);
@@ -334,33 +364,34 @@ void TestMainWindow::activeSamplesPanel()
 
 void TestMainWindow::workingCopyPathCreatesTheUsersFolder()
 {
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder);
+    Fixture f;
     f.env.setUserName(QStringLiteral("LABUSER"));
-    QVERIFY(!QFileInfo::exists(suite.suiteFolder + "/BENUTZER"));
+    const QString users = f.suite.suiteFolder() + QStringLiteral("/BENUTZER");
+    const QString copy = users + QStringLiteral("/LABUSER/PLOVA.mdb");
+    QVERIFY(!QFileInfo::exists(users));
     QCOMPARE(f.main->BENUTZER(), QStringLiteral("LABUSER"));
-    QCOMPARE(f.main->XMDBPFAD(), suite.workingCopy(QStringLiteral("LABUSER")));
-    QVERIFY(QFileInfo(suite.suiteFolder + "/BENUTZER/LABUSER").isDir());
-    QVERIFY(!QFileInfo::exists(suite.workingCopy(QStringLiteral("LABUSER"))));
+    QCOMPARE(f.main->XMDBPFAD(), copy);
+    QVERIFY(QFileInfo(users + QStringLiteral("/LABUSER")).isDir());
+    QVERIFY(!QFileInfo::exists(copy));
     // Asking again with both folders present gives the same path.
-    QCOMPARE(f.main->XMDBPFAD(), suite.workingCopy(QStringLiteral("LABUSER")));
+    QCOMPARE(f.main->XMDBPFAD(), copy);
 }
 
 void TestMainWindow::databasePathWithoutValueIsEmpty()
 {
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder);
+    Fixture f;
     QCOMPARE(f.main->DATENBANKPFAD(), QString());
     f.main->setDATENBANKPFAD(QStringLiteral("/srv/lab/db"));
     QCOMPARE(f.main->DATENBANKPFAD(), QStringLiteral("/srv/lab/db"));
-    MainFixture again(suite.programFolder);
-    QCOMPARE(again.main->DATENBANKPFAD(), QStringLiteral("/srv/lab/db"));
+    Environment other = Environment::forTests();
+    f.suite.configure(other);
+    frmMAIN again(other, f.boxes);
+    QCOMPARE(again.DATENBANKPFAD(), QStringLiteral("/srv/lab/db"));
 }
 
 void TestMainWindow::fixedStateAndLocaleItems()
 {
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder, QStringLiteral("de_CH"));
+    Fixture f(QStringLiteral("de_CH"));
     QCOMPARE(f.main->EBOINF(), false);
     QCOMPARE(f.main->SPRACHE(), 0);
     QCOMPARE(f.main->tag(), QString());
@@ -378,8 +409,7 @@ void TestMainWindow::fixedStateAndLocaleItems()
 
 void TestMainWindow::progressBarBeforeAndAfterStartScreen()
 {
-    DeveloperSuite suite;
-    MainFixture f(suite.programFolder);
+    Fixture f;
     ProgressIndicator& bar = f.main->pgbBERECHNEN();
     QCOMPARE(bar.maximum(), 100);
     QVERIFY(!bar.isVisible());
@@ -399,13 +429,12 @@ void TestMainWindow::progressBarBeforeAndAfterStartScreen()
 
 void TestMainWindow::screenshot()
 {
-    DeveloperSuite suite;
+    Fixture f;
     {
-        Connection project(suite.projectDatabase, Connection::projectTables());
-        addSample(project, 1, QStringLiteral("B1"), Variant("Lehm"), true);
-        addSample(project, 2, QStringLiteral("B2"), Variant("Sand"), true);
+        auto project = f.suite.openProject();
+        addSample(*project, 1, QStringLiteral("B1"), Variant("Lehm"), true);
+        addSample(*project, 2, QStringLiteral("B2"), Variant("Sand"), true);
     }
-    MainFixture f(suite.programFolder);
     f.main->resize(1280, 900);
     QVERIFY(f.main->MDIForm_Load().running);
     QTest::qWait(50);
