@@ -189,6 +189,14 @@ void TestAxisRanges::logarithmicRange_data()
     QTest::newRow("maximum beyond the last candidate leaves the free minimum")
         << false << true << QList<float>{5000} << 2.0f << 0.0f << decadeList << 1.0 << 1.0 << 2.0f << 1000.0f
         << QList<float>{AxisRanges::LOG10(2), 1, 2, 3, 3} << QList<float>{AxisRanges::LOG10(2), 1, 2, 3, 3};
+    // A maximum inside its decade keeps the multiples below it.
+    QTest::newRow("maximum inside the last decade")
+        << false << false << QList<float>{0} << 1.0f << 950.0f << QList<double>{1, 950} << 10.0 << 10.0 << 1.0f
+        << 950.0f
+        << logTicks({{0, {1}}, {0, twoToNine}, {1, zeroToNine}, {2, {1, 2, 3, 4, 5, 6, 7, 8, 9}}}) +
+               QList<float>{AxisRanges::LOG10(950)}
+        << logTicks({{0, {1}}, {0, twoToNine}, {1, zeroToNine}, {2, {1, 2, 3, 4, 5, 6, 7, 8, 9}}}) +
+               QList<float>{AxisRanges::LOG10(950)};
     // A range inside one decade: no multiple beyond the maximum is listed.
     QTest::newRow("range within a decade")
         << false << false << QList<float>{0} << 2.0f << 5.0f << QList<double>{1, 2, 5, 10} << 10.0 << 10.0 << 2.0f

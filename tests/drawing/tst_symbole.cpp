@@ -53,6 +53,8 @@ private slots:
     void loadAreasWithoutIntervalsAreReported();
     void sectionForce_data();
     void sectionForce();
+    void zeroScaleIsReported_data();
+    void zeroScaleIsReported();
 };
 
 void TestSymbole::terrainHatching_data()
@@ -214,6 +216,32 @@ void TestSymbole::sectionForce()
         // Along the member, 1.25 mm beside it.
         QVERIFY(sameSegment(lines[1], mm(f, 45, 50) - QPointF(0, 1.25), mm(f, 55, 50) - QPointF(0, 1.25)));
     }
+}
+
+void TestSymbole::zeroScaleIsReported_data()
+{
+    QTest::addColumn<QString>("symbol");
+    QTest::newRow("terrain hatching") << QStringLiteral("Geländeschraffur");
+    QTest::newRow("level triangle") << QStringLiteral("Kotendreieck");
+}
+
+void TestSymbole::zeroScaleIsReported()
+{
+    QFETCH(QString, symbol);
+    DiagramFixture f;
+    upwardFrame(f, 0);
+    f.dialogs().queueMessages({MsgResult::Ok, MsgResult::Ok});
+    if (symbol == QLatin1String("Kotendreieck"))
+        f.diagram->KOTENDREIECK(50, 50, 4, 0, 1, 3);
+    else
+        f.diagram->GELAENDESCHRAFFUR(20, 20, 1, 3, 45, 1);
+    // The symbol's own box; the frame's transform reports the missing scale once more in its box.
+    const auto messages = f.dialogs().messages();
+    const auto own =
+        std::find_if(messages.begin(), messages.end(), [&](const MessageRequest& m) { return m.title == symbol; });
+    QVERIFY(own != messages.end());
+    QVERIFY(own->text.startsWith(QStringLiteral("VB-Fehler: 11\r\n")));
+    QVERIFY(f.lines().isEmpty());
 }
 
 QTEST_MAIN(TestSymbole)
