@@ -1,5 +1,6 @@
 #include "FlexGrid.h"
 
+#include "Colors.h"
 #include "VbError.h"
 
 #include <QAbstractItemView>
@@ -216,7 +217,8 @@ void FlexGrid::setBackColorFixed(const QColor& color)
 
 QColor FlexGrid::windowBackground()
 {
-    return QGuiApplication::palette().color(QPalette::Active, QPalette::Base);
+    constexpr quint32 systemWindowBackground = 0x80000005u;
+    return Colors::toQColor(qint32(systemWindowBackground));
 }
 
 int FlexGrid::Row() const
