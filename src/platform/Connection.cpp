@@ -376,6 +376,11 @@ VbError Connection::refusal(const QSqlError& error) const
                        QStringLiteral("Der Wert passt nicht in %1 (%2).")
                            .arg(fieldText(m.captured(3), m.captured(4)), expectedType(m.captured(2))));
     }
+    // Only a table's row key (E1.ID) reports a wrong type this way.
+    if (is("^datatype mismatch", m)) {
+        return VbError(ErrorNumber::Database,
+                       QStringLiteral("Der Wert passt nicht in das Schlüsselfeld \"ID\" (ganze Zahl erwartet)."));
+    }
     if (is("NOT NULL constraint failed: \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
         return VbError(
             ErrorNumber::Database,

@@ -213,6 +213,7 @@ void tst_Schema::refusedValuesNameTheColumn_data()
     QTest::newRow("AKT true") << QStringLiteral("INSERT INTO [E1] ([ID],[AKT]) VALUES (100,?)") << Variant(true) << "";
     QTest::newRow("AKT 2") << QStringLiteral("INSERT INTO [E1] ([ID],[AKT]) VALUES (100,?)") << Variant(std::int32_t(2))
                            << "AKT";
+    QTest::newRow("text as row key") << QStringLiteral("INSERT INTO [E1] ([ID]) VALUES (?)") << Variant("B1") << "ID";
     QTest::newRow("ID beyond long") << QStringLiteral("INSERT INTO [E2] ([ID]) VALUES (?)") << Variant(3e9) << "ID";
 }
 
