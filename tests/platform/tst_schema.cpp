@@ -234,6 +234,9 @@ void tst_Schema::refusedValuesNameTheColumn()
         QCOMPARE(error.number(), ErrorNumber::Database);
         QVERIFY2(error.description().contains(QLatin1Char('"') + refused + QLatin1Char('"')),
                  qPrintable(error.description()));
+        if (refused == QLatin1String("KEN"))
+            QVERIFY2(error.description().contains(QStringLiteral("höchstens 8 Zeichen")),
+                     qPrintable(error.description()));
     }
 }
 
