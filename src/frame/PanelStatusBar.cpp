@@ -12,6 +12,7 @@ PanelStatusBar::PanelStatusBar(int panelCount, int springPanel, QWidget* parent)
         m_panels.append(panel);
         connect(panel, &StatusPanel::pressed, this, &PanelStatusBar::panelPressed);
         connect(panel, &StatusPanel::clicked, this, &PanelStatusBar::panelClicked);
+        connect(panel, &StatusPanel::released, this, &PanelStatusBar::panelReleased);
         panel->setSpring(n == springPanel);
         addWidget(panel, n == springPanel ? 1 : 0);
     }

@@ -24,6 +24,7 @@ public:
 signals:
     void panelPressed(int panel);
     void panelClicked(int panel);
+    void panelReleased(int panel);
 
 private:
     QList<StatusPanel*> m_panels;

@@ -89,8 +89,19 @@ void StatusPanel::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasPressed = m_pressed;
     m_pressed = false;
-    if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint()))
-        emit clicked(m_index);
+    if (event->button() == Qt::LeftButton && wasPressed) {
+        if (rect().contains(event->position().toPoint()))
+            emit clicked(m_index);
+        else
+            emit released(m_index);
+    }
+    event->accept();
+}
+
+void StatusPanel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // The first click of a double click has run the command; the second press runs nothing.
+    m_pressed = false;
     event->accept();
 }
 

@@ -43,10 +43,13 @@ public:
 signals:
     void pressed(int index);
     void clicked(int index);
+    // The button went up away from the panel: no click follows.
+    void released(int index);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void updateWidth();

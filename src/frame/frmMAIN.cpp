@@ -105,6 +105,11 @@ void frmMAIN::buildStatusBar()
     applyTexts();
     connect(m_stbMAIN, &PanelStatusBar::panelPressed, this, &frmMAIN::stbMAIN_MouseDown);
     connect(m_stbMAIN, &PanelStatusBar::panelClicked, this, [this](int n) { stbMAIN_PanelClick(n); });
+    // A press that ends away from the panel runs nothing and must not leave the panel looking pressed.
+    connect(m_stbMAIN, &PanelStatusBar::panelReleased, this, [this](int n) {
+        if (n >= FirstCommandPanel && n <= LastCommandPanel)
+            m_stbMAIN->panel(n)->setBevel(StatusPanel::Bevel::Raised);
+    });
 }
 
 void frmMAIN::applyTexts()

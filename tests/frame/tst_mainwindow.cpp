@@ -278,6 +278,25 @@ void TestMainWindow::mouseDownInsetsCommandPanelAndWaits()
     QCOMPARE(seen, QList<StatusPanel::Bevel>{StatusPanel::Bevel::Inset});
     QCOMPARE(print->bevel(), StatusPanel::Bevel::Raised);
 
+    // A double click runs the command once; a press that ends away from the panel runs nothing and
+    // leaves it raised.
+    seen.clear();
+    const QPointF inside(print->rect().center());
+    QTest::mouseClick(print, Qt::LeftButton);
+    QMouseEvent second(QEvent::MouseButtonDblClick, inside, print->mapToGlobal(inside), Qt::LeftButton, Qt::LeftButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(print, &second);
+    QMouseEvent up(QEvent::MouseButtonRelease, inside, print->mapToGlobal(inside), Qt::LeftButton, Qt::NoButton,
+                   Qt::NoModifier);
+    QApplication::sendEvent(print, &up);
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(print->bevel(), StatusPanel::Bevel::Raised);
+    QTest::mousePress(print, Qt::LeftButton);
+    QCOMPARE(print->bevel(), StatusPanel::Bevel::Inset);
+    QTest::mouseRelease(print, Qt::LeftButton, {}, QPoint(-5, -5));
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(print->bevel(), StatusPanel::Bevel::Raised);
+
     // An information panel keeps its bevel.
     QTest::mousePress(f.main->panel(2), Qt::LeftButton);
     QCOMPARE(f.main->panel(2)->bevel(), StatusPanel::Bevel::Inset);
