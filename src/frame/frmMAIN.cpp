@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QIcon>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
@@ -50,6 +51,12 @@ frmMAIN::frmMAIN(Environment& environment, DialogService& dialogs, QWidget* pare
 
 frmMAIN::~frmMAIN()
 {
+    // Child windows may hold data objects on the connections; they go before the connections do.
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList())
+        delete window;
+    for (QWidget* window : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (window->isWindow())
+            delete window;
     if (m_dialogs.parentWindow() == this)
         m_dialogs.setParentWindow(nullptr);
 }
