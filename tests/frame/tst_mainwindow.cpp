@@ -3,6 +3,7 @@
 #include "PanelStatusBar.h"
 #include "SuiteFixture.h"
 #include "TestOutput.h"
+#include "frmINFO.h"
 #include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
 
@@ -11,11 +12,14 @@
 #include "platform/RecordSet.h"
 #include "platform/ScriptedDialogService.h"
 
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace plova;
@@ -143,6 +147,7 @@ private slots:
     void databasePathWithoutValueIsEmpty();
     void fixedStateAndLocaleItems();
     void progressBarBeforeAndAfterStartScreen();
+    void infoShowsTheAboutBox();
     void screenshot();
 };
 
@@ -444,6 +449,30 @@ void TestMainWindow::progressBarBeforeAndAfterStartScreen()
     QCOMPARE(bar.value(), 70);
     bar.setVisible(false);
     QVERIFY(widget->isHidden());
+}
+
+void TestMainWindow::infoShowsTheAboutBox()
+{
+    Fixture f(QStringLiteral("en_US"));
+    QVERIFY(f.main->MDIForm_Load().running);
+    QString title;
+    QString version;
+    bool owned = false;
+    // The box is modal: read it and close it from inside its own event loop.
+    QTimer::singleShot(0, [&] {
+        auto* info = qobject_cast<frmINFO*>(QApplication::activeModalWidget());
+        if (!info)
+            return;
+        title = info->windowTitle();
+        version = info->lblINFO(4)->text();
+        owned = info->parentWidget() == f.main.get();
+        info->cmdSCHLIESSEN()->click();
+    });
+    f.main->menuItem(QStringLiteral("mnuINFO"))->trigger();
+    QCOMPARE(title, QStringLiteral("Info of PLOVA"));
+    QCOMPARE(version, QStringLiteral("Version February 2003"));
+    QVERIFY(owned);
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestMainWindow::screenshot()
