@@ -14,7 +14,6 @@ namespace {
 constexpr float Pi = 3.1415927f;
 constexpr float TwoPi = 6.2831855f;
 constexpr float HalfPi = 1.5707964f;
-constexpr float Degree = 0.017453292f;
 
 // The standard colour a point symbol type gives the polyline when FARBEN is -1.
 int symbolColourIndex(qint16 PSTYP)

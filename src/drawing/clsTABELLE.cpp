@@ -55,6 +55,13 @@ void clsTABELLE::setEOBJEKT(DrawTarget* target)
     SCHRIFTEINSTELLUNGEN(QString(), 0, false, false, false, 0);
 }
 
+void clsTABELLE::setEYBALKEN(QScrollBar* bar)
+{
+    if (bar && bar->orientation() != Qt::Vertical)
+        throw VbError(ErrorNumber::TypeMismatch);
+    m_scrollBar = bar;
+}
+
 void clsTABELLE::setELSB(const Variant& widths)
 {
     if (!widths.isArray())

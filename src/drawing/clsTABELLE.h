@@ -37,7 +37,8 @@ public:
     // Measures the target and resets its font (Arial 8, black).
     void setEOBJEKT(DrawTarget* target);
     QScrollBar* EYBALKEN() const { return m_scrollBar; }
-    void setEYBALKEN(QScrollBar* bar) { m_scrollBar = bar; }
+    // Only a vertical bar scrolls the body; a horizontal one fails with a type mismatch.
+    void setEYBALKEN(QScrollBar* bar);
 
     float EXDL() const { return m_EXDL; }
     void setEXDL(float value) { m_EXDL = value; }

@@ -334,6 +334,8 @@ void TestTabelle::missingWidthsAreReported()
     QCOMPARE(dialogs.lastMessage().buttons, MsgButtons::Ok);
     QVERIFY(target.primitives().isEmpty());
     QVERIFY_THROWS_EXCEPTION(VbError, table.setELSB(Variant(20.0)));
+    QScrollBar horizontal(Qt::Horizontal);
+    QVERIFY_THROWS_EXCEPTION(VbError, table.setEYBALKEN(&horizontal));
 }
 
 void TestTabelle::emptyTableDrawsOnlyItsFrame()
