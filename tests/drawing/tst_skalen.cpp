@@ -73,6 +73,7 @@ private slots:
     void rangeFromDataIsWrittenBack();
     void missingRowGetsDefaultsWrittenBack();
     void derivedScalesAreCoupled();
+    void equalScalesFitTheYRange();
     void logarithmicAxisLabels_data();
     void logarithmicAxisLabels();
     void linearIntervalCountZeroIsReported();
@@ -290,6 +291,32 @@ void TestSkalen::derivedScalesAreCoupled()
     QCOMPARE(d.frame().MY, 2.0f);
     QCOMPARE(frameValue(f.db(), "MX").toDouble(), 1.0);
     QCOMPARE(frameValue(f.db(), "MY").toDouble(), 2.0);
+}
+
+void TestSkalen::equalScalesFitTheYRange()
+{
+    DiagramFixture f;
+    writeFrame(f.db(), {{"XMAX", 100}, {"YMAX", 999}, {"OX", 1}, {"OY", 1}});
+    clsGRAFIK& d = *f.diagram;
+    d.setELX(100);
+    d.setELY(50);
+    d.setEAXEX(0);
+    d.setEAXEY(0);
+    d.setELXMIN(list({0, 100}));
+    d.setELXDIFF(list({100}));
+    d.setELXIT(list({5}));
+    d.setELXGIT(list({0}));
+    d.setELYMIN(list({0, 200}));
+    d.setELYDIFF(list({10, 50, 100}));
+    d.setELYIT(list({5, 5, 4}));
+    d.setELYGIT(list({0, 0, 0}));
+    d.setEXYIT(1);
+    d.SKALEN(0);
+    // y takes the x scale: 100 over 100 mm wide gives 50 over 50 mm high, a candidate length.
+    QCOMPARE(d.frame().YMAX, 50.0f);
+    QCOMPARE(d.yAxis().intervalCount, qint16(5));
+    QCOMPARE(d.frame().MX, 1.0f);
+    QCOMPARE(d.frame().MY, 1.0f);
 }
 
 void TestSkalen::logarithmicAxisLabels_data()

@@ -62,6 +62,8 @@ private slots:
     void emptyTableDrawsOnlyItsFrame();
     void pointSymbolsInTheirColours();
     void markupCaptions();
+    void columnCountFollowsTheShorterList_data();
+    void columnCountFollowsTheShorterList();
 };
 
 void TestTabelle::statistics_data()
@@ -403,6 +405,41 @@ void TestTabelle::markupCaptions()
     // The target keeps its font.
     QCOMPARE(target.font().name, QStringLiteral("Arial"));
     QCOMPARE(target.font().size, 8.0);
+}
+
+void TestTabelle::columnCountFollowsTheShorterList_data()
+{
+    QTest::addColumn<int>("widths");
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<double>("tableWidth");
+    QTest::addColumn<int>("separators");
+
+    QTest::newRow("fewer data columns") << 3 << 2 << 30.0 << 1;
+    QTest::newRow("more data columns") << 2 << 3 << 30.0 << 1;
+    QTest::newRow("one column") << 1 << 1 << 15.0 << 0;
+}
+
+void TestTabelle::columnCountFollowsTheShorterList()
+{
+    QFETCH(int, widths);
+    QFETCH(int, columns);
+    QFETCH(double, tableWidth);
+    QFETCH(int, separators);
+
+    ScriptedDialogService dialogs;
+    RecordingTarget target;
+    clsTABELLE table(dialogs);
+    table.setEOBJEKT(&target);
+    QList<Variant> w(widths, Variant(15.0));
+    table.setELSB(Variant(w));
+    QList<Variant> lines(widths, Variant(1.0));
+    table.setELGIT(Variant(lines));
+    TableCells body(columns, counting(2));
+    table.TABELLE(body, 1);
+    const auto boxes = target.primitives(DrawPrimitive::Kind::Box);
+    QVERIFY(near(boxes[0].p2.x() - boxes[0].p1.x(), tableWidth));
+    QCOMPARE(target.primitives(DrawPrimitive::Kind::Line).size(), separators);
+    QCOMPARE(target.texts().size(), 2 * std::min(widths, columns));
 }
 
 QTEST_MAIN(TestTabelle)
