@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Shutdown.h"
+#include "WorkingCopy.h"
+
 #include "platform/MainServices.h"
 
 #include <QHash>
@@ -22,6 +25,7 @@ class PanelStatusBar;
 class StatusPanel;
 class mdiAUTOSTART;
 class ProgressBarIndicator;
+class SessionEnd;
 
 // How the start-up ended: the program runs on, or it is to end at once with the exit status.
 struct StartUpResult
@@ -107,6 +111,14 @@ public:
 
     mdiAUTOSTART* startScreen() const;
 
+    // The working copy of the project database with the save and compaction commands.
+    WorkingCopy& workingCopy();
+    // The program is ended from outside (the session ends, the process is told to terminate): it
+    // shuts down as for that unload mode, without questions.
+    void endSession(plova::UnloadMode mode);
+    // The unload has run: the process is to end.
+    bool isUnloaded() const;
+
 public slots:
     void mnuSPEICHERN_Click();
     void mnuKOMPRIMIEREN_Click();
@@ -131,6 +143,13 @@ private:
 
     // Makes the working copy of the project database and answers the changed flag it leaves.
     bool prepareWorkingCopy();
+
+    // The end of the run: close request and unload with their rules.
+    Shutdown& shutdown();
+    void closeByCode();
+    bool MDIForm_QueryUnload(UnloadMode mode);
+    void MDIForm_Unload();
+    void unloadWindows();
 
     Environment& m_environment;
     DialogService& m_dialogs;
@@ -158,6 +177,15 @@ private:
     QPointer<mdiAUTOSTART> m_startScreen;
     QPointer<QMdiSubWindow> m_startScreenWindow;
     std::unique_ptr<ProgressBarIndicator> m_progress;
+
+    std::unique_ptr<WorkingCopy> m_workingCopy;
+    std::unique_ptr<Shutdown> m_shutdown;
+    QPointer<SessionEnd> m_sessionEnd;
+    // close() comes from the program's own code (unload mode 1), not from the close box.
+    bool m_closingByCode = false;
+    bool m_unloaded = false;
+    // Another run of the program for this user holds the working copy: this start ends.
+    bool m_anotherRunOwnsWorkingCopy = false;
 };
 
 } // namespace plova

@@ -3,40 +3,161 @@
 
 #include "frmMAIN.h"
 
+#include "SessionEnd.h"
+#include "Shutdown.h"
+#include "WorkingCopy.h"
+
+#include "platform/Connection.h"
 #include "platform/Environment.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QMdiArea>
+#include <QTimer>
 
 namespace plova {
 
-bool frmMAIN::prepareWorkingCopy()
+WorkingCopy& frmMAIN::workingCopy()
 {
-    const QString title = m_environment.programTitle();
-    const QString project =
-        FileSystem::buildPath(FileSystem::buildPath(m_PROJEKTSPFAD, m_PROJEKT), title + QStringLiteral(".mdb"));
-    m_environment.fileSystem().copyFile(project, XMDBPFAD(), true);
-    return false;
+    if (!m_workingCopy) {
+        WorkingCopy::Host host;
+        host.caption = [this](const QString& item) { return caption(item); };
+        host.closeConnection = [this] { m_cnnX.reset(); };
+        host.openConnection = [this] {
+            m_cnnX.reset();
+            m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));
+        };
+        m_workingCopy = std::make_unique<WorkingCopy>(*this, std::move(host));
+    }
+    return *m_workingCopy;
 }
 
-void frmMAIN::mnuSPEICHERN_Click() {}
+Shutdown& frmMAIN::shutdown()
+{
+    if (!m_shutdown) {
+        Shutdown::Host host;
+        host.caption = [this](const QString& item) { return caption(item); };
+        host.unloadWindows = [this] { unloadWindows(); };
+        host.developerMode = [this] { return developerMode(); };
+        host.archive = [this] { return m_cnnARCHIV.get(); };
+        host.closeSharedConnections = [this] {
+            m_cnnARCHIV.reset();
+            m_cnnX_V.reset();
+        };
+        host.closeWorkingConnection = [this] { m_cnnX.reset(); };
+        m_shutdown = std::make_unique<Shutdown>(*this, workingCopy(), std::move(host));
+    }
+    return *m_shutdown;
+}
 
-void frmMAIN::mnuKOMPRIMIEREN_Click() {}
+bool frmMAIN::prepareWorkingCopy()
+{
+    WorkingCopy& copy = workingCopy();
+    if (!copy.lock()) {
+        m_anotherRunOwnsWorkingCopy = true;
+        return false;
+    }
+    // From here on an end from outside must not leave the working copy half handled.
+    if (!m_sessionEnd) {
+        m_sessionEnd = new SessionEnd(this);
+        connect(m_sessionEnd, &SessionEnd::ending, this, &frmMAIN::endSession);
+    }
+    return copy.prepare();
+}
+
+void frmMAIN::mnuSPEICHERN_Click()
+{
+    workingCopy().save();
+}
+
+void frmMAIN::mnuKOMPRIMIEREN_Click()
+{
+    workingCopy().compact();
+}
 
 void frmMAIN::mnuSCHLIESSEN_Click()
 {
     m_RUECKKEHR = true;
-    close();
+    closeByCode();
 }
 
 void frmMAIN::mnuBEENDEN_Click()
 {
     m_RUECKKEHR = false;
+    closeByCode();
+}
+
+void frmMAIN::closeByCode()
+{
+    m_closingByCode = true;
     close();
+    m_closingByCode = false;
+}
+
+bool frmMAIN::isUnloaded() const
+{
+    return m_unloaded;
 }
 
 void frmMAIN::closeEvent(QCloseEvent* event)
 {
+    const UnloadMode mode = m_closingByCode ? UnloadMode::Code : UnloadMode::ControlMenu;
+    m_closingByCode = false;
+    // Before the start-up reached the working copy there is nothing of this run to hand back.
+    if (m_unloaded || !m_workingCopy || !m_workingCopy->isLocked()) {
+        event->accept();
+        return;
+    }
+    if (MDIForm_QueryUnload(mode)) {
+        event->ignore();
+        return;
+    }
+    MDIForm_Unload();
     event->accept();
+}
+
+bool frmMAIN::MDIForm_QueryUnload(UnloadMode mode)
+{
+    return shutdown().MDIForm_QueryUnload(mode, m_RUECKKEHR);
+}
+
+void frmMAIN::MDIForm_Unload()
+{
+    shutdown().MDIForm_Unload();
+    m_unloaded = true;
+}
+
+void frmMAIN::endSession(UnloadMode mode)
+{
+    if (m_unloaded || !m_workingCopy || !m_workingCopy->isLocked())
+        return;
+    // A command or a box is still under way: it would go on with closed connections. The end
+    // follows as soon as it has finished.
+    if (QApplication::activeModalWidget() || !isEnabled()) {
+        QTimer::singleShot(200, this, [this, mode] { endSession(mode); });
+        return;
+    }
+    if (MDIForm_QueryUnload(mode))
+        return;
+    MDIForm_Unload();
+    close();
+}
+
+void frmMAIN::unloadWindows()
+{
+    m_mdiArea->closeAllSubWindows();
+    // Dialogs of the program are separate windows owned by the main window.
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window == this || !window->isVisible())
+            continue;
+        for (QWidget* owner = window->parentWidget(); owner; owner = owner->parentWidget()) {
+            if (owner == this) {
+                window->close();
+                break;
+            }
+        }
+    }
 }
 
 } // namespace plova

@@ -180,6 +180,9 @@ StartUpResult frmMAIN::MDIForm_Load()
 
     if (!guard.step([&] { m_GEAENDERT = prepareWorkingCopy(); }))
         return cancelled();
+    // The other run owns the working copy and the hand-over row; this one leaves both alone.
+    if (m_anotherRunOwnsWorkingCopy)
+        return StartUpResult::endProcess(EndedStatus);
     if (!guard.step([&] {
             m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));
         }))

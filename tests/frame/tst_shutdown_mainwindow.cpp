@@ -1,0 +1,258 @@
+// The working copy and the end of the run through the real main window on a suite of real files:
+// the start-up makes and locks the working copy, the menus save, compact and quit, the close box
+// is unload mode 0, the end of the session and a terminate signal shut down without questions, and
+// a second start for the same user ends without touching the first one's files.
+
+#include "SessionEnd.h"
+#include "SuiteFixture.h"
+#include "frmMAIN.h"
+
+#include "platform/Connection.h"
+#include "platform/DatabaseFile.h"
+#include "platform/Environment.h"
+#include "platform/RecordSet.h"
+#include "platform/ScriptedDialogService.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTest>
+
+using namespace plova;
+using plova::test::SuiteFixture;
+
+namespace {
+
+QString prog(const SuiteFixture& suite)
+{
+    auto archive = suite.openArchive();
+    return archive->scalar(QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]='TESTER'")).toMessageText();
+}
+
+int sampleCount(const QString& path)
+{
+    Connection connection(path, Connection::projectTables(), QStringLiteral("count"));
+    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong();
+}
+
+// One run of the program on the suite.
+struct Run
+{
+    Environment env = Environment::forTests();
+    ScriptedDialogService boxes;
+    std::unique_ptr<frmMAIN> main;
+
+    explicit Run(const SuiteFixture& suite)
+    {
+        suite.configure(env);
+        env.setLocale(QLocale(QStringLiteral("de_DE")));
+        main = std::make_unique<frmMAIN>(env, boxes);
+    }
+
+    // A command changes data in the working copy.
+    void addSample(const QString& ken)
+    {
+        Connection* x = main->cnnX();
+        const int id = x->scalar(QStringLiteral("SELECT MAX([ID]) FROM [E1]")).toLong() + 1;
+        x->execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (?,?,0)"), {Variant(id), Variant(ken)});
+        main->setGEAENDERT(true);
+    }
+};
+
+void installFrameProgram(const SuiteFixture& suite)
+{
+    QFile file(suite.suiteFolder() + QStringLiteral("/KALDOR"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n");
+}
+
+} // namespace
+
+class TestShutdownMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startLocksAndQuitDeletes();
+    void closeBoxAsksAndReturnsToFrameProgram();
+    void cancelledCloseKeepsRunning();
+    void saveAndCompactFromTheMenus();
+    void terminateSignalShutsDownWithoutQuestion();
+    void sessionEndKeepsUnsavedWorkingCopy();
+    void secondStartForSameUserEnds();
+};
+
+void TestShutdownMainWindow::startLocksAndQuitDeletes()
+{
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    installFrameProgram(suite);
+    Run run(suite);
+    QVERIFY(run.main->MDIForm_Load().running);
+    QVERIFY(run.boxes.messages().isEmpty());
+    QVERIFY(!run.main->GEAENDERT());
+    QVERIFY(run.main->workingCopy().isLocked());
+    QCOMPARE(prog(suite), QStringLiteral("PLOVA"));
+
+    run.main->mnuBEENDEN_Click();
+
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QVERIFY(run.boxes.messages().isEmpty());
+    QVERIFY(run.main->isUnloaded());
+    QVERIFY(run.env.startedPrograms().isEmpty());
+    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QVERIFY(!QFile::exists(suite.workingCopy()));
+    QVERIFY(!run.main->cnnX());
+}
+
+void TestShutdownMainWindow::closeBoxAsksAndReturnsToFrameProgram()
+{
+    SuiteFixture suite;
+    installFrameProgram(suite);
+    Run run(suite);
+    QVERIFY(run.main->MDIForm_Load().running);
+    const int before = sampleCount(suite.projectDatabase());
+    run.addSample(QStringLiteral("NEU1"));
+
+    run.boxes.queueMessage(MsgResult::Yes);
+    QVERIFY(run.main->close());
+
+    QCOMPARE(run.boxes.messages().size(), 1);
+    QCOMPARE(run.boxes.lastMessage().text,
+             QStringLiteral("Sollen die Änderungen in Projekt BV-2024.07 gespeichert werden?"));
+    QCOMPARE(run.boxes.lastMessage().title, QStringLiteral("&Beenden"));
+    QCOMPARE(sampleCount(suite.projectDatabase()), before + 1);
+    QCOMPARE(run.env.startedPrograms(), QStringList{suite.suiteFolder() + QStringLiteral("/KALDOR")});
+    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QVERIFY(!QFile::exists(suite.workingCopy()));
+}
+
+// "&Schließen" answered Cancel: the program runs on as before; RUECKKEHR stays set, so that an end
+// by the system later still returns to the frame program.
+void TestShutdownMainWindow::cancelledCloseKeepsRunning()
+{
+    SuiteFixture suite;
+    installFrameProgram(suite);
+    Run run(suite);
+    QVERIFY(run.main->MDIForm_Load().running);
+    run.addSample(QStringLiteral("NEU1"));
+
+    run.boxes.queueMessage(MsgResult::Cancel);
+    run.main->menuItem(QStringLiteral("mnuSCHLIESSEN"))->trigger();
+
+    QVERIFY(!run.main->isUnloaded());
+    QVERIFY(run.main->GEAENDERT());
+    QVERIFY(run.main->RUECKKEHR());
+    QVERIFY(run.main->cnnX() && run.main->cnnX()->isOpen());
+    QVERIFY(run.env.startedPrograms().isEmpty());
+    QCOMPARE(prog(suite), QStringLiteral("PLOVA"));
+    run.addSample(QStringLiteral("NEU2"));
+
+    // The session ends: no question, the frame program is started, the unsaved changes stay.
+    run.main->endSession(UnloadMode::SessionEnd);
+    QCOMPARE(run.boxes.messages().size(), 1);
+    QVERIFY(run.main->isUnloaded());
+    QCOMPARE(run.env.startedPrograms(), QStringList{suite.suiteFolder() + QStringLiteral("/KALDOR")});
+    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QVERIFY(QFile::exists(suite.workingCopy()));
+}
+
+void TestShutdownMainWindow::saveAndCompactFromTheMenus()
+{
+    SuiteFixture suite;
+    Run run(suite);
+    QVERIFY(run.main->MDIForm_Load().running);
+    run.main->cnnX()->execute(QStringLiteral("CREATE TABLE [PAD] ([B] BLOB)"));
+    run.main->cnnX()->execute(QStringLiteral("INSERT INTO [PAD] VALUES (zeroblob(2000000))"));
+    run.main->cnnX()->execute(QStringLiteral("DELETE FROM [PAD]"));
+    run.addSample(QStringLiteral("NEU1"));
+
+    run.boxes.queueMessage(MsgResult::Ok);
+    run.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger();
+    QCOMPARE(run.boxes.messages().size(), 1);
+    QVERIFY(run.boxes.lastMessage().text.startsWith(QStringLiteral("Datenbank wurde um ")));
+    QCOMPARE(run.boxes.lastMessage().title, QStringLiteral("&Komprimieren"));
+    QVERIFY(DatabaseFile::size(suite.workingCopy()) < 1000000);
+    QVERIFY(run.main->GEAENDERT());
+    // Whoever fetches cnnX now gets the fresh connection; the status bar reads through it.
+    QVERIFY(run.main->cnnX() && run.main->cnnX()->isOpen());
+    run.main->DATENSATZANZEIGE();
+
+    run.main->menuItem(QStringLiteral("mnuSPEICHERN"))->trigger();
+    QCOMPARE(run.boxes.messages().size(), 1);
+    QVERIFY(!run.main->GEAENDERT());
+    QFile project(suite.projectDatabase());
+    QFile working(suite.workingCopy());
+    QVERIFY(project.open(QIODevice::ReadOnly) && working.open(QIODevice::ReadOnly));
+    QCOMPARE(project.readAll(), working.readAll());
+}
+
+// The process is told to terminate (as the task manager or a log-off does it on this system): the
+// main window shuts down on its own, asks nothing, hands ADMIN back and deletes the unchanged copy.
+void TestShutdownMainWindow::terminateSignalShutsDownWithoutQuestion()
+{
+    SuiteFixture suite;
+    Run run(suite);
+    QVERIFY(run.main->MDIForm_Load().running);
+
+    SessionEnd::raiseTerminate();
+    QTRY_VERIFY(run.main->isUnloaded());
+
+    QVERIFY(run.boxes.messages().isEmpty());
+    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QVERIFY(!QFile::exists(suite.workingCopy()));
+}
+
+void TestShutdownMainWindow::sessionEndKeepsUnsavedWorkingCopy()
+{
+    SuiteFixture suite;
+    {
+        Run run(suite);
+        QVERIFY(run.main->MDIForm_Load().running);
+        run.addSample(QStringLiteral("NEU1"));
+        run.main->endSession(UnloadMode::SessionEnd);
+        QVERIFY(run.boxes.messages().isEmpty());
+        QVERIFY(run.main->isUnloaded());
+        QVERIFY(QFile::exists(suite.workingCopy()));
+    }
+    const int inProject = sampleCount(suite.projectDatabase());
+    Run next(suite);
+    next.boxes.queueMessage(MsgResult::Yes);
+    QVERIFY(next.main->MDIForm_Load().running);
+    QCOMPARE(next.boxes.messages().size(), 1);
+    QCOMPARE(next.boxes.lastMessage().text, WorkingCopy::interruptedQuestion(3));
+    QVERIFY(next.main->GEAENDERT());
+    QCOMPARE(sampleCount(suite.workingCopy()), inProject + 1);
+}
+
+// A second start for the same user while the first runs: it says the project is already open and
+// ends; the first run's working copy, its changes and the hand-over row are untouched.
+void TestShutdownMainWindow::secondStartForSameUserEnds()
+{
+    SuiteFixture suite;
+    Run first(suite);
+    QVERIFY(first.main->MDIForm_Load().running);
+    first.addSample(QStringLiteral("NEU1"));
+    QFile file(suite.workingCopy());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Run second(suite);
+    second.boxes.queueMessage(MsgResult::Ok);
+    QVERIFY(!second.main->MDIForm_Load().running);
+    QCOMPARE(second.boxes.messages().size(), 1);
+    QVERIFY(second.boxes.lastMessage().text.startsWith(QStringLiteral("Das Projekt ist bereits geöffnet!")));
+    QCOMPARE(prog(suite), QStringLiteral("PLOVA"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), before);
+    file.close();
+    second.main.reset();
+
+    // The first run goes on undisturbed and saves.
+    first.main->mnuSPEICHERN_Click();
+    QVERIFY(!first.main->GEAENDERT());
+    QCOMPARE(sampleCount(suite.projectDatabase()), sampleCount(suite.workingCopy()));
+}
+
+QTEST_MAIN(TestShutdownMainWindow)
+#include "tst_shutdown_mainwindow.moc"
