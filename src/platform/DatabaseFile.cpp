@@ -258,6 +258,9 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
         QFile::setPermissions(temporary, QFile::permissions(target));
     replace(temporary, target);
     guard.release();
+    // A journal a crashed writer left beside the old file belongs to that file; SQLite would play
+    // it into the new one.
+    discardJournals(target);
 }
 
 void DatabaseFile::vacuumInto(const QString& source, const QString& target)

@@ -5,6 +5,8 @@
 
 #include "WorkingCopyFixture.h"
 
+#include "clsDATEN.h"
+
 #include "platform/DatabaseFile.h"
 #include "platform/RecordSet.h"
 
@@ -67,6 +69,9 @@ private slots:
     void compactionQuestion();
     void compactionReportsAndReopensConnection_data();
     void compactionReportsAndReopensConnection();
+
+    void dataObjectWorksAcrossCompaction();
+    void saveDropsStaleJournalOfProject();
 
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
@@ -264,6 +269,41 @@ void TestWorkingCopy::compactionReportsAndReopensConnection()
     run.addSample(QStringLiteral("B3"));
     QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
     QVERIFY(!QFile::exists(WorkingCopy::compactionPath(run.workingCopyPath())));
+}
+
+// A data object made before the compaction reads through the connection of the moment, so it
+// goes on working with the fresh cnnX.
+void TestWorkingCopy::dataObjectWorksAcrossCompaction()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    clsDATEN data(run);
+    data.setETABELLE(QStringLiteral("E1"));
+    QStringList before;
+    data.LKEN(before, false);
+    QCOMPARE(before, original);
+
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(run.workingCopy().compact());
+    run.addSample(QStringLiteral("B3"));
+
+    QStringList after;
+    data.LKEN(after, false);
+    QCOMPARE(after, withB3);
+}
+
+// A journal that a crashed writer left beside the project database would be played into the new
+// file by the next connection on it; the save drops it with the old file.
+void TestWorkingCopy::saveDropsStaleJournalOfProject()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString journal = run.projectDatabase() + QStringLiteral("-journal");
+    writeFile(journal, QByteArray(4096, '\0'));
+    QVERIFY(run.workingCopy().save());
+    QVERIFY(!QFile::exists(journal));
+    QCOMPARE(WorkingCopyFixture::samples(run.projectDatabase()), withB3);
 }
 
 void TestWorkingCopy::failedSaveKeepsEverything_data()
