@@ -1,14 +1,11 @@
 #include "InstanceLock.h"
 
-#include "VbError.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -31,36 +28,42 @@ QString InstanceLock::pathFor(const QString& workingCopy)
 
 bool InstanceLock::tryLock()
 {
-    if (m_fd >= 0)
+    if (m_held)
         return true;
     const QByteArray name = QFile::encodeName(m_path);
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        const int error = errno;
-        throw VbError(75, VbError::standardDescription(75) + QStringLiteral(": ") + QDir::toNativeSeparators(m_path) +
-                              QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(error)) + QLatin1Char(')'));
+    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) {
+            ::close(fd);
+            return false;
+        }
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return false;
-    }
-    // The file is never removed: removing it while another start is about to lock it would let
-    // that start lock a file nobody else sees. Its content only tells a person who holds it.
-    const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-    if (::ftruncate(fd, 0) == 0) {
-        [[maybe_unused]] const auto written = ::write(fd, holder.constData(), size_t(holder.size()));
+    // Only a lock held by another run keeps this one out. Where no lock can be had at all (a file
+    // system without locks, a folder that takes no files) the run goes on unguarded rather than not
+    // at all; making the working copy there reports what is wrong.
+    if (fd >= 0) {
+        // The file is never removed: removing it while another start is about to lock it would let
+        // that start lock a file nobody else sees. Its content only tells a person who holds it.
+        const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+        if (::ftruncate(fd, 0) == 0) {
+            [[maybe_unused]] const auto written = ::write(fd, holder.constData(), size_t(holder.size()));
+        }
     }
     m_fd = fd;
+    m_held = true;
     return true;
 }
 
 void InstanceLock::unlock()
 {
-    if (m_fd < 0)
+    if (!m_held)
         return;
-    ::flock(m_fd, LOCK_UN);
-    ::close(m_fd);
+    if (m_fd >= 0) {
+        ::flock(m_fd, LOCK_UN);
+        ::close(m_fd);
+    }
     m_fd = -1;
+    m_held = false;
 }
 
 } // namespace plova

@@ -19,9 +19,9 @@ public:
     static QString pathFor(const QString& workingCopy);
 
     // true when this run now holds the lock (or already held it); false when another run holds it.
-    // Throws VbError when the lock file cannot be made at all.
     bool tryLock();
-    bool isLocked() const { return m_fd >= 0; }
+    // This run owns the working copy.
+    bool isLocked() const { return m_held; }
     void unlock();
 
     const QString& path() const { return m_path; }
@@ -29,6 +29,7 @@ public:
 private:
     QString m_path;
     int m_fd = -1;
+    bool m_held = false;
 };
 
 } // namespace plova

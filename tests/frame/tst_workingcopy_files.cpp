@@ -406,6 +406,14 @@ void TestWorkingCopyFiles::secondLockIsRefused()
     first.unlock();
     QVERIFY(second.tryLock());
     QVERIFY(QFile::exists(path));
+
+    // Where no lock file can be made, only the lock of another run could keep a start out: it goes on.
+    writeFile(m_dir.filePath(QStringLiteral("plain-file")), "x");
+    InstanceLock nowhere(m_dir.filePath(QStringLiteral("plain-file/PLOVA.lock")));
+    QVERIFY(nowhere.tryLock());
+    QVERIFY(nowhere.isLocked());
+    nowhere.unlock();
+    QVERIFY(!nowhere.isLocked());
 }
 
 // The lock belongs to a running process; when that process is killed the system drops the lock,
