@@ -9,6 +9,7 @@
 #include "platform/VbError.h"
 
 #include <QCursor>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 
@@ -153,12 +154,15 @@ bool WorkingCopy::prepare()
 
 // The working copy an interrupted run left goes first, with any journal SQLite kept beside it: a
 // stale journal would otherwise be played back into the fresh copy. Should the start die after
-// that, there is no working copy and the next start simply copies again.
+// that, there is no working copy and the next start simply copies again. It goes only once the
+// project database has shown itself sound: a damaged project database must not cost the copy too.
 void WorkingCopy::copyFresh(const QString& workingCopy)
 {
+    const QString project = projectDatabase();
+    DatabaseFile::verify(project);
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);
-    DatabaseFile::copyReplacing(projectDatabase(), workingCopy, workingCopy + QStringLiteral(".tmp"));
+    DatabaseFile::copyReplacing(project, workingCopy, workingCopy + QStringLiteral(".tmp"));
 }
 
 bool WorkingCopy::save()
@@ -242,9 +246,14 @@ bool WorkingCopy::compact()
         // One step from compacting to replacing: the working copy is replaced only by a compacted
         // file that exists and opens, and a failure anywhere leaves it as it was.
         if (!guard.step([&] {
-                DatabaseFile::vacuumInto(workingCopy, temporary);
-                DatabaseFile::verify(temporary);
-                DatabaseFile::replace(temporary, workingCopy);
+                try {
+                    DatabaseFile::vacuumInto(workingCopy, temporary);
+                    DatabaseFile::verify(temporary);
+                    DatabaseFile::replace(temporary, workingCopy);
+                } catch (...) {
+                    QFile::remove(temporary);
+                    throw;
+                }
                 compacted = true;
             }))
             return;

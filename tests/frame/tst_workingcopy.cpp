@@ -63,6 +63,7 @@ private slots:
     void leftoverCopy_data();
     void leftoverCopy();
     void leftoverJournalIsNotPlayedIntoFreshCopy();
+    void damagedProjectDoesNotCostLeftoverCopy();
 
     void saveCopiesWorkingCopyBack();
     void compactionQuestion_data();
@@ -147,6 +148,30 @@ void TestWorkingCopy::leftoverJournalIsNotPlayedIntoFreshCopy()
     QVERIFY(!QFile::exists(journal));
     QCOMPARE(contents(next.workingCopyPath()), contents(next.projectDatabase()));
     DatabaseFile::verify(next.workingCopyPath());
+}
+
+// Answered No while the project database is damaged: the fresh copy cannot be made, and the
+// working copy with the interrupted run's changes is still there (and offered again next time).
+void TestWorkingCopy::damagedProjectDoesNotCostLeftoverCopy()
+{
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    WorkingCopyFixture next(suite);
+    const QByteArray project = contents(next.projectDatabase());
+    writeFile(next.projectDatabase(), project.left(project.size() / 2));
+    const QByteArray before = contents(next.workingCopyPath());
+
+    QVERIFY(next.workingCopy().lock());
+    next.scripted().queueMessage(MsgResult::No);
+    int number = 0;
+    try {
+        next.workingCopy().prepare();
+    } catch (const VbError& error) {
+        number = error.number();
+    }
+    QCOMPARE(number, int(ErrorNumber::Database));
+    QCOMPARE(contents(next.workingCopyPath()), before);
+    QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
 }
 
 void TestWorkingCopy::saveCopiesWorkingCopyBack()
