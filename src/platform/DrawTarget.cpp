@@ -227,17 +227,33 @@ void DrawTarget::pset(QPointF point, std::optional<qint32> color)
     render(p);
 }
 
+namespace {
+
+// Text is measured on the font's design, at 100 pixels per point, so that screen, printer and recording
+// agree on every width and height.
+constexpr double MeasuringPixelsPerPoint = 100.0;
+
+QFontMetricsF measuringMetrics(const TargetFont& font)
+{
+    QFont f = FontMapping::qtFont(font);
+    f.setPixelSize(qMax(1, qRound((font.size > 0 ? font.size : 8.0) * MeasuringPixelsPerPoint)));
+    return QFontMetricsF(f);
+}
+
+} // namespace
+
 double DrawTarget::textWidth(const QString& text) const
 {
-    const QFontMetricsF metrics(FontMapping::qtFont(m_font), metricsDevice());
-    return metrics.horizontalAdvance(FontMapping::shownText(m_font.name, text)) / pixelsPerUnitX();
+    const double advance = measuringMetrics(m_font).horizontalAdvance(FontMapping::shownText(m_font.name, text));
+    return advance / (MeasuringPixelsPerPoint * 72.0) * pixelsPerInchX() / pixelsPerUnitX();
 }
 
 double DrawTarget::textHeight(const QString& text) const
 {
     Q_UNUSED(text);
-    const QFontMetricsF metrics(FontMapping::qtFont(m_font), metricsDevice());
-    return metrics.height() / pixelsPerUnitY();
+    const QFontMetricsF metrics = measuringMetrics(m_font);
+    return (metrics.ascent() + metrics.descent()) / (MeasuringPixelsPerPoint * 72.0) * pixelsPerInchY() /
+           pixelsPerUnitY();
 }
 
 void DrawTarget::print(const QString& text)

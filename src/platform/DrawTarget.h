@@ -224,8 +224,6 @@ protected:
 
     // Draws one primitive (already with its final colours and pen) on the device.
     virtual void render(const DrawPrimitive& primitive) = 0;
-    // The device fonts are measured on (its resolution decides the metrics).
-    virtual QPaintDevice* metricsDevice() const = 0;
 
 private:
     double unitsPerPixelForMode(ScaleMode mode, bool horizontal) const;

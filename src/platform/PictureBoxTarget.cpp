@@ -82,11 +82,6 @@ void PictureBoxTarget::render(const DrawPrimitive& primitive)
     update();
 }
 
-QPaintDevice* PictureBoxTarget::metricsDevice() const
-{
-    return const_cast<QImage*>(&m_image);
-}
-
 void PictureBoxTarget::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);

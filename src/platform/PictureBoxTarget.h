@@ -39,7 +39,6 @@ public:
 
 protected:
     void render(const DrawPrimitive& primitive) override;
-    QPaintDevice* metricsDevice() const override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

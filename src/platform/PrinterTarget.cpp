@@ -88,9 +88,4 @@ void PrinterTarget::render(const DrawPrimitive& primitive)
     PrimitivePainter::paint(m_painter, primitive, QRect(QPoint(0, 0), pixelSize()));
 }
 
-QPaintDevice* PrinterTarget::metricsDevice() const
-{
-    return m_printer.get();
-}
-
 } // namespace plova

@@ -36,7 +36,6 @@ public:
 
 protected:
     void render(const DrawPrimitive& primitive) override;
-    QPaintDevice* metricsDevice() const override;
 
 private:
     void setUpPage(int resolution);

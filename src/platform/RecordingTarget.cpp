@@ -5,12 +5,10 @@
 namespace plova {
 
 RecordingTarget::RecordingTarget(TargetKind kind, QSizeF sizeTwips, double pixelsPerInch)
-    : m_kind(kind), m_sizeTwips(sizeTwips), m_dpi(pixelsPerInch), m_metrics(1, 1, QImage::Format_RGB32)
+    : m_kind(kind), m_sizeTwips(sizeTwips), m_dpi(pixelsPerInch)
 {
     m_pixelSize = QSize(static_cast<int>(std::lround(sizeTwips.width() / TwipsPerMillimetre * m_dpi / 25.4)),
                         static_cast<int>(std::lround(sizeTwips.height() / TwipsPerMillimetre * m_dpi / 25.4)));
-    m_metrics.setDotsPerMeterX(qRound(m_dpi / 0.0254));
-    m_metrics.setDotsPerMeterY(qRound(m_dpi / 0.0254));
 }
 
 QList<DrawPrimitive> RecordingTarget::primitives(DrawPrimitive::Kind kind) const
@@ -34,11 +32,6 @@ QList<DrawPrimitive> RecordingTarget::texts() const
 void RecordingTarget::render(const DrawPrimitive& primitive)
 {
     m_primitives.append(primitive);
-}
-
-QPaintDevice* RecordingTarget::metricsDevice() const
-{
-    return const_cast<QImage*>(&m_metrics);
 }
 
 } // namespace plova

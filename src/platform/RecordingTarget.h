@@ -2,8 +2,6 @@
 
 #include "DrawTarget.h"
 
-#include <QImage>
-
 namespace plova {
 
 // A surface that keeps every primitive drawn on it, in its scale units (millimetres), for tests.
@@ -30,14 +28,12 @@ public:
 
 protected:
     void render(const DrawPrimitive& primitive) override;
-    QPaintDevice* metricsDevice() const override;
 
 private:
     TargetKind m_kind;
     QSizeF m_sizeTwips;
     double m_dpi;
     QSize m_pixelSize;
-    QImage m_metrics;
     QList<DrawPrimitive> m_primitives;
 };
 

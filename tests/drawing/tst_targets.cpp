@@ -1,0 +1,398 @@
+#include "DrawingFixture.h"
+
+#include "FontMapping.h"
+#include "PictureBoxTarget.h"
+#include "PrinterTarget.h"
+#include "RecordingTarget.h"
+#include "TestOutput.h"
+#include "clsGRAFIK.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace plova;
+
+namespace {
+
+constexpr double PointsPerMm = 72.0 / 25.4;
+
+struct PdfWord
+{
+    QString text;
+    QRectF box; // millimetres
+};
+
+// The words of a PDF page with their boxes, as pdftotext reads them.
+QList<PdfWord> pdfWords(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    if (!process.waitForFinished(30000))
+        return {};
+    const QString html = QString::fromUtf8(process.readAllStandardOutput());
+    static const QRegularExpression word(
+        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
+    QList<PdfWord> words;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        PdfWord w;
+        w.box = QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) / PointsPerMm,
+                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) / PointsPerMm);
+        w.text = m.captured(5);
+        words.append(w);
+    }
+    return words;
+}
+
+int pdfPages(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(30000);
+    const QString info = QString::fromUtf8(process.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+QString pdfPageSize(const QString& pdf)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdfinfo"), {pdf});
+    process.waitForFinished(30000);
+    const QString info = QString::fromUtf8(process.readAllStandardOutput());
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+ x [\\d.]+)")).match(info);
+    return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// The test drawing: a diagram 120 x 80 mm at (40, 50) with a 10 mm plot margin, its outline, lines that
+// leave the plot area, a Greek text and a plain text at known places.
+void drawFrame(test::DrawingMainServices& main, DrawTarget& target)
+{
+    clsGRAFIK g(main);
+    g.setEOBJEKT(&target);
+    g.setEXDL(40);
+    g.setEYDO(50);
+    g.setELX(120);
+    g.setELY(80);
+    clsGRAFIK::CoordinateFrame f;
+    f.OX = 1;
+    f.OY = -1;
+    f.RL = f.RR = f.RO = f.RU = 10;
+    f.XMAX = 100;
+    f.YMAX = 60;
+    f.MX = f.MY = 1;
+    g.setFrame(f);
+    g.LINIENEINSTELLUNGEN(0, 0.4f, 0);
+    g.LINIE(40, 50, 160, 50, std::nullopt, 1);
+    g.LINIE(160, 50, 160, 130, std::nullopt, 1);
+    g.LINIE(160, 130, 40, 130, std::nullopt, 1);
+    g.LINIE(40, 130, 40, 50, std::nullopt, 1);
+    g.LINIENEINSTELLUNGEN(0, 0, 0x0000FF);
+    // Plot area outline and two diagonals that run far beyond it.
+    g.LINIE(50, 60, 150, 60, std::nullopt, 0);
+    g.LINIE(150, 60, 150, 120, std::nullopt, 0);
+    g.LINIE(150, 120, 50, 120, std::nullopt, 0);
+    g.LINIE(50, 120, 50, 60, std::nullopt, 0);
+    g.LINIE(0, 0, 200, 200, std::nullopt, 0);
+    g.LINIE(0, 200, 200, 40, std::nullopt, 0);
+    g.SCHRIFTEINSTELLUNGEN(QString(), 12, false, false, false, 0);
+    g.TEXT(60, 70, QStringLiteral("{g,1}s{t,3}max = 250 kN/m²"), 0, 0, 0, 0);
+    g.TEXT(60, 100, QStringLiteral("Probe"), 0, 0, 0, 0);
+}
+
+} // namespace
+
+class TestTargets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scaleModesConvertThroughMillimetres();
+    void userScaleStartsAtItsOrigin();
+    void drawWidthTakesWholePixels_data();
+    void drawWidthTakesWholePixels();
+    void linesMoveTheCurrentPosition();
+    void printWritesFromTheCellTopAndAdvances();
+    void symbolFaceWritesGreekLetters_data();
+    void symbolFaceWritesGreekLetters();
+    void windows1252Codes_data();
+    void windows1252Codes();
+    void arcWithEqualAnglesDrawsNothing();
+    void pictureBoxKeepsItsDrawing();
+    void pictureBoxPlacesChildrenInMillimetres();
+    void printerWritesOneA4PageAndKillDocDropsIt();
+    void frameRendersToPngAndPdf();
+};
+
+void TestTargets::scaleModesConvertThroughMillimetres()
+{
+    RecordingTarget target(TargetKind::PictureBox, QSizeF(5670, 2835), 96);
+    QCOMPARE(target.scaleMode(), ScaleMode::Millimetres);
+    QVERIFY(std::abs(target.scaleWidth() - 100.0) < 0.2);
+    QVERIFY(std::abs(target.pixelsPerUnitX() - 96 / 25.4) < 1e-9);
+    target.setScaleMode(ScaleMode::Twips);
+    QVERIFY(std::abs(target.pixelsPerUnitX() - 96 / 25.4 / TwipsPerMillimetre) < 1e-9);
+    target.setScaleMode(ScaleMode::Pixels);
+    QCOMPARE(target.scaleWidth(), 378.0);
+    QCOMPARE(target.scaleHeight(), 189.0);
+}
+
+void TestTargets::userScaleStartsAtItsOrigin()
+{
+    RecordingTarget target(TargetKind::PictureBox, QSizeF(5670, 5670), 96);
+    target.setScale(10, 20, 10 + target.scaleWidth(), 20 + target.scaleHeight());
+    QCOMPARE(target.scaleMode(), ScaleMode::User);
+    QCOMPARE(target.toPixels({10, 20}), QPointF(0, 0));
+    const QPointF p = target.toPixels({20, 20});
+    QVERIFY(std::abs(p.x() - 10 * 96 / 25.4) < 1e-6);
+    target.line({10, 20}, {20, 30});
+    QCOMPARE(target.primitives().last().p1, QPointF(10, 20));
+    QCOMPARE(target.primitives().last().pixel1, QPointF(0, 0));
+}
+
+void TestTargets::drawWidthTakesWholePixels_data()
+{
+    QTest::addColumn<double>("asked");
+    QTest::addColumn<int>("taken"); // 0: refused
+    QTest::newRow("1.89") << 1.89 << 2;
+    QTest::newRow("1.5 to even") << 1.5 << 2;
+    QTest::newRow("2.5 to even") << 2.5 << 2;
+    QTest::newRow("11.8") << 11.8 << 12;
+    QTest::newRow("0.4 refused") << 0.4 << 0;
+}
+
+void TestTargets::drawWidthTakesWholePixels()
+{
+    QFETCH(double, asked);
+    QFETCH(int, taken);
+    RecordingTarget target;
+    target.setDrawWidth(3);
+    try {
+        target.setDrawWidth(asked);
+        QVERIFY(taken != 0);
+        QCOMPARE(target.drawWidth(), taken);
+    } catch (const VbError& error) {
+        QCOMPARE(taken, 0);
+        QCOMPARE(error.number(), 380);
+        QCOMPARE(target.drawWidth(), 3);
+    }
+}
+
+void TestTargets::linesMoveTheCurrentPosition()
+{
+    RecordingTarget target;
+    target.setForeColor(0x112233);
+    target.line({10, 10}, {20, 15});
+    QCOMPARE(target.currentX(), 20.0);
+    QCOMPARE(target.currentY(), 15.0);
+    target.lineToBy({5, 5}, qint32(0x0000FF));
+    target.lineBy({0, 0}, {3, 4}, std::nullopt, DrawTarget::Shape::FilledBox);
+    target.lineTo({50, 50}, std::nullopt, DrawTarget::Shape::Box);
+    target.pset({7, 8});
+    target.circle({30, 30}, 2);
+    const auto& p = target.primitives();
+    QCOMPARE(p.size(), 6);
+    QCOMPARE(p[1].p1, QPointF(20, 15));
+    QCOMPARE(p[1].p2, QPointF(25, 20));
+    QCOMPARE(p[1].color, qint32(0x0000FF));
+    QCOMPARE(p[2].kind, DrawPrimitive::Kind::FilledBox);
+    QCOMPARE(p[2].fillColor, qint32(0x112233));
+    QCOMPARE(p[3].kind, DrawPrimitive::Kind::Box);
+    QCOMPARE(p[3].p1, QPointF(3, 4));
+    QCOMPARE(p[3].fillStyle, FillStyle::Transparent);
+    QCOMPARE(p[4].kind, DrawPrimitive::Kind::Point);
+    QCOMPARE(p[5].kind, DrawPrimitive::Kind::Circle);
+    QCOMPARE(p[5].radius, 2.0);
+    QCOMPARE(target.currentX(), 30.0);
+}
+
+void TestTargets::printWritesFromTheCellTopAndAdvances()
+{
+    RecordingTarget target;
+    target.setFontSize(10);
+    target.setCurrentX(15);
+    target.setCurrentY(25);
+    const double width = target.textWidth(QStringLiteral("Probe"));
+    QVERIFY(width > 5 && width < 15);
+    // 10 points: a cell a little above 3.5 mm.
+    QVERIFY2(target.textHeight() > 3.5 && target.textHeight() < 4.5, qPrintable(QString::number(target.textHeight())));
+    target.print(QStringLiteral("Probe"));
+    QCOMPARE(target.currentX(), 15 + width);
+    QCOMPARE(target.currentY(), 25.0);
+    const DrawPrimitive& text = target.texts().first();
+    QCOMPARE(text.p1, QPointF(15, 25));
+    QCOMPARE(text.text, QStringLiteral("Probe"));
+    QCOMPARE(text.font.size, 10.0);
+    // The same text measures alike on a 600 dpi device.
+    RecordingTarget printer(TargetKind::Printer, QSizeF(11907, 16839), 600);
+    printer.setFontSize(10);
+    QVERIFY(std::abs(printer.textWidth(QStringLiteral("Probe")) - width) < 0.1);
+}
+
+void TestTargets::symbolFaceWritesGreekLetters_data()
+{
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("rho") << "Symbol"
+                         << "r" << QStringLiteral("ρ");
+    QTest::newRow("sigma, phi, delta") << "Symbol"
+                                       << "sjD" << QStringLiteral("σϕΔ");
+    QTest::newRow("digits stay") << "Symbol"
+                                 << "a1" << QStringLiteral("α1");
+    QTest::newRow("Arial unchanged") << "Arial"
+                                     << "r" << QStringLiteral("r");
+}
+
+void TestTargets::symbolFaceWritesGreekLetters()
+{
+    QFETCH(QString, face);
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    RecordingTarget target;
+    target.setFontName(face);
+    target.print(text);
+    QCOMPARE(target.texts().first().shownText, shown);
+    QCOMPARE(target.texts().first().text, text);
+    QCOMPARE(FontMapping::installedFamily(face), QStringLiteral("Liberation Sans"));
+}
+
+void TestTargets::windows1252Codes_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("character");
+    QTest::newRow("A") << 65 << "A";
+    QTest::newRow("degree") << 176 << QStringLiteral("°");
+    QTest::newRow("cubed") << 179 << QStringLiteral("³");
+    QTest::newRow("euro") << 128 << QStringLiteral("€");
+    QTest::newRow("per mille") << 137 << QStringLiteral("‰");
+    QTest::newRow("y diaeresis") << 159 << QStringLiteral("Ÿ");
+    QTest::newRow("sharp s") << 223 << QStringLiteral("ß");
+}
+
+void TestTargets::windows1252Codes()
+{
+    QFETCH(int, code);
+    QFETCH(QString, character);
+    QCOMPARE(QString(FontMapping::windows1252(code)), character);
+}
+
+void TestTargets::arcWithEqualAnglesDrawsNothing()
+{
+    RecordingTarget target;
+    target.circle({50, 50}, 10, std::nullopt, 1.0, 1.0);
+    QVERIFY(target.primitives().isEmpty());
+    target.circle({50, 50}, 10, std::nullopt, 0.0, 6.283185307179586);
+    QCOMPARE(target.primitives().size(), 1);
+    QCOMPARE(target.primitives().first().kind, DrawPrimitive::Kind::Arc);
+}
+
+void TestTargets::pictureBoxKeepsItsDrawing()
+{
+    PictureBoxTarget picture;
+    picture.setGeometryTwips(0, 0, 3402, 13608);
+    QCOMPARE(picture.widthTwips(), 3402.0);
+    QCOMPARE(picture.heightTwips(), 13608.0);
+    QVERIFY(std::abs(picture.scaleWidth() - 60) < 0.3);
+    picture.setDrawWidth(3);
+    picture.line({10, 20}, {50, 20});
+    picture.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picture));
+    picture.repaint();
+    const QImage shown = picture.grab().toImage();
+    const QPoint onLine = picture.toPixels({30, 20}).toPoint();
+    QCOMPARE(QColor(shown.pixel(onLine)), QColor(Qt::black));
+    QCOMPARE(QColor(shown.pixel(onLine + QPoint(0, 20))), QColor(Qt::white));
+    // A new back colour clears the picture.
+    picture.setBackColor(0x00FFFF);
+    QCOMPARE(QColor(picture.image().pixel(onLine)), QColor(Qt::yellow));
+}
+
+void TestTargets::pictureBoxPlacesChildrenInMillimetres()
+{
+    PictureBoxTarget picture;
+    picture.setGeometryTwips(0, 0, 5670, 11340); // 100 x 200 mm
+    auto* bar = new QScrollBar(Qt::Vertical, &picture);
+    picture.placeChild(bar, picture.scaleWidth() - 5, 0, 5, picture.scaleHeight() - 5);
+    const QRectF placed = picture.childRect(bar);
+    QVERIFY2(std::abs(placed.left() - (picture.scaleWidth() - 5)) < 0.3, qPrintable(QString::number(placed.left())));
+    QVERIFY(std::abs(placed.width() - 5) < 0.3);
+    QVERIFY(std::abs(placed.height() - (picture.scaleHeight() - 5)) < 0.3);
+}
+
+void TestTargets::printerWritesOneA4PageAndKillDocDropsIt()
+{
+    const QString pdf = QDir(test::testOutputDir()).filePath(QStringLiteral("targets-printer-page.pdf"));
+    QFile::remove(pdf);
+    {
+        PrinterTarget printer(pdf);
+        QCOMPARE(printer.kind(), TargetKind::Printer);
+        QCOMPARE(printer.scaleMode(), ScaleMode::Millimetres);
+        QVERIFY(std::abs(printer.widthTwips() / TwipsPerMillimetre - 210) < 0.01);
+        QVERIFY(std::abs(printer.heightTwips() / TwipsPerMillimetre - 297) < 0.01);
+        QCOMPARE(printer.pixelsPerInchY(), 600.0);
+        printer.setCurrentX(20);
+        printer.setCurrentY(20);
+        printer.print(QStringLiteral("Seite"));
+        QVERIFY(printer.isPrinting());
+        printer.endDoc();
+        QVERIFY(!printer.isPrinting());
+    }
+    QCOMPARE(pdfPages(pdf), 1);
+    QCOMPARE(pdfPageSize(pdf), QStringLiteral("595 x 842"));
+
+    const QString killed = QDir(test::testOutputDir()).filePath(QStringLiteral("targets-killed.pdf"));
+    PrinterTarget printer(killed);
+    printer.line({10, 10}, {100, 100});
+    printer.killDoc();
+    QVERIFY(!QFile::exists(killed));
+}
+
+void TestTargets::frameRendersToPngAndPdf()
+{
+    test::DrawingMainServices main;
+    const QString dir = test::testOutputDir();
+    const QString png = QDir(dir).filePath(QStringLiteral("grafik-frame.png"));
+    const QString pdf = QDir(dir).filePath(QStringLiteral("grafik-frame.pdf"));
+
+    PictureBoxTarget picture;
+    picture.setGeometryTwips(0, 0, 210 * TwipsPerMillimetre, 297 * TwipsPerMillimetre);
+    drawFrame(main, picture);
+    QVERIFY(picture.image().save(png));
+
+    PrinterTarget printer(pdf);
+    drawFrame(main, printer);
+    printer.endDoc();
+    QVERIFY2(!main.scripted().unexpected(), qPrintable(main.scripted().unexpectedDescription()));
+
+    QCOMPARE(pdfPages(pdf), 1);
+    const QList<PdfWord> words = pdfWords(pdf);
+    QStringList texts;
+    for (const PdfWord& w : words)
+        texts << w.text;
+    const QString all = texts.join(QLatin1Char(' '));
+    QVERIFY2(all.contains(QStringLiteral("σ")), qPrintable(all));
+    QVERIFY2(all.contains(QStringLiteral("250")), qPrintable(all));
+
+    // Where the text was asked for: its cell starts at (60, 100) mm.
+    RecordingTarget measure(TargetKind::Printer, QSizeF(11907, 16839), 600);
+    measure.setFontSize(12);
+    const auto probe = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "Probe"; });
+    QVERIFY(probe != words.end());
+    QVERIFY2(std::abs(probe->box.left() - 60) < 0.2, qPrintable(QString::number(probe->box.left())));
+    QVERIFY2(std::abs(probe->box.width() - measure.textWidth(QStringLiteral("Probe"))) < 0.2,
+             qPrintable(QString::number(probe->box.width())));
+    // pdftotext puts the word's box between the font's ascent and descent, the cell the program measured.
+    QVERIFY2(std::abs(probe->box.top() - 100) < 0.2, qPrintable(QString::number(probe->box.top())));
+    QVERIFY2(std::abs(probe->box.height() - measure.textHeight()) < 0.2,
+             qPrintable(QString::number(probe->box.height())));
+}
+
+QTEST_MAIN(TestTargets)
+#include "tst_targets.moc"
