@@ -1,5 +1,6 @@
 #include "PrimitivePainter.h"
 
+#include "Colors.h"
 #include "FontMapping.h"
 
 #include <QFontMetricsF>
@@ -97,8 +98,7 @@ void paintText(QPainter& painter, const DrawPrimitive& p, const QFont& font, dou
 
 QColor PrimitivePainter::toQColor(qint32 color)
 {
-    const quint32 value = static_cast<quint32>(color);
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+    return Colors::toQColor(color);
 }
 
 void PrimitivePainter::paint(QPainter& painter, const DrawPrimitive& p, const QRect& deviceRect)

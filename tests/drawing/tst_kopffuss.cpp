@@ -100,6 +100,9 @@ private slots:
     void topMarginMovesTheHeader();
     void marginPlaceIsComparedExactly();
     void titleWithMarkup();
+    void characterByCodeStandsFurtherRightOnPaper_data();
+    void characterByCodeStandsFurtherRightOnPaper();
+    void badTokenShowsTheTextBox();
     void marginBeforeTargetFails();
     void headerWithoutTargetShowsItsBox();
     void pageWindowInTwips();
@@ -371,6 +374,42 @@ void TestKopffuss::titleWithMarkup()
     QVERIFY(near(texts[0].p1, {15, 15})); // Greek has no shift in the header
     QCOMPARE(texts[1].text, QStringLiteral("-Verlauf"));
     QVERIFY(texts[1].font.bold);
+}
+
+void TestKopffuss::characterByCodeStandsFurtherRightOnPaper_data()
+{
+    QTest::addColumn<bool>("printer");
+    QTest::newRow("printer") << true;
+    QTest::newRow("screen") << false;
+}
+
+void TestKopffuss::characterByCodeStandsFurtherRightOnPaper()
+{
+    QFETCH(bool, printer);
+    RecordingTarget target(printer ? TargetKind::Printer : TargetKind::PictureBox,
+                           QSizeF(210 * TwipsPerMillimetre, 297 * TwipsPerMillimetre), printer ? 600 : 96);
+    clsKOPFFUSS k(m_main->dialogs());
+    k.setAUSGABEOBJEKT(&target, &target);
+    k.setUEBERSCHRIFT(QStringLiteral("{c,176}C"));
+    k.KOPFFUSSZEILE();
+    const auto texts = target.texts();
+    QCOMPARE(texts[0].text, QStringLiteral("°"));
+    const double shift = printer ? 0.35 * height(16, true) : 0.0;
+    QVERIFY2(near(texts[0].p1, {15 + shift, 15}), qPrintable(describe(texts[0].p1)));
+    QCOMPARE(texts[1].text, QStringLiteral("C"));
+    QVERIFY(near(texts[1].p1, {15 + shift + width(QStringLiteral("°"), 16, true), 15}));
+}
+
+void TestKopffuss::badTokenShowsTheTextBox()
+{
+    m_main->scripted().queueMessage(MsgResult::Ok);
+    m_k->setUEBERSCHRIFT(QStringLiteral("{t,x}ab"));
+    m_k->KOPFFUSSZEILE();
+    QCOMPARE(m_main->scripted().messages().size(), 1);
+    const MessageRequest& m = m_main->scripted().lastMessage();
+    QCOMPARE(m.title, QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK"));
+    QVERIFY2(m.text.startsWith(QStringLiteral("VB-Error: 13\r\n")), qPrintable(m.text));
+    QVERIFY(find(QStringLiteral("ab")));
 }
 
 void TestKopffuss::marginBeforeTargetFails()
