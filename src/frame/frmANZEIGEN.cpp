@@ -35,7 +35,6 @@ frmANZEIGEN::frmANZEIGEN(MainServices& main, LoadedWindows& windows, QWidget* ow
 
     m_cmdABBRECHEN = new QPushButton(this);
     m_cmdABBRECHEN->setObjectName(QStringLiteral("cmdABBRECHEN"));
-    m_cmdABBRECHEN->setAutoDefault(false);
     m_cmdABBRECHEN->setGeometry(twips::rect(this, 1710, 1320, 1400, 400));
     connect(m_cmdABBRECHEN, &QPushButton::clicked, this, &frmANZEIGEN::cmdABBRECHEN_Click);
 

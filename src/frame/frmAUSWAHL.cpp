@@ -29,7 +29,6 @@ frmAUSWAHL::frmAUSWAHL(MainServices& main, QWidget* owner)
 
     m_cmdABBRECHEN = new QPushButton(QStringLiteral("Abbrechen"), this);
     m_cmdABBRECHEN->setObjectName(QStringLiteral("cmdABBRECHEN"));
-    m_cmdABBRECHEN->setAutoDefault(false);
     m_cmdABBRECHEN->setGeometry(twips::rect(this, 570, 3870, 1440, 400));
     connect(m_cmdABBRECHEN, &QPushButton::clicked, this, &frmAUSWAHL::cmdABBRECHEN_Click);
 

@@ -39,7 +39,6 @@ frmKONTEXT::frmKONTEXT(MainServices& main) : QDialog(nullptr, Qt::Tool), m_main(
         m_cmdFARBEN[i] = new QPushButton(m_fraSKALEN);
         m_cmdFARBEN[i]->setObjectName(QStringLiteral("cmdFARBEN%1").arg(i));
         m_cmdFARBEN[i]->setFont(controlFont);
-        m_cmdFARBEN[i]->setAutoDefault(false);
         m_cmdFARBEN[i]->setGeometry(twips::rect(this, 360, i == 0 ? 480 : 1080, 2295, 375));
         connect(m_cmdFARBEN[i], &QPushButton::clicked, this, [this, i] { cmdFARBEN_Click(i); });
     }
@@ -77,7 +76,6 @@ frmKONTEXT::frmKONTEXT(MainServices& main) : QDialog(nullptr, Qt::Tool), m_main(
 
     m_cmdABBRECHEN = new QPushButton(m_fraSCHALTFLAECHEN);
     m_cmdABBRECHEN->setObjectName(QStringLiteral("cmdABBRECHEN"));
-    m_cmdABBRECHEN->setAutoDefault(false);
     m_cmdABBRECHEN->setGeometry(twips::rect(this, 1920, 30, 1600, 400));
     connect(m_cmdABBRECHEN, &QPushButton::clicked, this, &frmKONTEXT::cmdABBRECHEN_Click);
 

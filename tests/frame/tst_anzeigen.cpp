@@ -292,6 +292,33 @@ private slots:
             QVERIFY(page->calls().isEmpty());
     }
 
+    // Enter in the number box is OK; Enter on the cancel button is Cancel.
+    void enterPressesTheFocusedButtonOrOk_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("Enter in the number box") << "txtSEITE" << true;
+        QTest::newRow("Enter on the cancel button") << "cmdABBRECHEN" << false;
+    }
+
+    void enterPressesTheFocusedButtonOrOk()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, shown);
+        FakeMainServices main;
+        StandInWindows windows;
+        loadAllPages(windows);
+        frmANZEIGEN& dialog = frmANZEIGEN::showDialog(main, windows, nullptr);
+        dialog.txtSEITE()->setText(QStringLiteral("2"));
+        QWidget* widget = dialog.findChild<QWidget*>(target);
+        QVERIFY(widget);
+        QTest::keyClick(widget, Qt::Key_Return);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frmANZEIGEN::loaded());
+        QCOMPARE(windows.pages().at(1)->calls(), shown ? (QStringList{"maximize", "show"}) : QStringList());
+        QCOMPARE(windows.pages().at(0)->calls(), shown ? QStringList{"hide"} : QStringList());
+    }
+
     // Showing it again while it is open only brings it forward: the list stays as it was loaded.
     void showingAgainKeepsTheLoadedList()
     {

@@ -491,6 +491,41 @@ private slots:
         QVERIFY(!dialog.isVisible());
     }
 
+    // Enter presses the button that has the focus, and OK from anywhere else; Escape is Cancel.
+    void keysAnswerLikeTheButtons_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("Enter in the list") << "lstKEN" << int(Qt::Key_Return) << "OK";
+        QTest::newRow("Enter on OK") << "cmdOK" << int(Qt::Key_Enter) << "OK";
+        QTest::newRow("Enter on the cancel button") << "cmdABBRECHEN" << int(Qt::Key_Return) << "Abbrechen";
+        QTest::newRow("Escape in the list") << "lstKEN" << int(Qt::Key_Escape) << "Abbrechen";
+    }
+
+    void keysAnswerLikeTheButtons()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(QString, tag);
+        FakeMainServices main;
+        labProject(main);
+        setActive({4});
+        main.setTag(QStringLiteral("L"));
+        frmAUSWAHL dialog(main);
+        dialog.show();
+        dialog.lstKEN()->item(0)->setSelected(true);
+        QWidget* widget = dialog.findChild<QWidget*>(target);
+        QVERIFY(widget);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key(key));
+        QCOMPARE(main.tag(), tag);
+        QVERIFY(!dialog.isVisible());
+        const bool written = tag == QLatin1String("OK");
+        QCOMPARE(activeFlags().value(1), written);
+        QCOMPARE(activeFlags().value(4), true);
+    }
+
     void theCloseBoxLeavesTheModeLetter()
     {
         FakeMainServices main;

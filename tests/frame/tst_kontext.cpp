@@ -227,6 +227,44 @@ private slots:
         QVERIFY(page.calls().isEmpty());
     }
 
+    // Enter presses the button that has the focus, and OK from anywhere else; Escape is Cancel.
+    void keysAnswerLikeTheButtons_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<bool>("applied");
+        QTest::addColumn<bool>("colourAsked");
+        QTest::addColumn<bool>("staysOpen");
+        QTest::newRow("Enter on a check box") << "chkBOKFS" << int(Qt::Key_Return) << true << false << false;
+        QTest::newRow("Enter on OK") << "cmdOK" << int(Qt::Key_Return) << true << false << false;
+        QTest::newRow("Enter on the cancel button") << "cmdABBRECHEN" << int(Qt::Key_Return) << false << false << false;
+        QTest::newRow("Enter on a colour button") << "cmdFARBEN1" << int(Qt::Key_Enter) << false << true << true;
+        QTest::newRow("Escape on a check box") << "chkBOKF" << int(Qt::Key_Escape) << false << false << false;
+    }
+
+    void keysAnswerLikeTheButtons()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, key);
+        QFETCH(bool, applied);
+        QFETCH(bool, colourAsked);
+        QFETCH(bool, staysOpen);
+        FakeMainServices main;
+        StandInPage page(QStringLiteral("mdiSEITE1"));
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+        if (colourAsked)
+            main.scripted().queueColor(std::nullopt);
+        QWidget* widget = dialog.findChild<QWidget*>(target);
+        QVERIFY(widget);
+        widget->setFocus();
+        QTest::keyClick(widget, Qt::Key(key));
+        processDeletes();
+        QCOMPARE(page.kontextCalls().size(), applied ? 1 : 0);
+        QCOMPARE(main.scripted().colorRequests().size(), colourAsked ? 1 : 0);
+        QCOMPARE(frmKONTEXT::loaded() != nullptr, staysOpen);
+        QVERIFY2(!main.scripted().unexpected(), qPrintable(main.scripted().unexpectedDescription()));
+    }
+
     // OK applies to the page that opened the dialog, whichever window is active by then.
     void okAppliesToThePageThatOpenedIt()
     {
