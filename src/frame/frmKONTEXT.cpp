@@ -140,7 +140,9 @@ void frmKONTEXT::showRules()
 
 void frmKONTEXT::cmdFARBEN_Click(int index)
 {
+    m_ownBoxOpen = true;
     m_rules.chooseColor(index);
+    m_ownBoxOpen = false;
 }
 
 void frmKONTEXT::cmdOK_Click()
@@ -149,7 +151,9 @@ void frmKONTEXT::cmdOK_Click()
     // A failing redraw of the page must not escape into the event loop: it gets the usual error box,
     // and Cancel keeps the dialog open.
     GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), windowTitle()});
+    m_ownBoxOpen = true;
     const bool goOn = guarded.step([this] { m_rules.ok(); });
+    m_ownBoxOpen = false;
     QApplication::restoreOverrideCursor();
     if (goOn)
         close();
@@ -162,8 +166,14 @@ void frmKONTEXT::cmdABBRECHEN_Click()
 
 bool frmKONTEXT::event(QEvent* event)
 {
-    if (event->type() == QEvent::WindowActivate)
-        Form_Activate();
+    // Coming back from one of its own boxes is no new start: what the user set so far stays.
+    if (event->type() == QEvent::WindowDeactivate)
+        m_lostToOwnBox = m_ownBoxOpen;
+    if (event->type() == QEvent::WindowActivate) {
+        if (!m_lostToOwnBox)
+            Form_Activate();
+        m_lostToOwnBox = false;
+    }
     return QDialog::event(event);
 }
 

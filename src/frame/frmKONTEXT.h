@@ -62,6 +62,9 @@ private:
     MainServices& m_main;
     KontextRules m_rules;
     bool m_syncing = false;
+    // A box of this dialog (colour dialog, error box) is open, or took the activation from it.
+    bool m_ownBoxOpen = false;
+    bool m_lostToOwnBox = false;
 
     QGroupBox* m_fraSKALEN = nullptr;
     QPushButton* m_cmdFARBEN[2] = {nullptr, nullptr};

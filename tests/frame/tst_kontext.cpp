@@ -5,12 +5,44 @@
 #include "frame/frmKONTEXT.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QtTest>
 
 using namespace plova;
 using namespace plova::test;
+
+namespace {
+
+// Colour dialogs that behave towards the window that opens them as real ones do: the box takes
+// the activation while it is open and gives it up when it closes.
+class ModalColourDialogs : public ScriptedDialogService
+{
+public:
+    std::optional<qint32> chooseColor(qint32 initial, const QString& title = {}) override
+    {
+        QDialog box;
+        box.setModal(true);
+        box.show();
+        box.activateWindow();
+        activated = QTest::qWaitForWindowActive(&box);
+        const std::optional<qint32> answer = ScriptedDialogService::chooseColor(initial, title);
+        box.hide();
+        return answer;
+    }
+
+    bool activated = false;
+};
+
+class MainWithModalColourDialogs : public FakeMainServices
+{
+public:
+    DialogService& dialogs() override { return colours; }
+    ModalColourDialogs colours;
+};
+
+} // namespace
 
 class tst_Kontext : public QObject
 {
@@ -136,6 +168,50 @@ private slots:
         QVERIFY(dialog.chkBOKF()->isChecked());
         QVERIFY(!dialog.chkBOKFS()->isChecked());
         QVERIFY(dialog.chkBOKFS()->isEnabled());
+    }
+
+    // Coming back from another window starts again from the page's values; coming back from the
+    // dialog's own colour dialog keeps what the user has set so far.
+    void reactivationAfterAnotherWindow_data()
+    {
+        QTest::addColumn<bool>("colourDialog");
+        QTest::addColumn<bool>("HBOKF");
+        QTest::newRow("another window of the program") << false << true;
+        QTest::newRow("the colour dialog") << true << false;
+    }
+
+    void reactivationAfterAnotherWindow()
+    {
+        QFETCH(bool, colourDialog);
+        MainWithModalColourDialogs main;
+        StandInPage page(QStringLiteral("mdiSEITE1"));
+        page.setColors(0x00C0C0C0, 0x00FFFFFF);
+        frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.chkBOKF()->click();
+        QVERIFY(!dialog.chkBOKFS()->isEnabled());
+
+        QWidget other;
+        if (colourDialog) {
+            main.colours.queueColor(0x00123456);
+            dialog.cmdFARBEN(0)->click();
+            QVERIFY(main.colours.activated);
+        } else {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+        }
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+
+        QFETCH(bool, HBOKF);
+        QCOMPARE(dialog.chkBOKF()->isChecked(), HBOKF);
+        QCOMPARE(dialog.chkBOKFS()->isEnabled(), HBOKF);
+        dialog.cmdOK()->click();
+        processDeletes();
+        QCOMPARE(page.kontextCalls().size(), 1);
+        QCOMPARE(page.kontextCalls().first().HBOKF, HBOKF);
+        QCOMPARE(page.kontextCalls().first().FARBEMDI, colourDialog ? qint32(0x00123456) : qint32(0x00C0C0C0));
     }
 
     void okHandsTheSettingsToThePage_data()
