@@ -3,6 +3,7 @@
 #include "RecordingTarget.h"
 #include "clsGRAFIK.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
@@ -68,6 +69,7 @@ private slots:
 
     void linieClipping_data();
     void linieClipping();
+    void linieMatchesGeometricClipping();
     void linieWithColourClampsEnds();
     void linieIgnoresScrollOffsetsForItsFrame();
 
@@ -465,6 +467,71 @@ void TestGrafik::linieClipping()
                  std::abs(line.p2.x() - expected.x2()) < Tolerance && std::abs(line.p2.y() - expected.y2()) < Tolerance,
              qPrintable(got));
     QCOMPARE(line.color, m_target->foreColor());
+}
+
+void TestGrafik::linieMatchesGeometricClipping()
+{
+    // Whatever the segment, the piece drawn is the part of it inside the plot area.
+    clsGRAFIK::CoordinateFrame f = pageFrame();
+    f.RL = 10;
+    f.RR = 20;
+    f.RO = 5;
+    f.RU = 15;
+    auto g = diagram(f);
+    const QRectF area(10, 5, 70, 80);
+    QRandomGenerator random(4711);
+    int drawn = 0;
+    for (int i = 0; i < 2000; ++i) {
+        auto coordinate = [&random] { return -20.0 + random.bounded(140.0); };
+        const QLineF s(coordinate(), coordinate(), coordinate(), coordinate());
+        // Parametric clipping as the reference.
+        double t0 = 0, t1 = 1;
+        const double dx = s.dx(), dy = s.dy();
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {s.x1() - area.left(), area.right() - s.x1(), s.y1() - area.top(), area.bottom() - s.y1()};
+        bool outside = false;
+        for (int k = 0; k < 4; ++k) {
+            if (p[k] == 0) {
+                outside = outside || q[k] < 0;
+                continue;
+            }
+            const double t = q[k] / p[k];
+            if (p[k] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        const bool expected = !outside && (t1 - t0) * s.length() > 0.01;
+        m_target->clearRecording();
+        g->LINIE(float(s.x1()), float(s.y1()), float(s.x2()), float(s.y2()));
+        const auto lines = m_target->primitives(DrawPrimitive::Kind::Line);
+        if (!expected) {
+            // A touch at a corner may leave a dot; nothing longer.
+            if (!lines.isEmpty()) {
+                const DrawPrimitive& l = lines[0];
+                QVERIFY2(QLineF(l.p1, l.p2).length() < 0.01,
+                         qPrintable(QStringLiteral("segment %1,%2 - %3,%4 drawn %5,%6 - %7,%8")
+                                        .arg(s.x1())
+                                        .arg(s.y1())
+                                        .arg(s.x2())
+                                        .arg(s.y2())
+                                        .arg(l.p1.x())
+                                        .arg(l.p1.y())
+                                        .arg(l.p2.x())
+                                        .arg(l.p2.y())));
+            }
+            continue;
+        }
+        ++drawn;
+        QCOMPARE(lines.size(), 1);
+        const QPointF a = s.pointAt(t0), b = s.pointAt(t1);
+        const QPointF u = lines[0].p1, v = lines[0].p2;
+        const bool same = (QLineF(a, u).length() < 1e-3 && QLineF(b, v).length() < 1e-3) ||
+                          (QLineF(a, v).length() < 1e-3 && QLineF(b, u).length() < 1e-3);
+        QVERIFY2(same,
+                 qPrintable(QStringLiteral("segment %1,%2 - %3,%4").arg(s.x1()).arg(s.y1()).arg(s.x2()).arg(s.y2())));
+    }
+    QVERIFY(drawn > 500);
 }
 
 void TestGrafik::linieWithColourClampsEnds()
