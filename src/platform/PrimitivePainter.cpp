@@ -7,6 +7,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTextLayout>
 
 #include <cmath>
 
@@ -80,17 +81,26 @@ QPainter::CompositionMode composition(int drawMode)
 
 void paintText(QPainter& painter, const DrawPrimitive& p, const QFont& font, double angle)
 {
-    painter.setFont(font);
-    const QFontMetricsF metrics(font, painter.device());
+    // Laid out on the font's design, so that the glyphs stand where the measured widths put them.
+    QTextLayout layout(p.shownText, font, painter.device());
+    QTextOption option;
+    option.setUseDesignMetrics(true);
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid())
+        return;
     painter.save();
     painter.translate(p.pixel1);
     if (angle != 0.0)
         painter.rotate(-angle);
     if (p.fillStyle == FillStyle::Solid)
-        painter.fillRect(QRectF(0, 0, metrics.horizontalAdvance(p.shownText), metrics.height()),
+        painter.fillRect(QRectF(0, 0, line.naturalTextWidth(), line.ascent() + line.descent()),
                          PrimitivePainter::toQColor(p.fillColor));
     painter.setPen(PrimitivePainter::toQColor(p.color));
-    painter.drawText(QPointF(0, metrics.ascent()), p.shownText);
+    layout.draw(&painter, QPointF(0, 0));
     painter.restore();
 }
 
