@@ -139,8 +139,9 @@ QList<float> decadeTicks(float minimum, float maximum, int e)
     return ticks;
 }
 
-// Decades with their multiples 2 to 9. Multiples that fall outside the range (a range that
-// does not start or end on a decade boundary) are left out, so the ticks never leave the axis.
+// Decades with their multiples 2 to 9. A multiple that the decade rule would put below the
+// minimum or above the maximum (a first decade that ends above a maximum inside it, a minimum
+// beyond 9 times its decade) is left out: a tick off the axis would be drawn into the margins.
 QList<float> multipleTicks(float minimum, float maximum, int e)
 {
     const float logMin = LOG10(minimum);
@@ -152,7 +153,7 @@ QList<float> multipleTicks(float minimum, float maximum, int e)
             ticks.append(value);
     };
 
-    int m0 = 9; // no multiple of the partial first decade lies at or above the minimum
+    int m0 = 0;
     for (int m = 1; m <= 9; ++m) {
         if (static_cast<float>(m * std::pow(10.0, e - 1)) >= minimum) {
             m0 = m;
@@ -166,7 +167,8 @@ QList<float> multipleTicks(float minimum, float maximum, int e)
             break;
         }
     }
-    int m1 = 10; // every multiple of the last decade lies below the maximum
+    // A maximum above 9 times its decade finds no multiple: that decade then lists none.
+    int m1 = 0;
     for (int m = 1; m <= 9; ++m) {
         if (static_cast<float>(m * std::pow(10.0, e2)) >= maximum) {
             m1 = m;

@@ -189,14 +189,18 @@ void TestAxisRanges::logarithmicRange_data()
     QTest::newRow("maximum beyond the last candidate leaves the free minimum")
         << false << true << QList<float>{5000} << 2.0f << 0.0f << decadeList << 1.0 << 1.0 << 2.0f << 1000.0f
         << QList<float>{AxisRanges::LOG10(2), 1, 2, 3, 3} << QList<float>{AxisRanges::LOG10(2), 1, 2, 3, 3};
-    // A maximum inside its decade keeps the multiples below it.
-    QTest::newRow("maximum inside the last decade")
+    // A maximum above 9 times its decade: that decade lists no multiples, only the maximum.
+    const QList<float> lastDecadeOpen =
+        logTicks({{0, {1}}, {0, twoToNine}, {1, zeroToNine}}) + QList<float>{AxisRanges::LOG10(950)};
+    QTest::newRow("maximum above 9 times its decade")
         << false << false << QList<float>{0} << 1.0f << 950.0f << QList<double>{1, 950} << 10.0 << 10.0 << 1.0f
-        << 950.0f
-        << logTicks({{0, {1}}, {0, twoToNine}, {1, zeroToNine}, {2, {1, 2, 3, 4, 5, 6, 7, 8, 9}}}) +
-               QList<float>{AxisRanges::LOG10(950)}
-        << logTicks({{0, {1}}, {0, twoToNine}, {1, zeroToNine}, {2, {1, 2, 3, 4, 5, 6, 7, 8, 9}}}) +
-               QList<float>{AxisRanges::LOG10(950)};
+        << 950.0f << lastDecadeOpen << lastDecadeOpen;
+    // A minimum above 9 times its decade: no multiple of that decade lies on the axis.
+    const QList<float> firstDecadeOpen =
+        QList<float>{AxisRanges::LOG10(95)} + logTicks({{2, zeroToNine}}) + QList<float>{3};
+    QTest::newRow("minimum above 9 times its decade")
+        << false << false << QList<float>{0} << 95.0f << 1000.0f << QList<double>{95, 1000} << 10.0 << 10.0 << 95.0f
+        << 1000.0f << firstDecadeOpen << firstDecadeOpen;
     // A range inside one decade: no multiple beyond the maximum is listed.
     QTest::newRow("range within a decade")
         << false << false << QList<float>{0} << 2.0f << 5.0f << QList<double>{1, 2, 5, 10} << 10.0 << 10.0 << 2.0f
