@@ -201,6 +201,9 @@ void clsGRAFIK::KREIS(float XM, float YM, float R, float AL1, float& AL2, qint16
         const float step = (W2 > W1 ? 1.0f : -1.0f) * 10 * Degree;
         auto point = [&](float w) { return M + r * QPointF(std::cos(w), std::sin(w)); };
         for (float W = W1; step > 0 ? W <= W2 : W >= W2; W += step) {
+            // An angle so large that ten degrees no longer change it would never reach the end.
+            if (W + step == W)
+                break;
             const QPointF a = point(W);
             const QPointF b = point(W + step);
             if (!g.step([&] { LINIE(float(a.x()), float(a.y()), float(b.x()), float(b.y()), std::nullopt, 0); }))

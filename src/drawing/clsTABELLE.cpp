@@ -77,13 +77,13 @@ void clsTABELLE::LINIENEINSTELLUNGEN(std::int16_t LINIENART, float LINIENBREITE,
 {
     GuardedSteps g(m_dialogs, LineBox);
     const double pixels = LINIENBREITE == 0 ? 1.0 : double(LINIENBREITE) * m_pixelsPerUnitX;
-    if (!g.step([&] { m_target->setDrawStyle(LINIENART); }))
+    if (!g.step([&] { target().setDrawStyle(LINIENART); }))
         return;
-    if (!g.step([&] { m_target->setDrawWidth(pixels); }))
+    if (!g.step([&] { target().setDrawWidth(pixels); }))
         return;
-    if (!g.step([&] { m_target->setDrawMode(DrawMode::CopyPen); }))
+    if (!g.step([&] { target().setDrawMode(DrawMode::CopyPen); }))
         return;
-    g.step([&] { m_target->setForeColor(FARBE); });
+    g.step([&] { target().setForeColor(FARBE); });
 }
 
 void clsTABELLE::SCHRIFTEINSTELLUNGEN(const QString& SCHRIFTART, std::int16_t SCHRIFTGROESSE, bool FETT,
@@ -105,6 +105,22 @@ Variant clsTABELLE::listEntry(const Variant& list, int index) const
     return list.at(index);
 }
 
+DrawTarget& clsTABELLE::target() const
+{
+    // Drawing before a target is attached fails like every use of an unset object.
+    if (!m_target)
+        throw VbError(91);
+    return *m_target;
+}
+
+const Variant& clsTABELLE::cell(const TableCells& X, int column, int row)
+{
+    // Columns of different lengths have no cell where a shorter one ends.
+    if (column < 0 || column >= X.size() || row < 0 || row >= X.at(column).size())
+        throw VbError(ErrorNumber::SubscriptOutOfRange);
+    return X.at(column).at(row);
+}
+
 QString clsTABELLE::formatted(const Variant& value, const QString& pattern) const
 {
     return NumberFormat::format(value, pattern);
@@ -112,12 +128,12 @@ QString clsTABELLE::formatted(const Variant& value, const QString& pattern) cons
 
 void clsTABELLE::rectangle(float x, float y, float w, float h)
 {
-    m_target->line(QPointF(x, y), QPointF(x + w, y + h), std::nullopt, DrawTarget::Shape::Box);
+    target().line(QPointF(x, y), QPointF(x + w, y + h), std::nullopt, DrawTarget::Shape::Box);
 }
 
 void clsTABELLE::verticalLine(float x, float y, float length)
 {
-    m_target->line(QPointF(x, y), QPointF(x, y + length));
+    target().line(QPointF(x, y), QPointF(x, y + length));
 }
 
 void clsTABELLE::drawSeparators(int columns, float top, float length)
@@ -151,7 +167,7 @@ void clsTABELLE::TABELLE(TableCells& X, std::int16_t POSITION)
                 m_tableWidth += width(i);
             rows = X.isEmpty() ? 0 : static_cast<int>(X.first().size());
             if (m_EZH <= 0)
-                m_EZH = static_cast<float>(m_target->textHeight(QStringLiteral("X")));
+                m_EZH = static_cast<float>(target().textHeight(QStringLiteral("X")));
         }))
         return;
 
@@ -210,7 +226,7 @@ void clsTABELLE::headerBlock(GuardedSteps& g, const TableCells& X, int columns, 
                 ++last;
                 spanWidth += width(last);
             }
-            if (!g.step([&] { TEXT(spanLeft + spanWidth / 2, reference - 1.5f, X.at(i0).at(j), 1, 1); }))
+            if (!g.step([&] { TEXT(spanLeft + spanWidth / 2, reference - 1.5f, cell(X, i0, j), 1, 1); }))
                 return;
             spanLeft += spanWidth;
             i0 = last + 1;
@@ -251,7 +267,7 @@ void clsTABELLE::bodyRowWindow(int rows)
         m_bodyHeight = 2 * m_ERZ + float(rows - 1) * p + m_EZH;
         return;
     }
-    const TargetKind kind = m_target->kind();
+    const TargetKind kind = target().kind();
     if (kind == TargetKind::PictureBox) {
         const float scaleHeight = static_cast<float>(m_target->scaleHeight());
         const float limit = scaleHeight - m_ERU;
@@ -314,7 +330,7 @@ void clsTABELLE::drawCell(const QString& text, int column, float x, float y)
         const QString pattern = listEntry(m_ELFORMAT, column).toMessageText();
         const QString separator = QLocale().decimalPoint();
         const qsizetype d = text.indexOf(separator) + 1;
-        const double wd = d > 0 ? m_target->textWidth(text.left(d)) : 0.0;
+        const double wd = d > 0 ? target().textWidth(text.left(d)) : 0.0;
         const qsizetype q = pattern.indexOf(QLatin1Char('.')) + 1;
         const qsizetype m = pattern.size();
         if (m == 0)
@@ -347,12 +363,12 @@ void clsTABELLE::bodyBlock(GuardedSteps& g, const TableCells& X, int columns, in
         for (int i = 0; i < columns; x += width(i), ++i) {
             const bool ok = g.step([&] {
                 const QString pattern = listEntry(m_ELFORMAT, i).toMessageText();
-                const Variant& cell = X.at(i).at(j);
+                const Variant& value = cell(X, i, j);
                 if (pattern == QLatin1String("SYMBOL")) {
-                    PUNKTSYMBOL(x + width(i) / 2, y - m_EZH / 2, cell.toInteger());
+                    PUNKTSYMBOL(x + width(i) / 2, y - m_EZH / 2, value.toInteger());
                     return;
                 }
-                const QString text = pattern.isEmpty() ? cell.toMessageText() : formatted(cell, pattern);
+                const QString text = pattern.isEmpty() ? value.toMessageText() : formatted(value, pattern);
                 drawCell(text, i, x, y);
             });
             if (!ok)
@@ -370,12 +386,12 @@ void clsTABELLE::bodyBlock(GuardedSteps& g, const TableCells& X, int columns, in
             QList<float> values;
             bool zero = rows == 0; // no rows, no statistics
             for (int j = 0; j < rows; ++j) {
-                const Variant& cell = X.at(i).at(j);
-                if (cell.isEmpty() || cell.toDouble() == 0) {
+                const Variant& value = cell(X, i, j);
+                if (value.isEmpty() || value.toDouble() == 0) {
                     zero = true;
                     break;
                 }
-                values.append(cell.toSingle());
+                values.append(value.toSingle());
             }
             if (zero) {
                 m_statistics[i] = {Variant(dash), Variant(dash), Variant(dash)};
@@ -423,7 +439,7 @@ void clsTABELLE::statisticsBlock(GuardedSteps& g, TableCells& X, int columns, in
         for (int i = 0; i < columns; x += width(i), ++i) {
             const bool ok = g.step([&] {
                 const QString pattern = listEntry(m_ELFORMAT, i).toMessageText();
-                drawCell(formatted(X.at(i).at(j), pattern), i, x, y);
+                drawCell(formatted(cell(X, i, j), pattern), i, x, y);
             });
             if (!ok)
                 return;
@@ -464,7 +480,7 @@ void clsTABELLE::PUNKTSYMBOL(float X, float Y, std::int16_t number)
                                       rgb(255, 0, 255), rgb(0, 180, 0), rgb(0, 0, 180),   rgb(0, 0, 0)};
     if (number < 0 || number > 7)
         return;
-    DrawTarget& t = *m_target;
+    DrawTarget& t = target();
     const qint32 saved = t.foreColor();
     const qint32 colour = colours[number];
     t.setForeColor(colour);

@@ -108,6 +108,8 @@ private:
     void PUNKTSYMBOL(float X, float Y, std::int16_t number);
     void TEXT(float X, float Y, const Variant& TEXT, std::int16_t ARX, std::int16_t ARY);
 
+    DrawTarget& target() const;
+    static const Variant& cell(const TableCells& X, int column, int row);
     float width(int column) const;
     Variant listEntry(const Variant& list, int index) const;
     QString formatted(const Variant& value, const QString& pattern) const;

@@ -48,6 +48,7 @@ private slots:
     void polylineModeChords();
     void degenerateInputsDrawNothing_data();
     void degenerateInputsDrawNothing();
+    void chordsReturnOnAnAngleTooLargeToStep();
     void arrowheadEndMarks_data();
     void arrowheadEndMarks();
     void dotAndArrowheadResetTheFill();
@@ -186,6 +187,17 @@ void TestKreis::degenerateInputsDrawNothing()
     upwardFrame(f);
     f.diagram->KREIS(60, 60, radius, al1, al2, 3, static_cast<qint16>(mode), Variant(qint16(0)));
     QVERIFY(f.target->primitives().isEmpty());
+    QVERIFY(f.dialogs().messages().isEmpty());
+}
+
+void TestKreis::chordsReturnOnAnAngleTooLargeToStep()
+{
+    // Ten degrees added to 1e9 radians change nothing in single precision: the chord loop must
+    // still end.
+    DiagramFixture f;
+    upwardFrame(f);
+    float al2 = 0;
+    f.diagram->KREIS(60, 60, 20, 1.0e9f, al2, 0, -1, Variant(qint16(0)));
     QVERIFY(f.dialogs().messages().isEmpty());
 }
 

@@ -60,6 +60,7 @@ private slots:
     void printerPrintsTheRowsInView();
     void missingWidthsAreReported();
     void emptyTableDrawsOnlyItsFrame();
+    void misuseIsReportedNotACrash();
     void pointSymbolsInTheirColours();
     void markupCaptions();
     void columnCountFollowsTheShorterList_data();
@@ -358,6 +359,34 @@ void TestTabelle::emptyTableDrawsOnlyItsFrame()
     QCOMPARE(statistics[0][0].toMessageText(), QStringLiteral("-"));
     QVERIFY(target.primitives(DrawPrimitive::Kind::Box).size() == 6);
     QVERIFY2(!dialogs.unexpected(), qPrintable(dialogs.unexpectedDescription()));
+}
+
+void TestTabelle::misuseIsReportedNotACrash()
+{
+    // A column shorter than the first has no cell where it ends: the box, OK, and the rest is drawn.
+    ScriptedDialogService dialogs;
+    dialogs.queueMessages({MsgResult::Ok, MsgResult::Ok});
+    RecordingTarget target;
+    clsTABELLE table(dialogs);
+    table.setEOBJEKT(&target);
+    table.setELSB(list({20.0, 20.0}));
+    table.setELMW(list({Variant(), 1.0}));
+    TableCells ragged{counting(3), counting(2)};
+    table.TABELLE(ragged, 1);
+    QCOMPARE(dialogs.messages().size(), 2); // the missing cell, once drawn and once in the statistics
+    QCOMPARE(dialogs.messages().first().title, QStringLiteral("Tabelle"));
+    QVERIFY(dialogs.messages().first().text.startsWith(QStringLiteral("VB-Error: 9\r\n")));
+    QCOMPARE(drawnTexts(target).size(), 5);
+
+    // Drawing before a target is attached: the box, Cancel ends the call.
+    ScriptedDialogService noTargetDialogs;
+    noTargetDialogs.queueMessage(MsgResult::Cancel);
+    clsTABELLE unattached(noTargetDialogs);
+    unattached.setELSB(list({20.0}));
+    TableCells body{counting(2)};
+    unattached.TABELLE(body, 1);
+    QCOMPARE(noTargetDialogs.messages().size(), 1);
+    QVERIFY(noTargetDialogs.lastMessage().text.startsWith(QStringLiteral("VB-Error: 91\r\n")));
 }
 
 void TestTabelle::pointSymbolsInTheirColours()
