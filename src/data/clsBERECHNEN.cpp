@@ -27,12 +27,16 @@ bool clsBERECHNEN::BERECHNUNG()
         !guard.step([&] { a1 = std::make_unique<clsDATEN>(m_main); }))
         return false;
 
-    const bool tablesSet = guard.step([&] {
-        e1->setETABELLE(QStringLiteral("E1"));
-        e2->setETABELLE(QStringLiteral("E2"));
-        e3->setETABELLE(QStringLiteral("E3"));
-        a1->setETABELLE(QStringLiteral("A1"));
-    });
+    // A data object that could not be created is reported like any other failed step.
+    auto setTable = [&](clsDATEN* data, const QString& table) {
+        return guard.step([&] {
+            if (!data)
+                throw VbError(91);
+            data->setETABELLE(table);
+        });
+    };
+    const bool tablesSet = setTable(e1.get(), QStringLiteral("E1")) && setTable(e2.get(), QStringLiteral("E2")) &&
+                           setTable(e3.get(), QStringLiteral("E3")) && setTable(a1.get(), QStringLiteral("A1"));
     e1.reset();
     e2.reset();
     e3.reset();

@@ -236,13 +236,15 @@ bool clsDATEN::SCHREIBEN(const QString& SPV, const QList<Variant>& values, const
                 const Variant& value = values.at(i);
                 rows.setField(SPV, value.type() == Variant::Type::String && value.toString().isEmpty() ? Variant::null()
                                                                                                        : value);
-                if (!m_ESPID.isEmpty())
+                // Without a record-key column the selection is the whole table: a write would overwrite
+                // and delete other samples' rows, so it fails here and nothing is stored.
+                if (!m_ESPID.isEmpty() || !rules.gridRules)
                     rows.setField(m_ESPID, Variant(m_ESPIDW));
                 for (int f = 0; f < 4; ++f)
                     if (!selection.columns[f].isEmpty() && selection.values[f])
                         rows.setField(selection.columns[f], *selection.values[f]);
                 for (int k = 0; k < 3; ++k)
-                    if (!m_ESPK[k].isEmpty() && (rules.writeEmptyFixedKeys || !m_ESPKW[k].isEmpty()))
+                    if (!m_ESPK[k].isEmpty() && (rules.gridRules || !m_ESPKW[k].isEmpty()))
                         rows.setField(m_ESPK[k], Variant(m_ESPKW[k]));
                 rows.update();
             });

@@ -375,8 +375,9 @@ private:
     // How a write treats the keys and its failures.
     struct WriteRules
     {
-        // Fixed keys with an empty value are written too (the grid transfers).
-        bool writeEmptyFixedKeys = false;
+        // Fixed keys with an empty value are written too, and an empty record-key column is left out
+        // instead of failing the write (the grid transfers).
+        bool gridRules = false;
         // A failing step is reported here: true goes on with the next step, false abandons the write
         // (the transaction is rolled back). Without a reporter the failure is thrown.
         std::function<bool(const VbError&)> report;

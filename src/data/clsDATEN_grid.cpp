@@ -40,6 +40,10 @@ bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
     try {
         if (msgFLX.Enabled()) {
             const int column = Variant(SPNR).toLong();
+            // An enabled grid always has a data row (its editor disables the grid instead of removing
+            // the last one); one without is reported, and OK saves it as empty.
+            if (msgFLX.Rows() <= msgFLX.FixedRows() && !report(VbError(ErrorNumber::SubscriptOutOfRange)))
+                return false;
             for (int r = msgFLX.FixedRows(); r < msgFLX.Rows(); ++r)
                 values.append(Variant(msgFLX.TextMatrix(r, column).trimmed()));
         }
@@ -49,7 +53,7 @@ bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
     }
     try {
         WriteRules rules;
-        rules.writeEmptyFixedKeys = true;
+        rules.gridRules = true;
         rules.report = report;
         return SCHREIBEN(SPV, values, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, std::nullopt}}, rules);
     } catch (const VbError& error) {
@@ -116,16 +120,15 @@ bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
                     msgFLX.setRows(first + count);
             }))
             return false;
-        int column = 0;
-        if (!run([&] { column = Variant(SPNR).toLong(); }))
-            return false;
         if (!run([&] { rows.moveFirst(); }))
             return false;
         for (int row = first; !rows.atEnd(); ++row) {
+            // The column number is converted at each cell: one that is no number fails every cell
+            // rather than filling another column.
             if (!run([&] {
                     const Variant value = rows.field(0);
                     if (!value.isNull())
-                        msgFLX.setTextMatrix(row, column, value.toString());
+                        msgFLX.setTextMatrix(row, Variant(SPNR).toLong(), value.toString());
                 }))
                 return false;
             bool moved = false;

@@ -174,12 +174,12 @@ bool clsDATEN::LOESCHEN(const QString& SPI1, const FilterValue& SPI1W, const QSt
         return false;
     }
     if (rows.isOpen()) {
-        const auto empty = guard.test([&] { return rows.atEnd(); });
-        if (!empty) {
+        const auto any = guard.test([&] { return !rows.atEnd(); });
+        if (!any) {
             rollback();
             return false;
         }
-        if (!*empty) {
+        if (*any) {
             bool cancelled = !guard.step([&] { rows.moveFirst(); });
             while (!cancelled && !rows.atEnd()) {
                 cancelled = !guard.step([&] { rows.deleteCurrent(); }) || !guard.step([&] { rows.moveNext(); });

@@ -182,7 +182,9 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
 
 bool FlexGrid::Enabled() const
 {
-    return m_table->isEnabled();
+    // The grid's own switch: a grid inside a window that is disabled for a while stays enabled
+    // (and keeps its data), as the grid editor marks an emptied grid by disabling the grid itself.
+    return !m_table->testAttribute(Qt::WA_ForceDisabled);
 }
 
 void FlexGrid::setEnabled(bool enabled)

@@ -401,6 +401,32 @@ private slots:
         verifyNoUnexpectedBox();
     }
 
+    // Without a record-key column the selection is the whole table; a write must not overwrite and
+    // delete the other samples' rows.
+    void writerNeedsARecordKey_data()
+    {
+        QTest::addColumn<bool>("array");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("single value") << false
+                                      << "Wert neu kann nicht in die Spalte GB der Tabelle E2 gespeichert werden!";
+        QTest::newRow("array") << true << "Werte können nicht in Spalte GB der Tabelle E2 gespeichert werden!";
+    }
+    void writerNeedsARecordKey()
+    {
+        QFETCH(bool, array);
+        QFETCH(QString, text);
+        exec("INSERT INTO E2 (ID, GB) VALUES (1, 'a'), (2, 'b'), (3, 'c')");
+        clsDATEN data(*m_main);
+        data.setETABELLE("E2");
+        data.setESPID("");
+        m_main->scripted().queueMessage(MsgResult::Ok);
+        QVERIFY(!(array ? data.DVTTF("GB", QStringList{"neu"}) : data.DVTT("GB", "neu")));
+        QCOMPARE(m_main->scripted().lastMessage().text, text);
+        QCOMPARE(m_main->scripted().lastMessage().title, QString("Datenfehler"));
+        QCOMPARE(column(db(), "SELECT GB FROM E2 ORDER BY ID"), QStringList({"a", "b", "c"}));
+        verifyNoUnexpectedBox();
+    }
+
     void rejectedRowLeavesTableUnchanged()
     {
         seedStages();

@@ -242,6 +242,66 @@ private slots:
         QVERIFY(m_main->scripted().lastMessage().text.contains("eingelesen werden!"));
     }
 
+    void badColumnNumberFillsNoOtherColumn()
+    {
+        storeStages(2);
+        FlexGrid g = grid({{"a", "b"}});
+        m_main->scripted().queueMessage(MsgResult::Ok);
+        m_main->scripted().queueMessage(MsgResult::Ok);
+        QVERIFY(m_data->DTFF("SI", g, "x", "NR"));
+        QCOMPARE(m_main->scripted().messages().size(), 2);
+        QCOMPARE(column(g, 0), QStringList({"a", ""}));
+        QCOMPARE(column(g, 1), QStringList({"b", ""}));
+        verifyNoUnexpectedBox();
+    }
+
+    // Only the grid's own switch marks an emptied grid: a grid in a window disabled for a while holds
+    // its rows all the same.
+    void gridInADisabledWindowIsWritten()
+    {
+        storeStages(3);
+        QWidget window;
+        auto* table = new QTableWidget(&window);
+        FlexGrid g(*table);
+        g.setCols(2);
+        g.setRows(3);
+        for (int r = 1; r < 3; ++r) {
+            g.setTextMatrix(r, 0, QString::number(r - 1));
+            g.setTextMatrix(r, 1, QString::number(5 * r));
+        }
+        window.setEnabled(false);
+        QVERIFY(g.Enabled());
+        QVERIFY(save(g));
+        QCOMPARE(stages(), QStringList({"0:5", "1:10"}));
+        g.setEnabled(false);
+        window.setEnabled(true);
+        QVERIFY(!g.Enabled());
+        verifyNoUnexpectedBox();
+    }
+
+    void enabledGridWithoutDataRows_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("OK saves it as empty") << int(MsgResult::Ok) << true << QStringList();
+        QTest::newRow("Cancel keeps the rows") << int(MsgResult::Cancel) << false << QStringList({"0:10", "1:20"});
+    }
+    void enabledGridWithoutDataRows()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, result);
+        QFETCH(QStringList, after);
+        storeStages(2);
+        FlexGrid g = grid({});
+        m_main->scripted().queueMessage(MsgResult(answer));
+        QCOMPARE(m_data->DFTF("SI", g, "1", "NR"), result);
+        QVERIFY2(m_main->scripted().lastMessage().text.contains("geschrieben werden!\r\nVB-Error: 9\r\n"),
+                 qPrintable(m_main->scripted().lastMessage().text));
+        QCOMPARE(stages(), after);
+        verifyNoUnexpectedBox();
+    }
+
     void flexGridView()
     {
         FlexGrid g(*m_table);
