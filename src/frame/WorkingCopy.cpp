@@ -148,7 +148,15 @@ bool WorkingCopy::prepare()
     box.icon = MsgIcon::Question;
     if (m_main.dialogs().message(box) == MsgResult::Yes)
         return true;
-    copyFresh(workingCopy);
+    try {
+        copyFresh(workingCopy);
+    } catch (...) {
+        // The interrupted run's copy is still there and the run goes on with it: it holds changes
+        // the project database lacks, so quitting asks, and an end without saving keeps it.
+        if (QFileInfo::exists(workingCopy))
+            m_main.setGEAENDERT(true);
+        throw;
+    }
     return false;
 }
 
@@ -156,9 +164,12 @@ bool WorkingCopy::prepare()
 // stale journal would otherwise be played back into the fresh copy. Should the start die after
 // that, there is no working copy and the next start simply copies again. It goes only once the
 // project database has shown itself sound: a damaged project database must not cost the copy too.
+// A writer killed while it wrote into the project database left a journal beside it; played back,
+// the project database is whole again and can be copied.
 void WorkingCopy::copyFresh(const QString& workingCopy)
 {
     const QString project = projectDatabase();
+    DatabaseFile::recover(project);
     DatabaseFile::verify(project);
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);

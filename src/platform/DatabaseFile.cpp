@@ -199,9 +199,14 @@ void DatabaseFile::verify(const QString& path)
             if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
                 problem = query.lastError().text();
             } else {
+                // A badly damaged file yields a hundred lines of findings; the box shows the first few.
                 QStringList findings;
-                while (query.next())
-                    findings << query.value(0).toString();
+                while (query.next() && findings.size() <= 3)
+                    findings += query.value(0).toString().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+                if (findings.size() > 3) {
+                    findings.resize(3);
+                    findings << QStringLiteral("...");
+                }
                 if (findings != QStringList{QStringLiteral("ok")})
                     problem = findings.isEmpty() ? QStringLiteral("no answer") : findings.join(QStringLiteral("; "));
             }
@@ -221,8 +226,36 @@ void DatabaseFile::verify(const QString& path)
     }
 }
 
+void DatabaseFile::recover(const QString& path)
+{
+    if (!hasJournal(path))
+        return;
+    QString problem;
+    {
+        ScopedDatabase db(path, false);
+        if (!db.isOpen()) {
+            problem = db.error();
+        } else {
+            QSqlQuery query(db.database());
+            if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
+                problem = query.lastError().text();
+        }
+    }
+    if (!problem.isEmpty()) {
+        const QString text = (english() ? QStringLiteral("The database %1 could not be restored: %2")
+                                        : QStringLiteral("Die Datenbank %1 konnte nicht wiederhergestellt werden: %2"))
+                                 .arg(shown(path), problem);
+        throw VbError(ErrorNumber::Database, text);
+    }
+}
+
 void DatabaseFile::copyReplacing(const QString& source, const QString& target, const QString& temporary)
 {
+    // Read-only is the file's own protection against being overwritten; a rename would pass it by.
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (QFileInfo(target).isFile() && !(QFile::permissions(target) & anyWrite))
+        fail(ErrorNumber::PermissionDenied, target);
+
     QFile in(source);
     if (!QFileInfo(source).isFile())
         fail(ErrorNumber::FileNotFound, source);

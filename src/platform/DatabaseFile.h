@@ -20,12 +20,18 @@ public:
 
     // Replaces target by a copy of source. The copy is written to `temporary` (a file in the
     // target's folder, removed first when a killed copy left it behind), synced, compared in size,
-    // checked with verify() and then renamed over target. Target keeps its permissions. On failure
-    // the temporary file is removed and target is untouched.
+    // checked with verify() and then renamed over target. Target keeps its permissions; a target
+    // that nobody may write (read-only) is refused, as any copy onto it would be. On failure the
+    // temporary file is removed and target is untouched.
     static void copyReplacing(const QString& source, const QString& target, const QString& temporary);
 
     // Throws unless the file opens as an SQLite database and passes SQLite's quick check.
     static void verify(const QString& path);
+
+    // Lets SQLite play back the journal a writer killed in mid-write left beside the file, so that
+    // the file on disk is whole again; without a journal nothing is opened. A journal that a writer
+    // still at work holds is left to it. Throws when the file cannot be opened for that.
+    static void recover(const QString& path);
 
     // Writes a compacted copy of source into target (SQLite's VACUUM INTO) and syncs it to disk.
     // A target left behind by an earlier run is removed first; source is only read.

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 using namespace plova;
@@ -64,6 +66,7 @@ private slots:
     void leftoverCopy();
     void leftoverJournalIsNotPlayedIntoFreshCopy();
     void damagedProjectDoesNotCostLeftoverCopy();
+    void journalOfKilledProjectWriterIsPlayedBack();
 
     void saveCopiesWorkingCopyBack();
     void compactionQuestion_data();
@@ -172,6 +175,60 @@ void TestWorkingCopy::damagedProjectDoesNotCostLeftoverCopy()
     QCOMPARE(number, int(ErrorNumber::Database));
     QCOMPARE(contents(next.workingCopyPath()), before);
     QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
+
+    // After OK the start goes on with that copy. It holds what the project database lacks, so the
+    // quit asks, and Yes puts the sound copy in place of the damaged project database.
+    QVERIFY(next.GEAENDERT());
+    next.scripted().clear();
+    next.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(!next.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+    next.shutdown().MDIForm_Unload();
+    QCOMPARE(next.scripted().messages().size(), 1);
+    QCOMPARE(next.scripted().lastMessage().text,
+             QStringLiteral("Sollen die Änderungen in Projekt P1 gespeichert werden?"));
+    DatabaseFile::verify(next.projectDatabase());
+    QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
+    QVERIFY(!QFile::exists(next.workingCopyPath()));
+}
+
+// A writer killed while it wrote into the project database left its journal beside it. The start
+// lets SQLite play it back and copies the project database as it was before that write.
+void TestWorkingCopy::journalOfKilledProjectWriterIsPlayedBack()
+{
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    const QString scratch = project + QStringLiteral(".scratch");
+    QVERIFY(QFile::copy(project, scratch));
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        db.setDatabaseName(scratch);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("PRAGMA cache_size=1")));
+        QVERIFY(q.exec(QStringLiteral("BEGIN")));
+        QVERIFY(q.exec(QStringLiteral("UPDATE [E1] SET [KEN]='X' || [KEN]")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE [BIG] ([B] BLOB)")));
+        for (int i = 0; i < 200; ++i)
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO [BIG] VALUES (randomblob(5000))")));
+        // The file and its journal as a killed writer leaves them.
+        QVERIFY(QFile::exists(scratch + QStringLiteral("-journal")));
+        QFile::remove(project);
+        QVERIFY(QFile::copy(scratch, project));
+        QVERIFY(QFile::copy(scratch + QStringLiteral("-journal"), project + QStringLiteral("-journal")));
+        QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    QFile::remove(scratch);
+
+    QVERIFY(run.start());
+    QVERIFY(run.scripted().messages().isEmpty());
+    QVERIFY(!run.GEAENDERT());
+    QVERIFY(!DatabaseFile::hasJournal(project));
+    DatabaseFile::verify(run.workingCopyPath());
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), original);
+    QCOMPARE(WorkingCopyFixture::samples(project), original);
 }
 
 void TestWorkingCopy::saveCopiesWorkingCopyBack()
@@ -340,6 +397,7 @@ void TestWorkingCopy::failedSaveKeepsEverything_data()
     QTest::newRow("project folder is a file") << QStringLiteral("project folder is a file") << int(MsgResult::Ok);
     QTest::newRow("working copy being written") << QStringLiteral("journal") << int(MsgResult::Ok);
     QTest::newRow("working copy damaged") << QStringLiteral("damaged") << int(MsgResult::Ok);
+    QTest::newRow("project database read-only") << QStringLiteral("read-only") << int(MsgResult::Ok);
 }
 
 // The project folder cannot take the copy (the tests run as root, so a folder or file stands where
@@ -370,6 +428,9 @@ void TestWorkingCopy::failedSaveKeepsEverything()
         QByteArray damaged = workingBefore;
         damaged.truncate(damaged.size() / 2);
         writeFile(run.workingCopyPath(), damaged);
+    } else if (fault == QLatin1String("read-only")) {
+        QVERIFY(
+            QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
     }
     const QByteArray workingCopyNow = contents(run.workingCopyPath());
 

@@ -268,6 +268,7 @@ void TestWorkingCopyFiles::failedCopyLeavesTargetIntact_data()
         << QStringLiteral("temporary folder") << int(ErrorNumber::PermissionDenied);
     QTest::newRow("temporary file in a missing folder") << QStringLiteral("temporary unreachable") << 75;
     QTest::newRow("folder in place of the target") << QStringLiteral("target folder") << 75;
+    QTest::newRow("read-only target") << QStringLiteral("target read-only") << int(ErrorNumber::PermissionDenied);
 }
 
 // Whatever goes wrong, the target keeps its old content and no temporary file stays behind.
@@ -298,6 +299,8 @@ void TestWorkingCopyFiles::failedCopyLeavesTargetIntact()
     } else if (fault == QLatin1String("target folder")) {
         target = dir.filePath(QStringLiteral("folder.mdb"));
         QVERIFY(QDir(dir.path()).mkpath(target + QStringLiteral("/inside")));
+    } else if (fault == QLatin1String("target read-only")) {
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
     const QByteArray before = contents(target);
 
@@ -362,6 +365,12 @@ void TestWorkingCopyFiles::verifyRejectsDamagedFiles()
         writeFile(path, data);
     }
     QCOMPARE(thrownNumber([&] { DatabaseFile::verify(path); }), number);
+    // However many faults SQLite finds, the description stays short enough for a box.
+    try {
+        DatabaseFile::verify(path);
+    } catch (const VbError& error) {
+        QVERIFY2(error.description().size() < 400, qPrintable(error.description()));
+    }
 }
 
 void TestWorkingCopyFiles::vacuumIntoCompactsWithoutTouchingSource()
