@@ -139,6 +139,7 @@ private:
     bool handOver(GuardedSteps& guard, bool& ended);
     void handBackToFrameProgram();
     StartUpResult endStartUp(const QString& message);
+    void showMaximisedOnScreen();
     void showWithStartScreen();
 
     // Makes the working copy of the project database and answers the changed flag it leaves.

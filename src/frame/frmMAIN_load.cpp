@@ -46,7 +46,15 @@ StartUpResult frmMAIN::MDIForm_Load()
     const QString title = m_environment.programTitle();
     GuardedSteps guard(m_dialogs,
                        ErrorBoxStyle{QStringLiteral("VB-Error: "), title, MsgIcon::Warning, MsgButtons::OkCancel});
-    const auto cancelled = [this] { return endStartUp(QString()); };
+    // Cancel leaves the start-up. Without the working connection no command could work, so the
+    // program ends then; once it is open the window runs on with what the start-up has done.
+    const auto cancelled = [this] {
+        if (!m_cnnX)
+            return endStartUp(QString());
+        if (!isVisible())
+            showMaximisedOnScreen();
+        return StartUpResult::runOn();
+    };
 
     // Language and decimal separator of the user's locale.
     if (!guard.step([&] { m_SPRACHE = LANDESEINSTELLUNG(0, 0x59) == QLatin1String("en") ? 1 : 3; }))
@@ -223,12 +231,17 @@ void frmMAIN::handBackToFrameProgram()
     });
 }
 
-void frmMAIN::showWithStartScreen()
+void frmMAIN::showMaximisedOnScreen()
 {
     // Without a window manager the maximised state is never applied; the window then still fills the screen.
     if (const QScreen* screen = this->screen())
         setGeometry(screen->availableGeometry());
     showMaximized();
+}
+
+void frmMAIN::showWithStartScreen()
+{
+    showMaximisedOnScreen();
     processEvents();
     const QSize inner = m_mdiArea->viewport()->size();
     auto* startScreen = new mdiAUTOSTART(*this);

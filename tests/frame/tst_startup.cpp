@@ -81,6 +81,8 @@ private slots:
     void missingProjectDatabaseInDeveloperMode();
     void unreadableSettingsLeadToTheFrameProgramMessage();
     void cancelInAnErrorBoxEndsTheStartUp();
+    void failureAfterTheWorkingConnection_data();
+    void failureAfterTheWorkingConnection();
     void projectPathShortening_data();
     void projectPathShortening();
 };
@@ -374,6 +376,38 @@ void TestStartUp::cancelInAnErrorBoxEndsTheStartUp()
     QCOMPARE(run.boxes.messages().size(), 1);
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     QVERIFY(!run.main->isVisible());
+}
+
+void TestStartUp::failureAfterTheWorkingConnection_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK goes on to the start screen") << int(MsgResult::Ok);
+    QTest::newRow("Cancel leaves the start-up, the window runs on") << int(MsgResult::Cancel);
+}
+
+void TestStartUp::failureAfterTheWorkingConnection()
+{
+    QFETCH(int, answer);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    // The active-samples panel cannot read the project's sample table.
+    suite.openProject()->execute(QStringLiteral("ALTER TABLE [E1] RENAME COLUMN [AKT] TO [AKTIV]"));
+    Run run(suite);
+    run.boxes.queueMessage(MsgResult(answer));
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QCOMPARE(run.boxes.messages().size(), 1);
+    QVERIFY(run.boxes.lastMessage().text.startsWith(QStringLiteral("VB-Error: ")));
+    QCOMPARE(run.boxes.lastMessage().buttons, MsgButtons::OkCancel);
+
+    // The program works on its working copy either way; it never runs hidden.
+    QVERIFY(result.running);
+    QVERIFY(run.main->cnnX());
+    QVERIFY(run.main->isVisible());
+    QVERIFY(QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(adminProgram(suite), QStringLiteral("PLOVA"));
+    QCOMPARE(run.main->panel(6)->text(), QStringLiteral("Datensatz"));
+    QCOMPARE(run.main->startScreen() != nullptr, MsgResult(answer) == MsgResult::Ok);
 }
 
 void TestStartUp::projectPathShortening_data()
