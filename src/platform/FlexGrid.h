@@ -32,7 +32,7 @@ public:
     int FixedCols() const;
     void setFixedCols(int cols);
 
-    // Text of one cell; rows and columns from 0. A cell outside the grid throws VbError 381.
+    // Text of one cell; rows and columns from 0. A cell outside the grid throws VbError 9 (subscript out of range).
     QString TextMatrix(int row, int col) const;
     void setTextMatrix(int row, int col, const QString& text);
 
