@@ -9,6 +9,7 @@
 #include "platform/VbError.h"
 
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -108,12 +109,22 @@ QString WorkingCopy::saveTemporaryPath(const QString& projectDatabase, const QSt
     return projectDatabase + QLatin1Char('.') + user + QStringLiteral(".tmp");
 }
 
+QString WorkingCopy::projectMarkPath(const QString& workingCopy)
+{
+    const QFileInfo info(workingCopy);
+    return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".project"));
+}
+
 bool WorkingCopy::lock()
 {
     if (!m_lock)
         m_lock = std::make_unique<InstanceLock>(InstanceLock::pathFor(path()));
-    if (m_lock->tryLock())
-        return true;
+    if (m_lock->tryLock()) {
+        if (belongsToProject())
+            return true;
+        m_lock->unlock();
+        return false;
+    }
     MessageRequest box;
     box.text = alreadyOpenMessage(m_main.SPRACHE());
     box.title = m_main.environment().programTitle();
@@ -121,6 +132,36 @@ bool WorkingCopy::lock()
     box.icon = MsgIcon::Warning;
     m_main.dialogs().message(box);
     return false;
+}
+
+// The working copy belongs to the user, not to a project. One that an interrupted run of another
+// project left holds that project's changes: offered here, they would be saved over this project's
+// database. It waits for its own project. Where that project is gone, it is offered as ever.
+bool WorkingCopy::belongsToProject()
+{
+    const QString workingCopy = path();
+    QFile mark(projectMarkPath(workingCopy));
+    if (!QFileInfo::exists(workingCopy) || !mark.open(QIODevice::ReadOnly))
+        return true;
+    const QFileInfo marked(QString::fromUtf8(mark.readAll()).trimmed());
+    const QFileInfo here(projectDatabase());
+    if (!marked.isFile() || marked.canonicalFilePath() == here.canonicalFilePath())
+        return true;
+    MessageRequest box;
+    box.text = otherProjectMessage(m_main.SPRACHE(), marked.absoluteDir().dirName());
+    box.title = m_main.environment().programTitle();
+    box.buttons = MsgButtons::Ok;
+    box.icon = MsgIcon::Warning;
+    m_main.dialogs().message(box);
+    return false;
+}
+
+// Best effort: without the mark a leftover working copy is offered to whichever project starts next.
+void WorkingCopy::markProject(const QString& workingCopy)
+{
+    QFile mark(projectMarkPath(workingCopy));
+    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        mark.write(QFileInfo(projectDatabase()).absoluteFilePath().toUtf8() + '\n');
 }
 
 bool WorkingCopy::isLocked() const
@@ -146,8 +187,10 @@ bool WorkingCopy::prepare()
     box.title = m_main.environment().programTitle();
     box.buttons = MsgButtons::YesNo;
     box.icon = MsgIcon::Question;
-    if (m_main.dialogs().message(box) == MsgResult::Yes)
+    if (m_main.dialogs().message(box) == MsgResult::Yes) {
+        markProject(workingCopy);
         return true;
+    }
     try {
         copyFresh(workingCopy);
     } catch (...) {
@@ -173,6 +216,7 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     DatabaseFile::verify(project);
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);
+    markProject(workingCopy);
     DatabaseFile::copyReplacing(project, workingCopy, workingCopy + QStringLiteral(".tmp"));
 }
 
@@ -307,6 +351,7 @@ void WorkingCopy::remove()
     const QString workingCopy = path();
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);
+    QFile::remove(projectMarkPath(workingCopy));
 }
 
 float WorkingCopy::megabytes(qint64 bytes)
@@ -346,6 +391,17 @@ QString WorkingCopy::compactionReport(int language, float percent, float megabyt
                           number(megabytes) + QStringLiteral(" MB!"),
                       QStringLiteral("Datenbank wurde um ") + number(percent) + QStringLiteral(" % auf ") +
                           number(megabytes) + QStringLiteral(" MB komprimiert !"));
+}
+
+QString WorkingCopy::otherProjectMessage(int language, const QString& project)
+{
+    return byLanguage(language,
+                      QStringLiteral("The working copy holds unsaved data of project ") + project +
+                          QStringLiteral("!") + crlf + QStringLiteral("Please open project ") + project +
+                          QStringLiteral(" first and save or discard them there."),
+                      QStringLiteral("Die Arbeitskopie enthält nicht gespeicherte Daten von Projekt ") + project +
+                          QStringLiteral("!") + crlf + QStringLiteral("Bitte zuerst Projekt ") + project +
+                          QStringLiteral(" öffnen und sie dort speichern oder verwerfen."));
 }
 
 QString WorkingCopy::alreadyOpenMessage(int language)

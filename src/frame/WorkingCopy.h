@@ -42,9 +42,12 @@ public:
     // Where the save writes the copy before it replaces the project database; one per user, so
     // that two users saving the same project never share it.
     static QString saveTemporaryPath(const QString& projectDatabase, const QString& user);
+    // Beside the working copy: the project database the working copy was made from.
+    static QString projectMarkPath(const QString& workingCopy);
 
-    // Takes the instance lock beside the working copy. false (after telling the user) when another
-    // run of the program for this user holds it: that run owns the working copy, this one is to end.
+    // Takes the instance lock beside the working copy. false (after telling the user) when the
+    // working copy is not this run's to take: another run of the program for this user holds it, or
+    // an interrupted run of another project left it with that project's data. This run is to end.
     bool lock();
     bool isLocked() const;
     void unlock();
@@ -76,9 +79,12 @@ public:
     static QString compactionQuestion(int language, float megabytes);
     static QString compactionReport(int language, float percent, float megabytes);
     static QString alreadyOpenMessage(int language);
+    static QString otherProjectMessage(int language, const QString& project);
 
 private:
     void copyFresh(const QString& workingCopy);
+    bool belongsToProject();
+    void markProject(const QString& workingCopy);
     void copyBack();
     bool reopen();
 

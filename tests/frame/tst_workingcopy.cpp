@@ -85,6 +85,8 @@ private slots:
     void killedCompactionLeavesWorkingCopyIntact();
 
     void secondRunForSameUserEnds();
+    void leftoverOfAnotherProject_data();
+    void leftoverOfAnotherProject();
 };
 
 void TestWorkingCopy::firstStartCopiesWithoutQuestion()
@@ -569,6 +571,66 @@ void TestWorkingCopy::secondRunForSameUserEnds()
     third.scripted().queueMessage(MsgResult::Yes);
     QVERIFY(third.start());
     QCOMPARE(WorkingCopyFixture::samples(third.workingCopyPath()), withB3);
+}
+
+void TestWorkingCopy::leftoverOfAnotherProject_data()
+{
+    QTest::addColumn<QString>("mark"); // the project the leftover working copy was made from
+    QTest::addColumn<bool>("offered"); // the interrupted-run question comes, the run goes on
+    QTest::newRow("this project") << QStringLiteral("P1") << true;
+    QTest::newRow("another project") << QStringLiteral("P2") << false;
+    QTest::newRow("another project, since removed") << QStringLiteral("gone") << true;
+    QTest::newRow("not known") << QString() << true;
+}
+
+// The working copy is the user's, not the project's: a copy that an interrupted run of project P2
+// left must not be offered to P1, where Yes and a save would put P2's samples over P1's.
+void TestWorkingCopy::leftoverOfAnotherProject()
+{
+    QFETCH(QString, mark);
+    QFETCH(bool, offered);
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    WorkingCopyFixture next(suite);
+    const QString markPath = WorkingCopy::projectMarkPath(next.workingCopyPath());
+    QCOMPARE(QString::fromUtf8(contents(markPath)).trimmed(), next.projectDatabase());
+    const QString other = next.suiteFolder() + QStringLiteral("/PROJEKTE/P2/PLOVA.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+    QVERIFY(QFile::copy(next.projectDatabase(), other));
+    if (mark.isEmpty())
+        QVERIFY(QFile::remove(markPath));
+    else if (mark == QLatin1String("P2"))
+        writeFile(markPath, other.toUtf8() + '\n');
+    else if (mark == QLatin1String("gone"))
+        writeFile(markPath, next.suiteFolder().toUtf8() + "/PROJEKTE/P3/PLOVA.mdb\n");
+    const QByteArray before = contents(next.workingCopyPath());
+
+    next.scripted().queueMessage(offered ? MsgResult::Yes : MsgResult::Ok);
+    QCOMPARE(next.start(), offered);
+
+    QCOMPARE(next.scripted().messages().size(), 1);
+    const MessageRequest& box = next.scripted().lastMessage();
+    if (offered) {
+        QCOMPARE(box.text, WorkingCopy::interruptedQuestion(3));
+        QVERIFY(next.GEAENDERT());
+        QCOMPARE(QString::fromUtf8(contents(markPath)).trimmed(), next.projectDatabase());
+        // Saved and ended, nothing of the working copy stays behind.
+        QVERIFY(next.workingCopy().save());
+        QVERIFY(!next.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+        next.shutdown().MDIForm_Unload();
+        QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
+        QCOMPARE(QDir(QFileInfo(next.workingCopyPath()).path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("PLOVA.lock")});
+    } else {
+        QCOMPARE(box.text, QStringLiteral("Die Arbeitskopie enthält nicht gespeicherte Daten von Projekt P2!\r\n"
+                                          "Bitte zuerst Projekt P2 öffnen und sie dort speichern oder verwerfen."));
+        QCOMPARE(box.title, QStringLiteral("PLOVA"));
+        QCOMPARE(box.buttons, MsgButtons::Ok);
+        QCOMPARE(box.icon, MsgIcon::Warning);
+        QVERIFY(!next.workingCopy().isLocked());
+        QCOMPARE(contents(next.workingCopyPath()), before);
+        QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), original);
+    }
 }
 
 QTEST_MAIN(TestWorkingCopy)

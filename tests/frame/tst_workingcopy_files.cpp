@@ -237,6 +237,8 @@ void TestWorkingCopyFiles::temporaryNames()
              QStringLiteral("/p/P1/PLOVA.mdb.TESTER.tmp"));
     QCOMPARE(InstanceLock::pathFor(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
              QStringLiteral("/s/BENUTZER/TESTER/PLOVA.lock"));
+    QCOMPARE(WorkingCopy::projectMarkPath(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
+             QStringLiteral("/s/BENUTZER/TESTER/PLOVA.project"));
 }
 
 void TestWorkingCopyFiles::copyReplacesTargetWithCompleteCopy()
