@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plova {
@@ -287,8 +288,15 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
     in.close();
     verify(temporary);
 
-    if (QFileInfo::exists(target))
+    if (QFileInfo::exists(target)) {
+        // In a project folder shared by a group, the others of the group must still read the file.
+        struct stat targetStatus = {};
+        if (::stat(QFile::encodeName(target).constData(), &targetStatus) == 0) {
+            [[maybe_unused]] const int changed =
+                ::chown(QFile::encodeName(temporary).constData(), uid_t(-1), targetStatus.st_gid);
+        }
         QFile::setPermissions(temporary, QFile::permissions(target));
+    }
     replace(temporary, target);
     guard.release();
     // A journal a crashed writer left beside the old file belongs to that file; SQLite would play

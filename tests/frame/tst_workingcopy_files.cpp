@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <unistd.h>
+
 using namespace plova;
 
 namespace {
@@ -249,8 +251,12 @@ void TestWorkingCopyFiles::copyReplacesTargetWithCompleteCopy()
     makeDatabase(source, 50);
     makeDatabase(target, 3);
     QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+    // The group of a shared project folder (the tests run as root, which may give any group).
+    const uint group = QFileInfo(target).groupId() + 4321;
+    QVERIFY(::chown(QFile::encodeName(target).constData(), uid_t(-1), gid_t(group)) == 0);
 
     DatabaseFile::copyReplacing(source, target, temporary);
+    QCOMPARE(QFileInfo(target).groupId(), group);
 
     QCOMPARE(contents(target), contents(source));
     QCOMPARE(rowCount(target), 50);
