@@ -93,10 +93,10 @@ void Shutdown::MDIForm_Unload()
 {
     Environment& env = m_main.environment();
     GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), env.programTitle()});
-    const bool keep = keepsWorkingCopy();
-
     if (!guard.step([&] { m_host.unloadWindows(); }))
         return;
+    // Asked after the windows: one that writes what it still holds as it unloads leaves changes too.
+    const bool keep = keepsWorkingCopy();
 
     if (!m_host.developerMode()) {
         // The user's row goes back to the frame program.

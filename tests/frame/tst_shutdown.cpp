@@ -66,6 +66,7 @@ private slots:
     void keptInterruptedCopyIsOfferedAtQuit();
     void failedSaveAtQuitKeepsWorkingCopy();
     void sessionEndKeepsUnsavedChangesForNextStart();
+    void changesWrittenWhileWindowsUnloadAreKept();
     void developerModeLeavesAdminAlone();
     void missingAdminRowDoesNotStopShutdown();
 };
@@ -296,6 +297,26 @@ void TestShutdown::sessionEndKeepsUnsavedChangesForNextStart()
     QCOMPARE(next.scripted().messages().size(), 1);
     QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
     QVERIFY(next.GEAENDERT());
+}
+
+// A window that writes what it still holds as the shutdown unloads it leaves changes nobody was
+// asked about: the working copy keeps them for the next start.
+void TestShutdown::changesWrittenWhileWindowsUnloadAreKept()
+{
+    std::shared_ptr<QTemporaryDir> suite;
+    {
+        WorkingCopyFixture run;
+        QVERIFY(run.start());
+        run.setOnUnloadWindows([&run] { run.addSample(QStringLiteral("B3")); });
+        QVERIFY(!run.shutdown().MDIForm_QueryUnload(UnloadMode::SessionEnd, false));
+        run.shutdown().MDIForm_Unload();
+        QVERIFY(QFile::exists(run.workingCopyPath()));
+        suite = run.suite();
+    }
+    WorkingCopyFixture next(suite);
+    next.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(next.start());
+    QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
 }
 
 void TestShutdown::developerModeLeavesAdminAlone()

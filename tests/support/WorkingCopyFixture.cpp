@@ -101,7 +101,11 @@ void WorkingCopyFixture::wire()
 
     Shutdown::Host shutdownHost;
     shutdownHost.caption = [this](const QString& item) { return caption(item); };
-    shutdownHost.unloadWindows = [this] { ++m_unloadedWindows; };
+    shutdownHost.unloadWindows = [this] {
+        ++m_unloadedWindows;
+        if (m_onUnloadWindows)
+            m_onUnloadWindows();
+    };
     shutdownHost.developerMode = [this] { return m_developerMode; };
     shutdownHost.archive = [this] { return m_archive.get(); };
     shutdownHost.closeSharedConnections = [this] { m_archive.reset(); };

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include <memory>
 
 namespace plova::test {
@@ -60,6 +62,8 @@ public:
     Environment& env() { return m_environment; }
     Connection* archive() { return m_archive.get(); }
     int unloadedWindows() const { return m_unloadedWindows; }
+    // What the program's windows do as the shutdown unloads them.
+    void setOnUnloadWindows(std::function<void()> action) { m_onUnloadWindows = std::move(action); }
 
     // --- MainServices
     int SPRACHE() const override { return m_language; }
@@ -97,6 +101,7 @@ private:
     bool m_changed = false;
     bool m_developerMode = false;
     int m_unloadedWindows = 0;
+    std::function<void()> m_onUnloadWindows;
     std::unique_ptr<Connection> m_cnnX;
     std::unique_ptr<Connection> m_archive;
     std::unique_ptr<WorkingCopy> m_workingCopy;
