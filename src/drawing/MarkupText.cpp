@@ -5,8 +5,6 @@
 #include "Variant.h"
 #include "VbError.h"
 
-#include <QLocale>
-
 #include <cmath>
 
 namespace plova {
@@ -94,11 +92,7 @@ QString exponentRewrite(const QString& text)
     const qsizetype e = text.indexOf(QLatin1Char('E'), 0, Qt::CaseInsensitive);
     if (e < 0)
         return text;
-    bool numeric = false;
-    QLocale().toDouble(text.trimmed(), &numeric);
-    if (!numeric)
-        QLocale::c().toDouble(text.trimmed(), &numeric);
-    if (!numeric)
+    if (!Variant::isNumericText(text))
         return text;
     const QString exponent = text.mid(e + 1);
     return text.left(e) + QStringLiteral("*10{h,") + QString::number(exponent.size()) + QLatin1Char('}') + exponent;

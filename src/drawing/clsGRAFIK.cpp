@@ -290,12 +290,19 @@ void clsGRAFIK::LINIE(float XP1, float YP1, float XP2, float YP2, std::optional<
                     y2 = LININT(x1, x2, right, y1, y2);
                     x2 = right;
                 }
-                for (float* y : {&y1, &y2}) {
-                    float* x = (y == &y1) ? &x1 : &x2;
-                    const float edge = *y < top ? top : (*y > bottom ? bottom : *y);
-                    if (edge != *y) {
-                        *x = LININT(y1, y2, edge, x1, x2);
-                        *y = edge;
+                if (y1 == y2) {
+                    // The cuts left a single point on a vertical edge (an end lay on it): there is no slope
+                    // to cut along, and the point is either inside the frame or the segment misses it.
+                    if (y1 < top || y1 > bottom)
+                        return;
+                } else {
+                    for (float* y : {&y1, &y2}) {
+                        float* x = (y == &y1) ? &x1 : &x2;
+                        const float edge = *y < top ? top : (*y > bottom ? bottom : *y);
+                        if (edge != *y) {
+                            *x = LININT(y1, y2, edge, x1, x2);
+                            *y = edge;
+                        }
                     }
                 }
                 constexpr float tolerance = 1e-4f;

@@ -55,8 +55,9 @@ void clsROTATOR::Label(const QString& sText)
     if (!m_device)
         throw VbError(91);
     const TargetFont& surfaceFont = m_device->font();
-    if (surfaceFont.name.toLatin1().size() > 31)
-        throw VbError(ErrorNumber::SubscriptOutOfRange); // the face field holds 32 bytes with its end mark
+    // The face field has room for 32 characters and no more; a longer name does not fit into it.
+    if (surfaceFont.name.toLatin1().size() > 32)
+        throw VbError(ErrorNumber::SubscriptOutOfRange);
     m_font = FontDescription();
     m_font.faceName = surfaceFont.name;
     m_font.height = cellHeight(m_device->pixelsPerInchY(), surfaceFont.size);

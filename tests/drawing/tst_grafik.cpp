@@ -480,10 +480,22 @@ void TestGrafik::linieMatchesGeometricClipping()
     auto g = diagram(f);
     const QRectF area(10, 5, 70, 80);
     QRandomGenerator random(4711);
-    int drawn = 0;
+    QList<QLineF> segments;
     for (int i = 0; i < 2000; ++i) {
         auto coordinate = [&random] { return -20.0 + random.bounded(140.0); };
-        const QLineF s(coordinate(), coordinate(), coordinate(), coordinate());
+        segments.append(QLineF(coordinate(), coordinate(), coordinate(), coordinate()));
+    }
+    // Ends exactly on the edges, at the corners and beyond them, where the cuts meet the frame's corners.
+    const QList<double> xs{-10, 0, 10, 40, 80, 90, 100};
+    const QList<double> ys{-10, 0, 5, 40, 85, 95, 100};
+    for (double x1 : xs)
+        for (double y1 : ys)
+            for (double x2 : xs)
+                for (double y2 : ys)
+                    segments.append(QLineF(x1, y1, x2, y2));
+    int drawn = 0;
+    for (const QLineF& s : segments) {
+        const QString name = QStringLiteral("segment %1,%2 - %3,%4").arg(s.x1()).arg(s.y1()).arg(s.x2()).arg(s.y2());
         // Parametric clipping as the reference.
         double t0 = 0, t1 = 1;
         const double dx = s.dx(), dy = s.dy();
@@ -504,21 +516,19 @@ void TestGrafik::linieMatchesGeometricClipping()
         const bool expected = !outside && (t1 - t0) * s.length() > 0.01;
         m_target->clearRecording();
         g->LINIE(float(s.x1()), float(s.y1()), float(s.x2()), float(s.y2()));
+        // The cuts never divide by zero: no box, whatever the segment.
+        QVERIFY2(m_main->scripted().messages().isEmpty(), qPrintable(name));
         const auto lines = m_target->primitives(DrawPrimitive::Kind::Line);
         if (!expected) {
-            // A touch at a corner may leave a dot; nothing longer.
+            // A touch at a corner or an edge may leave a dot, inside the frame; nothing longer.
             if (!lines.isEmpty()) {
                 const DrawPrimitive& l = lines[0];
-                QVERIFY2(QLineF(l.p1, l.p2).length() < 0.01,
-                         qPrintable(QStringLiteral("segment %1,%2 - %3,%4 drawn %5,%6 - %7,%8")
-                                        .arg(s.x1())
-                                        .arg(s.y1())
-                                        .arg(s.x2())
-                                        .arg(s.y2())
-                                        .arg(l.p1.x())
-                                        .arg(l.p1.y())
-                                        .arg(l.p2.x())
-                                        .arg(l.p2.y())));
+                QVERIFY2(QLineF(l.p1, l.p2).length() < 0.01 && area.adjusted(-1e-3, -1e-3, 1e-3, 1e-3).contains(l.p1),
+                         qPrintable(name + QStringLiteral(" drawn %1,%2 - %3,%4")
+                                               .arg(l.p1.x())
+                                               .arg(l.p1.y())
+                                               .arg(l.p2.x())
+                                               .arg(l.p2.y())));
             }
             continue;
         }
@@ -528,10 +538,9 @@ void TestGrafik::linieMatchesGeometricClipping()
         const QPointF u = lines[0].p1, v = lines[0].p2;
         const bool same = (QLineF(a, u).length() < 1e-3 && QLineF(b, v).length() < 1e-3) ||
                           (QLineF(a, v).length() < 1e-3 && QLineF(b, u).length() < 1e-3);
-        QVERIFY2(same,
-                 qPrintable(QStringLiteral("segment %1,%2 - %3,%4").arg(s.x1()).arg(s.y1()).arg(s.x2()).arg(s.y2())));
+        QVERIFY2(same, qPrintable(name));
     }
-    QVERIFY(drawn > 500);
+    QVERIFY(drawn > 1000);
 }
 
 void TestGrafik::linieWithColourClampsEnds()

@@ -73,6 +73,8 @@ private slots:
 
     void rotatedTextRunsUpwards();
     void rotatedCentredText();
+    void rotatedRunWithALongFaceName_data();
+    void rotatedRunWithALongFaceName();
     void rotatorCellHeight_data();
     void rotatorCellHeight();
     void rotatorKeepsTheScaleAndMapsItsOrigin();
@@ -425,6 +427,34 @@ void TestText::rotatedCentredText()
     QCOMPARE(texts[0].shownText, QStringLiteral("σ"));
     QVERIFY(texts[1].p1.y() < texts[0].p1.y());
     QCOMPARE(texts[1].font.size, 7.0);
+}
+
+void TestText::rotatedRunWithALongFaceName_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("drawn");
+    QTest::newRow("31 characters") << 31 << true;
+    QTest::newRow("32 characters fill the face field") << 32 << true;
+    QTest::newRow("33 characters overflow it") << 33 << false;
+}
+
+void TestText::rotatedRunWithALongFaceName()
+{
+    QFETCH(int, length);
+    QFETCH(bool, drawn);
+    m_g->SCHRIFTEINSTELLUNGEN(QString(length, QLatin1Char('F')), 9, false, false, false, 0);
+    if (!drawn)
+        m_main->scripted().queueMessage(MsgResult::Ok);
+    m_g->TEXT(20, 50, QStringLiteral("Abc"), 0, 90, 0, 0);
+    QCOMPARE(m_target->texts().size(), drawn ? 1 : 0);
+    if (drawn) {
+        QVERIFY(m_main->scripted().messages().isEmpty());
+        return;
+    }
+    QCOMPARE(m_main->scripted().messages().size(), 1);
+    const MessageRequest& m = m_main->scripted().lastMessage();
+    QCOMPARE(m.title, QStringLiteral("Text"));
+    QVERIFY2(m.text.startsWith(QStringLiteral("VB-Fehler: 9\r\n")), qPrintable(m.text));
 }
 
 void TestText::rotatorCellHeight_data()
