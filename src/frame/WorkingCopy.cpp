@@ -123,6 +123,7 @@ bool WorkingCopy::lock()
         if (belongsToProject())
             return true;
         m_lock->unlock();
+        m_heldByAnotherProject = true;
         return false;
     }
     MessageRequest box;

@@ -49,6 +49,8 @@ public:
     // working copy is not this run's to take: another run of the program for this user holds it, or
     // an interrupted run of another project left it with that project's data. This run is to end.
     bool lock();
+    // After a refused lock(): true when no other run holds the copy, only another project's data.
+    bool heldByAnotherProject() const { return m_heldByAnotherProject; }
     bool isLocked() const;
     void unlock();
 
@@ -91,6 +93,7 @@ private:
     MainServices& m_main;
     Host m_host;
     std::unique_ptr<InstanceLock> m_lock;
+    bool m_heldByAnotherProject = false;
 };
 
 } // namespace plova

@@ -54,7 +54,10 @@ bool frmMAIN::prepareWorkingCopy()
 {
     WorkingCopy& copy = workingCopy();
     if (!copy.lock()) {
-        m_anotherRunOwnsWorkingCopy = true;
+        if (copy.heldByAnotherProject())
+            m_workingCopyWaitsForItsProject = true;
+        else
+            m_anotherRunOwnsWorkingCopy = true;
         return false;
     }
     // From here on an end from outside must not leave the working copy half handled.

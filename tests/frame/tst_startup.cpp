@@ -3,6 +3,7 @@
 
 #include "PanelStatusBar.h"
 #include "SuiteFixture.h"
+#include "WorkingCopy.h"
 #include "frmMAIN.h"
 #include "mdiAUTOSTART.h"
 
@@ -79,6 +80,7 @@ private slots:
     void failedCheckEndsAndHandsBack_data();
     void failedCheckEndsAndHandsBack();
     void missingProjectDatabaseInDeveloperMode();
+    void workingCopyOfAnotherProjectEndsAndHandsBack();
     void unreadableSettingsLeadToTheFrameProgramMessage();
     void cancelInAnErrorBoxEndsTheStartUp();
     void failureAfterTheWorkingConnection_data();
@@ -437,6 +439,34 @@ void TestStartUp::projectPathShortening()
     QFETCH(QString, path);
     QFETCH(QString, shown);
     QCOMPARE(frmMAIN::shortenedProjectPath(path), shown);
+}
+
+// A leftover working copy with another project's unsaved data keeps this start out; no run of the
+// program is left behind, so the frame program gets PROG back.
+void TestStartUp::workingCopyOfAnotherProjectEndsAndHandsBack()
+{
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const QString other = suite.projectsFolder() + QStringLiteral("/P2/PLOVA.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+    QVERIFY(QFile::copy(suite.projectDatabase(), other));
+    QVERIFY(QDir().mkpath(QFileInfo(suite.workingCopy()).path()));
+    QVERIFY(QFile::copy(other, suite.workingCopy()));
+    QFile mark(WorkingCopy::projectMarkPath(suite.workingCopy()));
+    QVERIFY(mark.open(QIODevice::WriteOnly));
+    mark.write(other.toUtf8() + '\n');
+    mark.close();
+    const QByteArray before = fileHash(suite.workingCopy());
+
+    Run run(suite);
+    run.boxes.queueMessage(MsgResult::Ok);
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QVERIFY(!result.running);
+    QCOMPARE(run.boxes.messages().size(), 1);
+    QVERIFY(run.boxes.lastMessage().text.startsWith(QStringLiteral("Die Arbeitskopie enthält")));
+    QCOMPARE(adminProgram(suite), QStringLiteral("KALDOR"));
+    QCOMPARE(fileHash(suite.workingCopy()), before);
 }
 
 QTEST_MAIN(TestStartUp)
