@@ -263,11 +263,18 @@ const TableInfo* Connection::tableInfo(const QString& table) const
     }
     {
         QSqlQuery query(database());
-        query.prepare(QStringLiteral("SELECT name, type, \"notnull\" FROM pragma_table_info(?)"));
+        query.prepare(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"));
         query.addBindValue(info.name);
         if (!query.exec())
             throw refusal(query.lastError());
+        int keyColumns = 0;
+        int integerKey = -1;
         while (query.next()) {
+            if (query.value(3).toInt() > 0) {
+                ++keyColumns;
+                if (query.value(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+                    integerKey = int(info.columns.size());
+            }
             ColumnInfo column;
             column.name = query.value(0).toString();
             const QString type = query.value(1).toString().toUpper();
@@ -277,6 +284,9 @@ const TableInfo* Connection::tableInfo(const QString& table) const
             column.notNull = query.value(2).toInt() != 0;
             info.columns << column;
         }
+        // A single INTEGER PRIMARY KEY column is the rowid itself.
+        if (keyColumns == 1 && !createSql.contains(QLatin1String("WITHOUT ROWID"), Qt::CaseInsensitive))
+            info.rowidColumn = integerKey;
     }
 
     // Named constraints <table>_<column>_<kind> refine the kinds; length checks give the text sizes.
@@ -354,15 +364,15 @@ VbError Connection::refusal(const QSqlError& error) const
                         : QStringLiteral("Der Text ist zu lang für %1.").arg(field);
             } else if (kind == QLatin1String("int16")) {
                 description =
-                    QStringLiteral("Der Wert liegt außerhalb des Bereichs von %1 (-32768 bis 32767).").arg(field);
+                    QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-32768 bis 32767).").arg(field);
             } else if (kind == QLatin1String("int32")) {
                 description =
-                    QStringLiteral("Der Wert liegt außerhalb des Bereichs von %1 (-2147483648 bis 2147483647).")
+                    QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-2147483648 bis 2147483647).")
                         .arg(field);
             } else if (kind == QLatin1String("single")) {
                 description = QStringLiteral("Der Wert ist zu groß für %1.").arg(field);
             } else if (kind == QLatin1String("bool")) {
-                description = QStringLiteral("In %1 ist nur Ja oder Nein zulässig.").arg(field);
+                description = QStringLiteral("Für %1 ist nur Ja oder Nein zulässig.").arg(field);
             } else {
                 description = QStringLiteral("Der Wert ist für %1 nicht zulässig.").arg(field);
             }

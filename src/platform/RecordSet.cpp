@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 
 #include <cmath>
+#include <optional>
 
 namespace plova {
 
@@ -399,9 +400,12 @@ void RecordSet::storePending()
 
     QStringList names;
     QList<QVariant> values;
+    std::optional<QVariant> newRowid; // the row key changed: the row is found under its new number
     for (const auto& [column, value] : m_changes) {
         names << bracketed(m_info.columns.at(column).name);
         values << toDatabase(column, value);
+        if (column == m_info.rowidColumn)
+            newRowid = values.last();
     }
 
     QSqlQuery query(connection.database());
@@ -440,6 +444,8 @@ void RecordSet::storePending()
                           QStringLiteral("Der Datensatz ist in der Tabelle \"%1\" nicht mehr vorhanden; "
                                          "die Änderung wurde nicht gespeichert.")
                               .arg(m_table));
+        if (newRowid && !newRowid->isNull())
+            row.rowid = newRowid->toLongLong();
     }
     row.added = false;
     m_changes.clear();

@@ -30,6 +30,8 @@ struct TableInfo
 {
     QString name;
     QList<ColumnInfo> columns; // in table order
+    // The column that is the row key (INTEGER PRIMARY KEY, SQLite's rowid); -1 when there is none.
+    int rowidColumn = -1;
     // Column position by name, without regard to letter case; -1 when there is none.
     int indexOf(const QString& column) const;
 };

@@ -48,6 +48,7 @@ private slots:
     void snapshotDoesNotSeeLaterChanges();
     void addNewStoresTheRowWithDefaults();
     void updateChangesTheCurrentRowOnly();
+    void rowKeepsItsPlaceWhenItsNumberChanges();
     void movingOffAChangedRowStoresIt();
     void cancelUpdateRestores();
     void rowWriterPattern();
@@ -208,6 +209,22 @@ void tst_RecordSet::updateChangesTheCurrentRowOnly()
     }
     QCOMPARE(ids(*m_db, "SELECT [ID] FROM [E1] WHERE [AKT]=true ORDER BY [KEN]"), QStringLiteral("3;4"));
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM [E1] WHERE [AKT]=false").toLong(), 6);
+}
+
+void tst_RecordSet::rowKeepsItsPlaceWhenItsNumberChanges()
+{
+    // E1's record number is its row key: a row given a new number is still the row that later
+    // changes and the deletion reach.
+    RecordSet rs(*m_db, "SELECT * FROM [E1] WHERE [ID]=3");
+    rs.setField("ID", Variant(std::int32_t(30)));
+    rs.update();
+    QCOMPARE(rs.field("KEN").toString(), QStringLiteral("B2/1.5"));
+    rs.setField("KOM", "umnummeriert");
+    rs.update();
+    QCOMPARE(m_db->scalar("SELECT [KOM] FROM [E1] WHERE [ID]=30").toString(), QStringLiteral("umnummeriert"));
+    rs.deleteCurrent();
+    QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM [E1] WHERE [ID] IN (3, 30)").toLong(), 0);
+    QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM [E1]").toLong(), SuiteFixture::demoSampleCount() - 1);
 }
 
 void tst_RecordSet::movingOffAChangedRowStoresIt()
