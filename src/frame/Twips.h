@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QWidget>
 #include <QtMath>
 
@@ -9,16 +10,27 @@ namespace plova {
 class Twips
 {
 public:
-    static int toPixels(const QWidget* widget, double twips) { return qRound(twips * dpi(widget) / 1440.0); }
-    static double fromPixels(const QWidget* widget, int pixels) { return pixels * 1440.0 / dpi(widget); }
+    // Horizontal lengths, and lengths whose direction the layout does not tell apart.
+    static int toPixels(const QWidget* widget, double twips) { return qRound(twips * dpiX(widget) / 1440.0); }
+    static double fromPixels(const QWidget* widget, int pixels) { return pixels * 1440.0 / dpiX(widget); }
     static QRect toPixels(const QWidget* widget, const QRectF& twips)
     {
         return QRect(toPixels(widget, twips.left()), toPixels(widget, twips.top()), toPixels(widget, twips.width()),
                      toPixels(widget, twips.height()));
     }
 
+    // Each axis at its own resolution.
+    static int toPixelsX(const QWidget* widget, double twips) { return toPixels(widget, twips); }
+    static int toPixelsY(const QWidget* widget, double twips) { return qRound(twips * dpiY(widget) / 1440.0); }
+    static QRect rect(const QWidget* widget, double left, double top, double width, double height)
+    {
+        return QRect(toPixelsX(widget, left), toPixelsY(widget, top), toPixelsX(widget, width),
+                     toPixelsY(widget, height));
+    }
+
 private:
-    static double dpi(const QWidget* widget) { return widget ? widget->logicalDpiX() : 96.0; }
+    static double dpiX(const QWidget* widget) { return widget ? widget->logicalDpiX() : 96.0; }
+    static double dpiY(const QWidget* widget) { return widget ? widget->logicalDpiY() : 96.0; }
 };
 
 } // namespace plova

@@ -1,6 +1,8 @@
 #include "frmANZEIGEN.h"
 
-#include "DialogTwips.h"
+#include "Twips.h"
+
+#include "platform/FontMapping.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -24,44 +26,44 @@ frmANZEIGEN::frmANZEIGEN(MainServices& main, LoadedWindows& windows, QWidget* ow
     setObjectName(QStringLiteral("frmANZEIGEN"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setFont(twips::arial(11.25));
-    setFixedSize(twips::toPixelsX(this, 3300), twips::toPixelsY(this, 1875));
+    setFont(FontMapping::widgetFont(QStringLiteral("Arial"), 11.25));
+    setFixedSize(Twips::toPixelsX(this, 3300), Twips::toPixelsY(this, 1875));
 
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setDefault(true);
-    m_cmdOK->setGeometry(twips::rect(this, 210, 1320, 1400, 400));
+    m_cmdOK->setGeometry(Twips::rect(this, 210, 1320, 1400, 400));
     connect(m_cmdOK, &QPushButton::clicked, this, &frmANZEIGEN::cmdOK_Click);
 
     m_cmdABBRECHEN = new QPushButton(this);
     m_cmdABBRECHEN->setObjectName(QStringLiteral("cmdABBRECHEN"));
-    m_cmdABBRECHEN->setGeometry(twips::rect(this, 1710, 1320, 1400, 400));
+    m_cmdABBRECHEN->setGeometry(Twips::rect(this, 1710, 1320, 1400, 400));
     connect(m_cmdABBRECHEN, &QPushButton::clicked, this, &frmANZEIGEN::cmdABBRECHEN_Click);
 
     m_lblSEITEN[0] = new QLabel(this);
     m_lblSEITEN[0]->setObjectName(QStringLiteral("lblSEITEN0"));
-    m_lblSEITEN[0]->move(twips::toPixelsX(this, 240), twips::toPixelsY(this, 300));
+    m_lblSEITEN[0]->move(Twips::toPixelsX(this, 240), Twips::toPixelsY(this, 300));
 
     m_lblSEITE = new QLabel(this);
     m_lblSEITE->setObjectName(QStringLiteral("lblSEITE"));
-    m_lblSEITE->move(twips::toPixelsX(this, 240), twips::toPixelsY(this, 660));
+    m_lblSEITE->move(Twips::toPixelsX(this, 240), Twips::toPixelsY(this, 660));
 
     m_txtSEITE = new QLineEdit(this);
     m_txtSEITE->setObjectName(QStringLiteral("txtSEITE"));
     m_txtSEITE->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_txtSEITE->setMaxLength(1);
-    m_txtSEITE->setGeometry(twips::rect(this, 2670, 600, 405, 375));
+    m_txtSEITE->setGeometry(Twips::rect(this, 2670, 600, 405, 375));
     m_txtSEITE->installEventFilter(this);
 
     m_lblSEITEN[1] = new QLabel(this);
     m_lblSEITEN[1]->setObjectName(QStringLiteral("lblSEITEN1"));
-    m_lblSEITEN[1]->setFont(twips::arial(11.25, true));
-    m_lblSEITEN[1]->setGeometry(twips::rect(this, 2820, 300, 270, 255));
+    m_lblSEITEN[1]->setFont(FontMapping::widgetFont(QStringLiteral("Arial"), 11.25, true));
+    m_lblSEITEN[1]->setGeometry(Twips::rect(this, 2820, 300, 270, 255));
 
     auto* line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(twips::rect(this, 240, 1200 - 15, 3060 - 240, 30));
+    line->setGeometry(Twips::rect(this, 240, 1200 - 15, 3060 - 240, 30));
 
     setTabOrder(m_cmdOK, m_cmdABBRECHEN);
     setTabOrder(m_cmdABBRECHEN, m_txtSEITE);

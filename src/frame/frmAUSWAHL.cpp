@@ -1,6 +1,8 @@
 #include "frmAUSWAHL.h"
 
-#include "DialogTwips.h"
+#include "Twips.h"
+
+#include "platform/FontMapping.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -18,24 +20,24 @@ frmAUSWAHL::frmAUSWAHL(MainServices& main, QWidget* owner)
     setObjectName(QStringLiteral("frmAUSWAHL"));
     setModal(true);
     setWindowTitle(QStringLiteral("Auswahl"));
-    setFont(twips::arial(11.25));
-    setFixedSize(twips::toPixelsX(this, 2565), twips::toPixelsY(this, 4560));
+    setFont(FontMapping::widgetFont(QStringLiteral("Arial"), 11.25));
+    setFixedSize(Twips::toPixelsX(this, 2565), Twips::toPixelsY(this, 4560));
 
     m_cmdOK = new QPushButton(QStringLiteral("OK"), this);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setDefault(true);
-    m_cmdOK->setGeometry(twips::rect(this, 570, 3390, 1440, 400));
+    m_cmdOK->setGeometry(Twips::rect(this, 570, 3390, 1440, 400));
     connect(m_cmdOK, &QPushButton::clicked, this, &frmAUSWAHL::cmdOK_Click);
 
     m_cmdABBRECHEN = new QPushButton(QStringLiteral("Abbrechen"), this);
     m_cmdABBRECHEN->setObjectName(QStringLiteral("cmdABBRECHEN"));
-    m_cmdABBRECHEN->setGeometry(twips::rect(this, 570, 3870, 1440, 400));
+    m_cmdABBRECHEN->setGeometry(Twips::rect(this, 570, 3870, 1440, 400));
     connect(m_cmdABBRECHEN, &QPushButton::clicked, this, &frmAUSWAHL::cmdABBRECHEN_Click);
 
     m_lstKEN = new QListWidget(this);
     m_lstKEN->setObjectName(QStringLiteral("lstKEN"));
     m_lstKEN->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_lstKEN->setGeometry(twips::rect(this, 240, 330, 2070, 2865));
+    m_lstKEN->setGeometry(Twips::rect(this, 240, 330, 2070, 2865));
     connect(m_lstKEN, &QListWidget::itemSelectionChanged, this, [this] {
         if (!m_loading)
             lstKEN_Click();

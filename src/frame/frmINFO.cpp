@@ -7,6 +7,7 @@
 
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
+#include "platform/FontMapping.h"
 #include "platform/MainServices.h"
 
 #include <QFrame>
@@ -18,14 +19,6 @@
 namespace plova {
 
 namespace {
-
-QFont arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
 
 constexpr int LabelLeft = 1800;
 constexpr int VarnholtTops[] = {90, 330, 560, 810, 1140, 1320, 1500, 1680};
@@ -39,7 +32,7 @@ frmINFO::frmINFO(MainServices& main, const mdiAUTOSTART* startScreen, QWidget* p
       m_cmdSCHLIESSEN(new QPushButton(QStringLiteral("Schließen"), this))
 {
     setObjectName(QStringLiteral("frmINFO"));
-    setFont(arial(8.25, false));
+    setFont(FontMapping::widgetFont(QStringLiteral("Arial"), 8.25));
     // The designed outer size, less the window frame and the caption.
     setFixedSize(Twips::toPixels(this, 8955 - 90), Twips::toPixels(this, 7290 - 420));
 
@@ -47,7 +40,7 @@ frmINFO::frmINFO(MainServices& main, const mdiAUTOSTART* startScreen, QWidget* p
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblVARNHOLT%1").arg(i));
         label->setTextFormat(Qt::PlainText);
-        label->setFont(arial(i < 4 ? 9.75 : 8.25, i < 4));
+        label->setFont(FontMapping::widgetFont(QStringLiteral("Arial"), i < 4 ? 9.75 : 8.25, i < 4));
         label->move(Twips::toPixels(this, LabelLeft), Twips::toPixels(this, VarnholtTops[i]));
         m_lblVARNHOLT[i] = label;
     }
@@ -55,7 +48,8 @@ frmINFO::frmINFO(MainServices& main, const mdiAUTOSTART* startScreen, QWidget* p
         auto* label = new QLabel(this);
         label->setObjectName(QStringLiteral("lblINFO%1").arg(i));
         label->setTextFormat(Qt::PlainText);
-        label->setFont(arial(i == 1 || i == 2 ? 12 : 8.25, i == 1 || i == 2));
+        label->setFont(
+            FontMapping::widgetFont(QStringLiteral("Arial"), i == 1 || i == 2 ? 12 : 8.25, i == 1 || i == 2));
         label->move(Twips::toPixels(this, LabelLeft), Twips::toPixels(this, InfoTops[i]));
         m_lblINFO[i] = label;
     }
@@ -76,7 +70,7 @@ frmINFO::frmINFO(MainServices& main, const mdiAUTOSTART* startScreen, QWidget* p
     m_imgTARVO->setPixmap(QPixmap::fromImage(InstitutePictures::logo(shown)));
 
     m_cmdSCHLIESSEN->setObjectName(QStringLiteral("cmdSCHLIESSEN"));
-    m_cmdSCHLIESSEN->setFont(arial(11.25, false));
+    m_cmdSCHLIESSEN->setFont(FontMapping::widgetFont(QStringLiteral("Arial"), 11.25));
     m_cmdSCHLIESSEN->setGeometry(Twips::toPixels(this, QRectF(6330, 6420, 1600, 400)));
     m_cmdSCHLIESSEN->setDefault(true);
     connect(m_cmdSCHLIESSEN, &QPushButton::clicked, this, &frmINFO::cmdSCHLIESSEN_Click);

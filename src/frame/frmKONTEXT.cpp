@@ -1,8 +1,9 @@
 #include "frmKONTEXT.h"
 
-#include "DialogTwips.h"
+#include "Twips.h"
 
 #include "platform/ErrorBox.h"
+#include "platform/FontMapping.h"
 #include "platform/MainServices.h"
 
 #include <QApplication>
@@ -26,31 +27,31 @@ frmKONTEXT::frmKONTEXT(MainServices& main) : QDialog(nullptr, Qt::Tool), m_main(
     setObjectName(QStringLiteral("frmKONTEXT"));
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(false);
-    setFont(twips::arial(9));
-    setFixedSize(twips::toPixelsX(this, 3885), twips::toPixelsY(this, 3780));
+    setFont(FontMapping::widgetFont(QStringLiteral("Arial"), 9));
+    setFixedSize(Twips::toPixelsX(this, 3885), Twips::toPixelsY(this, 3780));
 
     m_fraSKALEN = new QGroupBox(this);
     m_fraSKALEN->setObjectName(QStringLiteral("fraSKALEN"));
-    m_fraSKALEN->setFont(twips::arial(9.75, true));
-    m_fraSKALEN->setGeometry(twips::rect(this, 120, 75, 3675, 2955));
+    m_fraSKALEN->setFont(FontMapping::widgetFont(QStringLiteral("Arial"), 9.75, true));
+    m_fraSKALEN->setGeometry(Twips::rect(this, 120, 75, 3675, 2955));
 
-    const QFont controlFont = twips::arial(9);
+    const QFont controlFont = FontMapping::widgetFont(QStringLiteral("Arial"), 9);
     for (int i = 0; i < 2; ++i) {
         m_cmdFARBEN[i] = new QPushButton(m_fraSKALEN);
         m_cmdFARBEN[i]->setObjectName(QStringLiteral("cmdFARBEN%1").arg(i));
         m_cmdFARBEN[i]->setFont(controlFont);
-        m_cmdFARBEN[i]->setGeometry(twips::rect(this, 360, i == 0 ? 480 : 1080, 2295, 375));
+        m_cmdFARBEN[i]->setGeometry(Twips::rect(this, 360, i == 0 ? 480 : 1080, 2295, 375));
         connect(m_cmdFARBEN[i], &QPushButton::clicked, this, [this, i] { cmdFARBEN_Click(i); });
     }
 
     m_chkBOKF = new QCheckBox(m_fraSKALEN);
     m_chkBOKF->setObjectName(QStringLiteral("chkBOKF"));
     m_chkBOKF->setFont(controlFont);
-    m_chkBOKF->setGeometry(twips::rect(this, 240, 1680, 2415, 375));
+    m_chkBOKF->setGeometry(Twips::rect(this, 240, 1680, 2415, 375));
     m_chkBOKFS = new QCheckBox(m_fraSKALEN);
     m_chkBOKFS->setObjectName(QStringLiteral("chkBOKFS"));
     m_chkBOKFS->setFont(controlFont);
-    m_chkBOKFS->setGeometry(twips::rect(this, 240, 2280, 3135, 375));
+    m_chkBOKFS->setGeometry(Twips::rect(this, 240, 2280, 3135, 375));
 
     connect(m_chkBOKF, &QCheckBox::toggled, this, [this](bool ticked) {
         if (m_syncing)
@@ -66,17 +67,17 @@ frmKONTEXT::frmKONTEXT(MainServices& main) : QDialog(nullptr, Qt::Tool), m_main(
     m_fraSCHALTFLAECHEN = new QFrame(this);
     m_fraSCHALTFLAECHEN->setObjectName(QStringLiteral("fraSCHALTFLAECHEN"));
     m_fraSCHALTFLAECHEN->setFrameShape(QFrame::NoFrame);
-    m_fraSCHALTFLAECHEN->setGeometry(twips::rect(this, 120, 3150, 3645, 495));
+    m_fraSCHALTFLAECHEN->setGeometry(Twips::rect(this, 120, 3150, 3645, 495));
 
     m_cmdOK = new QPushButton(QStringLiteral("OK"), m_fraSCHALTFLAECHEN);
     m_cmdOK->setObjectName(QStringLiteral("cmdOK"));
     m_cmdOK->setDefault(true);
-    m_cmdOK->setGeometry(twips::rect(this, 90, 30, 1600, 400));
+    m_cmdOK->setGeometry(Twips::rect(this, 90, 30, 1600, 400));
     connect(m_cmdOK, &QPushButton::clicked, this, &frmKONTEXT::cmdOK_Click);
 
     m_cmdABBRECHEN = new QPushButton(m_fraSCHALTFLAECHEN);
     m_cmdABBRECHEN->setObjectName(QStringLiteral("cmdABBRECHEN"));
-    m_cmdABBRECHEN->setGeometry(twips::rect(this, 1920, 30, 1600, 400));
+    m_cmdABBRECHEN->setGeometry(Twips::rect(this, 1920, 30, 1600, 400));
     connect(m_cmdABBRECHEN, &QPushButton::clicked, this, &frmKONTEXT::cmdABBRECHEN_Click);
 
     setTabOrder(m_cmdOK, m_cmdABBRECHEN);
@@ -182,7 +183,7 @@ void frmKONTEXT::place()
     if (isMinimized())
         return;
     const QPoint origin = screen() ? screen()->geometry().topLeft() : QPoint();
-    move(origin + QPoint(twips::toPixelsX(this, 1134), twips::toPixelsY(this, 1984.5)));
+    move(origin + QPoint(Twips::toPixelsX(this, 1134), Twips::toPixelsY(this, 1984.5)));
 }
 
 void frmKONTEXT::resizeEvent(QResizeEvent* event)

@@ -20,7 +20,6 @@ class QMdiSubWindow;
 namespace plova {
 
 class Connection;
-class GuardedSteps;
 class PanelStatusBar;
 class StatusPanel;
 class mdiAUTOSTART;
@@ -136,7 +135,6 @@ private:
     void stbMAIN_MouseDown(int panel);
 
     // Start-up steps after the language.
-    bool handOver(GuardedSteps& guard, bool& ended);
     void handBackToFrameProgram();
     StartUpResult endStartUp(const QString& message);
     void showMaximisedOnScreen();

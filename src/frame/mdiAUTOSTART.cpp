@@ -4,6 +4,7 @@
 #include "Twips.h"
 #include "clsADRESSE.h"
 
+#include "platform/FontMapping.h"
 #include "platform/MainServices.h"
 
 #include <QFrame>
@@ -15,18 +16,10 @@ namespace plova {
 
 namespace {
 
-QFont arial(double points, bool bold)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
 QLabel* makeLabel(QWidget* parent, double points, bool bold)
 {
     auto* label = new QLabel(parent);
-    label->setFont(arial(points, bold));
+    label->setFont(FontMapping::widgetFont(QStringLiteral("Arial"), points, bold));
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;

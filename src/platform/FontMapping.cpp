@@ -22,6 +22,14 @@ bool FontMapping::isSymbolFace(const QString& faceName)
     return faceName.trimmed().compare(QLatin1String("Symbol"), Qt::CaseInsensitive) == 0;
 }
 
+QFont FontMapping::widgetFont(const QString& faceName, double pointSize, bool bold)
+{
+    QFont font(installedFamily(faceName));
+    font.setPointSizeF(pointSize);
+    font.setBold(bold);
+    return font;
+}
+
 QFont FontMapping::qtFont(const TargetFont& font)
 {
     QFont result(installedFamily(font.name));

@@ -15,6 +15,8 @@ public:
     // The installed face for a program face name.
     static QString installedFamily(const QString& faceName);
     static bool isSymbolFace(const QString& faceName);
+    // The font of a window or control designed in the face, sized in points.
+    static QFont widgetFont(const QString& faceName, double pointSize, bool bold = false);
     // The Qt font for a surface font, sized in points.
     static QFont qtFont(const TargetFont& font);
     // The Qt font whose text cell (ascent + descent) is cellHeightPixels high on a device.
