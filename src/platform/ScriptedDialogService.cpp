@@ -72,7 +72,25 @@ MsgResult ScriptedDialogService::message(const MessageRequest& request)
             return MsgResult::Cancel;
         }
     }
-    return m_messageAnswers.dequeue();
+    const MsgResult answer = m_messageAnswers.dequeue();
+    // An answer the box does not offer means the box is not the one the test expected.
+    const bool offered = [&] {
+        switch (request.buttons) {
+        case MsgButtons::Ok:
+            return answer == MsgResult::Ok;
+        case MsgButtons::OkCancel:
+            return answer == MsgResult::Ok || answer == MsgResult::Cancel;
+        case MsgButtons::YesNo:
+            return answer == MsgResult::Yes || answer == MsgResult::No;
+        case MsgButtons::YesNoCancel:
+            return answer == MsgResult::Yes || answer == MsgResult::No || answer == MsgResult::Cancel;
+        }
+        return false;
+    }();
+    if (!offered)
+        flagUnexpected(QStringLiteral("answer %1 queued for message box \"%2\" titled \"%3\", which offers %4")
+                           .arg(describe(answer), request.text, request.title, describe(request.buttons)));
+    return answer;
 }
 
 std::optional<QString> ScriptedDialogService::input(const InputRequest& request)

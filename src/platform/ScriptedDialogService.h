@@ -13,7 +13,8 @@ namespace plova {
 // The dialog service of the tests: every box is answered from a queue and recorded, so a test can
 // assert the exact text, title, buttons and icon. A box for which no answer was queued is an
 // unexpected box: it is recorded, flagged (see unexpected()) and answered with Cancel where the box
-// has one (OK otherwise), so the code under test leaves its operation instead of blocking.
+// has one (OK otherwise), so the code under test leaves its operation instead of blocking. A queued
+// answer that is not one of the box's buttons is flagged the same way (and still given).
 // With setThrowOnUnexpected(true) it throws UnexpectedBox instead, which no error box catches.
 class ScriptedDialogService : public DialogService
 {

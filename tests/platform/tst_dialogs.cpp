@@ -82,6 +82,34 @@ private slots:
         QVERIFY(dialogs.unexpectedDescription().contains(QStringLiteral("Löschen")));
     }
 
+    void scriptedAnswerTheBoxDoesNotOffer_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("Yes to OK only") << int(MsgButtons::Ok) << int(MsgResult::Yes) << false;
+        QTest::newRow("Cancel to OK only") << int(MsgButtons::Ok) << int(MsgResult::Cancel) << false;
+        QTest::newRow("No to OK/Cancel") << int(MsgButtons::OkCancel) << int(MsgResult::No) << false;
+        QTest::newRow("Cancel to Yes/No") << int(MsgButtons::YesNo) << int(MsgResult::Cancel) << false;
+        QTest::newRow("OK to Yes/No/Cancel") << int(MsgButtons::YesNoCancel) << int(MsgResult::Ok) << false;
+        QTest::newRow("Cancel to Yes/No/Cancel") << int(MsgButtons::YesNoCancel) << int(MsgResult::Cancel) << true;
+        QTest::newRow("OK to OK only") << int(MsgButtons::Ok) << int(MsgResult::Ok) << true;
+    }
+
+    void scriptedAnswerTheBoxDoesNotOffer()
+    {
+        // A test that queued Yes for what turned out to be an OK box has met another box than it expected.
+        QFETCH(int, buttons);
+        QFETCH(int, answer);
+        QFETCH(bool, offered);
+        ScriptedDialogService dialogs;
+        dialogs.queueMessage(MsgResult(answer));
+        QCOMPARE(dialogs.message("Speichern?", "PLOVA", MsgButtons(buttons)), MsgResult(answer));
+        QCOMPARE(dialogs.unexpected(), !offered);
+        if (!offered)
+            QVERIFY(dialogs.unexpectedDescription().contains(QStringLiteral("Speichern?")));
+    }
+
     void scriptedUnexpectedThrowsWhenAsked()
     {
         ScriptedDialogService dialogs;
