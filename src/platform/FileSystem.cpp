@@ -83,6 +83,9 @@ void FileSystem::copyFile(const QString& source, const QString& target, bool ove
         fail(ErrorNumber::PermissionDenied, target);
     if (fileExists(target) && !overwrite)
         fail(58, target);
+    // A write-protected file is not overwritten, although the folder would allow replacing it.
+    if (fileExists(target) && !(QFile::permissions(target) & QFileDevice::WriteOwner))
+        fail(ErrorNumber::PermissionDenied, target);
     if (!folderExists(parentFolder(QFileInfo(target).absoluteFilePath())))
         fail(ErrorNumber::PathNotFound, target);
     if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())

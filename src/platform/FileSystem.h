@@ -26,6 +26,7 @@ public:
 
     // Copies a file. With overwrite an existing target is replaced in one step: the copy is written
     // to a temporary file beside the target and renamed over it, so the target is never half written.
+    // A write-protected target is refused (70) and left as it is.
     void copyFile(const QString& source, const QString& target, bool overwrite = true);
     // Moves (renames) a file; the target must not exist (58).
     void moveFile(const QString& source, const QString& target);

@@ -206,6 +206,11 @@ private slots:
         QCOMPARE(errorOf([&] { fs.copyFile(source, dir.filePath("no/such/folder/b.mdb")); }), 76);
         QCOMPARE(errorOf([&] { fs.copyFile(source, source); }), 70);
         QCOMPARE(readFile(source), QByteArray("new"));
+        // A write-protected target stays as it is.
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        QCOMPARE(errorOf([&] { fs.copyFile(source, target, true); }), 70);
+        QCOMPARE(readFile(target), QByteArray("old"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"a.mdb", "b.mdb"}));
     }
 
     void foldersMovesAndDeletes()
