@@ -305,6 +305,16 @@ std::optional<Variant> clsDATEN::readOne(const QString& SPV, const Selection& se
     return cells.at(0);
 }
 
+bool clsDATEN::readInto(const QString& SPV, const Selection& selection,
+                        const std::function<void(const Variant&)>& apply)
+{
+    const std::optional<Variant> value = readOne(SPV, selection);
+    if (!value)
+        return false;
+    apply(*value);
+    return true;
+}
+
 bool clsDATEN::writeArray(const QString& SPV, const QList<Variant>& values, const Selection& selection)
 {
     try {
@@ -335,6 +345,15 @@ bool clsDATEN::readArray(const QString& SPV, const Selection& selection,
                                      dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning);
         return answer == MsgResult::Ok;
     };
+    return readRows(SPV, selection, report, take);
+}
+
+// Every non-Null value of the selection, with its row number. A failing step asks the reporter:
+// true goes on, false ends the read with false.
+bool clsDATEN::readRows(const QString& SPV, const Selection& selection,
+                        const std::function<bool(const VbError&)>& report,
+                        const std::function<void(int, const Variant&)>& take)
+{
     RecordSet rows;
     try {
         rows = open(selectStatement(SPV, selection));

@@ -400,7 +400,10 @@ private:
     // Every row of the selection, with the array-read box (OK skips, Cancel ends with false).
     bool readArray(const QString& SPV, const Selection& selection,
                    const std::function<void(int, const Variant&)>& take);
+    bool readRows(const QString& SPV, const Selection& selection, const std::function<bool(const VbError&)>& report,
+                  const std::function<void(int, const Variant&)>& take);
 
+    // One value through the reader, handed to apply; false after the reader's box.
     bool readInto(const QString& SPV, const Selection& selection, const std::function<void(const Variant&)>& apply);
     // The grid transfers' box; true for OK.
     bool gridFailure(const QString& SPV, const FlexGrid& grid, const QString& SPNR, const QString& ending,

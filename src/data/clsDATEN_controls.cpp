@@ -119,16 +119,6 @@ int comboStyle(const QComboBox& combo)
 
 } // namespace
 
-bool clsDATEN::readInto(const QString& SPV, const Selection& selection,
-                        const std::function<void(const Variant&)>& apply)
-{
-    const std::optional<Variant> value = readOne(SPV, selection);
-    if (!value)
-        return false;
-    apply(*value);
-    return true;
-}
-
 bool clsDATEN::DFTC(const QString& SPV, QCheckBox& chkX, const QString& SPI1, const FilterValue& SPI1W,
                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                     const QString& SPI4, const FilterValue& SPI4W)
@@ -433,45 +423,8 @@ bool clsDATEN::DTFMM(const QString& SPV, QComboBox& cboX, const QString& SPI1, c
                                         QStringLiteral("Datenfehler"), MsgButtons::OkCancel,
                                         MsgIcon::Warning) == MsgResult::Ok;
     };
-    RecordSet rows;
-    try {
-        rows = open(selectStatement(SPV, {{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, std::nullopt}}));
-    } catch (const VbError& error) {
-        if (!report(error))
-            return false;
-        return true;
-    }
-    try {
-        if (!rows.atEnd())
-            rows.moveFirst();
-    } catch (const VbError& error) {
-        if (!report(error))
-            return false;
-    }
-    while (rows.isOpen() && !rows.atEnd()) {
-        try {
-            const Variant value = rows.field(0);
-            if (!value.isNull())
-                cboX.addItem(value.toString());
-        } catch (const VbError& error) {
-            if (!report(error))
-                return false;
-        }
-        try {
-            rows.moveNext();
-        } catch (const VbError& error) {
-            if (!report(error))
-                return false;
-            break;
-        }
-    }
-    try {
-        rows.close();
-    } catch (const VbError& error) {
-        if (!report(error))
-            return false;
-    }
-    return true;
+    return readRows(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, std::nullopt}}, report,
+                    [&](int, const Variant& value) { cboX.addItem(value.toString()); });
 }
 
 } // namespace plova

@@ -122,96 +122,64 @@ bool clsDATEN::DTVA(const QString& SPV, QDateTime& DATUM, const QString& SPI1, c
                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                     const QString& SPI4, const FilterValue& SPI4W)
 {
-    const std::optional<Variant> value =
-        readOne(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
-    if (!value)
-        return false;
-    DATUM = value->toDate();
-    return true;
+    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+                    [&](const Variant& value) { DATUM = value.toDate(); });
 }
 
 bool clsDATEN::DTVB(const QString& SPV, bool& BO, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
                     const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
                     const FilterValue& SPI4W)
 {
-    const std::optional<Variant> value =
-        readOne(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
-    if (!value)
-        return false;
-    BO = value->toBool();
-    return true;
+    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+                    [&](const Variant& value) { BO = value.toBool(); });
 }
 
 bool clsDATEN::DTVT(const QString& SPV, QString& TXT, const QString& SPI1, const FilterValue& SPI1W,
                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                     const QString& SPI4, const FilterValue& SPI4W)
 {
-    const std::optional<Variant> value =
-        readOne(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
-    if (!value)
-        return false;
-    TXT = value->toString();
-    return true;
+    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+                    [&](const Variant& value) { TXT = value.toString(); });
 }
 
 bool clsDATEN::DTVI(const QString& SPV, std::int16_t& I, const QString& SPI1, const FilterValue& SPI1W,
                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                     const QString& SPI4, const FilterValue& SPI4W)
 {
-    const std::optional<Variant> value =
-        readOne(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
-    if (!value)
-        return false;
-    I = value->toInteger();
-    return true;
+    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+                    [&](const Variant& value) { I = value.toInteger(); });
 }
 
 bool clsDATEN::DTVL(const QString& SPV, std::int32_t& L, const QString& SPI1, const FilterValue& SPI1W,
                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                     const QString& SPI4, const FilterValue& SPI4W)
 {
-    const std::optional<Variant> value =
-        readOne(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
-    if (!value)
-        return false;
-    L = value->toLong();
-    return true;
+    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+                    [&](const Variant& value) { L = value.toLong(); });
 }
 
 bool clsDATEN::DTVS(const QString& SPV, float& ZAHL, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
                     const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
                     const FilterValue& SPI4W)
 {
-    const std::optional<Variant> value =
-        readOne(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
-    if (!value)
-        return false;
-    ZAHL = value->toSingle();
-    return true;
+    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+                    [&](const Variant& value) { ZAHL = value.toSingle(); });
 }
 
 bool clsDATEN::DTVD(const QString& SPV, double& ZAHL, const QString& SPI1, const FilterValue& SPI1W,
                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                     const QString& SPI4, const FilterValue& SPI4W)
 {
-    const std::optional<Variant> value =
-        readOne(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
-    if (!value)
-        return false;
-    ZAHL = value->toDouble();
-    return true;
+    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+                    [&](const Variant& value) { ZAHL = value.toDouble(); });
 }
 
 bool clsDATEN::DTVV(const QString& SPV, Variant& WERT, const QString& SPI1, const FilterValue& SPI1W,
                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                     const QString& SPI4, const FilterValue& SPI4W)
 {
-    const std::optional<Variant> value =
-        readOne(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
-    if (!value)
-        return false;
-    WERT = *value;
-    return true;
+    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+                    [&](const Variant& value) { WERT = value; });
 }
 
 bool clsDATEN::DTVAF(const QString& SPV, QList<QDateTime>& DATUM, const QString& SPI1, const FilterValue& SPI1W,
