@@ -114,22 +114,15 @@ void clsGRAFIK::setEOBJEKT(DrawTarget* target)
     if (!target)
         return;
     if (target->kind() == TargetKind::PictureBox || target->kind() == TargetKind::Printer) {
-        const ScaleMode mode = target->scaleMode();
         const double left = target->scaleLeft();
         const double top = target->scaleTop();
         const double right = left + target->scaleWidth();
         const double bottom = top + target->scaleHeight();
-        target->setScaleMode(ScaleMode::Pixels);
-        const double pixelWidth = target->scaleWidth();
-        const double pixelHeight = target->scaleHeight();
-        if (mode != ScaleMode::User)
-            target->setScaleMode(mode);
-        else
-            target->setScale(left, top, right, bottom);
+        const QSizeF pixels = target->extentIn(ScaleMode::Pixels);
         if (right == left || bottom == top)
             throw VbError(ErrorNumber::DivisionByZero);
-        m_pixelsPerUnitX = static_cast<float>(pixelWidth / (right - left));
-        m_pixelsPerUnitY = static_cast<float>(pixelHeight / (bottom - top));
+        m_pixelsPerUnitX = static_cast<float>(pixels.width() / (right - left));
+        m_pixelsPerUnitY = static_cast<float>(pixels.height() / (bottom - top));
         setELX(static_cast<float>(target->widthTwips() / TwipsPerMillimetre));
         setELY(static_cast<float>(target->heightTwips() / TwipsPerMillimetre));
     }

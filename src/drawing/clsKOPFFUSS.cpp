@@ -50,22 +50,13 @@ void clsKOPFFUSS::measureTarget(DrawTarget* surface)
 {
     if (!surface)
         throw VbError(91);
-    const ScaleMode mode = surface->scaleMode();
-    const double left = surface->scaleLeft();
-    const double top = surface->scaleTop();
     const double width = surface->scaleWidth();
     const double height = surface->scaleHeight();
-    surface->setScaleMode(ScaleMode::Millimetres);
-    const double mmWidth = surface->scaleWidth();
-    const double mmHeight = surface->scaleHeight();
-    if (mode != ScaleMode::User)
-        surface->setScaleMode(mode);
-    else
-        surface->setScale(left, top, left + width, top + height);
+    const QSizeF mm = surface->extentIn(ScaleMode::Millimetres);
     if (width == 0.0 || height == 0.0)
         throw VbError(ErrorNumber::DivisionByZero);
-    m_mmPerUnitX = mmWidth / width;
-    m_mmPerUnitY = mmHeight / height;
+    m_mmPerUnitX = mm.width() / width;
+    m_mmPerUnitY = mm.height() / height;
 }
 
 void clsKOPFFUSS::setKENNZEICHNUNG(const Variant& value)

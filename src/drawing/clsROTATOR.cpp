@@ -23,24 +23,17 @@ void clsROTATOR::setDevice(DrawTarget* objDevice)
     m_device = objDevice;
     if (!objDevice)
         throw VbError(91);
-    const ScaleMode mode = objDevice->scaleMode();
     const double left = objDevice->scaleLeft();
     const double top = objDevice->scaleTop();
     const double right = left + objDevice->scaleWidth();
     const double bottom = top + objDevice->scaleHeight();
-    objDevice->setScaleMode(ScaleMode::Pixels);
-    const double pixelWidth = objDevice->scaleWidth();
-    const double pixelHeight = objDevice->scaleHeight();
-    if (mode != ScaleMode::User)
-        objDevice->setScaleMode(mode);
-    else
-        objDevice->setScale(left, top, right, bottom);
+    const QSizeF pixels = objDevice->extentIn(ScaleMode::Pixels);
     if (right == left || bottom == top)
         throw VbError(ErrorNumber::DivisionByZero);
     m_scaleLeft = left;
     m_scaleTop = top;
-    m_pixelsPerUnitX = pixelWidth / (right - left);
-    m_pixelsPerUnitY = pixelHeight / (bottom - top);
+    m_pixelsPerUnitX = pixels.width() / (right - left);
+    m_pixelsPerUnitY = pixels.height() / (bottom - top);
 }
 
 int clsROTATOR::cellHeight(double pixelsPerInchY, double fontSize)

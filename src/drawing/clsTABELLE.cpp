@@ -38,20 +38,11 @@ void clsTABELLE::setEOBJEKT(DrawTarget* target)
     m_target = target;
     if (!m_target)
         return;
-    const ScaleMode mode = m_target->scaleMode();
-    const double left = m_target->scaleLeft();
-    const double top = m_target->scaleTop();
     const double w = m_target->scaleWidth();
     const double h = m_target->scaleHeight();
-    m_target->setScaleMode(ScaleMode::Pixels);
-    const double pixelWidth = m_target->scaleWidth();
-    const double pixelHeight = m_target->scaleHeight();
-    if (mode != ScaleMode::User)
-        m_target->setScaleMode(mode);
-    else
-        m_target->setScale(left, top, left + w, top + h);
-    m_pixelsPerUnitX = static_cast<float>(pixelWidth / w);
-    m_pixelsPerUnitY = static_cast<float>(pixelHeight / h);
+    const QSizeF pixels = m_target->extentIn(ScaleMode::Pixels);
+    m_pixelsPerUnitX = static_cast<float>(pixels.width() / w);
+    m_pixelsPerUnitY = static_cast<float>(pixels.height() / h);
     SCHRIFTEINSTELLUNGEN(QString(), 0, false, false, false, 0);
 }
 

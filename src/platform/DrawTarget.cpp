@@ -94,6 +94,22 @@ void DrawTarget::setScale(double left, double top, double right, double bottom)
     m_userHeight = bottom - top;
 }
 
+QSizeF DrawTarget::extentIn(ScaleMode mode)
+{
+    const ScaleMode current = m_scaleMode;
+    const double left = scaleLeft();
+    const double top = scaleTop();
+    const double width = scaleWidth();
+    const double height = scaleHeight();
+    setScaleMode(mode);
+    const QSizeF extent(scaleWidth(), scaleHeight());
+    if (current != ScaleMode::User)
+        setScaleMode(current);
+    else
+        setScale(left, top, left + width, top + height);
+    return extent;
+}
+
 double DrawTarget::scaleWidth() const
 {
     if (m_scaleMode == ScaleMode::User)

@@ -176,6 +176,8 @@ public:
     double scaleTop() const { return m_scaleTop; }
     double scaleWidth() const;
     double scaleHeight() const;
+    // Width and height of the drawing area in another scale mode; the scale in force is put back afterwards.
+    QSizeF extentIn(ScaleMode mode);
     // Device pixels per scale unit.
     double pixelsPerUnitX() const;
     double pixelsPerUnitY() const;
