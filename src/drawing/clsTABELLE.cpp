@@ -1,5 +1,6 @@
 #include "clsTABELLE.h"
 
+#include "PointSymbol.h"
 #include "ScrollBarPlacement.h"
 
 #include "MarkupText.h"
@@ -473,49 +474,12 @@ void clsTABELLE::PUNKTSYMBOL(float X, float Y, std::int16_t number)
         return;
     DrawTarget& t = target();
     const qint32 saved = t.foreColor();
-    const qint32 colour = colours[number];
-    t.setForeColor(colour);
+    t.setForeColor(colours[number]);
     const QPointF c(X, Y);
-    auto cross = [&] {
-        t.line(c, c + QPointF(-0.75, -0.75));
-        t.line(c, c + QPointF(-0.75, 0.75));
-        t.line(c, c + QPointF(0.75, -0.75));
-        t.line(c, c + QPointF(0.75, 0.75));
-    };
-    switch (number) {
-    case 0:
-        cross();
-        break;
-    case 1:
-        t.line(c - QPointF(0.5, 0.5), c + QPointF(0.5, 0.5), std::nullopt, DrawTarget::Shape::FilledBox);
-        break;
-    case 2:
-        t.line(c - QPointF(0.5, 0.5), c + QPointF(0.5, 0.5), std::nullopt, DrawTarget::Shape::Box);
-        break;
-    case 3:
-        t.setFillColor(colour);
-        t.setFillStyle(FillStyle::Solid);
-        t.circle(c, 0.7);
-        t.setFillStyle(FillStyle::Transparent);
-        t.setFillColor(0);
-        break;
-    case 4:
-        t.circle(c, 0.7);
-        break;
-    case 5:
-        t.line(c + QPointF(-0.7, 0.33), c + QPointF(0.7, 0.33));
-        t.lineTo(c + QPointF(0, -0.67));
-        t.lineTo(c + QPointF(-0.7, 0.33));
-        break;
-    case 6:
-        cross();
-        t.line(c - QPointF(0.75, 0), c + QPointF(0.75, 0));
-        t.line(c - QPointF(0, 0.75), c + QPointF(0, 0.75));
-        break;
-    case 7:
+    if (number == 7)
         t.pset(c);
-        break;
-    }
+    else
+        PointSymbol::draw(t, number, c, 0);
     t.setForeColor(saved);
 }
 
