@@ -19,6 +19,18 @@ float reduced(float angle)
     return angle > TwoPi ? angle - TwoPi : angle;
 }
 
+// The drawing angle of a circle angle, by the quadrant the frame's axes point into.
+float pageAngle(float angle, qint16 OX, qint16 OY)
+{
+    if (OX == 1 && OY == 1)
+        return TwoPi - angle;
+    if (OX == -1 && OY == 1)
+        return angle + Pi;
+    if (OX == 1 && OY == -1)
+        return angle;
+    return Pi - angle;
+}
+
 // A crossing of the circle with an edge of the frame.
 struct Crossing
 {
@@ -178,23 +190,8 @@ void clsGRAFIK::KREIS(float XM, float YM, float R, float AL1, float& AL2, qint16
     const qint32 colour = target->foreColor();
 
     if (BOKREISP == -1) {
-        float W1 = 0;
-        float W2 = 0;
-        if (OX == 1 && OY == 1) {
-            W1 = TwoPi - AL1;
-            W2 = TwoPi - AL2;
-        } else if (OX == -1 && OY == 1) {
-            W1 = AL1 + Pi;
-            W2 = AL2 + Pi;
-        } else if (OX == 1 && OY == -1) {
-            W1 = AL1;
-            W2 = AL2;
-        } else {
-            W1 = Pi - AL1;
-            W2 = Pi - AL2;
-        }
-        W1 = reduced(W1);
-        W2 = reduced(W2);
+        const float W1 = reduced(pageAngle(AL1, OX, OY));
+        const float W2 = reduced(pageAngle(AL2, OX, OY));
         // Equal start and end angles give no step: nothing to draw.
         if (W1 == W2)
             return;
@@ -215,23 +212,11 @@ void clsGRAFIK::KREIS(float XM, float YM, float R, float AL1, float& AL2, qint16
     if (BOKREISP != 0)
         return;
 
-    float high = 0;
-    float low = 0;
-    if (OX == 1 && OY == 1) {
-        high = TwoPi - AL1;
-        low = TwoPi - AL2;
-    } else if (OX == -1 && OY == 1) {
-        high = Pi + AL2;
-        low = Pi + AL1;
-    } else if (OX == 1 && OY == -1) {
-        high = AL2;
-        low = AL1;
-    } else {
-        high = Pi - AL1;
-        low = Pi - AL2;
-    }
-    high = reduced(high);
-    low = reduced(low);
+    // Where the quadrant keeps the order of the angles the end angle gives the upper bound; where it mirrors
+    // them the start angle does.
+    const bool keepsOrder = (OX == -1 && OY == 1) || (OX == 1 && OY == -1);
+    const float high = reduced(pageAngle(keepsOrder ? AL2 : AL1, OX, OY));
+    const float low = reduced(pageAngle(keepsOrder ? AL1 : AL2, OX, OY));
 
     const double bl = M.x() - r;
     const double br = M.x() + r;
