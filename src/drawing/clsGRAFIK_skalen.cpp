@@ -139,43 +139,35 @@ void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
         return readFailed();
 
     // Automatic ranges.
-    if (m_ELXMIN.isArray() && !g.step([&] {
-            AUTOSKALA(NR, m_EBOXMIN, m_EBOXMAX, m_ESKTX, xData, f.XMIN, f.XMAX, m_xAxis, m_ELXMIN, m_ELXDIFF, m_ELXIT,
-                      m_ELXGIT, m_ELXZL);
-        }))
+    auto autoScaleX = [&](qint16 nr, bool fromMin, bool fromMax) {
+        AUTOSKALA(nr, fromMin, fromMax, m_ESKTX, xData, f.XMIN, f.XMAX, m_xAxis, m_ELXMIN, m_ELXDIFF, m_ELXIT, m_ELXGIT,
+                  m_ELXZL);
+    };
+    auto autoScaleY = [&](qint16 nr, bool fromMin, bool fromMax) {
+        AUTOSKALA(nr, fromMin, fromMax, m_ESKTY, yData, f.YMIN, f.YMAX, m_yAxis, m_ELYMIN, m_ELYDIFF, m_ELYIT, m_ELYGIT,
+                  m_ELYZL);
+    };
+    if (m_ELXMIN.isArray() && !g.step([&] { autoScaleX(NR, m_EBOXMIN, m_EBOXMAX); }))
         return;
-    if (m_ELYMIN.isArray() && !g.step([&] {
-            AUTOSKALA(NR, m_EBOYMIN, m_EBOYMAX, m_ESKTY, yData, f.YMIN, f.YMAX, m_yAxis, m_ELYMIN, m_ELYDIFF, m_ELYIT,
-                      m_ELYGIT, m_ELYZL);
-        }))
+    if (m_ELYMIN.isArray() && !g.step([&] { autoScaleY(NR, m_EBOYMIN, m_EBOYMAX); }))
         return;
 
-    // Equal scales: one range follows the other through the plot's proportions.
+    // Equal scales: one range follows the other through the plot's proportions. The following range's end is
+    // its start plus the other span times along / across; false when a step was abandoned.
     const float plotWidth = m_ELX - f.RL - f.RR;
     const float plotHeight = m_ELY - f.RO - f.RU;
+    auto follow = [&](const float& min, float& max, float otherSpan, float along, float across, auto& autoScale) {
+        return g.step([&] {
+            if (across == 0)
+                throw VbError(ErrorNumber::DivisionByZero);
+            max = min + otherSpan * along / across;
+        }) && g.step([&] { autoScale(0, false, false); });
+    };
     if (m_EXYIT == 1) {
-        if (!g.step([&] {
-                if (plotWidth == 0)
-                    throw VbError(ErrorNumber::DivisionByZero);
-                f.YMAX = f.YMIN + (f.XMAX - f.XMIN) * plotHeight / plotWidth;
-            }))
-            return;
-        if (!g.step([&] {
-                AUTOSKALA(0, false, false, m_ESKTY, yData, f.YMIN, f.YMAX, m_yAxis, m_ELYMIN, m_ELYDIFF, m_ELYIT,
-                          m_ELYGIT, m_ELYZL);
-            }))
+        if (!follow(f.YMIN, f.YMAX, f.XMAX - f.XMIN, plotHeight, plotWidth, autoScaleY))
             return;
     } else if (m_EXYIT == 2) {
-        if (!g.step([&] {
-                if (plotHeight == 0)
-                    throw VbError(ErrorNumber::DivisionByZero);
-                f.XMAX = f.XMIN + (f.YMAX - f.YMIN) * plotWidth / plotHeight;
-            }))
-            return;
-        if (!g.step([&] {
-                AUTOSKALA(0, false, false, m_ESKTX, xData, f.XMIN, f.XMAX, m_xAxis, m_ELXMIN, m_ELXDIFF, m_ELXIT,
-                          m_ELXGIT, m_ELXZL);
-            }))
+        if (!follow(f.XMIN, f.XMAX, f.YMAX - f.YMIN, plotWidth, plotHeight, autoScaleX))
             return;
     }
 
