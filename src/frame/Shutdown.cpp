@@ -1,5 +1,6 @@
 #include "Shutdown.h"
 
+#include "LanguageText.h"
 #include "WorkingCopy.h"
 
 #include "platform/Connection.h"
@@ -12,19 +13,6 @@
 #include <QDir>
 
 namespace plova {
-
-namespace {
-
-QString byLanguage(int language, const QString& english, const QString& german)
-{
-    if (language == 1)
-        return english;
-    if (language == 3)
-        return german;
-    return {};
-}
-
-} // namespace
 
 Shutdown::Shutdown(MainServices& main, WorkingCopy& workingCopy, Host host)
     : m_main(main), m_workingCopy(workingCopy), m_host(std::move(host))

@@ -1,5 +1,7 @@
 #include "WorkingCopy.h"
 
+#include "LanguageText.h"
+
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
@@ -19,15 +21,6 @@ namespace plova {
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
-
-QString byLanguage(int language, const QString& english, const QString& german)
-{
-    if (language == 1)
-        return english;
-    if (language == 3)
-        return german;
-    return {};
-}
 
 QString number(float value)
 {

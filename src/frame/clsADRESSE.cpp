@@ -1,19 +1,14 @@
 #include "clsADRESSE.h"
 
+#include "LanguageText.h"
+
 #include "platform/MainServices.h"
 
 namespace plova {
 
 QString clsADRESSE::byLanguage(const QString& english, const QString& german) const
 {
-    switch (m_main.SPRACHE()) {
-    case 1:
-        return english;
-    case 3:
-        return german;
-    default:
-        return QString();
-    }
+    return plova::byLanguage(m_main.SPRACHE(), english, german);
 }
 
 QString clsADRESSE::FIRMA1() const
