@@ -38,12 +38,8 @@ bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
     const bool asked = mode == UnloadMode::ControlMenu || mode == UnloadMode::Code;
     if (asked && m_main.GEAENDERT()) {
         const QString title = m_host.caption(QStringLiteral("mnuBEENDEN"));
-        MessageRequest box;
-        box.text = saveQuestion(m_main.SPRACHE(), m_main.PROJEKT());
-        box.title = title;
-        box.buttons = MsgButtons::YesNoCancel;
-        box.icon = MsgIcon::Question;
-        switch (dialogs.message(box)) {
+        switch (dialogs.message(saveQuestion(m_main.SPRACHE(), m_main.PROJEKT()), title, MsgButtons::YesNoCancel,
+                                MsgIcon::Question)) {
         case MsgResult::Cancel:
             return true;
         case MsgResult::No:

@@ -119,12 +119,8 @@ bool WorkingCopy::lock()
         m_heldByAnotherProject = true;
         return false;
     }
-    MessageRequest box;
-    box.text = alreadyOpenMessage(m_main.SPRACHE());
-    box.title = m_main.environment().programTitle();
-    box.buttons = MsgButtons::Ok;
-    box.icon = MsgIcon::Warning;
-    m_main.dialogs().message(box);
+    m_main.dialogs().message(alreadyOpenMessage(m_main.SPRACHE()), m_main.environment().programTitle(), MsgButtons::Ok,
+                             MsgIcon::Warning);
     return false;
 }
 
@@ -141,12 +137,8 @@ bool WorkingCopy::belongsToProject()
     const QFileInfo here(projectDatabase());
     if (!marked.isFile() || marked.canonicalFilePath() == here.canonicalFilePath())
         return true;
-    MessageRequest box;
-    box.text = otherProjectMessage(m_main.SPRACHE(), marked.absoluteDir().dirName());
-    box.title = m_main.environment().programTitle();
-    box.buttons = MsgButtons::Ok;
-    box.icon = MsgIcon::Warning;
-    m_main.dialogs().message(box);
+    m_main.dialogs().message(otherProjectMessage(m_main.SPRACHE(), marked.absoluteDir().dirName()),
+                             m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
 
@@ -176,12 +168,8 @@ bool WorkingCopy::prepare()
         copyFresh(workingCopy);
         return false;
     }
-    MessageRequest box;
-    box.text = interruptedQuestion(m_main.SPRACHE());
-    box.title = m_main.environment().programTitle();
-    box.buttons = MsgButtons::YesNo;
-    box.icon = MsgIcon::Question;
-    if (m_main.dialogs().message(box) == MsgResult::Yes) {
+    if (m_main.dialogs().message(interruptedQuestion(m_main.SPRACHE()), m_main.environment().programTitle(),
+                                 MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
         markProject(workingCopy);
         return true;
     }
@@ -311,12 +299,8 @@ bool WorkingCopy::compact()
         if (!guard.step([&] { after = DatabaseFile::size(workingCopy); }))
             return;
         guard.step([&] {
-            MessageRequest box;
-            box.text = compactionReport(m_main.SPRACHE(), savingPercent(before, after), megabytes(after));
-            box.title = title;
-            box.buttons = MsgButtons::Ok;
-            box.icon = MsgIcon::Information;
-            m_main.dialogs().message(box);
+            m_main.dialogs().message(compactionReport(m_main.SPRACHE(), savingPercent(before, after), megabytes(after)),
+                                     title, MsgButtons::Ok, MsgIcon::Information);
         });
     };
     run();
