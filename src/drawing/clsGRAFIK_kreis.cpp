@@ -1,5 +1,6 @@
 #include "clsGRAFIK.h"
 
+#include "Angles.h"
 #include "platform/Colors.h"
 #include "platform/DialogService.h"
 #include "platform/VbError.h"
@@ -10,8 +11,6 @@ namespace plova {
 
 namespace {
 
-constexpr float Pi = 3.1415927f;
-constexpr float TwoPi = 6.2831855f;
 constexpr float Degree = 0.01745329f;
 
 float reduced(float angle)
@@ -52,16 +51,10 @@ bool clsGRAFIK::KREISSCHNITTX(float XM, float YM, float R, float X, std::array<f
     return true;
 }
 
+// The crossing with a horizontal line is the one with a vertical line, the axes swapped.
 bool clsGRAFIK::KREISSCHNITTY(float XM, float YM, float R, float Y, std::array<float, 2>& S)
 {
-    const float p = -XM;
-    const float q = (Y - YM) * (Y - YM) + XM * XM - R * R;
-    const float d = p * p - q;
-    if (d < 0)
-        return false;
-    const float t = std::sqrt(d);
-    S = {-p - t, -p + t};
-    return true;
+    return KREISSCHNITTX(YM, XM, R, Y, S);
 }
 
 void clsGRAFIK::endMarks(float S, float T, qint16 LAGEPFEIL, QPointF M, double r, QPointF A, QPointF E)

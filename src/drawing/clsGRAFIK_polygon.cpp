@@ -1,5 +1,6 @@
 #include "clsGRAFIK.h"
 
+#include "Angles.h"
 #include "AxisRanges.h"
 #include "platform/Colors.h"
 #include "platform/VbError.h"
@@ -10,10 +11,6 @@
 namespace plova {
 
 namespace {
-
-constexpr float Pi = 3.1415927f;
-constexpr float TwoPi = 6.2831855f;
-constexpr float HalfPi = 1.5707964f;
 
 // The standard colour a point symbol type gives the polyline when FARBEN is -1.
 int symbolColourIndex(qint16 PSTYP)

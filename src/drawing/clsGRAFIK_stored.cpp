@@ -1,5 +1,6 @@
 #include "clsGRAFIK.h"
 
+#include "Angles.h"
 #include "data/clsDATEN.h"
 #include "platform/Colors.h"
 #include "platform/VbError.h"
@@ -7,8 +8,6 @@
 namespace plova {
 
 namespace {
-
-constexpr float DegreeToRadian = 0.017453292f;
 
 // The colour of a standard colour index as the diagram tables hold it.
 qint32 standardColour(qint32 index)

@@ -1,5 +1,6 @@
 #include "clsGRAFIK.h"
 
+#include "Angles.h"
 #include "data/clsDATEN.h"
 #include "platform/Colors.h"
 #include "platform/VbError.h"
@@ -9,11 +10,6 @@
 namespace plova {
 
 namespace {
-
-constexpr float QuarterPi = 0.7853982f;
-constexpr float HalfPi = 1.5707964f;
-constexpr float Pi = 3.1415927f;
-constexpr float DegreeToRadian = 0.017453292f;
 
 QPointF polar(double length, double angle)
 {
