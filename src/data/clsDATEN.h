@@ -98,6 +98,7 @@ public:
                           const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {}) const;
 
     // Form controls to columns (write) and back (read). Control arrays: see ControlArray.h.
+    // A transfer that names the control's default property (DFTCV, DTFLC, ...) is the plain one.
     bool DFTC(const QString& SPV, QCheckBox& chkX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});

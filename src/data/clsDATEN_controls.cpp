@@ -139,8 +139,7 @@ bool clsDATEN::DFTCV(const QString& SPV, QCheckBox& chkX, const QString& SPI1, c
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    const Variant value = checkValue(chkX);
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return DFTC(SPV, chkX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DFTI(const QString& SPV, QListWidget& lstX, const QString& SPI1, const FilterValue& SPI1W,
@@ -163,8 +162,7 @@ bool clsDATEN::DFTIS(const QString& SPV, QListWidget& lstX, const QString& SPI1,
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    const Variant value = Variant(listText(lstX, lstX.currentRow()));
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return DFTI(SPV, lstX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DFTL(const QString& SPV, QLabel& lblX, const QString& SPI1, const FilterValue& SPI1W,
@@ -179,8 +177,7 @@ bool clsDATEN::DFTLC(const QString& SPV, QLabel& lblX, const QString& SPI1, cons
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    const Variant value = Variant(lblX.text());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return DFTL(SPV, lblX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DFTLI(const QString& SPV, QLabel& lblX, const QString& SPI1, const FilterValue& SPI1W,
@@ -219,8 +216,7 @@ bool clsDATEN::DFTMT(const QString& SPV, QComboBox& cboX, const QString& SPI1, c
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    const Variant value = Variant(cboX.currentText());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return DFTM(SPV, cboX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DFTO(const QString& SPV, QRadioButton& optX, const QString& SPI1, const FilterValue& SPI1W,
@@ -243,8 +239,7 @@ bool clsDATEN::DFTOV(const QString& SPV, QRadioButton& optX, const QString& SPI1
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    const Variant value = Variant(optX.isChecked());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return DFTO(SPV, optX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DFTT(const QString& SPV, TextBox txtX, const QString& SPI1, const FilterValue& SPI1W,
@@ -259,8 +254,7 @@ bool clsDATEN::DFTTT(const QString& SPV, TextBox txtX, const QString& SPI1, cons
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    const Variant value = Variant(txtX.text());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return DFTT(SPV, txtX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DTFC(const QString& SPV, QCheckBox& chkX, const QString& SPI1, const FilterValue& SPI1W,
@@ -283,8 +277,7 @@ bool clsDATEN::DTFCV(const QString& SPV, QCheckBox& chkX, const QString& SPI1, c
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { setCheckValue(chkX, value); });
+    return DTFC(SPV, chkX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DTFI(const QString& SPV, QListWidget& lstX, const QString& SPI1, const FilterValue& SPI1W,
@@ -307,8 +300,7 @@ bool clsDATEN::DTFIS(const QString& SPV, QListWidget& lstX, const QString& SPI1,
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { lstX.addItem(value.toString()); });
+    return DTFI(SPV, lstX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DTFL(const QString& SPV, QLabel& lblX, const QString& SPI1, const FilterValue& SPI1W,
@@ -323,8 +315,7 @@ bool clsDATEN::DTFLC(const QString& SPV, QLabel& lblX, const QString& SPI1, cons
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { lblX.setText(value.toString()); });
+    return DTFL(SPV, lblX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DTFM(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
@@ -371,8 +362,7 @@ bool clsDATEN::DTFOV(const QString& SPV, QRadioButton& optX, const QString& SPI1
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { setOptionValue(optX, value.toBool()); });
+    return DTFO(SPV, optX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 bool clsDATEN::DTFT(const QString& SPV, TextBox txtX, const QString& SPI1, const FilterValue& SPI1W,
@@ -387,8 +377,7 @@ bool clsDATEN::DTFTT(const QString& SPV, TextBox txtX, const QString& SPI1, cons
                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
                      const QString& SPI4, const FilterValue& SPI4W)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { txtX.setText(value.toString()); });
+    return DTFT(SPV, txtX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
 }
 
 // In a drop-down list: selects the first item equal to the value (no equal item: unchanged);
