@@ -12,9 +12,28 @@ namespace plova {
 
 // Every box the program shows goes through this service: Qt dialogs in the program, scripted
 // answers in the tests (ScriptedDialogService), so nothing ever blocks on a modal window in a test.
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
-enum class MsgIcon { None, Warning, Question, Information, Critical };
-enum class MsgResult { Ok, Cancel, Yes, No };
+enum class MsgButtons
+{
+    Ok,
+    OkCancel,
+    YesNo,
+    YesNoCancel
+};
+enum class MsgIcon
+{
+    None,
+    Warning,
+    Question,
+    Information,
+    Critical
+};
+enum class MsgResult
+{
+    Ok,
+    Cancel,
+    Yes,
+    No
+};
 
 struct MessageRequest
 {

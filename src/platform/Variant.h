@@ -21,7 +21,19 @@ namespace plova {
 class Variant
 {
 public:
-    enum class Type { Empty, Null, Boolean, Integer, Long, Single, Double, Date, String, Array };
+    enum class Type
+    {
+        Empty,
+        Null,
+        Boolean,
+        Integer,
+        Long,
+        Single,
+        Double,
+        Date,
+        String,
+        Array
+    };
 
     Variant() = default; // empty
     Variant(bool value);
