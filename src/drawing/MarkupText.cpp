@@ -70,6 +70,31 @@ std::optional<MarkupRun> MarkupParser::next()
 
 namespace Markup {
 
+RunStyle runStyle(const MarkupRun& run, int& tokenSlot, double greekShift, bool withSymbols)
+{
+    RunStyle style;
+    if (run.plain)
+        return style;
+    if (run.code == QLatin1String("g"))
+        style = {3, greekShift, false};
+    else if (run.code == QLatin1String("t"))
+        style = {4, -0.35, false};
+    else if (run.code == QLatin1String("h"))
+        style = {4, 0.25, false};
+    else if (run.code == QLatin1String("gt"))
+        style = {5, -0.35, false};
+    else if (run.code == QLatin1String("gh"))
+        style = {5, 0.25, false};
+    else if (run.code == QLatin1String("c"))
+        style = {2, 0.0, false};
+    else if (withSymbols && run.code == QLatin1String("s"))
+        style = {tokenSlot, -0.5, true};
+    else
+        style = {tokenSlot, 0.0, false};
+    tokenSlot = style.slot;
+    return style;
+}
+
 QString measuringText(const QString& text)
 {
     QString result = text;

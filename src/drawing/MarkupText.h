@@ -51,6 +51,19 @@ namespace Markup {
 // The text without its tokens, as it is measured: everything from a "{" to the first "}" after it goes;
 // removal stops at a "{" that has no "}" after it.
 QString measuringText(const QString& text);
+
+// How a run is written: the font slot, the shift upwards in line heights, and whether it is a point symbol.
+struct RunStyle
+{
+    int slot = 2;
+    double shift = 0.0;
+    bool symbol = false;
+};
+// The style of the next run. Plain text takes slot 2, "g" slot 3 raised by greekShift, "t"/"h" slot 4 and
+// "gt"/"gh" slot 5 lowered or raised, "c" slot 2; a code without a style of its own keeps the slot of the
+// last styled run (tokenSlot, which a styled run updates). "s" is a point symbol only where the component
+// draws symbols, otherwise such a code.
+RunStyle runStyle(const MarkupRun& run, int& tokenSlot, double greekShift, bool withSymbols);
 // A text that as a whole is a number in exponent form ("1.5E-03") written as a power of ten with a
 // superscript exponent ("1.5*10{h,3}-03"); any other text unchanged.
 QString exponentRewrite(const QString& text);

@@ -29,13 +29,6 @@ double leadingNumber(const QString& text)
     return match.captured(0).trimmed().toDouble();
 }
 
-struct RunStyle
-{
-    int slot = 2;
-    double shift = 0.0; // in line heights, upwards
-    bool symbol = false;
-};
-
 } // namespace
 
 void clsGRAFIK::TEXT(float X, float Y, const QString& TXT, qint16 KO, qint16 AL, qint16 ARX, qint16 ARY)
@@ -140,28 +133,7 @@ void clsGRAFIK::TEXT(float X, float Y, const QString& TXT, qint16 KO, qint16 AL,
         if (!run)
             continue;
 
-        RunStyle style;
-        if (run->plain) {
-            style.slot = 2;
-        } else if (run->code == QLatin1String("g")) {
-            style = {3, 0.1, false};
-        } else if (run->code == QLatin1String("t")) {
-            style = {4, -0.35, false};
-        } else if (run->code == QLatin1String("h")) {
-            style = {4, 0.25, false};
-        } else if (run->code == QLatin1String("gt")) {
-            style = {5, -0.35, false};
-        } else if (run->code == QLatin1String("gh")) {
-            style = {5, 0.25, false};
-        } else if (run->code == QLatin1String("c")) {
-            style = {2, 0.0, false};
-        } else if (run->code == QLatin1String("s")) {
-            style = {tokenSlot, -0.5, true};
-        } else {
-            style = {tokenSlot, 0.0, false};
-        }
-        if (!run->plain)
-            tokenSlot = style.slot;
+        const Markup::RunStyle style = Markup::runStyle(*run, tokenSlot, 0.1, true);
 
         double w = 0.0;
         const bool goOn = g.step([&] {

@@ -273,29 +273,9 @@ void clsKOPFFUSS::TEXT(double X, double Y, const QString& TXT, qint16 ARX, qint1
             break;
         if (!run)
             continue;
-        int slot = tokenSlot;
-        double shift = 0.0;
-        if (run->plain) {
-            slot = 2;
-        } else if (run->code == QLatin1String("g")) {
-            slot = 3;
-        } else if (run->code == QLatin1String("t")) {
-            slot = 4;
-            shift = -0.35;
-        } else if (run->code == QLatin1String("h")) {
-            slot = 4;
-            shift = 0.25;
-        } else if (run->code == QLatin1String("gt")) {
-            slot = 5;
-            shift = -0.35;
-        } else if (run->code == QLatin1String("gh")) {
-            slot = 5;
-            shift = 0.25;
-        } else if (run->code == QLatin1String("c")) {
-            slot = 2;
-        }
-        if (!run->plain)
-            tokenSlot = slot;
+        const Markup::RunStyle style = Markup::runStyle(*run, tokenSlot, 0.0, false);
+        const int slot = style.slot;
+        const double shift = style.shift;
 
         double w = 0.0;
         const bool goOn = g.step([&] {

@@ -518,30 +518,9 @@ void clsTABELLE::TEXT(float X, float Y, const Variant& TEXT, std::int16_t ARX, s
             break;
         if (!run)
             continue;
-        int slot = 2;
-        double shift = 0;
-        if (run->plain || run->code == QLatin1String("c")) {
-            slot = 2;
-        } else if (run->code == QLatin1String("g")) {
-            slot = 3;
-            shift = 0.1;
-        } else if (run->code == QLatin1String("t")) {
-            slot = 4;
-            shift = -0.35;
-        } else if (run->code == QLatin1String("h")) {
-            slot = 4;
-            shift = 0.25;
-        } else if (run->code == QLatin1String("gt")) {
-            slot = 5;
-            shift = -0.35;
-        } else if (run->code == QLatin1String("gh")) {
-            slot = 5;
-            shift = 0.25;
-        } else {
-            slot = tokenSlot;
-        }
-        if (!run->plain)
-            tokenSlot = slot;
+        const Markup::RunStyle style = Markup::runStyle(*run, tokenSlot, 0.1, false);
+        const int slot = style.slot;
+        const double shift = style.shift;
 
         double w = 0;
         const bool goOn = g.step([&] {
