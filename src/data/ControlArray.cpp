@@ -8,7 +8,6 @@ namespace plova {
 
 namespace {
 constexpr char propControlIndex[] = "plovaControlIndex";
-constexpr int objectNotAnArray = 343;
 } // namespace
 
 void setControlIndex(QWidget& widget, int index)
@@ -25,7 +24,7 @@ int controlIndex(const QWidget& widget)
 {
     const QVariant index = widget.property(propControlIndex);
     if (!index.isValid())
-        throw VbError(objectNotAnArray, QStringLiteral("Object not an array"));
+        throw VbError(ErrorNumber::ObjectNotAnArray);
     return index.toInt();
 }
 

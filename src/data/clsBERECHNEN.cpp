@@ -31,7 +31,7 @@ bool clsBERECHNEN::BERECHNUNG()
     auto setTable = [&](clsDATEN* data, const QString& table) {
         return guard.step([&] {
             if (!data)
-                throw VbError(91);
+                throw VbError(ErrorNumber::ObjectVariableNotSet);
             data->setETABELLE(table);
         });
     };

@@ -20,12 +20,9 @@ namespace plova {
 
 namespace {
 
-constexpr int invalidPropertyValue = 380;
-constexpr int textReadOnly = 383;
-
-[[noreturn]] void refuse(int number, const QString& description)
+[[noreturn]] void refuse(int number)
 {
-    throw VbError(number, description);
+    throw VbError(number);
 }
 
 Variant checkValue(const QCheckBox& box)
@@ -55,7 +52,7 @@ void setCheckValue(QCheckBox& box, const Variant& value)
         box.setCheckState(Qt::PartiallyChecked);
         break;
     default:
-        refuse(invalidPropertyValue, QStringLiteral("Invalid property value"));
+        refuse(ErrorNumber::InvalidPropertyValue);
     }
 }
 
@@ -83,7 +80,7 @@ void setListIndex(QListWidget& list, const Variant& value)
         return;
     const int index = value.toInteger();
     if (index < -1 || index >= list.count())
-        refuse(invalidPropertyValue, QStringLiteral("Invalid property value"));
+        refuse(ErrorNumber::InvalidPropertyValue);
     list.setCurrentRow(index);
 }
 
@@ -93,7 +90,7 @@ void setComboIndex(QComboBox& combo, const Variant& value)
         return;
     const int index = value.toInteger();
     if (index < -1 || index >= combo.count())
-        refuse(invalidPropertyValue, QStringLiteral("Invalid property value"));
+        refuse(ErrorNumber::InvalidPropertyValue);
     combo.setCurrentIndex(index);
 }
 
@@ -106,7 +103,7 @@ void setComboText(QComboBox& combo, const QString& text)
     }
     const int index = combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (index < 0 && !text.isEmpty())
-        refuse(textReadOnly, QStringLiteral("'Text' property is read-only"));
+        refuse(ErrorNumber::TextReadOnly);
     combo.setCurrentIndex(index);
 }
 

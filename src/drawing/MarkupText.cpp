@@ -133,7 +133,7 @@ void applyFontSettings(GuardedSteps& guard, DrawTarget* target, FontSlots& fontS
 {
     auto surface = [target]() -> DrawTarget& {
         if (!target)
-            throw VbError(91);
+            throw VbError(ErrorNumber::ObjectVariableNotSet);
         return *target;
     };
     const QString name = face.isEmpty() ? QStringLiteral("Arial") : face;

@@ -19,7 +19,7 @@ qint32 firstActiveSample(MainServices& main)
 {
     Connection* connection = main.cnnX();
     if (!connection)
-        throw VbError(91);
+        throw VbError(ErrorNumber::ObjectVariableNotSet);
     RecordSet rs(*connection, QStringLiteral("SELECT [ID] FROM [E1] WHERE [AKT]=true"));
     if (rs.atEnd())
         return 0;
@@ -134,7 +134,7 @@ void clsGRAFIK::LINIENEINSTELLUNGEN(qint16 LINIENART, float LINIENBREITE, qint32
     GuardedSteps g = guard(QStringLiteral("VB-Fehler "), QStringLiteral("Linieneinstellungen"));
     auto surface = [this]() -> DrawTarget& {
         if (!m_EOBJEKT)
-            throw VbError(91);
+            throw VbError(ErrorNumber::ObjectVariableNotSet);
         return *m_EOBJEKT;
     };
     const double width = LINIENBREITE == 0.0f ? 1.0 : double(LINIENBREITE) * m_pixelsPerUnitX;
@@ -227,7 +227,7 @@ void clsGRAFIK::LINIE(float XP1, float YP1, float XP2, float YP2, std::optional<
         return; // a point the transform could not place
     g.step([&] {
         if (!m_EOBJEKT)
-            throw VbError(91);
+            throw VbError(ErrorNumber::ObjectVariableNotSet);
         float left, top, right, bottom;
         if (BOSK == 1) {
             left = m_EXDL;

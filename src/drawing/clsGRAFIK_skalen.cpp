@@ -118,7 +118,7 @@ void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
     const Variant diagram(m_EIDOBJEKT);
     // A read that fails has shown the data object's box; the frame cannot be set up without it.
     auto readFailed = [&] {
-        g.report(VbError(0, QString()));
+        g.report(VbError(ErrorNumber::None));
         return;
     };
     bool read = true;

@@ -37,7 +37,7 @@ void clsGRAFIK::TEXT(float X, float Y, const QString& TXT, qint16 KO, qint16 AL,
     if (TXT.isEmpty())
         return;
     if (!m_EOBJEKT) {
-        g.report(VbError(91));
+        g.report(VbError(ErrorNumber::ObjectVariableNotSet));
         return;
     }
     DrawTarget& target = *m_EOBJEKT;
@@ -139,7 +139,7 @@ void clsGRAFIK::TEXT(float X, float Y, const QString& TXT, qint16 KO, qint16 AL,
         const bool goOn = g.step([&] {
             const std::optional<TargetFont>& font = m_SCHRIFTEN[style.slot];
             if (!font)
-                throw VbError(91);
+                throw VbError(ErrorNumber::ObjectVariableNotSet);
             target.setFont(*font);
             const double d = style.shift * target.textHeight(run->text);
             const QPointF R = P + QPointF(-d * sinA, -d * cosA);
@@ -174,7 +174,7 @@ void clsGRAFIK::TEXT(float X, float Y, const QString& TXT, qint16 KO, qint16 AL,
 void clsGRAFIK::DREHTEXT(const QString& text, qint16 angle, float x, float y, quint8 size, const QString& face)
 {
     if (!m_EOBJEKT)
-        throw VbError(91);
+        throw VbError(ErrorNumber::ObjectVariableNotSet);
     DrawTarget& target = *m_EOBJEKT;
     target.setCurrentX(x);
     target.setCurrentY(y);

@@ -21,7 +21,7 @@ clsKOPFFUSS::clsKOPFFUSS(DialogService& dialogs) : m_dialogs(dialogs), m_DATUM(z
 DrawTarget& clsKOPFFUSS::target() const
 {
     if (!m_EOBJEKT)
-        throw VbError(91);
+        throw VbError(ErrorNumber::ObjectVariableNotSet);
     return *m_EOBJEKT;
 }
 
@@ -29,7 +29,7 @@ void clsKOPFFUSS::setAUSGABEOBJEKT(DrawTarget* EOBJEKT, DrawTarget* RAHMENOBJEKT
 {
     setAUSGABEOBJEKT(EOBJEKT, [RAHMENOBJEKT]() -> QSizeF {
         if (!RAHMENOBJEKT)
-            throw VbError(91);
+            throw VbError(ErrorNumber::ObjectVariableNotSet);
         return {RAHMENOBJEKT->scaleWidth(), RAHMENOBJEKT->scaleHeight()};
     });
 }
@@ -49,7 +49,7 @@ void clsKOPFFUSS::setAUSGABEOBJEKT(DrawTarget* EOBJEKT, std::function<QSizeF()> 
 void clsKOPFFUSS::measureTarget(DrawTarget* surface)
 {
     if (!surface)
-        throw VbError(91);
+        throw VbError(ErrorNumber::ObjectVariableNotSet);
     const double width = surface->scaleWidth();
     const double height = surface->scaleHeight();
     const QSizeF mm = surface->extentIn(ScaleMode::Millimetres);
@@ -123,7 +123,7 @@ void clsKOPFFUSS::KOPFFUSSZEILE()
 
     if (!g.step([&] {
             if (!m_frame)
-                throw VbError(91);
+                throw VbError(ErrorNumber::ObjectVariableNotSet);
             const QSizeF extent = m_frame();
             W = extent.width();
             H = extent.height();
@@ -246,7 +246,7 @@ void clsKOPFFUSS::TEXT(double X, double Y, const QString& TXT, qint16 ARX, qint1
     style.title = QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK");
     GuardedSteps g(m_dialogs, style);
     if (!m_EOBJEKT) {
-        g.report(VbError(91));
+        g.report(VbError(ErrorNumber::ObjectVariableNotSet));
         return;
     }
     DrawTarget& surface = *m_EOBJEKT;
@@ -281,7 +281,7 @@ void clsKOPFFUSS::TEXT(double X, double Y, const QString& TXT, qint16 ARX, qint1
         const bool goOn = g.step([&] {
             const std::optional<TargetFont>& font = m_SCHRIFTEN[slot];
             if (!font)
-                throw VbError(91);
+                throw VbError(ErrorNumber::ObjectVariableNotSet);
             if (run->code == QLatin1String("c") && surface.kind() == TargetKind::Printer) {
                 // On paper the character given by its code stands a little further right.
                 surface.setFont(*m_SCHRIFTEN[2]);

@@ -22,7 +22,7 @@ void clsROTATOR::setDevice(DrawTarget* objDevice)
 {
     m_device = objDevice;
     if (!objDevice)
-        throw VbError(91);
+        throw VbError(ErrorNumber::ObjectVariableNotSet);
     const double left = objDevice->scaleLeft();
     const double top = objDevice->scaleTop();
     const double right = left + objDevice->scaleWidth();
@@ -46,7 +46,7 @@ int clsROTATOR::cellHeight(double pixelsPerInchY, double fontSize)
 void clsROTATOR::Label(const QString& sText)
 {
     if (!m_device)
-        throw VbError(91);
+        throw VbError(ErrorNumber::ObjectVariableNotSet);
     const TargetFont& surfaceFont = m_device->font();
     // The face field has room for 32 characters and no more; a longer name does not fit into it.
     if (surfaceFont.name.toLatin1().size() > 32)

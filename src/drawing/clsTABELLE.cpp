@@ -101,7 +101,7 @@ DrawTarget& clsTABELLE::target() const
 {
     // Drawing before a target is attached fails like every use of an unset object.
     if (!m_target)
-        throw VbError(91);
+        throw VbError(ErrorNumber::ObjectVariableNotSet);
     return *m_target;
 }
 
@@ -526,7 +526,7 @@ void clsTABELLE::TEXT(float X, float Y, const Variant& TEXT, std::int16_t ARX, s
         const bool goOn = g.step([&] {
             const std::optional<TargetFont>& font = m_SCHRIFTEN[slot];
             if (!font)
-                throw VbError(91);
+                throw VbError(ErrorNumber::ObjectVariableNotSet);
             t.setFont(*font);
             const double d = shift * t.textHeight(run->text);
             t.setCurrentX(P.x());

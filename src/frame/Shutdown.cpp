@@ -1,7 +1,7 @@
 #include "Shutdown.h"
 
-#include "LanguageText.h"
 #include "WorkingCopy.h"
+#include "platform/LanguageText.h"
 
 #include "platform/Connection.h"
 #include "platform/DialogService.h"

@@ -1,6 +1,6 @@
 #include "StatusPanel.h"
 
-#include "Twips.h"
+#include "platform/Twips.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

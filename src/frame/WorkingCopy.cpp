@@ -1,6 +1,6 @@
 #include "WorkingCopy.h"
 
-#include "LanguageText.h"
+#include "platform/LanguageText.h"
 
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"

@@ -1,6 +1,6 @@
 #include "clsADRESSE.h"
 
-#include "LanguageText.h"
+#include "platform/LanguageText.h"
 
 #include "platform/MainServices.h"
 

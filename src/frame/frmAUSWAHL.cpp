@@ -1,6 +1,6 @@
 #include "frmAUSWAHL.h"
 
-#include "Twips.h"
+#include "platform/Twips.h"
 
 #include "platform/FontMapping.h"
 

@@ -1,9 +1,9 @@
 #include "frmINFO.h"
 
 #include "InstitutePictures.h"
-#include "Twips.h"
 #include "clsADRESSE.h"
 #include "mdiAUTOSTART.h"
+#include "platform/Twips.h"
 
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"

@@ -1,6 +1,6 @@
 #include "frmKONTEXT.h"
 
-#include "Twips.h"
+#include "platform/Twips.h"
 
 #include "platform/ErrorBox.h"
 #include "platform/FontMapping.h"

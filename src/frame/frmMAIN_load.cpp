@@ -5,8 +5,8 @@
 
 #include "PanelStatusBar.h"
 #include "ProgressBarIndicator.h"
-#include "Twips.h"
 #include "mdiAUTOSTART.h"
+#include "platform/Twips.h"
 
 #include "platform/Connection.h"
 #include "platform/Environment.h"

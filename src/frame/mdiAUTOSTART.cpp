@@ -1,8 +1,8 @@
 #include "mdiAUTOSTART.h"
 
 #include "InstitutePictures.h"
-#include "Twips.h"
 #include "clsADRESSE.h"
+#include "platform/Twips.h"
 
 #include "platform/FontMapping.h"
 #include "platform/MainServices.h"

@@ -17,14 +17,6 @@ class QSqlError;
 
 namespace plova {
 
-// Numbers of the errors the record-set layer raises, as the classic database layer numbered them.
-namespace ErrorNumber {
-inline constexpr int NoCurrentRecord = 3021; // BOF or EOF, or the current row was deleted
-inline constexpr int NotUpdatable = 3251;    // the record set cannot be changed
-inline constexpr int ItemNotFound = 3265;    // no field of that name or position
-inline constexpr int ObjectClosed = 3704;    // the record set or connection is closed
-} // namespace ErrorNumber
-
 // A connection to one existing SQLite database file (the project database's working copy, ARCHIV.mdb,
 // VORGABE.mdb, another project's PLOVA.mdb). Opening never creates a file: a missing file, a file that
 // is not an SQLite database and a database without the required tables throw VbError and leave the

@@ -269,23 +269,23 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
     {
         QFile out(temporary);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            fail(75, temporary, out.errorString());
+            fail(ErrorNumber::PathFileAccessError, temporary, out.errorString());
         constexpr qint64 chunk = 1 << 20;
         while (!in.atEnd()) {
             const QByteArray data = in.read(chunk);
             if (data.isEmpty() && in.error() != QFileDevice::NoError)
-                fail(57, source, in.errorString());
+                fail(ErrorNumber::DeviceIoError, source, in.errorString());
             if (out.write(data) != data.size())
-                fail(61, temporary, out.errorString());
+                fail(ErrorNumber::DiskFull, temporary, out.errorString());
         }
         if (!out.flush())
-            fail(61, temporary, out.errorString());
+            fail(ErrorNumber::DiskFull, temporary, out.errorString());
         if (::fsync(out.handle()) != 0)
             failErrno(temporary, errno);
         out.close();
     }
     if (QFileInfo(temporary).size() != in.size())
-        fail(57, temporary);
+        fail(ErrorNumber::DeviceIoError, temporary);
     in.close();
     verify(temporary);
 

@@ -33,14 +33,14 @@ void DrawTarget::setDrawWidth(double pixels)
 {
     const double whole = std::nearbyint(pixels); // the surface takes whole pixels, a half to the even one
     if (!std::isfinite(whole) || whole < 1.0 || whole > 32767.0)
-        throw VbError(380, QStringLiteral("Ungültiger Eigenschaftswert"));
+        throw VbError(ErrorNumber::InvalidPropertyValue);
     m_drawWidth = static_cast<int>(whole);
 }
 
 void DrawTarget::setFontSize(double points)
 {
     if (!std::isfinite(points) || points <= 0.0 || points > 2160.0)
-        throw VbError(380, QStringLiteral("Ungültiger Eigenschaftswert"));
+        throw VbError(ErrorNumber::InvalidPropertyValue);
     m_font.size = points;
 }
 

@@ -20,11 +20,12 @@ bool GuardedSteps::step(const std::function<void()>& body)
     } catch (const VbError& error) {
         return report(error);
     } catch (const std::bad_alloc&) {
-        return report(VbError(7));
+        return report(VbError(ErrorNumber::OutOfMemory));
     } catch (const std::exception& error) {
         // Nothing may escape into the event loop; an unexpected failure still gets the operation's box.
-        return report(VbError(51, VbError::standardDescription(51) + QStringLiteral(": ") +
-                                      QString::fromLocal8Bit(error.what())));
+        return report(VbError(ErrorNumber::InternalError, VbError::standardDescription(ErrorNumber::InternalError) +
+                                                              QStringLiteral(": ") +
+                                                              QString::fromLocal8Bit(error.what())));
     }
 }
 

@@ -51,7 +51,7 @@ void FileSystem::createFolder(const QString& path)
 {
     const QString folder = trimmedPath(path);
     if (exists(folder))
-        fail(58, folder);
+        fail(ErrorNumber::FileAlreadyExists, folder);
     if (!folderExists(parentFolder(folder)))
         fail(ErrorNumber::PathNotFound, folder);
     if (!QDir().mkdir(folder))
@@ -63,7 +63,7 @@ void FileSystem::ensureFolder(const QString& path)
     if (folderExists(path))
         return;
     if (fileExists(path))
-        fail(58, path);
+        fail(ErrorNumber::FileAlreadyExists, path);
     if (!QDir().mkpath(path))
         fail(ErrorNumber::PermissionDenied, path);
 }
@@ -82,7 +82,7 @@ void FileSystem::copyFile(const QString& source, const QString& target, bool ove
     if (folderExists(target))
         fail(ErrorNumber::PermissionDenied, target);
     if (fileExists(target) && !overwrite)
-        fail(58, target);
+        fail(ErrorNumber::FileAlreadyExists, target);
     // A write-protected file is not overwritten, although the folder would allow replacing it.
     if (fileExists(target) && !(QFile::permissions(target) & QFileDevice::WriteOwner))
         fail(ErrorNumber::PermissionDenied, target);
@@ -111,10 +111,10 @@ void FileSystem::copyFile(const QString& source, const QString& target, bool ove
     }
     if (in.error() != QFileDevice::NoError) {
         out.cancelWriting();
-        fail(57, source);
+        fail(ErrorNumber::DeviceIoError, source);
     }
     if (!out.commit())
-        fail(57, target);
+        fail(ErrorNumber::DeviceIoError, target);
 }
 
 void FileSystem::moveFile(const QString& source, const QString& target)
@@ -122,7 +122,7 @@ void FileSystem::moveFile(const QString& source, const QString& target)
     if (!fileExists(source))
         fail(ErrorNumber::FileNotFound, source);
     if (exists(target))
-        fail(58, target);
+        fail(ErrorNumber::FileAlreadyExists, target);
     if (!folderExists(parentFolder(QFileInfo(target).absoluteFilePath())))
         fail(ErrorNumber::PathNotFound, target);
     if (!QFile::rename(source, target))

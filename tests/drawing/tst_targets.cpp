@@ -179,7 +179,7 @@ void TestTargets::drawWidthTakesWholePixels()
         QCOMPARE(target.drawWidth(), taken);
     } catch (const VbError& error) {
         QCOMPARE(taken, 0);
-        QCOMPARE(error.number(), 380);
+        QCOMPARE(error.number(), ErrorNumber::InvalidPropertyValue);
         QCOMPARE(target.drawWidth(), 3);
     }
 }

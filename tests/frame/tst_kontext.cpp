@@ -409,7 +409,10 @@ private slots:
         QFETCH(bool, staysOpen);
         FakeMainServices main;
         StandInPage page(QStringLiteral("mdiSEITE1"));
-        page.setKontextHook([] { throw VbError(480, QStringLiteral("AutoRedraw-Bild kann nicht erstellt werden")); });
+        page.setKontextHook([] {
+            throw VbError(ErrorNumber::CannotCreateAutoRedrawImage,
+                          QStringLiteral("AutoRedraw-Bild kann nicht erstellt werden"));
+        });
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
         main.scripted().queueMessage(answer);
         dialog.cmdOK()->click();

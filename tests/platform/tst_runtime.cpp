@@ -46,6 +46,18 @@ private slots:
         QCOMPARE(VbError(53).description(), QStringLiteral("Datei nicht gefunden"));
     }
 
+    // Numbers raised with the standard text read in the user's language, whichever layer raises them.
+    void controlAndRecordSetNumbersHaveBothLanguages()
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(VbError(ErrorNumber::InvalidPropertyValue).description(), QStringLiteral("Invalid property value"));
+        QCOMPARE(VbError(ErrorNumber::ObjectNotAnArray).description(), QStringLiteral("Object not an array"));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(VbError(ErrorNumber::InvalidPropertyValue).description(),
+                 QStringLiteral("Ungültiger Eigenschaftswert"));
+        QCOMPARE(VbError(ErrorNumber::NoCurrentRecord).description(), QStringLiteral("Kein aktueller Datensatz."));
+    }
+
     void okGoesOnWithTheNextStep()
     {
         ScriptedDialogService dialogs;
