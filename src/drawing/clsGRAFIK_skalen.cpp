@@ -47,7 +47,8 @@ void clsGRAFIK::AUTOSKALA(qint16 NR, bool BOMIN, bool BOMAX, qint16 SKT, const Q
 
 QString clsGRAFIK::logLabel(float position, const QString& pattern) const
 {
-    QString text = NumberFormat::format(double(static_cast<float>(std::pow(10.0, double(position)))), pattern);
+    // The power is taken in double precision and only then held as the single that is labelled.
+    QString text = NumberFormat::formatSingle(static_cast<float>(std::pow(10.0, double(position))), pattern);
     // A pattern such as "0." leaves a separator without decimals behind it; only that goes.
     const QString separator = QLocale().decimalPoint();
     if (text.endsWith(separator) || text.endsWith(QLatin1Char('.')))
@@ -276,7 +277,7 @@ void clsGRAFIK::drawXAxis()
     for (int i = 0; i <= n; ++i) {
         LINIE(x1, ya, x2, ya, std::nullopt, 1);
         const float tick = tickAt(axis.ticks, i);
-        const QString label = NumberFormat::format(double(tick), m_ESKZX);
+        const QString label = NumberFormat::formatSingle(tick, m_ESKZX);
         KOORDTRANS(tick, worldY, xi, ya);
         LINIE(xi, ya, xi, ya + 1.5f * a, std::nullopt, 1);
         if (linear) {
@@ -350,7 +351,7 @@ void clsGRAFIK::drawYAxis()
     for (int j = 0; j <= n; ++j) {
         LINIE(xa, y1, xa, y2, std::nullopt, 1);
         const float tick = tickAt(axis.ticks, j);
-        const QString label = NumberFormat::format(double(tick), m_ESKZY);
+        const QString label = NumberFormat::formatSingle(tick, m_ESKZY);
         KOORDTRANS(worldX, tick, xa, yj);
         LINIE(xa, yj, xa + 1.5f * b, yj, std::nullopt, 1);
         if (linear) {

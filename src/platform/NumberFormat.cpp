@@ -151,6 +151,13 @@ QString NumberFormat::format(double value, const QString& pattern)
     return formatNumber(value, parseNumberPattern(pattern.section(QLatin1Char(';'), 0, 0)));
 }
 
+QString NumberFormat::formatSingle(float value, const QString& pattern)
+{
+    if (pattern.isEmpty())
+        return Variant(value).toString();
+    return format(double(value), pattern);
+}
+
 QString NumberFormat::format(const Variant& value, const QString& pattern)
 {
     if (value.isEmpty() || value.isNull())

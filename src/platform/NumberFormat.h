@@ -18,6 +18,9 @@ public:
     // number pattern.
     static QString format(const Variant& value, const QString& pattern = {});
     static QString format(double value, const QString& pattern);
+    // A single-precision value: the empty pattern gives a single's general form (seven significant
+    // digits, "0,1" rather than the widened double's "0,100000001490116").
+    static QString formatSingle(float value, const QString& pattern);
     static QString formatDateTime(const QDateTime& value, const QString& pattern);
 
     // True when the pattern is one of dates and times rather than of numbers.

@@ -76,6 +76,8 @@ private slots:
     void equalScalesFitTheYRange();
     void logarithmicAxisLabels_data();
     void logarithmicAxisLabels();
+    void generalFormLabels_data();
+    void generalFormLabels();
     void linearIntervalCountZeroIsReported();
     void axisBelowThePlotArea();
     void gridLinesAtRoundedSteps();
@@ -370,6 +372,111 @@ void TestSkalen::logarithmicAxisLabels()
     // Each decade's label is centred on its grid line.
     const auto texts = f.texts();
     QVERIFY(near(texts[2].p1.x() + texts[2].textWidth / 2, 20 + 2 * 120.0 / 3, 0.01));
+}
+
+void TestSkalen::generalFormLabels_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("vertical");
+    QTest::addColumn<bool>("logarithmic");
+    QTest::addColumn<double>("low");
+    QTest::addColumn<double>("high");
+    QTest::addColumn<QStringList>("labels"); // "." stands for the locale's separator
+
+    // Ticks of a linear axis are summed in single precision, so the eighth and ninth step carry the
+    // single's last digit; a logarithmic axis repeats its last decade as the range's own end.
+    const QStringList linear{"0", "0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8000001", "0.9000001", "1"};
+    const QStringList decades{"0.1", "1", "10", "10"};
+    const QStringList wide{"0.001", "0.01", "0.1", "1", "10", "100", "1000", "1000"};
+    for (const char* language : {"de", "en"}) {
+        for (bool vertical : {false, true}) {
+            const QByteArray axis = vertical ? " y" : " x";
+            QTest::newRow(QByteArray(language + axis + " linear 0 to 1").constData())
+                << QString::fromLatin1(language) << vertical << false << 0.0 << 1.0 << linear;
+            QTest::newRow(QByteArray(language + axis + " log 0.1 to 10").constData())
+                << QString::fromLatin1(language) << vertical << true << 0.1 << 10.0 << decades;
+            QTest::newRow(QByteArray(language + axis + " log 0.001 to 1000").constData())
+                << QString::fromLatin1(language) << vertical << true << 0.001 << 1000.0 << wide;
+        }
+    }
+}
+
+void TestSkalen::generalFormLabels()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, vertical);
+    QFETCH(bool, logarithmic);
+    QFETCH(double, low);
+    QFETCH(double, high);
+    QFETCH(QStringList, labels);
+
+    const QLocale before;
+    QLocale::setDefault(language == QLatin1String("de") ? QLocale(QLocale::German, QLocale::Germany)
+                                                        : QLocale(QLocale::English, QLocale::UnitedStates));
+    DiagramFixture f;
+    // A single-precision frame, as G0 holds it.
+    const double lo = double(float(low));
+    const double hi = double(float(high));
+    writeFrame(f.db(), {{"RL", 20},
+                        {"RR", 20},
+                        {"RO", 20},
+                        {"RU", 20},
+                        {"XMIN", vertical ? 0 : lo},
+                        {"XMAX", vertical ? 100 : hi},
+                        {"YMIN", vertical ? lo : 0},
+                        {"YMAX", vertical ? hi : 100},
+                        {"OX", 1},
+                        {"OY", 1}});
+    clsGRAFIK& d = *f.diagram;
+    d.setELX(160);
+    d.setELY(160);
+    // Decades for a logarithmic axis; ten intervals, each labelled, for a linear one.
+    QList<double> minima;
+    if (logarithmic) {
+        for (double m = low; m <= high * 1.0001; m *= 10)
+            minima.append(m);
+    } else {
+        minima = {low, high};
+    }
+    QList<Variant> minimaList;
+    for (double m : minima)
+        minimaList.append(Variant(m));
+    const Variant lengths = list({high - low});
+    const Variant intervals = list({logarithmic ? 1.0 : 10.0});
+    const Variant grid = list({logarithmic ? 1.0 : 0.0});
+    const Variant labelSetting = list({logarithmic ? 1.0 : 10.0});
+    if (vertical) {
+        d.setESKTY(logarithmic ? 1 : 0);
+        d.setELYMIN(Variant(minimaList));
+        d.setELYDIFF(lengths);
+        d.setELYIT(intervals);
+        d.setELYGIT(grid);
+        d.setELYZL(labelSetting);
+        d.setESKZY(QString());
+        d.setELXMIN(Variant());
+        d.setEAXEX(0);
+    } else {
+        d.setESKTX(logarithmic ? 1 : 0);
+        d.setELXMIN(Variant(minimaList));
+        d.setELXDIFF(lengths);
+        d.setELXIT(intervals);
+        d.setELXGIT(grid);
+        d.setELXZL(labelSetting);
+        d.setESKZX(QString());
+        d.setELYMIN(Variant());
+        d.setEAXEY(0);
+    }
+    d.SKALEN(0);
+
+    QStringList drawn;
+    for (const DrawPrimitive& t : f.texts())
+        drawn.append(t.text);
+    QStringList expected;
+    for (const QString& label : labels)
+        expected.append(QString(label).replace(QLatin1Char('.'), QLocale().decimalPoint()));
+    QLocale::setDefault(before);
+    QCOMPARE(drawn, expected);
+    QVERIFY2(!f.dialogs().unexpected(), qPrintable(f.dialogs().unexpectedDescription()));
 }
 
 void TestSkalen::linearIntervalCountZeroIsReported()
