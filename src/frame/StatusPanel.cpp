@@ -78,8 +78,9 @@ void StatusPanel::updateWidth()
 
 void StatusPanel::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_pressed = true;
+    // Every mouse button presses a panel; a second button while one is held adds nothing.
+    if (m_pressedButton == Qt::NoButton) {
+        m_pressedButton = event->button();
         emit pressed(m_index);
     }
     event->accept();
@@ -87,21 +88,22 @@ void StatusPanel::mousePressEvent(QMouseEvent* event)
 
 void StatusPanel::mouseReleaseEvent(QMouseEvent* event)
 {
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    if (event->button() == Qt::LeftButton && wasPressed) {
-        if (rect().contains(event->position().toPoint()))
-            emit clicked(m_index);
-        else
-            emit released(m_index);
+    if (event->button() != m_pressedButton) {
+        event->accept();
+        return;
     }
+    m_pressedButton = Qt::NoButton;
+    if (rect().contains(event->position().toPoint()))
+        emit clicked(m_index);
+    else
+        emit released(m_index);
     event->accept();
 }
 
 void StatusPanel::mouseDoubleClickEvent(QMouseEvent* event)
 {
     // The first click of a double click has run the command; the second press runs nothing.
-    m_pressed = false;
+    m_pressedButton = Qt::NoButton;
     event->accept();
 }
 

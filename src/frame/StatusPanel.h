@@ -61,7 +61,7 @@ private:
     int m_minWidthTwips = 0;
     bool m_spring = false;
     bool m_widens = false;
-    bool m_pressed = false;
+    Qt::MouseButton m_pressedButton = Qt::NoButton; // the button that pressed the panel
 };
 
 } // namespace plova

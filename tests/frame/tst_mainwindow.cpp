@@ -140,6 +140,8 @@ private slots:
     void commandPanels();
     void panelsAtStart();
     void mouseDownInsetsCommandPanelAndWaits();
+    void everyMouseButtonPressesAndClicks_data();
+    void everyMouseButtonPressesAndClicks();
     void clickRunsCommandPanelsOnly();
     void activeSamplesPanel_data();
     void activeSamplesPanel();
@@ -307,6 +309,36 @@ void TestMainWindow::mouseDownInsetsCommandPanelAndWaits()
     QCOMPARE(f.main->panel(2)->bevel(), StatusPanel::Bevel::Inset);
     QTest::mouseRelease(f.main->panel(2), Qt::LeftButton);
     QCOMPARE(f.main->panel(2)->bevel(), StatusPanel::Bevel::Inset);
+}
+
+void TestMainWindow::everyMouseButtonPressesAndClicks_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestMainWindow::everyMouseButtonPressesAndClicks()
+{
+    QFETCH(Qt::MouseButton, button);
+    Fixture f;
+    QVERIFY(f.main->MDIForm_Load().running);
+    StatusPanel* close = f.main->panel(15);
+    close->show();
+    QList<StatusPanel::Bevel> seen;
+    f.main->setPanelCommand(15, [&] { seen << close->bevel(); });
+
+    const qint64 before = f.env.waitedMilliseconds();
+    QTest::mousePress(close, button);
+    QCOMPARE(close->bevel(), StatusPanel::Bevel::Inset);
+    QCOMPARE(f.env.waitedMilliseconds() - before, 250);
+    // Another button going up meanwhile is no click.
+    QTest::mouseRelease(close, button == Qt::LeftButton ? Qt::RightButton : Qt::LeftButton);
+    QVERIFY(seen.isEmpty());
+    QTest::mouseRelease(close, button);
+    QCOMPARE(seen, QList<StatusPanel::Bevel>{StatusPanel::Bevel::Inset});
+    QCOMPARE(close->bevel(), StatusPanel::Bevel::Raised);
 }
 
 void TestMainWindow::clickRunsCommandPanelsOnly()
