@@ -38,6 +38,8 @@ public:
     std::optional<MarkupRun> next();
     // Whether every character has been consumed.
     bool atEnd() const { return m_finished || m_position >= m_text.size(); }
+    // Whether reading stopped at a "{" with no "," after it (the rest of the text was not read).
+    bool stoppedAtUnreadableToken() const { return m_finished; }
 
 private:
     QString m_text;

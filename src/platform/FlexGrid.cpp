@@ -1,12 +1,16 @@
 #include "FlexGrid.h"
 
-#include "Colors.h"
-#include "VbError.h"
+#include "platform/Colors.h"
+#include "platform/FontMapping.h"
+#include "platform/VbError.h"
 
 #include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVariantList>
 
@@ -23,6 +27,8 @@ constexpr char propBackColorFixed[] = "plovaBackColorFixed";
 constexpr char propColAlignment[] = "plovaColAlignment";
 constexpr char propFixedAlignment[] = "plovaFixedAlignment";
 constexpr char propIndex[] = "plovaIndex";
+constexpr char propMousePointer[] = "plovaMousePointer";
+constexpr char propFont[] = "plovaFont";
 
 // The control's default alignment: numbers right, texts left, both vertically centred.
 constexpr int defaultColAlignment = 1;
@@ -84,6 +90,14 @@ double pixelsToTwips(const QWidget& widget, int pixels)
     return pixels * 1440.0 / widget.logicalDpiX();
 }
 
+int pixelsToTwipsY(const QWidget& widget, int pixels)
+{
+    return qRound(pixels * 1440.0 / widget.logicalDpiY());
+}
+
+// A row holds one line of its font with a little room above and below.
+constexpr int rowPaddingPixels = 4;
+
 } // namespace
 
 FlexGrid::FlexGrid(QTableWidget& table) : m_table(&table)
@@ -97,8 +111,12 @@ FlexGrid::FlexGrid(QTableWidget& table) : m_table(&table)
     table.horizontalHeader()->hide();
     table.verticalHeader()->hide();
     table.setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table.setSelectionMode(QAbstractItemView::SingleSelection);
+    // A rectangle of cells can be selected by dragging or with Shift, as copy, paste and fill need.
+    table.setSelectionMode(QAbstractItemView::ContiguousSelection);
     table.setSelectionBehavior(QAbstractItemView::SelectItems);
+    table.setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
+    table.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setBackColor(windowBackground());
     restyle();
 }
@@ -225,7 +243,11 @@ QColor FlexGrid::windowBackground()
 
 int FlexGrid::Row() const
 {
-    return m_table->currentRow();
+    const int current = m_table->currentRow();
+    if (current < 0)
+        return current;
+    const QRect selection = selectionRect();
+    return current == selection.top() ? selection.bottom() : selection.top();
 }
 
 void FlexGrid::setRow(int row)
@@ -236,7 +258,247 @@ void FlexGrid::setRow(int row)
 
 int FlexGrid::Col() const
 {
+    const int current = m_table->currentColumn();
+    if (current < 0)
+        return current;
+    const QRect selection = selectionRect();
+    return current == selection.left() ? selection.right() : selection.left();
+}
+
+QRect FlexGrid::selectionRect() const
+{
+    // The table's current cell is the end a drag or Shift+arrow moves; the selection range that holds
+    // it reaches back to the anchor.
+    const int row = m_table->currentRow();
+    const int col = m_table->currentColumn();
+    const QList<QTableWidgetSelectionRange> ranges = m_table->selectedRanges();
+    for (const QTableWidgetSelectionRange& range : ranges) {
+        if (row >= range.topRow() && row <= range.bottomRow() && col >= range.leftColumn() &&
+            col <= range.rightColumn())
+            return QRect(QPoint(range.leftColumn(), range.topRow()), QPoint(range.rightColumn(), range.bottomRow()));
+    }
+    return QRect(QPoint(col, row), QPoint(col, row));
+}
+
+int FlexGrid::RowSel() const
+{
+    return m_table->currentRow();
+}
+
+int FlexGrid::ColSel() const
+{
     return m_table->currentColumn();
+}
+
+namespace {
+
+void selectFromAnchor(QTableWidget& table, int anchorRow, int anchorCol, int row, int col)
+{
+    QAbstractItemModel* model = table.model();
+    QItemSelectionModel* selection = table.selectionModel();
+    const QModelIndex current = model->index(row, col);
+    selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    selection->select(QItemSelection(model->index(anchorRow, anchorCol), current), QItemSelectionModel::ClearAndSelect);
+}
+
+} // namespace
+
+void FlexGrid::setRowSel(int row)
+{
+    checkRow(row);
+    const int anchorRow = Row();
+    const int anchorCol = Col();
+    checkCell(anchorRow, anchorCol);
+    selectFromAnchor(*m_table, anchorRow, anchorCol, row, ColSel());
+}
+
+void FlexGrid::setColSel(int col)
+{
+    checkCol(col);
+    const int anchorRow = Row();
+    const int anchorCol = Col();
+    checkCell(anchorRow, anchorCol);
+    selectFromAnchor(*m_table, anchorRow, anchorCol, RowSel(), col);
+}
+
+QString FlexGrid::Clip() const
+{
+    const QRect selection = selectionRect();
+    if (selection.top() < 0 || selection.left() < 0)
+        return {};
+    QStringList lines;
+    for (int r = selection.top(); r <= selection.bottom(); ++r) {
+        QStringList cells;
+        for (int c = selection.left(); c <= selection.right(); ++c)
+            cells.append(TextMatrix(r, c));
+        lines.append(cells.join(QLatin1Char('\t')));
+    }
+    return lines.join(QLatin1Char('\r'));
+}
+
+QRect FlexGrid::cellRectPixels() const
+{
+    const int row = Row();
+    const int col = Col();
+    checkCell(row, col);
+    const QRect rect = m_table->visualRect(m_table->model()->index(row, col));
+    return rect.translated(m_table->viewport()->pos());
+}
+
+int FlexGrid::CellLeft() const
+{
+    return qRound(pixelsToTwips(*m_table, cellRectPixels().left()));
+}
+
+int FlexGrid::CellTop() const
+{
+    return pixelsToTwipsY(*m_table, cellRectPixels().top());
+}
+
+int FlexGrid::CellWidth() const
+{
+    return qRound(pixelsToTwips(*m_table, cellRectPixels().width()));
+}
+
+int FlexGrid::CellHeight() const
+{
+    return pixelsToTwipsY(*m_table, cellRectPixels().height());
+}
+
+bool FlexGrid::ColIsVisible(int col) const
+{
+    checkCol(col);
+    if (m_table->isColumnHidden(col))
+        return false;
+    const int left = m_table->columnViewportPosition(col);
+    return left + m_table->columnWidth(col) > 0 && left < m_table->viewport()->width();
+}
+
+bool FlexGrid::RowIsVisible(int row) const
+{
+    checkRow(row);
+    if (m_table->isRowHidden(row))
+        return false;
+    const int top = m_table->rowViewportPosition(row);
+    return top + m_table->rowHeight(row) > 0 && top < m_table->viewport()->height();
+}
+
+int FlexGrid::LeftCol() const
+{
+    return FixedCols() + m_table->horizontalScrollBar()->value();
+}
+
+void FlexGrid::setLeftCol(int col)
+{
+    checkCol(col);
+    m_table->horizontalScrollBar()->setValue(qMax(0, col - FixedCols()));
+}
+
+void FlexGrid::AddItem(const QString& text, int index)
+{
+    if (index < 0 || index > m_table->rowCount())
+        throw VbError(ErrorNumber::SubscriptOutOfRange);
+    m_table->insertRow(index);
+    const QStringList pieces = text.split(QLatin1Char('\t'));
+    for (int c = 0; c < m_table->columnCount(); ++c) {
+        if (c < pieces.size() && !pieces.at(c).isEmpty())
+            setTextMatrix(index, c, pieces.at(c));
+        else
+            styleCell(index, c);
+    }
+}
+
+void FlexGrid::RemoveItem(int index)
+{
+    checkRow(index);
+    m_table->removeRow(index);
+}
+
+int FlexGrid::MousePointer() const
+{
+    return m_table->property(propMousePointer).toInt();
+}
+
+void FlexGrid::setMousePointer(int pointer)
+{
+    m_table->setProperty(propMousePointer, pointer);
+    if (pointer == 2)
+        m_table->viewport()->setCursor(Qt::CrossCursor);
+    else
+        m_table->viewport()->unsetCursor();
+}
+
+QColor FlexGrid::ForeColor() const
+{
+    return m_table->palette().color(QPalette::Active, QPalette::Text);
+}
+
+void FlexGrid::setForeColor(const QColor& color)
+{
+    QPalette palette = m_table->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, QPalette::Text, color);
+    m_table->setPalette(palette);
+}
+
+TargetFont FlexGrid::Font() const
+{
+    const QFont& shown = m_table->font();
+    TargetFont font;
+    const QString face = m_table->property(propFont).toString();
+    font.name = face.isEmpty() ? shown.family() : face;
+    font.size = shown.pointSizeF();
+    font.bold = shown.bold();
+    font.italic = shown.italic();
+    font.underline = shown.underline();
+    font.strikethrough = shown.strikeOut();
+    font.weight = shown.bold() ? 700 : 400;
+    return font;
+}
+
+void FlexGrid::setFont(const TargetFont& font)
+{
+    m_table->setProperty(propFont, font.name);
+    m_table->setFont(FontMapping::qtFont(font));
+    m_table->verticalHeader()->setDefaultSectionSize(QFontMetrics(m_table->font()).height() + rowPaddingPixels);
+    const int height = m_table->verticalHeader()->defaultSectionSize();
+    for (int r = 0; r < m_table->rowCount(); ++r)
+        m_table->setRowHeight(r, height);
+}
+
+int FlexGrid::lineHeight() const
+{
+    return pixelsToTwipsY(*m_table, QFontMetrics(m_table->font()).height() + rowPaddingPixels);
+}
+
+QString FlexGrid::ToolTipText() const
+{
+    return m_table->toolTip();
+}
+
+void FlexGrid::setToolTipText(const QString& text)
+{
+    m_table->setToolTip(text);
+}
+
+int FlexGrid::Left() const
+{
+    return qRound(pixelsToTwips(*m_table, m_table->x()));
+}
+
+int FlexGrid::Top() const
+{
+    return pixelsToTwipsY(*m_table, m_table->y());
+}
+
+int FlexGrid::Width() const
+{
+    return qRound(pixelsToTwips(*m_table, m_table->width()));
+}
+
+int FlexGrid::Height() const
+{
+    return pixelsToTwipsY(*m_table, m_table->height());
 }
 
 void FlexGrid::setCol(int col)
@@ -260,13 +522,13 @@ void FlexGrid::setColWidth(int col, int twips)
 int FlexGrid::RowHeight(int row) const
 {
     checkRow(row);
-    return qRound(pixelsToTwips(*m_table, m_table->rowHeight(row)));
+    return pixelsToTwipsY(*m_table, m_table->rowHeight(row));
 }
 
 void FlexGrid::setRowHeight(int row, int twips)
 {
     checkRow(row);
-    m_table->setRowHeight(row, twipsToPixels(*m_table, twips));
+    m_table->setRowHeight(row, qRound(twips / 1440.0 * m_table->logicalDpiY()));
 }
 
 int FlexGrid::ColAlignment(int col) const

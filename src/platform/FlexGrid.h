@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/DrawTarget.h"
+
 #include <QColor>
+#include <QRect>
 #include <QString>
 
 class QTableWidget;
@@ -47,11 +50,57 @@ public:
     // The system colour for window backgrounds (the data cells' colour of a fresh grid).
     static QColor windowBackground();
 
-    // The current cell.
+    // The current cell: where the selection started (its anchor). Setting it selects that one cell.
+    // Rows and columns are the grid's own: row 0 is the caption row, the data rows follow it.
     int Row() const;
     void setRow(int row);
     int Col() const;
     void setCol(int col);
+    // The other corner of the selection (the cell a drag or Shift+arrow reached); the current cell when one
+    // cell is selected. Setting it selects the rectangle from the current cell to it.
+    int RowSel() const;
+    void setRowSel(int row);
+    int ColSel() const;
+    void setColSel(int col);
+    // The selected cells row by row, a tab between the cells of a row, a carriage return between rows.
+    QString Clip() const;
+
+    // The current cell's rectangle in twips, relative to the grid's own top left corner.
+    int CellLeft() const;
+    int CellTop() const;
+    int CellWidth() const;
+    int CellHeight() const;
+    // Whether a column or row is at least partly in view.
+    bool ColIsVisible(int col) const;
+    bool RowIsVisible(int row) const;
+    // The first scrollable column in view. The table has no frozen columns: the fixed columns scroll
+    // with the others, so LeftCol = FixedCols means the view is scrolled fully to the left.
+    int LeftCol() const;
+    void setLeftCol(int col);
+
+    // A row inserted before index with the tab-separated pieces of text in its cells; a row removed.
+    void AddItem(const QString& text, int index);
+    void RemoveItem(int index);
+
+    // 0 the default pointer, 2 the cross.
+    int MousePointer() const;
+    void setMousePointer(int pointer);
+
+    QColor ForeColor() const;
+    void setForeColor(const QColor& color);
+    // The cells' font under the program's face name ("Arial"); rows take the height of one line of it.
+    TargetFont Font() const;
+    void setFont(const TargetFont& font);
+    // Height in twips of one text line of the cells' font, as a row shows it.
+    int lineHeight() const;
+    QString ToolTipText() const;
+    void setToolTipText(const QString& text);
+
+    // The control's place in its container, in twips.
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
 
     // Column width and row height in twips (56.7 twips per millimetre).
     int ColWidth(int col) const;
@@ -77,6 +126,9 @@ private:
     void checkCol(int col) const;
     void checkCell(int row, int col) const;
     void styleCell(int row, int col) const;
+    // The selection's rectangle (top, left, bottom, right) or the current cell alone.
+    QRect selectionRect() const;
+    QRect cellRectPixels() const;
     void restyle() const;
     bool isFixed(int row, int col) const;
 

@@ -242,6 +242,11 @@ bool Variant::isNumericText(const QString& text)
     return parseNumber(text).has_value();
 }
 
+bool Variant::isDateText(const QString& text)
+{
+    return parseDate(text).has_value();
+}
+
 bool Variant::toBool() const
 {
     switch (m_type) {

@@ -64,6 +64,8 @@ public:
     // The runtime's numeric test: numbers, Empty, and texts that read as a number in the user's locale.
     bool isNumericValue() const;
     static bool isNumericText(const QString& text);
+    // The runtime's date test: a text that reads as a date, a time, or both in the user's locale.
+    static bool isDateText(const QString& text);
 
     // Conversions as the classic runtime makes them.
     bool toBool() const;
