@@ -126,19 +126,20 @@ void clsDATEN::setEINFMDB(bool& BOINF, const QString& EINFMDB)
     });
 }
 
-Statement clsDATEN::DTStatement(const QString& SPV, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
-                                const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                                const QString& SPI4, const FilterValue& SPI4W) const
+Statement clsDATEN::DTStatement(const QString& SPV, const Where& where) const
 {
-    return selectStatement(SPV, {{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return selectStatement(SPV, Selection(where));
 }
 
-RecordSet clsDATEN::DT(const QString& SPV, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
-                       const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
-                       const FilterValue& SPI4W)
+RecordSet clsDATEN::DT(const QString& SPV, const Where& where)
 {
-    return open(DTStatement(SPV, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W));
+    return open(DTStatement(SPV, where));
 }
+
+clsDATEN::Selection::Selection(const Where& where, bool lastValue)
+    : columns{where.SPI1, where.SPI2, where.SPI3, where.SPI4}, values{where.SPI1W, where.SPI2W, where.SPI3W,
+                                                                      lastValue ? where.SPI4W : std::nullopt}
+{}
 
 clsDATEN::SelectParts clsDATEN::selectParts(const Selection& selection) const
 {

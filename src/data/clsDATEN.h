@@ -30,6 +30,22 @@ class MainServices;
 // A filter value of a call: omitted (std::nullopt) or given.
 using FilterValue = std::optional<Variant>;
 
+// The row filter of a transfer: up to four columns SPI1..SPI4, each with its value SPInW. A column
+// with a value selects the rows holding that value; a column without one only sorts. Named fields, so
+// a call says what it filters:  daten.DTVS("SI", si, {.SPI1 = "NR", .SPI1W = Variant(3)});
+// (The empty initialisers let a call name only the fields it uses without a warning.)
+struct Where
+{
+    QString SPI1{};
+    FilterValue SPI1W{};
+    QString SPI2{};
+    FilterValue SPI2W{};
+    QString SPI3{};
+    FilterValue SPI3W{};
+    QString SPI4{};
+    FilterValue SPI4W{};
+};
+
 // A SELECT as the data object runs it: the text with "?" where each value is bound, and the values.
 struct Statement
 {
@@ -89,244 +105,97 @@ public:
     void setESPK3W(const QString& value) { m_ESPKW[2] = value; }
 
     // The selection of SPV as a record set on its first row; the caller owns it. Failures throw VbError.
-    RecordSet DT(const QString& SPV, const QString& SPI1 = {}, const FilterValue& SPI1W = {}, const QString& SPI2 = {},
-                 const FilterValue& SPI2W = {}, const QString& SPI3 = {}, const FilterValue& SPI3W = {},
-                 const QString& SPI4 = {}, const FilterValue& SPI4W = {});
+    RecordSet DT(const QString& SPV, const Where& where = {});
     // The statement DT runs.
-    Statement DTStatement(const QString& SPV, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-                          const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-                          const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {}) const;
+    Statement DTStatement(const QString& SPV, const Where& where = {}) const;
 
     // Form controls to columns (write) and back (read). Control arrays: see ControlArray.h.
     // A transfer that names the control's default property (DFTCV, DTFLC, ...) is the plain one.
-    bool DFTC(const QString& SPV, QCheckBox& chkX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTCC(const QString& SPV, QCheckBox& chkX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTCV(const QString& SPV, QCheckBox& chkX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTI(const QString& SPV, QListWidget& lstX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTIL(const QString& SPV, QListWidget& lstX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTIS(const QString& SPV, QListWidget& lstX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTL(const QString& SPV, QLabel& lblX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTLC(const QString& SPV, QLabel& lblX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTLI(const QString& SPV, QLabel& lblX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTM(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTML(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTMS(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTMT(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTO(const QString& SPV, QRadioButton& optX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTOC(const QString& SPV, QRadioButton& optX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTOV(const QString& SPV, QRadioButton& optX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTT(const QString& SPV, TextBox txtX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DFTTT(const QString& SPV, TextBox txtX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
+    bool DFTC(const QString& SPV, QCheckBox& chkX, const Where& where = {});
+    bool DFTCC(const QString& SPV, QCheckBox& chkX, const Where& where = {});
+    bool DFTCV(const QString& SPV, QCheckBox& chkX, const Where& where = {}) { return DFTC(SPV, chkX, where); }
+    bool DFTI(const QString& SPV, QListWidget& lstX, const Where& where = {});
+    bool DFTIL(const QString& SPV, QListWidget& lstX, const Where& where = {});
+    bool DFTIS(const QString& SPV, QListWidget& lstX, const Where& where = {}) { return DFTI(SPV, lstX, where); }
+    bool DFTL(const QString& SPV, QLabel& lblX, const Where& where = {});
+    bool DFTLC(const QString& SPV, QLabel& lblX, const Where& where = {}) { return DFTL(SPV, lblX, where); }
+    bool DFTLI(const QString& SPV, QLabel& lblX, const Where& where = {});
+    bool DFTM(const QString& SPV, QComboBox& cboX, const Where& where = {});
+    bool DFTML(const QString& SPV, QComboBox& cboX, const Where& where = {});
+    bool DFTMS(const QString& SPV, QComboBox& cboX, const Where& where = {});
+    bool DFTMT(const QString& SPV, QComboBox& cboX, const Where& where = {}) { return DFTM(SPV, cboX, where); }
+    bool DFTO(const QString& SPV, QRadioButton& optX, const Where& where = {});
+    bool DFTOC(const QString& SPV, QRadioButton& optX, const Where& where = {});
+    bool DFTOV(const QString& SPV, QRadioButton& optX, const Where& where = {}) { return DFTO(SPV, optX, where); }
+    bool DFTT(const QString& SPV, TextBox txtX, const Where& where = {});
+    bool DFTTT(const QString& SPV, TextBox txtX, const Where& where = {}) { return DFTT(SPV, txtX, where); }
 
-    bool DTFC(const QString& SPV, QCheckBox& chkX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFCC(const QString& SPV, QCheckBox& chkX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFCV(const QString& SPV, QCheckBox& chkX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFI(const QString& SPV, QListWidget& lstX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFIL(const QString& SPV, QListWidget& lstX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFIS(const QString& SPV, QListWidget& lstX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFL(const QString& SPV, QLabel& lblX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFLC(const QString& SPV, QLabel& lblX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFM(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFML(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFMS(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFMT(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFO(const QString& SPV, QRadioButton& optX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFOC(const QString& SPV, QRadioButton& optX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFOV(const QString& SPV, QRadioButton& optX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFT(const QString& SPV, TextBox txtX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFTT(const QString& SPV, TextBox txtX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTFMM(const QString& SPV, QComboBox& cboX, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {});
+    bool DTFC(const QString& SPV, QCheckBox& chkX, const Where& where = {});
+    bool DTFCC(const QString& SPV, QCheckBox& chkX, const Where& where = {});
+    bool DTFCV(const QString& SPV, QCheckBox& chkX, const Where& where = {}) { return DTFC(SPV, chkX, where); }
+    bool DTFI(const QString& SPV, QListWidget& lstX, const Where& where = {});
+    bool DTFIL(const QString& SPV, QListWidget& lstX, const Where& where = {});
+    bool DTFIS(const QString& SPV, QListWidget& lstX, const Where& where = {}) { return DTFI(SPV, lstX, where); }
+    bool DTFL(const QString& SPV, QLabel& lblX, const Where& where = {});
+    bool DTFLC(const QString& SPV, QLabel& lblX, const Where& where = {}) { return DTFL(SPV, lblX, where); }
+    bool DTFM(const QString& SPV, QComboBox& cboX, const Where& where = {});
+    bool DTFML(const QString& SPV, QComboBox& cboX, const Where& where = {});
+    bool DTFMS(const QString& SPV, QComboBox& cboX, const Where& where = {});
+    bool DTFMT(const QString& SPV, QComboBox& cboX, const Where& where = {});
+    bool DTFO(const QString& SPV, QRadioButton& optX, const Where& where = {});
+    bool DTFOC(const QString& SPV, QRadioButton& optX, const Where& where = {});
+    bool DTFOV(const QString& SPV, QRadioButton& optX, const Where& where = {}) { return DTFO(SPV, optX, where); }
+    bool DTFT(const QString& SPV, TextBox txtX, const Where& where = {});
+    bool DTFTT(const QString& SPV, TextBox txtX, const Where& where = {}) { return DTFT(SPV, txtX, where); }
+    bool DTFMM(const QString& SPV, QComboBox& cboX, const Where& where = {});
 
-    // Grid columns (SPNR, the column number as text) to a column and back; see FlexGrid.h.
-    bool DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1 = {},
-              const FilterValue& SPI1W = {}, const QString& SPI2 = {}, const FilterValue& SPI2W = {},
-              const QString& SPI3 = {}, const FilterValue& SPI3W = {}, const QString& SPI4 = {});
-    bool DFTFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1 = {},
-               const FilterValue& SPI1W = {}, const QString& SPI2 = {}, const FilterValue& SPI2W = {},
-               const QString& SPI3 = {}, const FilterValue& SPI3W = {}, const QString& SPI4 = {});
-    bool DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1 = {},
-              const FilterValue& SPI1W = {}, const QString& SPI2 = {}, const FilterValue& SPI2W = {},
-              const QString& SPI3 = {}, const FilterValue& SPI3W = {}, const QString& SPI4 = {}, std::int16_t ZNR = 0);
-    bool DTFFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1 = {},
-               const FilterValue& SPI1W = {}, const QString& SPI2 = {}, const FilterValue& SPI2W = {},
-               const QString& SPI3 = {}, const FilterValue& SPI3W = {}, const QString& SPI4 = {});
+    // Grid columns (SPNR, the column number as text) to a column and back; see FlexGrid.h. SPI4 only
+    // orders the rows (SPI4W is not used).
+    bool DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where = {});
+    bool DFTFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where = {});
+    bool DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where = {}, std::int16_t ZNR = 0);
+    bool DTFFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where = {});
 
     // Variables to columns. An array writer writes element i into the i-th selected row.
-    bool DVTA(const QString& SPV, const QDateTime& DTM, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTB(const QString& SPV, bool BO, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTBF(const QString& SPV, const QList<bool>& BO, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTT(const QString& SPV, const QString& TXT, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTTF(const QString& SPV, const QStringList& TXT, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTI(const QString& SPV, std::int16_t I, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTIF(const QString& SPV, const QList<std::int16_t>& ZAHLEN, const QString& SPI1 = {},
-               const FilterValue& SPI1W = {}, const QString& SPI2 = {}, const FilterValue& SPI2W = {},
-               const QString& SPI3 = {}, const FilterValue& SPI3W = {}, const QString& SPI4 = {},
-               const FilterValue& SPI4W = {});
-    bool DVTL(const QString& SPV, std::int32_t L, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTS(const QString& SPV, float ZAHL, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTSF(const QString& SPV, const QList<float>& ZAHLEN, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTD(const QString& SPV, double ZAHL, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTV(const QString& SPV, const Variant& WERT, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DVTVF(const QString& SPV, const QList<bool>& FELD, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
+    bool DVTA(const QString& SPV, const QDateTime& DTM, const Where& where = {});
+    bool DVTB(const QString& SPV, bool BO, const Where& where = {});
+    bool DVTBF(const QString& SPV, const QList<bool>& BO, const Where& where = {});
+    bool DVTT(const QString& SPV, const QString& TXT, const Where& where = {});
+    bool DVTTF(const QString& SPV, const QStringList& TXT, const Where& where = {});
+    bool DVTI(const QString& SPV, std::int16_t I, const Where& where = {});
+    bool DVTIF(const QString& SPV, const QList<std::int16_t>& ZAHLEN, const Where& where = {});
+    bool DVTL(const QString& SPV, std::int32_t L, const Where& where = {});
+    bool DVTS(const QString& SPV, float ZAHL, const Where& where = {});
+    bool DVTSF(const QString& SPV, const QList<float>& ZAHLEN, const Where& where = {});
+    bool DVTD(const QString& SPV, double ZAHL, const Where& where = {});
+    bool DVTV(const QString& SPV, const Variant& WERT, const Where& where = {});
+    bool DVTVF(const QString& SPV, const QList<bool>& FELD, const Where& where = {});
 
     // Columns to variables. A scalar reader sets its variable also for Null or a missing row (to the
     // empty value of its type); an array reader fills the caller's elements row by row and leaves an
     // element of a Null value as it was.
-    bool DTVA(const QString& SPV, QDateTime& DATUM, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVAF(const QString& SPV, QList<QDateTime>& DATUM, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVB(const QString& SPV, bool& BO, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVBF(const QString& SPV, QList<bool>& BO, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVT(const QString& SPV, QString& TXT, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVTF(const QString& SPV, QStringList& ZAHLEN, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVI(const QString& SPV, std::int16_t& I, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVIF(const QString& SPV, QList<std::int16_t>& ZAHLEN, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVL(const QString& SPV, std::int32_t& L, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVS(const QString& SPV, float& ZAHL, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVSF(const QString& SPV, QList<float>& ZAHLEN, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVD(const QString& SPV, double& ZAHL, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVV(const QString& SPV, Variant& WERT, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-              const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-              const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVVF(const QString& SPV, QList<Variant>& ZAHLEN, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-               const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-               const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
-    bool DTVCOL(const QString& SPV, QList<Variant>& X, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-                const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-                const FilterValue& SPI3W = {}, const QString& SPI4 = {}, const FilterValue& SPI4W = {});
+    bool DTVA(const QString& SPV, QDateTime& DATUM, const Where& where = {});
+    bool DTVAF(const QString& SPV, QList<QDateTime>& DATUM, const Where& where = {});
+    bool DTVB(const QString& SPV, bool& BO, const Where& where = {});
+    bool DTVBF(const QString& SPV, QList<bool>& BO, const Where& where = {});
+    bool DTVT(const QString& SPV, QString& TXT, const Where& where = {});
+    bool DTVTF(const QString& SPV, QStringList& ZAHLEN, const Where& where = {});
+    bool DTVI(const QString& SPV, std::int16_t& I, const Where& where = {});
+    bool DTVIF(const QString& SPV, QList<std::int16_t>& ZAHLEN, const Where& where = {});
+    bool DTVL(const QString& SPV, std::int32_t& L, const Where& where = {});
+    bool DTVS(const QString& SPV, float& ZAHL, const Where& where = {});
+    bool DTVSF(const QString& SPV, QList<float>& ZAHLEN, const Where& where = {});
+    bool DTVD(const QString& SPV, double& ZAHL, const Where& where = {});
+    bool DTVV(const QString& SPV, Variant& WERT, const Where& where = {});
+    bool DTVVF(const QString& SPV, QList<Variant>& ZAHLEN, const Where& where = {});
+    bool DTVCOL(const QString& SPV, QList<Variant>& X, const Where& where = {});
 
-    // Key ranges: the last named of SPI1..SPI4 is the key column, the ones before it equality filters.
-    void Index(std::int16_t& MINI, std::int16_t& MAXI, std::int16_t& AN, const QString& SPI1 = {},
-               const FilterValue& SPI1W = {}, const QString& SPI2 = {}, const FilterValue& SPI2W = {},
-               const QString& SPI3 = {}, const FilterValue& SPI3W = {}, const QString& SPI4 = {});
-    void INDEXL(std::int32_t& MINI, std::int32_t& MAXI, std::int32_t& AN, const QString& SPI1 = {},
-                const FilterValue& SPI1W = {}, const QString& SPI2 = {}, const FilterValue& SPI2W = {},
-                const QString& SPI3 = {}, const FilterValue& SPI3W = {}, const QString& SPI4 = {});
-    void INDEXV(Variant& MINI, Variant& MAXI, std::int16_t& AN, const QString& SPI1 = {}, const FilterValue& SPI1W = {},
-                const QString& SPI2 = {}, const FilterValue& SPI2W = {}, const QString& SPI3 = {},
-                const FilterValue& SPI3W = {}, const QString& SPI4 = {});
-    Statement indexStatement(const QString& SPI1 = {}, const FilterValue& SPI1W = {}, const QString& SPI2 = {},
-                             const FilterValue& SPI2W = {}, const QString& SPI3 = {}, const FilterValue& SPI3W = {},
-                             const QString& SPI4 = {}) const;
+    // Key ranges: the last named of SPI1..SPI4 is the key column, the ones before it equality filters
+    // (SPI4W is not used).
+    void Index(std::int16_t& MINI, std::int16_t& MAXI, std::int16_t& AN, const Where& where = {});
+    void INDEXL(std::int32_t& MINI, std::int32_t& MAXI, std::int32_t& AN, const Where& where = {});
+    void INDEXV(Variant& MINI, Variant& MAXI, std::int16_t& AN, const Where& where = {});
+    Statement indexStatement(const Where& where = {}) const;
 
     // Record numbers / identifications of the samples (of the active ones when AKT), ordered by
     // identification, without the multi-sample record 0. No sample: the array stays as it was.
@@ -335,9 +204,7 @@ public:
     void LKEN(QStringList& KEN, bool AKT);
 
     // Deletes the selected rows.
-    bool LOESCHEN(const QString& SPI1 = {}, const FilterValue& SPI1W = {}, const QString& SPI2 = {},
-                  const FilterValue& SPI2W = {}, const QString& SPI3 = {}, const FilterValue& SPI3W = {},
-                  const QString& SPI4 = {}, const FilterValue& SPI4W = {});
+    bool LOESCHEN(const Where& where = {});
 
     // Record numbers of the rows of ETABELLE meeting every comparison whose value is given (the record
     // key and fixed keys do not apply). Operators: "LIKE" for texts (matching anywhere in the text),
@@ -353,8 +220,11 @@ public:
     Connection& connection() const;
 
 private:
+    // A call's filter by position. lastValue false: the fourth column only sorts (the key ranges, where
+    // it is the key, and the grid columns, whose rows it orders).
     struct Selection
     {
+        explicit Selection(const Where& where, bool lastValue = true);
         std::array<QString, 4> columns;
         std::array<FilterValue, 4> values;
     };

@@ -116,274 +116,138 @@ int comboStyle(const QComboBox& combo)
 
 } // namespace
 
-bool clsDATEN::DFTC(const QString& SPV, QCheckBox& chkX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTC(const QString& SPV, QCheckBox& chkX, const Where& where)
 {
     const Variant value = checkValue(chkX);
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTCC(const QString& SPV, QCheckBox& chkX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTCC(const QString& SPV, QCheckBox& chkX, const Where& where)
 {
     const Variant value = Variant(chkX.text());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTCV(const QString& SPV, QCheckBox& chkX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return DFTC(SPV, chkX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
-}
-
-bool clsDATEN::DFTI(const QString& SPV, QListWidget& lstX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTI(const QString& SPV, QListWidget& lstX, const Where& where)
 {
     const Variant value = Variant(listText(lstX, lstX.currentRow()));
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTIL(const QString& SPV, QListWidget& lstX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTIL(const QString& SPV, QListWidget& lstX, const Where& where)
 {
     const Variant value = Variant(std::int16_t(lstX.currentRow()));
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTIS(const QString& SPV, QListWidget& lstX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return DFTI(SPV, lstX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
-}
-
-bool clsDATEN::DFTL(const QString& SPV, QLabel& lblX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTL(const QString& SPV, QLabel& lblX, const Where& where)
 {
     const Variant value = Variant(lblX.text());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTLC(const QString& SPV, QLabel& lblX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return DFTL(SPV, lblX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
-}
-
-bool clsDATEN::DFTLI(const QString& SPV, QLabel& lblX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTLI(const QString& SPV, QLabel& lblX, const Where& where)
 {
     const Variant value = Variant(std::int16_t(controlIndex(lblX)));
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTM(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTM(const QString& SPV, QComboBox& cboX, const Where& where)
 {
     const Variant value = Variant(cboX.currentText());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTML(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTML(const QString& SPV, QComboBox& cboX, const Where& where)
 {
     const Variant value = Variant(std::int16_t(cboX.currentIndex()));
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTMS(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTMS(const QString& SPV, QComboBox& cboX, const Where& where)
 {
     const Variant value = cboX.currentIndex() >= 0 ? Variant(cboX.itemText(cboX.currentIndex())) : Variant();
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTMT(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return DFTM(SPV, cboX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
-}
-
-bool clsDATEN::DFTO(const QString& SPV, QRadioButton& optX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTO(const QString& SPV, QRadioButton& optX, const Where& where)
 {
     const Variant value = Variant(optX.isChecked());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTOC(const QString& SPV, QRadioButton& optX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTOC(const QString& SPV, QRadioButton& optX, const Where& where)
 {
     const Variant value = Variant(optX.text());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTOV(const QString& SPV, QRadioButton& optX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return DFTO(SPV, optX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
-}
-
-bool clsDATEN::DFTT(const QString& SPV, TextBox txtX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DFTT(const QString& SPV, TextBox txtX, const Where& where)
 {
     const Variant value = Variant(txtX.text());
-    return writeOne(SPV, value, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, value, Selection(where));
 }
 
-bool clsDATEN::DFTTT(const QString& SPV, TextBox txtX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFC(const QString& SPV, QCheckBox& chkX, const Where& where)
 {
-    return DFTT(SPV, txtX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
+    return readInto(SPV, Selection(where), [&](const Variant& value) { setCheckValue(chkX, value); });
 }
 
-bool clsDATEN::DTFC(const QString& SPV, QCheckBox& chkX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFCC(const QString& SPV, QCheckBox& chkX, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { setCheckValue(chkX, value); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { chkX.setText(value.toString()); });
 }
 
-bool clsDATEN::DTFCC(const QString& SPV, QCheckBox& chkX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFI(const QString& SPV, QListWidget& lstX, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { chkX.setText(value.toString()); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { lstX.addItem(value.toString()); });
 }
 
-bool clsDATEN::DTFCV(const QString& SPV, QCheckBox& chkX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFIL(const QString& SPV, QListWidget& lstX, const Where& where)
 {
-    return DTFC(SPV, chkX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
+    return readInto(SPV, Selection(where), [&](const Variant& value) { setListIndex(lstX, value); });
 }
 
-bool clsDATEN::DTFI(const QString& SPV, QListWidget& lstX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFL(const QString& SPV, QLabel& lblX, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { lstX.addItem(value.toString()); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { lblX.setText(value.toString()); });
 }
 
-bool clsDATEN::DTFIL(const QString& SPV, QListWidget& lstX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFM(const QString& SPV, QComboBox& cboX, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { setListIndex(lstX, value); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { setComboText(cboX, value.toString()); });
 }
 
-bool clsDATEN::DTFIS(const QString& SPV, QListWidget& lstX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFML(const QString& SPV, QComboBox& cboX, const Where& where)
 {
-    return DTFI(SPV, lstX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
+    return readInto(SPV, Selection(where), [&](const Variant& value) { setComboIndex(cboX, value); });
 }
 
-bool clsDATEN::DTFL(const QString& SPV, QLabel& lblX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFMS(const QString& SPV, QComboBox& cboX, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { lblX.setText(value.toString()); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { cboX.addItem(value.toString()); });
 }
 
-bool clsDATEN::DTFLC(const QString& SPV, QLabel& lblX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFO(const QString& SPV, QRadioButton& optX, const Where& where)
 {
-    return DTFL(SPV, lblX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
+    return readInto(SPV, Selection(where), [&](const Variant& value) { setOptionValue(optX, value.toBool()); });
 }
 
-bool clsDATEN::DTFM(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFOC(const QString& SPV, QRadioButton& optX, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { setComboText(cboX, value.toString()); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { optX.setText(value.toString()); });
 }
 
-bool clsDATEN::DTFML(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFT(const QString& SPV, TextBox txtX, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { setComboIndex(cboX, value); });
-}
-
-bool clsDATEN::DTFMS(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { cboX.addItem(value.toString()); });
-}
-
-bool clsDATEN::DTFO(const QString& SPV, QRadioButton& optX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
-{
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { setOptionValue(optX, value.toBool()); });
-}
-
-bool clsDATEN::DTFOC(const QString& SPV, QRadioButton& optX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { optX.setText(value.toString()); });
-}
-
-bool clsDATEN::DTFOV(const QString& SPV, QRadioButton& optX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return DTFO(SPV, optX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
-}
-
-bool clsDATEN::DTFT(const QString& SPV, TextBox txtX, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
-{
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { txtX.setText(value.toString()); });
-}
-
-bool clsDATEN::DTFTT(const QString& SPV, TextBox txtX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
-{
-    return DTFT(SPV, txtX, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, SPI4W);
+    return readInto(SPV, Selection(where), [&](const Variant& value) { txtX.setText(value.toString()); });
 }
 
 // In a drop-down list: selects the first item equal to the value (no equal item: unchanged);
 // otherwise the value becomes the text.
-bool clsDATEN::DTFMT(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTFMT(const QString& SPV, QComboBox& cboX, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}}, [&](const Variant& value) {
+    return readInto(SPV, Selection(where), [&](const Variant& value) {
         const QString text = value.toString();
         if (comboStyle(cboX) == dropDownList) {
             for (int i = 0; i < cboX.count(); ++i) {
@@ -399,9 +263,7 @@ bool clsDATEN::DTFMT(const QString& SPV, QComboBox& cboX, const QString& SPI1, c
 }
 
 // Appends every non-Null value of the selection to the list, behind the items it has.
-bool clsDATEN::DTFMM(const QString& SPV, QComboBox& cboX, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4)
+bool clsDATEN::DTFMM(const QString& SPV, QComboBox& cboX, const Where& where)
 {
     auto report = [&](const VbError&) {
         return m_main.dialogs().message(QStringLiteral("Werte der Spalte ") + SPV + QStringLiteral(" der Tabelle ") +
@@ -409,7 +271,7 @@ bool clsDATEN::DTFMM(const QString& SPV, QComboBox& cboX, const QString& SPI1, c
                                         QStringLiteral("Datenfehler"), MsgButtons::OkCancel,
                                         MsgIcon::Warning) == MsgResult::Ok;
     };
-    return readRows(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, std::nullopt}}, report,
+    return readRows(SPV, Selection(where, false), report,
                     [&](int, const Variant& value) { cboX.addItem(value.toString()); });
 }
 

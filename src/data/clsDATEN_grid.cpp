@@ -29,9 +29,7 @@ bool clsDATEN::gridFailure(const QString& SPV, const FlexGrid& grid, const QStri
 // The grid's data cells, trimmed, into the selected rows in order; rows beyond the grid's are deleted,
 // all of them for a disabled grid. OK in the failure box goes on with the next step, Cancel leaves
 // the table as it was.
-bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,
-                    const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
-                    const FilterValue& SPI3W, const QString& SPI4)
+bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where)
 {
     const QString ending = QStringLiteral(" geschrieben werden!");
     auto report = [&](const VbError& error) { return gridFailure(SPV, msgFLX, SPNR, ending, error); };
@@ -55,7 +53,7 @@ bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
         WriteRules rules;
         rules.gridRules = true;
         rules.report = report;
-        return SCHREIBEN(SPV, values, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, std::nullopt}}, rules);
+        return SCHREIBEN(SPV, values, Selection(where, false), rules);
     } catch (const VbError& error) {
         // The connection or transaction itself failed; nothing was written.
         report(error);
@@ -63,18 +61,14 @@ bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
     }
 }
 
-bool clsDATEN::DFTFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,
-                     const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
-                     const FilterValue& SPI3W, const QString& SPI4)
+bool clsDATEN::DFTFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where)
 {
-    return DFTF(SPV, msgFLX, SPNR, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4);
+    return DFTF(SPV, msgFLX, SPNR, where);
 }
 
 // The selected rows into the grid column from its first data row (or from row ZNR + 1), growing the
 // grid as needed; an empty selection disables the grid and gives it the fixed cells' colour.
-bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,
-                    const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
-                    const FilterValue& SPI3W, const QString& SPI4, std::int16_t ZNR)
+bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where, std::int16_t ZNR)
 {
     const QString ending = QStringLiteral(" eingelesen werden!");
     auto report = [&](const VbError& error) { return gridFailure(SPV, msgFLX, SPNR, ending, error); };
@@ -89,9 +83,7 @@ bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
     };
 
     RecordSet rows;
-    if (!run([&] {
-            rows = open(selectStatement(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, std::nullopt}}));
-        }))
+    if (!run([&] { rows = open(selectStatement(SPV, Selection(where, false))); }))
         return false;
     if (!rows.isOpen())
         return true;
@@ -145,11 +137,9 @@ bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
     return run([&] { rows.close(); });
 }
 
-bool clsDATEN::DTFFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const QString& SPI1,
-                     const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
-                     const FilterValue& SPI3W, const QString& SPI4)
+bool clsDATEN::DTFFM(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where)
 {
-    return DTFF(SPV, msgFLX, SPNR, SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4, 0);
+    return DTFF(SPV, msgFLX, SPNR, where, 0);
 }
 
 } // namespace plova

@@ -20,13 +20,12 @@ const QString dataErrorTitle = QStringLiteral("Datenfehler");
 
 } // namespace
 
-Statement clsDATEN::indexStatement(const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
-                                   const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                                   const QString& SPI4) const
+Statement clsDATEN::indexStatement(const Where& where) const
 {
     // The last named column is the key; the ones before it filter by their values.
-    const std::array<QString, 4> names{SPI1, SPI2, SPI3, SPI4};
-    const std::array<FilterValue, 3> filterValues{SPI1W, SPI2W, SPI3W};
+    const Selection selection(where, false);
+    const auto& names = selection.columns;
+    const auto& filterValues = selection.values;
     int key = 0;
     while (key < 3 && !names[key + 1].isEmpty())
         ++key;
@@ -90,30 +89,24 @@ void clsDATEN::keyRange(const QString& title, const Statement& statement, const 
     guard.step([&] { rows.close(); });
 }
 
-void clsDATEN::Index(std::int16_t& MINI, std::int16_t& MAXI, std::int16_t& AN, const QString& SPI1,
-                     const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
-                     const FilterValue& SPI3W, const QString& SPI4)
+void clsDATEN::Index(std::int16_t& MINI, std::int16_t& MAXI, std::int16_t& AN, const Where& where)
 {
-    keyRange(QStringLiteral("Index"), indexStatement(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4),
+    keyRange(QStringLiteral("Index"), indexStatement(where),
              {[&] { MINI = MAXI = AN = 0; }, [&](const Variant& v) { MINI = v.toInteger(); },
               [&](const Variant& v) { MAXI = v.toInteger(); },
               [&](int count) { AN = Variant(std::int32_t(count)).toInteger(); }});
 }
 
-void clsDATEN::INDEXL(std::int32_t& MINI, std::int32_t& MAXI, std::int32_t& AN, const QString& SPI1,
-                      const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
-                      const FilterValue& SPI3W, const QString& SPI4)
+void clsDATEN::INDEXL(std::int32_t& MINI, std::int32_t& MAXI, std::int32_t& AN, const Where& where)
 {
-    keyRange(dataErrorTitle, indexStatement(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4),
+    keyRange(dataErrorTitle, indexStatement(where),
              {[&] { MINI = MAXI = AN = 0; }, [&](const Variant& v) { MINI = v.toLong(); },
               [&](const Variant& v) { MAXI = v.toLong(); }, [&](int count) { AN = count; }});
 }
 
-void clsDATEN::INDEXV(Variant& MINI, Variant& MAXI, std::int16_t& AN, const QString& SPI1, const FilterValue& SPI1W,
-                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                      const QString& SPI4)
+void clsDATEN::INDEXV(Variant& MINI, Variant& MAXI, std::int16_t& AN, const Where& where)
 {
-    keyRange(QStringLiteral("Index"), indexStatement(SPI1, SPI1W, SPI2, SPI2W, SPI3, SPI3W, SPI4),
+    keyRange(QStringLiteral("Index"), indexStatement(where),
              {[&] {
                   MINI = Variant(std::int16_t(0));
                   MAXI = Variant(std::int16_t(0));
@@ -152,8 +145,7 @@ void clsDATEN::LKEN(QStringList& KEN, bool AKT)
 }
 
 // Deletes the selection in one transaction: Cancel in the box leaves every row in place.
-bool clsDATEN::LOESCHEN(const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W,
-                        const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::LOESCHEN(const Where& where)
 {
     GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), dataErrorTitle});
     std::optional<Connection*> db;
@@ -167,9 +159,7 @@ bool clsDATEN::LOESCHEN(const QString& SPI1, const FilterValue& SPI1W, const QSt
             guard.step([&] { (*db)->rollbackTransaction(); });
     };
     RecordSet rows;
-    if (!guard.step([&] {
-            rows = open(selectStatement(m_ESPID, {{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}}));
-        })) {
+    if (!guard.step([&] { rows = open(selectStatement(m_ESPID, Selection(where))); })) {
         rollback();
         return false;
     }

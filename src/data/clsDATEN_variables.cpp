@@ -27,217 +27,150 @@ template <class T> T& element(QList<T>& array, int index)
 
 } // namespace
 
-bool clsDATEN::DVTA(const QString& SPV, const QDateTime& DTM, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTA(const QString& SPV, const QDateTime& DTM, const Where& where)
 {
-    return writeOne(SPV, Variant(DTM), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, Variant(DTM), Selection(where));
 }
 
-bool clsDATEN::DVTB(const QString& SPV, bool BO, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
-                    const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
-                    const FilterValue& SPI4W)
+bool clsDATEN::DVTB(const QString& SPV, bool BO, const Where& where)
 {
-    return writeOne(SPV, Variant(BO), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, Variant(BO), Selection(where));
 }
 
-bool clsDATEN::DVTT(const QString& SPV, const QString& TXT, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTT(const QString& SPV, const QString& TXT, const Where& where)
 {
-    return writeOne(SPV, Variant(TXT), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, Variant(TXT), Selection(where));
 }
 
-bool clsDATEN::DVTI(const QString& SPV, std::int16_t I, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTI(const QString& SPV, std::int16_t I, const Where& where)
 {
-    return writeOne(SPV, Variant(I), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, Variant(I), Selection(where));
 }
 
-bool clsDATEN::DVTL(const QString& SPV, std::int32_t L, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTL(const QString& SPV, std::int32_t L, const Where& where)
 {
-    return writeOne(SPV, Variant(L), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, Variant(L), Selection(where));
 }
 
-bool clsDATEN::DVTS(const QString& SPV, float ZAHL, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
-                    const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
-                    const FilterValue& SPI4W)
+bool clsDATEN::DVTS(const QString& SPV, float ZAHL, const Where& where)
 {
-    return writeOne(SPV, Variant(ZAHL), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, Variant(ZAHL), Selection(where));
 }
 
-bool clsDATEN::DVTD(const QString& SPV, double ZAHL, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
-                    const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
-                    const FilterValue& SPI4W)
+bool clsDATEN::DVTD(const QString& SPV, double ZAHL, const Where& where)
 {
-    return writeOne(SPV, Variant(ZAHL), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, Variant(ZAHL), Selection(where));
 }
 
-bool clsDATEN::DVTV(const QString& SPV, const Variant& WERT, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTV(const QString& SPV, const Variant& WERT, const Where& where)
 {
-    return writeOne(SPV, WERT, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeOne(SPV, WERT, Selection(where));
 }
 
-bool clsDATEN::DVTBF(const QString& SPV, const QList<bool>& BO, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTBF(const QString& SPV, const QList<bool>& BO, const Where& where)
 {
-    return writeArray(SPV, variants(BO), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeArray(SPV, variants(BO), Selection(where));
 }
 
-bool clsDATEN::DVTTF(const QString& SPV, const QStringList& TXT, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTTF(const QString& SPV, const QStringList& TXT, const Where& where)
 {
-    return writeArray(SPV, variants(TXT), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeArray(SPV, variants(TXT), Selection(where));
 }
 
-bool clsDATEN::DVTIF(const QString& SPV, const QList<std::int16_t>& ZAHLEN, const QString& SPI1,
-                     const FilterValue& SPI1W, const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3,
-                     const FilterValue& SPI3W, const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTIF(const QString& SPV, const QList<std::int16_t>& ZAHLEN, const Where& where)
 {
-    return writeArray(SPV, variants(ZAHLEN), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeArray(SPV, variants(ZAHLEN), Selection(where));
 }
 
-bool clsDATEN::DVTSF(const QString& SPV, const QList<float>& ZAHLEN, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTSF(const QString& SPV, const QList<float>& ZAHLEN, const Where& where)
 {
-    return writeArray(SPV, variants(ZAHLEN), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeArray(SPV, variants(ZAHLEN), Selection(where));
 }
 
-bool clsDATEN::DVTVF(const QString& SPV, const QList<bool>& FELD, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DVTVF(const QString& SPV, const QList<bool>& FELD, const Where& where)
 {
-    return writeArray(SPV, variants(FELD), Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}});
+    return writeArray(SPV, variants(FELD), Selection(where));
 }
 
-bool clsDATEN::DTVA(const QString& SPV, QDateTime& DATUM, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVA(const QString& SPV, QDateTime& DATUM, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { DATUM = value.toDate(); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { DATUM = value.toDate(); });
 }
 
-bool clsDATEN::DTVB(const QString& SPV, bool& BO, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
-                    const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
-                    const FilterValue& SPI4W)
+bool clsDATEN::DTVB(const QString& SPV, bool& BO, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { BO = value.toBool(); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { BO = value.toBool(); });
 }
 
-bool clsDATEN::DTVT(const QString& SPV, QString& TXT, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVT(const QString& SPV, QString& TXT, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { TXT = value.toString(); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { TXT = value.toString(); });
 }
 
-bool clsDATEN::DTVI(const QString& SPV, std::int16_t& I, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVI(const QString& SPV, std::int16_t& I, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { I = value.toInteger(); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { I = value.toInteger(); });
 }
 
-bool clsDATEN::DTVL(const QString& SPV, std::int32_t& L, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVL(const QString& SPV, std::int32_t& L, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { L = value.toLong(); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { L = value.toLong(); });
 }
 
-bool clsDATEN::DTVS(const QString& SPV, float& ZAHL, const QString& SPI1, const FilterValue& SPI1W, const QString& SPI2,
-                    const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W, const QString& SPI4,
-                    const FilterValue& SPI4W)
+bool clsDATEN::DTVS(const QString& SPV, float& ZAHL, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { ZAHL = value.toSingle(); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { ZAHL = value.toSingle(); });
 }
 
-bool clsDATEN::DTVD(const QString& SPV, double& ZAHL, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVD(const QString& SPV, double& ZAHL, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { ZAHL = value.toDouble(); });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { ZAHL = value.toDouble(); });
 }
 
-bool clsDATEN::DTVV(const QString& SPV, Variant& WERT, const QString& SPI1, const FilterValue& SPI1W,
-                    const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                    const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVV(const QString& SPV, Variant& WERT, const Where& where)
 {
-    return readInto(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                    [&](const Variant& value) { WERT = value; });
+    return readInto(SPV, Selection(where), [&](const Variant& value) { WERT = value; });
 }
 
-bool clsDATEN::DTVAF(const QString& SPV, QList<QDateTime>& DATUM, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVAF(const QString& SPV, QList<QDateTime>& DATUM, const Where& where)
 {
-    return readArray(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                     [&](int i, const Variant& value) { element(DATUM, i) = value.toDate(); });
+    return readArray(SPV, Selection(where), [&](int i, const Variant& value) { element(DATUM, i) = value.toDate(); });
 }
 
-bool clsDATEN::DTVBF(const QString& SPV, QList<bool>& BO, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVBF(const QString& SPV, QList<bool>& BO, const Where& where)
 {
-    return readArray(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                     [&](int i, const Variant& value) { element(BO, i) = value.toBool(); });
+    return readArray(SPV, Selection(where), [&](int i, const Variant& value) { element(BO, i) = value.toBool(); });
 }
 
-bool clsDATEN::DTVTF(const QString& SPV, QStringList& ZAHLEN, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVTF(const QString& SPV, QStringList& ZAHLEN, const Where& where)
 {
-    return readArray(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+    return readArray(SPV, Selection(where),
                      [&](int i, const Variant& value) { element(ZAHLEN, i) = value.toString(); });
 }
 
-bool clsDATEN::DTVIF(const QString& SPV, QList<std::int16_t>& ZAHLEN, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVIF(const QString& SPV, QList<std::int16_t>& ZAHLEN, const Where& where)
 {
-    return readArray(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+    return readArray(SPV, Selection(where),
                      [&](int i, const Variant& value) { element(ZAHLEN, i) = value.toInteger(); });
 }
 
-bool clsDATEN::DTVSF(const QString& SPV, QList<float>& ZAHLEN, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVSF(const QString& SPV, QList<float>& ZAHLEN, const Where& where)
 {
-    return readArray(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
+    return readArray(SPV, Selection(where),
                      [&](int i, const Variant& value) { element(ZAHLEN, i) = value.toSingle(); });
 }
 
-bool clsDATEN::DTVVF(const QString& SPV, QList<Variant>& ZAHLEN, const QString& SPI1, const FilterValue& SPI1W,
-                     const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                     const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVVF(const QString& SPV, QList<Variant>& ZAHLEN, const Where& where)
 {
-    return readArray(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}},
-                     [&](int i, const Variant& value) { element(ZAHLEN, i) = value; });
+    return readArray(SPV, Selection(where), [&](int i, const Variant& value) { element(ZAHLEN, i) = value; });
 }
 
 // A new collection of the non-Null values; an empty selection keeps the caller's. No box: the
 // caller decides what a failure means.
-bool clsDATEN::DTVCOL(const QString& SPV, QList<Variant>& X, const QString& SPI1, const FilterValue& SPI1W,
-                      const QString& SPI2, const FilterValue& SPI2W, const QString& SPI3, const FilterValue& SPI3W,
-                      const QString& SPI4, const FilterValue& SPI4W)
+bool clsDATEN::DTVCOL(const QString& SPV, QList<Variant>& X, const Where& where)
 {
     try {
-        RecordSet rows = open(selectStatement(SPV, Selection{{SPI1, SPI2, SPI3, SPI4}, {SPI1W, SPI2W, SPI3W, SPI4W}}));
+        RecordSet rows = open(selectStatement(SPV, Selection(where)));
         if (!rows.atEnd()) {
             rows.moveFirst();
             X.clear();

@@ -115,8 +115,7 @@ void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
             g0->setESPIDW(m_EID);
         }))
         return;
-    const QString key = QStringLiteral("IDOBJEKT");
-    const Variant diagram(m_EIDOBJEKT);
+    const Where where{.SPI1 = QStringLiteral("IDOBJEKT"), .SPI1W = Variant(m_EIDOBJEKT)};
     // A read that fails has shown the data object's box; the frame cannot be set up without it.
     auto readFailed = [&] {
         g.report(VbError(ErrorNumber::None));
@@ -124,16 +123,11 @@ void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
     };
     bool read = true;
     if (!g.step([&] {
-            read = g0->DTVI(QStringLiteral("OX"), f.OX, key, diagram) &&
-                   g0->DTVI(QStringLiteral("OY"), f.OY, key, diagram) &&
-                   g0->DTVS(QStringLiteral("RL"), f.RL, key, diagram) &&
-                   g0->DTVS(QStringLiteral("RR"), f.RR, key, diagram) &&
-                   g0->DTVS(QStringLiteral("RO"), f.RO, key, diagram) &&
-                   g0->DTVS(QStringLiteral("RU"), f.RU, key, diagram) &&
-                   g0->DTVS(QStringLiteral("XMIN"), f.XMIN, key, diagram) &&
-                   g0->DTVS(QStringLiteral("XMAX"), f.XMAX, key, diagram) &&
-                   g0->DTVS(QStringLiteral("YMIN"), f.YMIN, key, diagram) &&
-                   g0->DTVS(QStringLiteral("YMAX"), f.YMAX, key, diagram);
+            read = g0->DTVI(QStringLiteral("OX"), f.OX, where) && g0->DTVI(QStringLiteral("OY"), f.OY, where) &&
+                   g0->DTVS(QStringLiteral("RL"), f.RL, where) && g0->DTVS(QStringLiteral("RR"), f.RR, where) &&
+                   g0->DTVS(QStringLiteral("RO"), f.RO, where) && g0->DTVS(QStringLiteral("RU"), f.RU, where) &&
+                   g0->DTVS(QStringLiteral("XMIN"), f.XMIN, where) && g0->DTVS(QStringLiteral("XMAX"), f.XMAX, where) &&
+                   g0->DTVS(QStringLiteral("YMIN"), f.YMIN, where) && g0->DTVS(QStringLiteral("YMAX"), f.YMAX, where);
         }))
         return;
     if (!read)
@@ -175,13 +169,13 @@ void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
     // The ends taken from the data go back into G0.
     if (!g.step([&] {
             if (m_EBOXMIN)
-                g0->DVTS(QStringLiteral("XMIN"), f.XMIN, key, diagram);
+                g0->DVTS(QStringLiteral("XMIN"), f.XMIN, where);
             if (m_EBOXMAX)
-                g0->DVTS(QStringLiteral("XMAX"), f.XMAX, key, diagram);
+                g0->DVTS(QStringLiteral("XMAX"), f.XMAX, where);
             if (m_EBOYMIN)
-                g0->DVTS(QStringLiteral("YMIN"), f.YMIN, key, diagram);
+                g0->DVTS(QStringLiteral("YMIN"), f.YMIN, where);
             if (m_EBOYMAX)
-                g0->DVTS(QStringLiteral("YMAX"), f.YMAX, key, diagram);
+                g0->DVTS(QStringLiteral("YMAX"), f.YMAX, where);
         }))
         return;
     if (NR == 1 || NR == 2)
@@ -198,9 +192,8 @@ void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
 
     // Scales: derived and written back when the row gives none.
     if (!g.step([&] {
-            read = g0->DTVS(QStringLiteral("MYMX"), f.MYMX, key, diagram) &&
-                   g0->DTVS(QStringLiteral("MX"), f.MX, key, diagram) &&
-                   g0->DTVS(QStringLiteral("MY"), f.MY, key, diagram);
+            read = g0->DTVS(QStringLiteral("MYMX"), f.MYMX, where) && g0->DTVS(QStringLiteral("MX"), f.MX, where) &&
+                   g0->DTVS(QStringLiteral("MY"), f.MY, where);
         }))
         return;
     if (!read)
@@ -212,8 +205,8 @@ void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
             }))
             return;
         if (!g.step([&] {
-                g0->DVTS(QStringLiteral("MX"), f.MX, key, diagram);
-                g0->DVTS(QStringLiteral("MY"), f.MY, key, diagram);
+                g0->DVTS(QStringLiteral("MX"), f.MX, where);
+                g0->DVTS(QStringLiteral("MY"), f.MY, where);
             }))
             return;
     }

@@ -23,15 +23,23 @@ bool clsGRAFIK::drawStoredContent(GuardedSteps& g)
     const QString idobjekt = QStringLiteral("IDOBJEKT");
     const QString ken = QStringLiteral("KEN");
     const QString lfdnr = QStringLiteral("LFDNR");
+    const QString pktnr = QStringLiteral("PKTNR");
     const Variant diagram(m_EIDOBJEKT);
     const Variant drawn(qint16(0));
+    // The stored rows of the diagram, numbered by LFDNR: the key range, and row number's filter.
+    const Where stored{.SPI1 = idobjekt, .SPI1W = diagram, .SPI2 = ken, .SPI2W = drawn, .SPI3 = lfdnr};
+    auto storedRow = [&](const Variant& number) {
+        Where row = stored;
+        row.SPI3W = number;
+        return row;
+    };
 
     // Texts. A value that cannot be read keeps the previous row's.
     {
         clsDATEN g1(m_main);
         g1.setETABELLE(QStringLiteral("G1"));
         qint16 first = 0, last = 0, count = 0;
-        if (!g.step([&] { g1.Index(first, last, count, idobjekt, diagram, ken, drawn, lfdnr); }))
+        if (!g.step([&] { g1.Index(first, last, count, stored); }))
             return false;
         QString SA, TXT;
         qint16 SG = 0, WI = 0, ARX = 0, ARY = 0;
@@ -41,7 +49,7 @@ bool clsGRAFIK::drawStoredContent(GuardedSteps& g)
         for (qint16 nr = 1; nr <= count; ++nr) {
             const Variant number(nr);
             auto read = [&](auto method, const char* column, auto& value) {
-                (g1.*method)(QString::fromLatin1(column), value, idobjekt, diagram, ken, drawn, lfdnr, number, {}, {});
+                (g1.*method)(QString::fromLatin1(column), value, storedRow(number));
             };
             read(&clsDATEN::DTVT, "SA", SA);
             read(&clsDATEN::DTVI, "SG", SG);
@@ -73,7 +81,7 @@ bool clsGRAFIK::drawStoredContent(GuardedSteps& g)
         points.setESPK1(QStringLiteral("KEN"));
         points.setESPK1W(QStringLiteral("W"));
         qint16 first = 0, last = 0, count = 0;
-        if (!g.step([&] { header.Index(first, last, count, idobjekt, diagram, ken, drawn, lfdnr); }))
+        if (!g.step([&] { header.Index(first, last, count, stored); }))
             return false;
         QString TXT;
         qint16 LA = 0, PSTYP = 0, PSIT = 0, PNR = 0, LAGETEXT = 0, LAGEPFEIL = 0;
@@ -82,8 +90,7 @@ bool clsGRAFIK::drawStoredContent(GuardedSteps& g)
         for (qint16 nr = 1; nr <= count; ++nr) {
             const Variant number(nr);
             auto read = [&](auto method, const char* column, auto& value) {
-                (header.*method)(QString::fromLatin1(column), value, idobjekt, diagram, ken, drawn, lfdnr, number, {},
-                                 {});
+                (header.*method)(QString::fromLatin1(column), value, storedRow(number));
             };
             read(&clsDATEN::DTVT, "TXT", TXT);
             read(&clsDATEN::DTVI, "LA", LA);
@@ -97,8 +104,8 @@ bool clsGRAFIK::drawStoredContent(GuardedSteps& g)
 
             qint16 lowest = 0, highest = 0, pointCount = 0;
             if (!g.step([&] {
-                    points.Index(lowest, highest, pointCount, idobjekt, diagram, lfdnr, number,
-                                 QStringLiteral("PKTNR"));
+                    points.Index(lowest, highest, pointCount,
+                                 {.SPI1 = idobjekt, .SPI1W = diagram, .SPI2 = lfdnr, .SPI2W = number, .SPI3 = pktnr});
                 }))
                 return false;
             if (pointCount <= 0)
@@ -111,10 +118,14 @@ bool clsGRAFIK::drawStoredContent(GuardedSteps& g)
                     if (pk < 0 || pk >= pointCount)
                         throw VbError(ErrorNumber::SubscriptOutOfRange);
                     const Variant pointNumber{static_cast<qint16>(pk)};
-                    points.DTVS(QStringLiteral("PX"), x[pk], idobjekt, diagram, lfdnr, number, QStringLiteral("PKTNR"),
-                                pointNumber);
-                    points.DTVS(QStringLiteral("PY"), y[pk], idobjekt, diagram, lfdnr, number, QStringLiteral("PKTNR"),
-                                pointNumber);
+                    const Where point{.SPI1 = idobjekt,
+                                      .SPI1W = diagram,
+                                      .SPI2 = lfdnr,
+                                      .SPI2W = number,
+                                      .SPI3 = pktnr,
+                                      .SPI3W = pointNumber};
+                    points.DTVS(QStringLiteral("PX"), x[pk], point);
+                    points.DTVS(QStringLiteral("PY"), y[pk], point);
                 });
                 if (!ok)
                     return false;
@@ -133,7 +144,7 @@ bool clsGRAFIK::drawStoredContent(GuardedSteps& g)
         clsDATEN g3(m_main);
         g3.setETABELLE(QStringLiteral("G3"));
         qint16 first = 0, last = 0, count = 0;
-        if (!g.step([&] { g3.Index(first, last, count, idobjekt, diagram, ken, drawn, lfdnr); }))
+        if (!g.step([&] { g3.Index(first, last, count, stored); }))
             return false;
         qint16 LA = 0, LAGEPFEIL = 0;
         qint32 FB = 0;
@@ -141,7 +152,7 @@ bool clsGRAFIK::drawStoredContent(GuardedSteps& g)
         for (qint16 nr = 1; nr <= count; ++nr) {
             const Variant number(nr);
             auto read = [&](auto method, const char* column, auto& value) {
-                (g3.*method)(QString::fromLatin1(column), value, idobjekt, diagram, ken, drawn, lfdnr, number, {}, {});
+                (g3.*method)(QString::fromLatin1(column), value, storedRow(number));
             };
             read(&clsDATEN::DTVI, "LA", LA);
             read(&clsDATEN::DTVL, "FB", FB);

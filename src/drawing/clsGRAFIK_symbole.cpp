@@ -125,13 +125,14 @@ void clsGRAFIK::LASTFLAECHEN(const QList<float>& X, const QList<float>& Y, const
     if (!g.step([&] {
             clsDATEN daten(m_main);
             daten.setETABELLE(QStringLiteral("G0"));
-            daten.DTVS(QStringLiteral("MSP"), MSP, QStringLiteral("IDOBJEKT"), Variant(m_EIDOBJEKT));
+            daten.DTVS(QStringLiteral("MSP"), MSP, {.SPI1 = QStringLiteral("IDOBJEKT"), .SPI1W = Variant(m_EIDOBJEKT)});
             if (MSP == 0) {
                 for (int k = 0; k <= 1; ++k) {
                     const double resultant = std::hypot(load(0, k) + load(2, k), load(1, k) + load(3, k)) / 15.0;
                     MSP = std::max(MSP, static_cast<float>(resultant));
                 }
-                daten.DVTS(QStringLiteral("MSP"), MSP, QStringLiteral("IDOBJEKT"), Variant(m_EIDOBJEKT));
+                daten.DVTS(QStringLiteral("MSP"), MSP,
+                           {.SPI1 = QStringLiteral("IDOBJEKT"), .SPI1W = Variant(m_EIDOBJEKT)});
             }
         }))
         return;

@@ -271,7 +271,8 @@ private slots:
         data.setESPIDW(12);
         data.setESPK1(espk1);
         data.setESPK1W("W");
-        const Statement statement = data.DTStatement(spv, spi1, withValue ? FilterValue(Variant(3)) : std::nullopt);
+        const Statement statement =
+            data.DTStatement(spv, {.SPI1 = spi1, .SPI1W = withValue ? FilterValue(Variant(3)) : std::nullopt});
         QCOMPARE(statement.sql, sql);
         QCOMPARE(statement.values.size(), boundValues);
         if (!espid.isEmpty())
@@ -288,13 +289,13 @@ private slots:
         QCOMPARE(data.ESPIDW(), 12);
         data.setETABELLE("E3");
 
-        RecordSet sorted = data.DT("SI", "NR");
+        RecordSet sorted = data.DT("SI", {.SPI1 = "NR"});
         QStringList values;
         for (; !sorted.atEnd(); sorted.moveNext())
             values.append(QString::number(sorted.field("SI").toDouble()) + "@" + sorted.field("NR").toString());
         QCOMPARE(values, QStringList({"100@0", "200@1", "300@2", "400@3", "500@4"}));
 
-        RecordSet one = data.DT("SI", "NR", 3);
+        RecordSet one = data.DT("SI", {.SPI1 = "NR", .SPI1W = 3});
         QCOMPARE(one.recordCount(), 1);
         QCOMPARE(one.field(0).toDouble(), 400.0);
 
@@ -344,7 +345,7 @@ private slots:
         exec("INSERT INTO E3 (ID, NR, SI) VALUES (7, 0, 999)");
         clsDATEN data(*m_main);
         data.setETABELLE("E3");
-        QVERIFY(data.DVTSF("SI", QList<float>{1.0f, 2.0f, 3.0f}, "NR"));
+        QVERIFY(data.DVTSF("SI", QList<float>{1.0f, 2.0f, 3.0f}, {.SPI1 = "NR"}));
         QStringList rows;
         RecordSet all(db(), "SELECT NR, SI FROM E3 WHERE ID = 12 ORDER BY SI");
         for (; !all.atEnd(); all.moveNext())
@@ -362,7 +363,7 @@ private slots:
         data.setESPIDW(5);
         data.setESPK1("KEN");
         data.setESPK1W("W");
-        QVERIFY(data.DVTIF("PKTNR", QList<std::int16_t>{7, 8, 9}, "IDOBJEKT", 2, "LFDNR"));
+        QVERIFY(data.DVTIF("PKTNR", QList<std::int16_t>{7, 8, 9}, {.SPI1 = "IDOBJEKT", .SPI1W = 2, .SPI2 = "LFDNR"}));
         QCOMPARE(column(db(), "SELECT ID || '/' || IDOBJEKT || '/' || KEN || '/' || PKTNR FROM G2_2 ORDER BY PKTNR"),
                  QStringList({"5/2/W/7", "5/2/W/8", "5/2/W/9"}));
 
@@ -434,7 +435,7 @@ private slots:
         clsDATEN data(*m_main);
         data.setETABELLE("E3");
         m_main->scripted().queueMessage(MsgResult::Ok);
-        QVERIFY(!data.DVTTF("SI", QStringList{"1", "2", "kein Wert", "4"}, "NR"));
+        QVERIFY(!data.DVTTF("SI", QStringList{"1", "2", "kein Wert", "4"}, {.SPI1 = "NR"}));
         QCOMPARE(m_main->scripted().lastMessage().text,
                  QString("Werte können nicht in Spalte SI der Tabelle E3 gespeichert werden!"));
         QCOMPARE(m_main->scripted().lastMessage().title, QString("Datenfehler"));
@@ -452,7 +453,7 @@ private slots:
         db().beginTransaction();
         QVERIFY(data.DVTT("BP", "P3"));
         data.setETABELLE("E3");
-        QVERIFY(data.DVTSF("SI", QList<float>{1, 2}, "NR"));
+        QVERIFY(data.DVTSF("SI", QList<float>{1, 2}, {.SPI1 = "NR"}));
         db().rollbackTransaction();
         QCOMPARE(column(db(), "SELECT COUNT(*) FROM E2"), QStringList{"0"});
         QCOMPARE(column(db(), "SELECT COUNT(*) FROM E3"), QStringList{"0"});
@@ -464,7 +465,7 @@ private slots:
         clsDATEN data(*m_main);
         data.setETABELLE("E3");
         m_main->scripted().queueMessage(MsgResult::Ok);
-        QVERIFY(!data.DVTSF("SI", QList<float>{}, "NR"));
+        QVERIFY(!data.DVTSF("SI", QList<float>{}, {.SPI1 = "NR"}));
         QCOMPARE(column(db(), "SELECT COUNT(*) FROM E3 WHERE ID = 12"), QStringList{"5"});
     }
 
@@ -555,11 +556,11 @@ private slots:
         data.setETABELLE("E3");
         QList<float> values(7, -1.0f);
         // Five rows into seven elements: the last two stay, the Null leaves its element.
-        QVERIFY(data.DTVSF("SI", values, "NR"));
+        QVERIFY(data.DTVSF("SI", values, {.SPI1 = "NR"}));
         QCOMPARE(values, QList<float>({100, -1, 300, 400, 500, -1, -1}));
         QList<float> none(2, -1.0f);
         data.setESPIDW(99);
-        QVERIFY(data.DTVSF("SI", none, "NR"));
+        QVERIFY(data.DTVSF("SI", none, {.SPI1 = "NR"}));
         QCOMPARE(none, QList<float>({-1, -1}));
         verifyNoUnexpectedBox();
     }
@@ -583,7 +584,7 @@ private slots:
         for (int answer : answers)
             m_main->scripted().queueMessage(MsgResult(answer));
         QList<float> values(3, 0.0f);
-        QCOMPARE(data.DTVSF("SI", values, "NR"), result);
+        QCOMPARE(data.DTVSF("SI", values, {.SPI1 = "NR"}), result);
         QCOMPARE(values, QList<float>({100, 200, 300}));
         QCOMPARE(m_main->scripted().messages().size(), boxes);
         const MessageRequest& box = m_main->scripted().lastMessage();
@@ -636,12 +637,12 @@ private slots:
         data.setETABELLE("E3");
         data.setESPIDW(12);
         std::int16_t MINI = -1, MAXI = -1, AN = -1;
-        data.Index(MINI, MAXI, AN, "NR");
+        data.Index(MINI, MAXI, AN, {.SPI1 = "NR"});
         QCOMPARE(int(MINI), mini);
         QCOMPARE(int(MAXI), maxi);
         QCOMPARE(int(AN), count);
         std::int32_t LMINI = -1, LMAXI = -1, LAN = -1;
-        data.INDEXL(LMINI, LMAXI, LAN, "NR");
+        data.INDEXL(LMINI, LMAXI, LAN, {.SPI1 = "NR"});
         QCOMPARE(int(LAN), count);
         QCOMPARE(int(LMAXI), maxi);
         verifyNoUnexpectedBox();
@@ -652,9 +653,10 @@ private slots:
         clsDATEN data(*m_main);
         data.setESPIDW(12);
         data.setETABELLE("E3");
-        QCOMPARE(data.indexStatement("NR").sql, QString("SELECT [NR] FROM E3 WHERE [ID] = ? ORDER BY [NR]"));
+        QCOMPARE(data.indexStatement({.SPI1 = "NR"}).sql, QString("SELECT [NR] FROM E3 WHERE [ID] = ? ORDER BY [NR]"));
         data.setETABELLE("G1");
-        const Statement filtered = data.indexStatement("IDOBJEKT", 3, "KEN", 0, "LFDNR");
+        const Statement filtered =
+            data.indexStatement({.SPI1 = "IDOBJEKT", .SPI1W = 3, .SPI2 = "KEN", .SPI2W = 0, .SPI3 = "LFDNR"});
         QCOMPARE(filtered.sql,
                  QString("SELECT [LFDNR] FROM G1 WHERE [IDOBJEKT]=? AND [KEN]=? AND [ID] = ? ORDER BY [LFDNR]"));
         QCOMPARE(filtered.values.size(), 3);
@@ -662,12 +664,12 @@ private slots:
         exec("INSERT INTO G1 (ID, IDOBJEKT, KEN, LFDNR) VALUES (12, 3, 0, 5), (12, 3, 0, 2), (12, 3, 1, 9), "
              "(12, 4, 0, 1), (11, 3, 0, 0)");
         std::int16_t MINI = 0, MAXI = 0, AN = 0;
-        data.Index(MINI, MAXI, AN, "IDOBJEKT", 3, "KEN", 0, "LFDNR");
+        data.Index(MINI, MAXI, AN, {.SPI1 = "IDOBJEKT", .SPI1W = 3, .SPI2 = "KEN", .SPI2W = 0, .SPI3 = "LFDNR"});
         QCOMPARE(QList<int>({MINI, MAXI, AN}), QList<int>({2, 5, 2}));
 
         // Without record key and fixed key the range covers the whole table.
         data.setESPID("");
-        data.Index(MINI, MAXI, AN, "LFDNR");
+        data.Index(MINI, MAXI, AN, {.SPI1 = "LFDNR"});
         QCOMPARE(QList<int>({MINI, MAXI, AN}), QList<int>({0, 9, 5}));
         verifyNoUnexpectedBox();
     }
@@ -678,7 +680,7 @@ private slots:
         data.setETABELLE("E3");
         std::int16_t MINI = 7, MAXI = 7, AN = 7;
         m_main->scripted().queueMessage(MsgResult::Cancel);
-        data.Index(MINI, MAXI, AN, "GIBTSNICHT");
+        data.Index(MINI, MAXI, AN, {.SPI1 = "GIBTSNICHT"});
         QCOMPARE(m_main->scripted().lastMessage().title, QString("Index"));
         QCOMPARE(QList<int>({MINI, MAXI, AN}), QList<int>({7, 7, 7}));
     }
@@ -723,7 +725,7 @@ private slots:
         seedStages();
         clsDATEN data(*m_main);
         data.setETABELLE("E3");
-        QVERIFY(data.LOESCHEN("NR", 2));
+        QVERIFY(data.LOESCHEN({.SPI1 = "NR", .SPI1W = 2}));
         QCOMPARE(column(db(), "SELECT NR FROM E3 WHERE ID = 12 ORDER BY NR"), QStringList({"0", "1", "3", "4"}));
         QVERIFY(data.LOESCHEN());
         QCOMPARE(column(db(), "SELECT COUNT(*) FROM E3 WHERE ID = 12"), QStringList{"0"});

@@ -432,7 +432,7 @@ private slots:
                      "(4, 'gestört', 3), (5, 'fremd', 0)");
         QComboBox combo;
         combo.addItem("vorhanden");
-        QVERIFY(m_data->DTFMM("BP", combo, "PRG"));
+        QVERIFY(m_data->DTFMM("BP", combo, {.SPI1 = "PRG"}));
         QStringList items;
         for (int i = 0; i < combo.count(); ++i)
             items.append(combo.itemText(i));

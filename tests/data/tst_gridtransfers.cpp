@@ -61,7 +61,10 @@ private:
         db().execute("INSERT INTO E3 (ID, NR, SI) VALUES (13, 0, 77)");
     }
     // Saves a grid as the input form does: column 0 into NR, column 1 into SI, visited in NR order.
-    bool save(const FlexGrid& g) { return m_data->DFTF("NR", g, "0", "NR") && m_data->DFTF("SI", g, "1", "NR"); }
+    bool save(const FlexGrid& g)
+    {
+        return m_data->DFTF("NR", g, "0", {.SPI1 = "NR"}) && m_data->DFTF("SI", g, "1", {.SPI1 = "NR"});
+    }
     QStringList column(const FlexGrid& g, int col)
     {
         QStringList texts;
@@ -149,7 +152,7 @@ private slots:
         FlexGrid g = grid({{"0", "50"}, {"1", "abc"}, {"2", "300"}});
         g.setIndex(1);
         m_main->scripted().queueMessage(MsgResult(answer));
-        QCOMPARE(m_data->DFTF("SI", g, "1", "NR"), result);
+        QCOMPARE(m_data->DFTF("SI", g, "1", {.SPI1 = "NR"}), result);
         const MessageRequest& box = m_main->scripted().lastMessage();
         QVERIFY2(box.text.startsWith("Werte der Spalte SI der Tabelle E3 können nicht in die Spalte 1\r\n"
                                      "der FlexGrid-Tabelle 1 geschrieben werden!\r\nVB-Error: "),
@@ -188,7 +191,7 @@ private slots:
             data.append(QStringList{"x", "alt"});
         FlexGrid g = grid(data);
         g.setEnabled(false);
-        QVERIFY(m_data->DTFF("SI", g, "1", "NR", {}, "", {}, "", {}, "", std::int16_t(znr)));
+        QVERIFY(m_data->DTFF("SI", g, "1", {.SPI1 = "NR"}, std::int16_t(znr)));
         QCOMPARE(g.Rows(), rows);
         QCOMPARE(column(g, 1), si);
         QVERIFY(g.Enabled());
@@ -202,14 +205,14 @@ private slots:
         storeStages(3);
         db().execute("UPDATE E3 SET SI = NULL WHERE ID = 12 AND NR = 1");
         FlexGrid g = grid({{"", "a"}, {"", "b"}, {"", "c"}});
-        QVERIFY(m_data->DTFFM("SI", g, "1", "NR"));
+        QVERIFY(m_data->DTFFM("SI", g, "1", {.SPI1 = "NR"}));
         QCOMPARE(column(g, 1), QStringList({"10", "b", "30"}));
     }
 
     void emptySelectionDisablesTheGrid()
     {
         FlexGrid g = grid({{"0", "15"}});
-        QVERIFY(m_data->DTFF("SI", g, "1", "NR"));
+        QVERIFY(m_data->DTFF("SI", g, "1", {.SPI1 = "NR"}));
         QVERIFY(!g.Enabled());
         QCOMPARE(g.BackColor(), g.BackColorFixed());
         QCOMPARE(column(g, 1), QStringList{"15"});
@@ -225,7 +228,7 @@ private slots:
         QCOMPARE(stages(), QStringList({"0:2.5", "1:1000", "2:12"}));
         FlexGrid g(*m_table);
         g.setRows(1);
-        QVERIFY(m_data->DTFF("NR", g, "0", "NR") && m_data->DTFF("SI", g, "1", "NR"));
+        QVERIFY(m_data->DTFF("NR", g, "0", {.SPI1 = "NR"}) && m_data->DTFF("SI", g, "1", {.SPI1 = "NR"}));
         QCOMPARE(column(g, 0), QStringList({"0", "1", "2"}));
         QCOMPARE(column(g, 1), QStringList({"2,5", "1000", "12"}));
     }
@@ -235,10 +238,10 @@ private slots:
         storeStages(2);
         FlexGrid g = grid({{"0", "1"}});
         m_main->scripted().queueMessage(MsgResult::Cancel);
-        QVERIFY(!m_data->DFTF("SI", g, "x", "NR"));
+        QVERIFY(!m_data->DFTF("SI", g, "x", {.SPI1 = "NR"}));
         QCOMPARE(stages(), QStringList({"0:10", "1:20"}));
         m_main->scripted().queueMessage(MsgResult::Cancel);
-        QVERIFY(!m_data->DTFF("SI", g, "x", "NR"));
+        QVERIFY(!m_data->DTFF("SI", g, "x", {.SPI1 = "NR"}));
         QVERIFY(m_main->scripted().lastMessage().text.contains("eingelesen werden!"));
     }
 
@@ -248,7 +251,7 @@ private slots:
         FlexGrid g = grid({{"a", "b"}});
         m_main->scripted().queueMessage(MsgResult::Ok);
         m_main->scripted().queueMessage(MsgResult::Ok);
-        QVERIFY(m_data->DTFF("SI", g, "x", "NR"));
+        QVERIFY(m_data->DTFF("SI", g, "x", {.SPI1 = "NR"}));
         QCOMPARE(m_main->scripted().messages().size(), 2);
         QCOMPARE(column(g, 0), QStringList({"a", ""}));
         QCOMPARE(column(g, 1), QStringList({"b", ""}));
@@ -295,7 +298,7 @@ private slots:
         storeStages(2);
         FlexGrid g = grid({});
         m_main->scripted().queueMessage(MsgResult(answer));
-        QCOMPARE(m_data->DFTF("SI", g, "1", "NR"), result);
+        QCOMPARE(m_data->DFTF("SI", g, "1", {.SPI1 = "NR"}), result);
         QVERIFY2(m_main->scripted().lastMessage().text.contains("geschrieben werden!\r\nVB-Error: 9\r\n"),
                  qPrintable(m_main->scripted().lastMessage().text));
         QCOMPARE(stages(), after);
