@@ -1,5 +1,7 @@
 #include "InstanceLock.h"
 
+#include "platform/LanguageText.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -26,32 +28,79 @@ QString InstanceLock::pathFor(const QString& workingCopy)
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".lock"));
 }
 
-bool InstanceLock::tryLock()
+InstanceLock::Result InstanceLock::tryLock()
 {
     if (m_held)
-        return true;
+        return Result::Locked;
+    m_error = 0;
     const QByteArray name = QFile::encodeName(m_path);
     const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK) {
-            ::close(fd);
-            return false;
-        }
+    if (fd < 0) {
+        m_error = errno;
+        return Result::Failed;
     }
-    // Only a lock held by another run keeps this one out. Where no lock can be had at all (a file
-    // system without locks, a folder that takes no files) the run goes on unguarded rather than not
-    // at all; making the working copy there reports what is wrong.
-    if (fd >= 0) {
-        // The file is never removed: removing it while another start is about to lock it would let
-        // that start lock a file nobody else sees. Its content only tells a person who holds it.
-        const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
-        if (::ftruncate(fd, 0) == 0) {
-            [[maybe_unused]] const auto written = ::write(fd, holder.constData(), size_t(holder.size()));
-        }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK)
+            return Result::HeldElsewhere;
+        m_error = error;
+        return Result::Failed;
+    }
+    // The file is never removed: removing it while another start is about to lock it would let
+    // that start lock a file nobody else sees. Its content only tells a person who holds it.
+    const QByteArray holder = QByteArray::number(QCoreApplication::applicationPid()) + '\n';
+    if (::ftruncate(fd, 0) == 0) {
+        [[maybe_unused]] const auto written = ::write(fd, holder.constData(), size_t(holder.size()));
     }
     m_fd = fd;
     m_held = true;
-    return true;
+    return Result::Locked;
+}
+
+QString InstanceLock::failure(int language) const
+{
+    QString reason;
+    switch (m_error) {
+    case EISDIR:
+        reason = byLanguage(language, QStringLiteral("a folder is in its place"),
+                            QStringLiteral("an ihrer Stelle steht ein Ordner"));
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        reason = byLanguage(language, QStringLiteral("no permission to write there"),
+                            QStringLiteral("keine Berechtigung zum Schreiben"));
+        break;
+    case ENOLCK:
+    case EOPNOTSUPP:
+    case ENOSYS:
+    case EINVAL:
+        reason = byLanguage(language, QStringLiteral("the file system cannot lock files"),
+                            QStringLiteral("das Dateisystem kann keine Dateien sperren"));
+        break;
+    case ENOSPC:
+    case EDQUOT:
+        reason = byLanguage(language, QStringLiteral("disk full"), QStringLiteral("Datenträger voll"));
+        break;
+    case ENOENT:
+    case ENOTDIR:
+        reason = byLanguage(language, QStringLiteral("the folder does not exist"),
+                            QStringLiteral("der Ordner existiert nicht"));
+        break;
+    default:
+        reason =
+            byLanguage(language, QStringLiteral("system error %1"), QStringLiteral("Systemfehler %1")).arg(m_error);
+        break;
+    }
+    const QString shown = QDir::toNativeSeparators(m_path);
+    return byLanguage(language,
+                      QStringLiteral("The lock file %1 cannot be locked: %2.\r\nPLOVA cannot make sure that it "
+                                     "runs only once for this user and does not start.")
+                          .arg(shown, reason),
+                      QStringLiteral("Die Sperrdatei %1 kann nicht gesperrt werden: %2.\r\nPLOVA kann nicht "
+                                     "sicherstellen, dass es für diesen Benutzer nur einmal läuft, und startet nicht.")
+                          .arg(shown, reason));
 }
 
 void InstanceLock::unlock()

@@ -18,8 +18,17 @@ public:
     // The lock file beside a working copy.
     static QString pathFor(const QString& workingCopy);
 
-    // true when this run now holds the lock (or already held it); false when another run holds it.
-    bool tryLock();
+    enum class Result
+    {
+        Locked,        // this run holds the lock (or already held it)
+        HeldElsewhere, // another run holds it
+        Failed,        // no lock could be had at all; failure() says why
+    };
+    // Any failure keeps the run out, not only another holder: a run that goes on unguarded could
+    // have its working copy replaced and deleted by a second one.
+    Result tryLock();
+    // Why the last tryLock() failed, in the program's language (1 English, 3 German).
+    QString failure(int language) const;
     // This run owns the working copy.
     bool isLocked() const { return m_held; }
     void unlock();
@@ -30,6 +39,7 @@ private:
     QString m_path;
     int m_fd = -1;
     bool m_held = false;
+    int m_error = 0; // errno of the last failed attempt
 };
 
 } // namespace plova

@@ -112,32 +112,45 @@ bool WorkingCopy::lock()
 {
     if (!m_lock)
         m_lock = std::make_unique<InstanceLock>(InstanceLock::pathFor(path()));
-    if (m_lock->tryLock()) {
+    m_heldByAnotherRun = false;
+    const QString title = m_main.environment().programTitle();
+    switch (m_lock->tryLock()) {
+    case InstanceLock::Result::Locked:
         if (belongsToProject())
             return true;
         m_lock->unlock();
-        m_heldByAnotherProject = true;
         return false;
+    case InstanceLock::Result::HeldElsewhere:
+        m_heldByAnotherRun = true;
+        m_main.dialogs().message(alreadyOpenMessage(m_main.SPRACHE()), title, MsgButtons::Ok, MsgIcon::Warning);
+        return false;
+    case InstanceLock::Result::Failed:
+        break;
     }
-    m_main.dialogs().message(alreadyOpenMessage(m_main.SPRACHE()), m_main.environment().programTitle(), MsgButtons::Ok,
-                             MsgIcon::Warning);
+    m_main.dialogs().message(m_lock->failure(m_main.SPRACHE()), title, MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
 
 // The working copy belongs to the user, not to a project. One that an interrupted run of another
 // project left holds that project's changes: offered here, they would be saved over this project's
-// database. It waits for its own project. Where that project is gone, it is offered as ever.
+// database. It waits for its own project, also while that project cannot be reached (a share
+// offline, a folder renamed): whether it can be reached says nothing about whose data it is.
 bool WorkingCopy::belongsToProject()
 {
     const QString workingCopy = path();
     QFile mark(projectMarkPath(workingCopy));
     if (!QFileInfo::exists(workingCopy) || !mark.open(QIODevice::ReadOnly))
         return true;
-    const QFileInfo marked(QString::fromUtf8(mark.readAll()).trimmed());
-    const QFileInfo here(projectDatabase());
-    if (!marked.isFile() || marked.canonicalFilePath() == here.canonicalFilePath())
+    const QString marked = QString::fromUtf8(mark.readAll()).trimmed();
+    if (marked.isEmpty())
         return true;
-    m_main.dialogs().message(otherProjectMessage(m_main.SPRACHE(), marked.absoluteDir().dirName()),
+    const QFileInfo origin(marked);
+    const QFileInfo here(projectDatabase());
+    if (QDir::cleanPath(origin.absoluteFilePath()) == QDir::cleanPath(here.absoluteFilePath()))
+        return true;
+    if (origin.exists() && here.exists() && origin.canonicalFilePath() == here.canonicalFilePath())
+        return true;
+    m_main.dialogs().message(otherProjectMessage(m_main.SPRACHE(), origin.absoluteDir().dirName()),
                              m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
@@ -164,6 +177,7 @@ void WorkingCopy::unlock()
 bool WorkingCopy::prepare()
 {
     const QString workingCopy = path();
+    removeLeftovers(workingCopy);
     if (!QFileInfo::exists(workingCopy)) {
         copyFresh(workingCopy);
         return false;
@@ -185,6 +199,22 @@ bool WorkingCopy::prepare()
     return false;
 }
 
+// A save, a compaction or a fresh copy killed before its rename left its temporary file behind,
+// in the shared project folder possibly as large as the project. They are this user's own (the
+// lock is held, so no run of this user is writing them) and never the only copy of anything: the
+// rename that would have made one of them count did not happen.
+void WorkingCopy::removeLeftovers(const QString& workingCopy)
+{
+    QFile::remove(saveTemporaryPath(projectDatabase(), m_main.BENUTZER()));
+    QFile::remove(compactionPath(workingCopy));
+    QFile::remove(freshTemporaryPath(workingCopy));
+}
+
+QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
+{
+    return workingCopy + QStringLiteral(".tmp");
+}
+
 // The working copy an interrupted run left goes first, with any journal SQLite kept beside it: a
 // stale journal would otherwise be played back into the fresh copy. Should the start die after
 // that, there is no working copy and the next start simply copies again. It goes only once the
@@ -199,7 +229,7 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);
     markProject(workingCopy);
-    DatabaseFile::copyReplacing(project, workingCopy, workingCopy + QStringLiteral(".tmp"));
+    DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy));
 }
 
 bool WorkingCopy::save()

@@ -42,15 +42,18 @@ public:
     // Where the save writes the copy before it replaces the project database; one per user, so
     // that two users saving the same project never share it.
     static QString saveTemporaryPath(const QString& projectDatabase, const QString& user);
+    // Where the start writes a fresh working copy before it takes its place.
+    static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
     static QString projectMarkPath(const QString& workingCopy);
 
     // Takes the instance lock beside the working copy. false (after telling the user) when the
-    // working copy is not this run's to take: another run of the program for this user holds it, or
-    // an interrupted run of another project left it with that project's data. This run is to end.
+    // working copy is not this run's to take: another run of the program for this user holds it,
+    // the lock cannot be taken at all, or an interrupted run of another project left it with that
+    // project's data. This run is to end.
     bool lock();
-    // After a refused lock(): true when no other run holds the copy, only another project's data.
-    bool heldByAnotherProject() const { return m_heldByAnotherProject; }
+    // After a refused lock(): true when another run of the program holds the working copy.
+    bool heldByAnotherRun() const { return m_heldByAnotherRun; }
     bool isLocked() const;
     void unlock();
 
@@ -84,6 +87,7 @@ public:
     static QString otherProjectMessage(int language, const QString& project);
 
 private:
+    void removeLeftovers(const QString& workingCopy);
     void copyFresh(const QString& workingCopy);
     bool belongsToProject();
     void markProject(const QString& workingCopy);
@@ -93,7 +97,7 @@ private:
     MainServices& m_main;
     Host m_host;
     std::unique_ptr<InstanceLock> m_lock;
-    bool m_heldByAnotherProject = false;
+    bool m_heldByAnotherRun = false;
 };
 
 } // namespace plova

@@ -185,9 +185,9 @@ private:
     bool m_unloaded = false;
     // Another run of the program for this user holds the working copy: this start ends.
     bool m_anotherRunOwnsWorkingCopy = false;
-    // The working copy holds another project's unsaved data: this start ends, and no run is left
-    // behind for the frame program to see.
-    bool m_workingCopyWaitsForItsProject = false;
+    // The working copy holds another project's unsaved data, or its lock cannot be taken: this
+    // start ends, and no run is left behind for the frame program to see.
+    bool m_workingCopyRefused = false;
 };
 
 } // namespace plova

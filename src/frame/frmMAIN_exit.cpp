@@ -54,10 +54,10 @@ bool frmMAIN::prepareWorkingCopy()
 {
     WorkingCopy& copy = workingCopy();
     if (!copy.lock()) {
-        if (copy.heldByAnotherProject())
-            m_workingCopyWaitsForItsProject = true;
-        else
+        if (copy.heldByAnotherRun())
             m_anotherRunOwnsWorkingCopy = true;
+        else
+            m_workingCopyRefused = true;
         return false;
     }
     // From here on an end from outside must not leave the working copy half handled.

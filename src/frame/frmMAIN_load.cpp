@@ -191,7 +191,7 @@ StartUpResult frmMAIN::MDIForm_Load()
     // The other run owns the working copy and the hand-over row; this one leaves both alone.
     if (m_anotherRunOwnsWorkingCopy)
         return StartUpResult::endProcess(EndedStatus);
-    if (m_workingCopyWaitsForItsProject)
+    if (m_workingCopyRefused)
         return endStartUp(QString());
     if (!guard.step([&] {
             m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));

@@ -85,6 +85,8 @@ private slots:
     void killedCompactionLeavesWorkingCopyIntact();
 
     void secondRunForSameUserEnds();
+    void lockThatCannotBeTakenRefusesTheStart();
+    void killedRunsTemporaryFilesAreRemoved();
     void leftoverOfAnotherProject_data();
     void leftoverOfAnotherProject();
 };
@@ -555,6 +557,7 @@ void TestWorkingCopy::secondRunForSameUserEnds()
     WorkingCopyFixture second(first.suite());
     second.scripted().queueMessage(MsgResult::Ok);
     QVERIFY(!second.start());
+    QVERIFY(second.workingCopy().heldByAnotherRun());
     QCOMPARE(second.scripted().messages().size(), 1);
     const MessageRequest& box = second.scripted().lastMessage();
     QCOMPARE(box.text, QStringLiteral("Das Projekt ist bereits geöffnet!\r\nPLOVA läuft für diesen Benutzer schon in "
@@ -573,13 +576,63 @@ void TestWorkingCopy::secondRunForSameUserEnds()
     QCOMPARE(WorkingCopyFixture::samples(third.workingCopyPath()), withB3);
 }
 
+// A lock that cannot be taken for any reason keeps the run out: unguarded, a second run could
+// replace and delete this one's working copy.
+void TestWorkingCopy::lockThatCannotBeTakenRefusesTheStart()
+{
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    WorkingCopyFixture next(suite);
+    const QString lockPath = InstanceLock::pathFor(next.workingCopyPath());
+    QVERIFY(QFile::remove(lockPath));
+    QVERIFY(QDir().mkpath(lockPath));
+    const QByteArray before = contents(next.workingCopyPath());
+
+    next.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!next.start());
+    QVERIFY(!next.workingCopy().heldByAnotherRun());
+    QCOMPARE(next.scripted().messages().size(), 1);
+    const MessageRequest& box = next.scripted().lastMessage();
+    QVERIFY2(box.text.contains(QStringLiteral("an ihrer Stelle steht ein Ordner")), qPrintable(box.text));
+    QCOMPARE(box.title, QStringLiteral("PLOVA"));
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QVERIFY(!next.workingCopy().isLocked());
+    QCOMPARE(contents(next.workingCopyPath()), before);
+}
+
+// A killed save leaves a file as large as the project in the shared project folder, a killed
+// compaction PLOVATEMP.mdb, a killed start its fresh copy. The next start of the same user clears
+// its own, whichever answer it gets; another user's stay.
+void TestWorkingCopy::killedRunsTemporaryFilesAreRemoved()
+{
+    for (const MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
+        const auto suite = interruptedRun();
+        QVERIFY(suite);
+        WorkingCopyFixture next(suite);
+        const QStringList own{WorkingCopy::saveTemporaryPath(next.projectDatabase(), QStringLiteral("TESTER")),
+                              WorkingCopy::compactionPath(next.workingCopyPath()),
+                              WorkingCopy::freshTemporaryPath(next.workingCopyPath())};
+        const QString others = WorkingCopy::saveTemporaryPath(next.projectDatabase(), QStringLiteral("OTHER"));
+        for (const QString& path : own + QStringList{others})
+            writeFile(path, QByteArray(64 * 1024, 'x'));
+        QCOMPARE(QFileInfo(own.at(1)).fileName(), QStringLiteral("PLOVATEMP.mdb"));
+
+        next.scripted().queueMessage(answer);
+        QVERIFY(next.start());
+        for (const QString& path : own)
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+        QVERIFY(QFile::exists(others));
+        QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), answer == MsgResult::Yes ? withB3 : original);
+    }
+}
+
 void TestWorkingCopy::leftoverOfAnotherProject_data()
 {
     QTest::addColumn<QString>("mark"); // the project the leftover working copy was made from
     QTest::addColumn<bool>("offered"); // the interrupted-run question comes, the run goes on
     QTest::newRow("this project") << QStringLiteral("P1") << true;
     QTest::newRow("another project") << QStringLiteral("P2") << false;
-    QTest::newRow("another project, since removed") << QStringLiteral("gone") << true;
+    QTest::newRow("another project out of reach") << QStringLiteral("P3") << false;
     QTest::newRow("not known") << QString() << true;
 }
 
@@ -601,7 +654,7 @@ void TestWorkingCopy::leftoverOfAnotherProject()
         QVERIFY(QFile::remove(markPath));
     else if (mark == QLatin1String("P2"))
         writeFile(markPath, other.toUtf8() + '\n');
-    else if (mark == QLatin1String("gone"))
+    else if (mark == QLatin1String("P3"))
         writeFile(markPath, next.suiteFolder().toUtf8() + "/PROJEKTE/P3/PLOVA.mdb\n");
     const QByteArray before = contents(next.workingCopyPath());
 
@@ -622,8 +675,10 @@ void TestWorkingCopy::leftoverOfAnotherProject()
         QCOMPARE(QDir(QFileInfo(next.workingCopyPath()).path()).entryList(QDir::Files),
                  QStringList{QStringLiteral("PLOVA.lock")});
     } else {
-        QCOMPARE(box.text, QStringLiteral("Die Arbeitskopie enthält nicht gespeicherte Daten von Projekt P2!\r\n"
-                                          "Bitte zuerst Projekt P2 öffnen und sie dort speichern oder verwerfen."));
+        QCOMPARE(box.text, WorkingCopy::otherProjectMessage(3, mark));
+        QCOMPARE(WorkingCopy::otherProjectMessage(3, QStringLiteral("P2")),
+                 QStringLiteral("Die Arbeitskopie enthält nicht gespeicherte Daten von Projekt P2!\r\n"
+                                "Bitte zuerst Projekt P2 öffnen und sie dort speichern oder verwerfen."));
         QCOMPARE(box.title, QStringLiteral("PLOVA"));
         QCOMPARE(box.buttons, MsgButtons::Ok);
         QCOMPARE(box.icon, MsgIcon::Warning);

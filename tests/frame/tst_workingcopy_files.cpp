@@ -416,21 +416,30 @@ void TestWorkingCopyFiles::secondLockIsRefused()
     const QString path = m_dir.filePath(QStringLiteral("PLOVA.lock"));
     InstanceLock first(path);
     InstanceLock second(path);
-    QVERIFY(first.tryLock());
-    QVERIFY(first.tryLock());
-    QVERIFY(!second.tryLock());
+    using Result = InstanceLock::Result;
+    QCOMPARE(first.tryLock(), Result::Locked);
+    QCOMPARE(first.tryLock(), Result::Locked);
+    QCOMPARE(second.tryLock(), Result::HeldElsewhere);
     QVERIFY(!second.isLocked());
     first.unlock();
-    QVERIFY(second.tryLock());
+    QCOMPARE(second.tryLock(), Result::Locked);
     QVERIFY(QFile::exists(path));
 
-    // Where no lock file can be made, only the lock of another run could keep a start out: it goes on.
+    // Where no lock can be had at all, the run does not go on unguarded: the failure names its cause.
     writeFile(m_dir.filePath(QStringLiteral("plain-file")), "x");
     InstanceLock nowhere(m_dir.filePath(QStringLiteral("plain-file/PLOVA.lock")));
-    QVERIFY(nowhere.tryLock());
-    QVERIFY(nowhere.isLocked());
-    nowhere.unlock();
+    QCOMPARE(nowhere.tryLock(), Result::Failed);
     QVERIFY(!nowhere.isLocked());
+    QVERIFY(nowhere.failure(3).contains(QStringLiteral("der Ordner existiert nicht")));
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("folder.lock"))));
+    InstanceLock folder(m_dir.filePath(QStringLiteral("folder.lock")));
+    QCOMPARE(folder.tryLock(), Result::Failed);
+    QCOMPARE(folder.failure(3), QStringLiteral("Die Sperrdatei %1 kann nicht gesperrt werden: an ihrer Stelle steht "
+                                               "ein Ordner.\r\nPLOVA kann nicht sicherstellen, dass es für diesen "
+                                               "Benutzer nur einmal läuft, und startet nicht.")
+                                    .arg(QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("folder.lock")))));
+    QVERIFY(folder.failure(1).startsWith(QStringLiteral("The lock file ")));
+    QVERIFY(folder.failure(1).contains(QStringLiteral("a folder is in its place")));
 }
 
 // The lock belongs to a running process; when that process is killed the system drops the lock,
@@ -447,11 +456,11 @@ void TestWorkingCopyFiles::lockHeldByAnotherProcessIsRefusedUntilItEnds()
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
 
     InstanceLock lock(path);
-    QVERIFY(!lock.tryLock());
+    QCOMPARE(lock.tryLock(), InstanceLock::Result::HeldElsewhere);
 
     holder.kill();
     QVERIFY(holder.waitForFinished());
-    QVERIFY(lock.tryLock());
+    QCOMPARE(lock.tryLock(), InstanceLock::Result::Locked);
 }
 
 QTEST_GUILESS_MAIN(TestWorkingCopyFiles)
