@@ -1,12 +1,16 @@
 #include "Environment.h"
 
+#include "VbError.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <QUrl>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -131,6 +135,19 @@ bool Environment::startProgram(const QString& path, const QStringList& arguments
     if (m_recordStartsOnly)
         return true;
     return QProcess::startDetached(path, arguments, FileSystem::parentFolder(path));
+}
+
+void Environment::openDocument(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        throw VbError(ErrorNumber::FileNotFound,
+                      VbError::standardDescription(ErrorNumber::FileNotFound) + QStringLiteral(": ") + path);
+    m_openedDocuments.append(file.absoluteFilePath());
+    if (m_recordStartsOnly)
+        return;
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
+        throw VbError(429, QStringLiteral("Für das Dokument \"%1\" ist kein Programm eingerichtet.").arg(path));
 }
 
 } // namespace plova

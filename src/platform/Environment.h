@@ -81,6 +81,12 @@ public:
     void setRecordStartsOnly(bool on) { m_recordStartsOnly = on; }
     const QStringList& startedPrograms() const { return m_started; }
 
+    // Opens a document in the desktop's program for its kind and leaves that program open with it.
+    // Throws VbError 53 when the file does not exist, 429 when no program takes it. With starts
+    // recorded only (tests) the document is recorded instead of opened.
+    void openDocument(const QString& path);
+    const QStringList& openedDocuments() const { return m_openedDocuments; }
+
     Settings& settings() { return *m_settings; }
     FileSystem& fileSystem() { return *m_fileSystem; }
 
@@ -97,6 +103,7 @@ private:
     qint64 m_waited = 0;
     bool m_recordStartsOnly = false;
     QStringList m_started;
+    QStringList m_openedDocuments;
     std::unique_ptr<Settings> m_settings;
     std::unique_ptr<FileSystem> m_fileSystem;
 };

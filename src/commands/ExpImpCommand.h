@@ -1,0 +1,11 @@
+#pragma once
+
+namespace plova {
+
+class frmMAIN;
+
+// File/Export-Import: shows the export/import dialog modally while File, Evaluate and Tools are
+// disabled, and marks the project changed when the dialog had another project's database open.
+void mnuEXPIMP_Click(frmMAIN& main);
+
+} // namespace plova

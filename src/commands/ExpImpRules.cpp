@@ -1,0 +1,176 @@
+#include "ExpImpRules.h"
+
+#include "SampleCopier.h"
+
+#include "frame/LanguageText.h"
+#include "platform/Connection.h"
+#include "platform/Environment.h"
+#include "platform/ErrorBox.h"
+#include "platform/FileSystem.h"
+#include "platform/MainServices.h"
+#include "platform/RecordSet.h"
+
+#include <QFileInfo>
+
+namespace plova {
+
+namespace {
+
+ErrorBoxStyle dialogErrorStyle(MainServices& main)
+{
+    return ErrorBoxStyle{QStringLiteral("VB-Error: "), main.environment().programTitle(), MsgIcon::None,
+                         MsgButtons::OkCancel};
+}
+
+QString canonical(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+}
+
+} // namespace
+
+ExpImpRules::ExpImpRules(MainServices& main) : m_main(main) {}
+
+ExpImpRules::~ExpImpRules()
+{
+    Form_Unload();
+}
+
+QString ExpImpRules::startFolder() const
+{
+    const QString projectFolder = FileSystem::buildPath(m_main.PROJEKTSPFAD(), m_main.PROJEKT());
+    return FileSystem::parentFolder(projectFolder);
+}
+
+bool ExpImpRules::Form_Load()
+{
+    GuardedSteps guarded(m_main.dialogs(), dialogErrorStyle(m_main));
+    m_SPRACHE = m_main.SPRACHE();
+    m_open = false;
+    if (!dirEXP_Change(startFolder()))
+        return false;
+    if (!guarded.step([&] {
+            const QString project = m_main.PROJEKT();
+            if (m_SPRACHE == 1) {
+                m_fraIMP = QStringLiteral("Selected Projekt: ") + project;
+                m_fraEXP = QStringLiteral("External Project");
+                m_cmdSCHLIESSEN = QStringLiteral("Quit");
+            } else if (m_SPRACHE == 3) {
+                m_fraIMP = QStringLiteral("Aktuelles Projekt: ") + project;
+            }
+        }))
+        return false;
+    return guarded.step([&] {
+        m_lstIMP.clear();
+        Connection* cnnX = m_main.cnnX();
+        if (!cnnX)
+            throw VbError(ErrorNumber::ObjectRequired);
+        m_lstIMP = LISTEFUELLEN(*cnnX);
+    });
+}
+
+QString ExpImpRules::candidatePath(const QString& folder) const
+{
+    return FileSystem::buildPath(folder, m_main.environment().programTitle() + QStringLiteral(".mdb"));
+}
+
+bool ExpImpRules::isRefused(const QString& path)
+{
+    const QString candidate = canonical(path);
+    const QString projectDatabase = FileSystem::buildPath(FileSystem::buildPath(m_main.PROJEKTSPFAD(), m_main.PROJEKT()),
+                                                          m_main.environment().programTitle() + QStringLiteral(".mdb"));
+    return candidate == canonical(m_main.XMDBPFAD()) || candidate == canonical(projectDatabase);
+}
+
+bool ExpImpRules::dirEXP_Change(const QString& folder)
+{
+    GuardedSteps guarded(m_main.dialogs(), dialogErrorStyle(m_main));
+    return guarded.step([&] { openFolder(folder); });
+}
+
+void ExpImpRules::openFolder(const QString& folder)
+{
+    m_folder = folder;
+    m_lstEXP.clear();
+    const QString path = candidatePath(folder);
+    if (!m_main.environment().fileSystem().fileExists(path) || isRefused(path))
+        return;
+    // The new project replaces the open one only once it has opened: a file that is no project
+    // database leaves the dialog on the project it had.
+    auto opened = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("EXPIMP"));
+    m_external = std::move(opened);
+    m_open = true;
+    m_lstEXP = LISTEFUELLEN(*m_external);
+    const QString name = FileSystem::fileName(folder);
+    if (m_SPRACHE == 1)
+        m_fraEXP = QStringLiteral("Project ") + name;
+    else if (m_SPRACHE == 3)
+        m_fraEXP = QStringLiteral("Projekt ") + name;
+}
+
+QList<ExpImpEntry> ExpImpRules::LISTEFUELLEN(Connection& connection)
+{
+    QList<ExpImpEntry> list;
+    RecordSet rs(connection, QStringLiteral("SELECT * FROM [E1] WHERE [KEN]<>'M' AND [ID]<>0 ORDER BY [KEN]"));
+    for (; !rs.atEnd(); rs.moveNext())
+        list.append({rs.field(1).toMessageText() + QStringLiteral(" (") + rs.field(2).toMessageText() +
+                         QStringLiteral(")"),
+                     rs.field(0).toLong()});
+    rs.close();
+    if (list.isEmpty())
+        list.append({QStringLiteral("<leer>"), 0});
+    return list;
+}
+
+void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected,
+                       Connection& target)
+{
+    QList<qint32> ids;
+    for (int row = 0; row < sourceList.size(); ++row) {
+        if (selected.contains(row) && !sourceList.at(row).isPlaceholder())
+            ids.append(sourceList.at(row).ID);
+    }
+    if (ids.isEmpty())
+        return;
+    SampleCopier copier(m_main.dialogs(), m_main.environment().programTitle());
+    copier.KOPIEREN(source, ids, target);
+}
+
+void ExpImpRules::refill(QList<ExpImpEntry>& list, Connection& connection)
+{
+    GuardedSteps guarded(m_main.dialogs(), dialogErrorStyle(m_main));
+    list.clear();
+    guarded.step([&] { list = LISTEFUELLEN(connection); });
+}
+
+void ExpImpRules::cmdEXP_Click(const QList<int>& selectedIMP)
+{
+    Connection* cnnX = m_main.cnnX();
+    if (!m_open || !m_external || !m_external->isOpen() || !cnnX || selectedIMP.isEmpty())
+        return;
+    copy(*cnnX, m_lstIMP, selectedIMP, *m_external);
+    refill(m_lstEXP, *m_external);
+}
+
+void ExpImpRules::cmdIMP_Click(const QList<int>& selectedEXP)
+{
+    Connection* cnnX = m_main.cnnX();
+    if (!m_open || !m_external || !m_external->isOpen() || !cnnX || selectedEXP.isEmpty())
+        return;
+    copy(*m_external, m_lstEXP, selectedEXP, *cnnX);
+    refill(m_lstIMP, *cnnX);
+}
+
+void ExpImpRules::Form_Unload()
+{
+    if (m_unloaded)
+        return;
+    m_unloaded = true;
+    if (m_open) {
+        m_external.reset();
+        m_main.setTag(QStringLiteral("OK"));
+    }
+}
+
+} // namespace plova

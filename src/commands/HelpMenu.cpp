@@ -1,0 +1,106 @@
+#include "HelpMenu.h"
+
+#include "frame/frmMAIN.h"
+#include "platform/Environment.h"
+#include "platform/ErrorBox.h"
+#include "platform/FileSystem.h"
+#include "platform/HelpContext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace plova::HelpMenu {
+
+namespace {
+
+QString beside(frmMAIN& main, const QString& ending)
+{
+    Environment& environment = main.environment();
+    return FileSystem::buildPath(environment.programFolder(), environment.programTitle() + ending);
+}
+
+void enableWhenPresent(frmMAIN& main, const QString& item, const QString& path)
+{
+    if (QAction* action = main.menuItem(item))
+        action->setEnabled(main.environment().fileSystem().fileExists(path));
+}
+
+// Opens a document beside the program in the word processor, under the hourglass.
+void openDocument(frmMAIN& main, const QString& path, const QString& title)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    bool busy = true;
+    GuardedSteps guarded(main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), title});
+    guarded.step([&] {
+        try {
+            main.environment().openDocument(path);
+        } catch (...) {
+            // The box is read with the normal pointer.
+            QApplication::restoreOverrideCursor();
+            busy = false;
+            throw;
+        }
+    });
+    if (busy)
+        QApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+QString helpFilePath(frmMAIN& main)
+{
+    return beside(main, QStringLiteral(".hlp"));
+}
+
+QString readMePath(frmMAIN& main)
+{
+    return beside(main, QStringLiteral(".doc"));
+}
+
+QString notesPath(frmMAIN& main)
+{
+    return beside(main, QStringLiteral("_H.doc"));
+}
+
+void mnuFRAGEZEICHEN_Click(frmMAIN& main)
+{
+    enableWhenPresent(main, QStringLiteral("mnuHILFE"), helpFilePath(main));
+    enableWhenPresent(main, QStringLiteral("mnuREADME"), readMePath(main));
+    enableWhenPresent(main, QStringLiteral("mnuHINWEISE"), notesPath(main));
+}
+
+int activeHelpContext(frmMAIN& main)
+{
+    QMdiSubWindow* child = main.mdiArea()->currentSubWindow();
+    if (!child)
+        return helpContextID(&main);
+    QWidget* window = child->widget() ? child->widget() : child;
+    QWidget* control = window->focusWidget();
+    if (control && control != window && window->isAncestorOf(control))
+        return helpContextID(control);
+    return helpContextID(window);
+}
+
+void mnuHILFE_Click(frmMAIN& main)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Environment& environment = main.environment();
+    // The help file is named "PLOVA.HLP"; the viewer finds it in either letter case.
+    const QString helpFile = FileSystem::buildPath(environment.programFolder(), environment.helpFileName());
+    main.dialogs().showHelp(helpFile, activeHelpContext(main), QStringLiteral("?/Hilfe"));
+    QApplication::restoreOverrideCursor();
+}
+
+void mnuREADME_Click(frmMAIN& main)
+{
+    openDocument(main, readMePath(main), QStringLiteral("?/ReadMe"));
+}
+
+void mnuHINWEISE_Click(frmMAIN& main)
+{
+    openDocument(main, notesPath(main), QStringLiteral("?/Hinweise"));
+}
+
+} // namespace plova::HelpMenu

@@ -1,0 +1,197 @@
+#include "SampleCopier.h"
+
+#include "platform/Connection.h"
+#include "platform/DialogService.h"
+#include "platform/ErrorBox.h"
+#include "platform/Statement.h"
+
+#include <QApplication>
+
+#include <memory>
+#include <vector>
+
+namespace plova {
+
+namespace {
+
+QString bracketed(const QString& name)
+{
+    return QLatin1Char('[') + name + QLatin1Char(']');
+}
+
+// The hourglass over a copy; a box is shown with the normal pointer.
+class CopyPointer
+{
+public:
+    CopyPointer() { busy(); }
+    ~CopyPointer() { normal(); }
+    CopyPointer(const CopyPointer&) = delete;
+    CopyPointer& operator=(const CopyPointer&) = delete;
+
+    void busy()
+    {
+        if (!m_busy && qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        m_busy = true;
+    }
+    void normal()
+    {
+        if (m_busy && qobject_cast<QApplication*>(QCoreApplication::instance()))
+            QApplication::restoreOverrideCursor();
+        m_busy = false;
+    }
+
+private:
+    bool m_busy = false;
+};
+
+// The statements of one table for a whole copy pass: read a sample's rows from the source, clear
+// rows left under the new number in the target, insert the copies.
+struct TableStatements
+{
+    QString table;
+    std::unique_ptr<Statement> read;
+    std::unique_ptr<Statement> clear;
+    std::unique_ptr<Statement> insert;
+    int targetColumns = 0;
+};
+
+} // namespace
+
+const QStringList& SampleCopier::tables()
+{
+    static const QStringList names = {
+        QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"),   QStringLiteral("E4"),
+        QStringLiteral("E5"), QStringLiteral("A1"), QStringLiteral("A2"),   QStringLiteral("G0"),
+        QStringLiteral("G1"), QStringLiteral("G2_1"), QStringLiteral("G2_2"), QStringLiteral("G3")};
+    return names;
+}
+
+SampleCopier::SampleCopier(DialogService& dialogs, QString programTitle)
+    : m_dialogs(dialogs), m_programTitle(std::move(programTitle))
+{}
+
+QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QList<qint32>& ids, Connection& target)
+{
+    m_cancelled = false;
+    QList<Copied> copied;
+    CopyPointer pointer;
+    GuardedSteps guarded(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), QStringLiteral("Export/Import"),
+                                                  MsgIcon::None, MsgButtons::OkCancel});
+    // A failure is reported with the normal pointer; after OK the copy goes on under the hourglass.
+    const auto guardedStep = [&](const std::function<void()>& body) {
+        const bool goOn = guarded.step([&] {
+            try {
+                body();
+            } catch (...) {
+                pointer.normal();
+                throw;
+            }
+        });
+        if (goOn)
+            pointer.busy();
+        return goOn;
+    };
+
+    std::vector<TableStatements> statements;
+    std::unique_ptr<Statement> duplicate;
+    std::unique_ptr<Statement> highest;
+    const bool prepared = guardedStep([&] {
+        duplicate = std::make_unique<Statement>(target, QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]=?"));
+        highest = std::make_unique<Statement>(target, QStringLiteral("SELECT MAX([ID]) FROM [E1]"));
+        for (const QString& table : tables()) {
+            const TableInfo* info = target.tableInfo(table);
+            if (!info)
+                throw VbError(ErrorNumber::Database, QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\".")
+                                                         .arg(target.filePath(), table));
+            QStringList columns;
+            QStringList marks;
+            for (const ColumnInfo& column : info->columns) {
+                columns << bracketed(column.name);
+                marks << QStringLiteral("?");
+            }
+            TableStatements s;
+            s.table = table;
+            s.targetColumns = int(info->columns.size());
+            s.read = std::make_unique<Statement>(
+                source, QStringLiteral("SELECT * FROM %1 WHERE [ID]=? ORDER BY _rowid_").arg(bracketed(table)));
+            s.clear = std::make_unique<Statement>(target,
+                                                  QStringLiteral("DELETE FROM %1 WHERE [ID]=?").arg(bracketed(table)));
+            s.insert = std::make_unique<Statement>(target, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                                               .arg(bracketed(table), columns.join(QLatin1Char(',')),
+                                                                    marks.join(QLatin1Char(','))));
+            statements.push_back(std::move(s));
+        }
+    });
+    if (!prepared || statements.size() != size_t(tables().size())) {
+        m_cancelled = guarded.cancelled();
+        return copied;
+    }
+
+    for (const qint32 ID : ids) {
+        // Record 0 is the multi-sample evaluation of this project, not a sample.
+        if (ID == 0)
+            continue;
+        bool skip = false;
+        bool stop = false;
+        Copied done;
+        const bool goOn = guardedStep([&] {
+            const QList<QList<Variant>> sample = statements.front().read->rows({Variant(ID)});
+            if (sample.isEmpty())
+                throw VbError(ErrorNumber::NoCurrentRecord,
+                              QStringLiteral("Der Datensatz mit der Nummer %1 ist nicht mehr vorhanden.").arg(ID));
+            const Variant KEN = sample.front().value(1, Variant::null());
+            if (duplicate->scalar({KEN}).toLong() > 0) {
+                pointer.normal();
+                const MsgResult answer =
+                    m_dialogs.message(QStringLiteral("Datensatz ") + KEN.toMessageText() +
+                                          QStringLiteral(" ist bereits vorhanden!"),
+                                      m_programTitle, MsgButtons::OkCancel, MsgIcon::Warning);
+                pointer.busy();
+                skip = true;
+                stop = answer != MsgResult::Ok;
+                return;
+            }
+            const Variant top = highest->scalar();
+            const qint32 newID = top.isNull() ? 1 : top.toLong() + 1;
+
+            target.beginTransaction();
+            try {
+                for (TableStatements& s : statements) {
+                    const QList<QList<Variant>> rows =
+                        &s == &statements.front() ? sample : s.read->rows({Variant(ID)});
+                    // Rows a deleted sample left under this number would mix with the copy.
+                    s.clear->execute({Variant(newID)});
+                    for (const QList<Variant>& row : rows) {
+                        if (row.size() < s.targetColumns)
+                            throw VbError(ErrorNumber::SubscriptOutOfRange,
+                                          QStringLiteral("Die Tabelle \"%1\" hat in den beiden Datenbanken nicht "
+                                                         "dieselben Spalten.")
+                                              .arg(s.table));
+                        QList<Variant> values = row.mid(0, s.targetColumns);
+                        values[0] = Variant(newID);
+                        s.insert->execute(values);
+                    }
+                }
+                target.commitTransaction();
+            } catch (...) {
+                target.rollbackTransaction();
+                throw;
+            }
+            done = {ID, newID};
+        });
+        if (!goOn) {
+            m_cancelled = true;
+            break;
+        }
+        if (stop) {
+            m_cancelled = true;
+            break;
+        }
+        if (!skip && done.targetID != 0)
+            copied.append(done);
+    }
+    return copied;
+}
+
+} // namespace plova

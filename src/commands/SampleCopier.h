@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace plova {
+
+class Connection;
+class DialogService;
+
+// Copies samples with every row that belongs to them from one project database into another
+// (KOPIEREN of the export/import dialog). Each sample gets the target's highest record number plus
+// one (1 in an empty E1) and is written as one transaction: a sample is in the target whole or not
+// at all. The multi-sample record 0 is never copied.
+//
+// A sample whose identification the target already holds is offered for skipping: OK skips it,
+// Cancel stops the copy (samples copied before stay). A failure shows the error box "Export/Import":
+// OK goes on with the next sample, Cancel stops.
+class SampleCopier
+{
+public:
+    // The tables of a sample, in the order they are copied. Every one has the record number ID as
+    // its first column; rows are copied column by column by position.
+    static const QStringList& tables();
+
+    // A sample copied: its record number in the source and the new one in the target.
+    struct Copied
+    {
+        qint32 sourceID = 0;
+        qint32 targetID = 0;
+    };
+
+    SampleCopier(DialogService& dialogs, QString programTitle);
+
+    // Copies the samples with the record numbers `ids`, in that order. Returns what was copied.
+    QList<Copied> KOPIEREN(Connection& source, const QList<qint32>& ids, Connection& target);
+
+    // The copy was left by Cancel (in the duplicate question or an error box).
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    DialogService& m_dialogs;
+    QString m_programTitle;
+    bool m_cancelled = false;
+};
+
+} // namespace plova
