@@ -2,7 +2,6 @@
 
 #include "SampleCopier.h"
 
-#include "frame/LanguageText.h"
 #include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
@@ -78,8 +77,9 @@ QString ExpImpRules::candidatePath(const QString& folder) const
 bool ExpImpRules::isRefused(const QString& path)
 {
     const QString candidate = canonical(path);
-    const QString projectDatabase = FileSystem::buildPath(FileSystem::buildPath(m_main.PROJEKTSPFAD(), m_main.PROJEKT()),
-                                                          m_main.environment().programTitle() + QStringLiteral(".mdb"));
+    const QString projectDatabase =
+        FileSystem::buildPath(FileSystem::buildPath(m_main.PROJEKTSPFAD(), m_main.PROJEKT()),
+                              m_main.environment().programTitle() + QStringLiteral(".mdb"));
     return candidate == canonical(m_main.XMDBPFAD()) || candidate == canonical(projectDatabase);
 }
 
@@ -114,9 +114,9 @@ QList<ExpImpEntry> ExpImpRules::LISTEFUELLEN(Connection& connection)
     QList<ExpImpEntry> list;
     RecordSet rs(connection, QStringLiteral("SELECT * FROM [E1] WHERE [KEN]<>'M' AND [ID]<>0 ORDER BY [KEN]"));
     for (; !rs.atEnd(); rs.moveNext())
-        list.append({rs.field(1).toMessageText() + QStringLiteral(" (") + rs.field(2).toMessageText() +
-                         QStringLiteral(")"),
-                     rs.field(0).toLong()});
+        list.append(
+            {rs.field(1).toMessageText() + QStringLiteral(" (") + rs.field(2).toMessageText() + QStringLiteral(")"),
+             rs.field(0).toLong()});
     rs.close();
     if (list.isEmpty())
         list.append({QStringLiteral("<leer>"), 0});

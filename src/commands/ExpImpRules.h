@@ -79,8 +79,7 @@ public:
 
 private:
     void openFolder(const QString& folder);
-    void copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected,
-              Connection& target);
+    void copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected, Connection& target);
     void refill(QList<ExpImpEntry>& list, Connection& connection);
 
     MainServices& m_main;

@@ -14,8 +14,8 @@ namespace HelpMenu {
 
 // The documents beside the program, by the name of the item that opens them.
 QString helpFilePath(frmMAIN& main); // title + ".hlp", the file whose presence enables Help
-QString readMePath(frmMAIN& main);      // title + ".doc"
-QString notesPath(frmMAIN& main);       // title + "_H.doc"
+QString readMePath(frmMAIN& main);   // title + ".doc"
+QString notesPath(frmMAIN& main);    // title + "_H.doc"
 
 // Runs at every opening of the menu: Help, ReadMe and Notes are enabled exactly when their files exist.
 void mnuFRAGEZEICHEN_Click(frmMAIN& main);

@@ -60,10 +60,10 @@ struct TableStatements
 
 const QStringList& SampleCopier::tables()
 {
-    static const QStringList names = {
-        QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"),   QStringLiteral("E4"),
-        QStringLiteral("E5"), QStringLiteral("A1"), QStringLiteral("A2"),   QStringLiteral("G0"),
-        QStringLiteral("G1"), QStringLiteral("G2_1"), QStringLiteral("G2_2"), QStringLiteral("G3")};
+    static const QStringList names = {QStringLiteral("E1"),   QStringLiteral("E2"),   QStringLiteral("E3"),
+                                      QStringLiteral("E4"),   QStringLiteral("E5"),   QStringLiteral("A1"),
+                                      QStringLiteral("A2"),   QStringLiteral("G0"),   QStringLiteral("G1"),
+                                      QStringLiteral("G2_1"), QStringLiteral("G2_2"), QStringLiteral("G3")};
     return names;
 }
 
@@ -102,8 +102,9 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
         for (const QString& table : tables()) {
             const TableInfo* info = target.tableInfo(table);
             if (!info)
-                throw VbError(ErrorNumber::Database, QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\".")
-                                                         .arg(target.filePath(), table));
+                throw VbError(
+                    ErrorNumber::Database,
+                    QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\".").arg(target.filePath(), table));
             QStringList columns;
             QStringList marks;
             for (const ColumnInfo& column : info->columns) {
@@ -117,9 +118,9 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
                 source, QStringLiteral("SELECT * FROM %1 WHERE [ID]=? ORDER BY _rowid_").arg(bracketed(table)));
             s.clear = std::make_unique<Statement>(target,
                                                   QStringLiteral("DELETE FROM %1 WHERE [ID]=?").arg(bracketed(table)));
-            s.insert = std::make_unique<Statement>(target, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                               .arg(bracketed(table), columns.join(QLatin1Char(',')),
-                                                                    marks.join(QLatin1Char(','))));
+            s.insert = std::make_unique<Statement>(
+                target, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                            .arg(bracketed(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
             statements.push_back(std::move(s));
         }
     });
@@ -143,10 +144,9 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             const Variant KEN = sample.front().value(1, Variant::null());
             if (duplicate->scalar({KEN}).toLong() > 0) {
                 pointer.normal();
-                const MsgResult answer =
-                    m_dialogs.message(QStringLiteral("Datensatz ") + KEN.toMessageText() +
-                                          QStringLiteral(" ist bereits vorhanden!"),
-                                      m_programTitle, MsgButtons::OkCancel, MsgIcon::Warning);
+                const MsgResult answer = m_dialogs.message(QStringLiteral("Datensatz ") + KEN.toMessageText() +
+                                                               QStringLiteral(" ist bereits vorhanden!"),
+                                                           m_programTitle, MsgButtons::OkCancel, MsgIcon::Warning);
                 pointer.busy();
                 skip = true;
                 stop = answer != MsgResult::Ok;
@@ -158,8 +158,7 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             target.beginTransaction();
             try {
                 for (TableStatements& s : statements) {
-                    const QList<QList<Variant>> rows =
-                        &s == &statements.front() ? sample : s.read->rows({Variant(ID)});
+                    const QList<QList<Variant>> rows = &s == &statements.front() ? sample : s.read->rows({Variant(ID)});
                     // Rows a deleted sample left under this number would mix with the copy.
                     s.clear->execute({Variant(newID)});
                     for (const QList<Variant>& row : rows) {

@@ -1,7 +1,7 @@
 #include "frmEXPIMP.h"
 
-#include "frame/Twips.h"
 #include "platform/FontMapping.h"
+#include "platform/Twips.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -147,7 +147,8 @@ void Environment::openDocument(const QString& path)
     if (m_recordStartsOnly)
         return;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-        throw VbError(429, QStringLiteral("Für das Dokument \"%1\" ist kein Programm eingerichtet.").arg(path));
+        throw VbError(ErrorNumber::CannotCreateObject,
+                      QStringLiteral("Für das Dokument \"%1\" ist kein Programm eingerichtet.").arg(path));
 }
 
 } // namespace plova

@@ -38,6 +38,8 @@ constexpr StandardText standardTexts[] = {
     {ErrorNumber::InvalidPropertyValue, "Ungültiger Eigenschaftswert", "Invalid property value"},
     {ErrorNumber::TextReadOnly, "Die Eigenschaft 'Text' ist schreibgeschützt", "'Text' property is read-only"},
     {ErrorNumber::ObjectRequired, "Objekt erforderlich", "Object required"},
+    {ErrorNumber::CannotCreateObject, "Objekterstellung durch ActiveX-Komponente nicht möglich",
+     "ActiveX component can't create object"},
     {ErrorNumber::CannotCreateAutoRedrawImage, "AutoRedraw-Bild kann nicht erstellt werden",
      "Can't create AutoRedraw image"},
     {ErrorNumber::Database, "Reservierter Fehler", "Reserved error"},

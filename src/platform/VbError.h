@@ -33,6 +33,7 @@ inline constexpr int ObjectNotAnArray = 343;
 inline constexpr int InvalidPropertyValue = 380;
 inline constexpr int TextReadOnly = 383;
 inline constexpr int ObjectRequired = 424;
+inline constexpr int CannotCreateObject = 429; // no program takes the document
 inline constexpr int CannotCreateAutoRedrawImage = 480;
 inline constexpr int Database = 3000;        // a statement refused by the database
 inline constexpr int NoCurrentRecord = 3021; // BOF or EOF, or the current row was deleted

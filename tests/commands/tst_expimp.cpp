@@ -221,8 +221,7 @@ void tst_ExpImp::exportGivesTheNextRecordNumbersInListOrder()
     QCOMPARE(ProjectFiles::rows(*s.otherDb, QStringLiteral("E3"), 41), before41);
 
     // The target list is refilled; the source stays as it was.
-    QCOMPARE(texts(rules.lstEXP()),
-             QStringList({"KB 3 ()", "KB 7 (Ton, steif)", "X1 (schon da)", "X2 (schon da)"}));
+    QCOMPARE(texts(rules.lstEXP()), QStringList({"KB 3 ()", "KB 7 (Ton, steif)", "X1 (schon da)", "X2 (schon da)"}));
     QCOMPARE(texts(rules.lstIMP()), QStringList({"KB 3 ()", "KB 7 (Ton, steif)", "KB 9 (bleibt)"}));
     QCOMPARE(ProjectFiles::idOf(s.cnnX(), QStringLiteral("KB 3")), 5);
 }
@@ -263,8 +262,8 @@ void tst_ExpImp::duplicateIdentification_data()
         << QStringList({"Datensatz B ist bereits vorhanden!"});
     QTest::newRow("both asked") << QStringList({"B", "C", "D"}) << QList<MsgResult>{MsgResult::Ok, MsgResult::Ok}
                                 << QStringList({"C"})
-                                << QStringList({"Datensatz B ist bereits vorhanden!",
-                                                "Datensatz D ist bereits vorhanden!"});
+                                << QStringList(
+                                       {"Datensatz B ist bereits vorhanden!", "Datensatz D ist bereits vorhanden!"});
 }
 
 void tst_ExpImp::duplicateIdentification()
@@ -335,8 +334,8 @@ void tst_ExpImp::refusedAndEmptyFoldersKeepTheOpenProject()
         auto project = ProjectFiles::open(s.folder(QStringLiteral("CUR")) + QStringLiteral("/PLOVA.mdb"));
         ProjectFiles::addSample(*project, 1, QStringLiteral("P"), QStringLiteral("Projekt"));
     }
-    const QString path = folder == QLatin1String("BENUTZER") ? s.dir.filePath(QStringLiteral("BENUTZER/TESTER"))
-                                                              : s.folder(folder);
+    const QString path =
+        folder == QLatin1String("BENUTZER") ? s.dir.filePath(QStringLiteral("BENUTZER/TESTER")) : s.folder(folder);
 
     ExpImpRules rules(s.main);
     QVERIFY(rules.Form_Load());

@@ -1,0 +1,152 @@
+// The export/import dialog in the running program: the File menu's command opens it over the real
+// main window, a sample is exported into another project, and the project is marked changed.
+
+#include "ProjectFiles.h"
+#include "SuiteFixture.h"
+#include "TestOutput.h"
+
+#include "commands/ExpImpCommand.h"
+#include "commands/frmEXPIMP.h"
+#include "frame/frmMAIN.h"
+#include "platform/Connection.h"
+#include "platform/Environment.h"
+#include "platform/ScriptedDialogService.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace plova;
+using namespace plova::test;
+
+namespace {
+
+// The started program on a suite with the demo project and a second project beside it.
+struct Program
+{
+    SuiteFixture suite;
+    Environment env = Environment::forTests();
+    ScriptedDialogService boxes;
+    std::unique_ptr<frmMAIN> main;
+    QString otherFolder;
+
+    explicit Program(const QString& locale = QStringLiteral("de_DE"))
+    {
+        otherFolder = suite.projectsFolder() + QStringLiteral("/BV-2023.11");
+        auto other = ProjectFiles::open(ProjectFiles::makeProject(otherFolder));
+        ProjectFiles::addSample(*other, 41, QStringLiteral("KB 1/2"), QStringLiteral("Auffüllung"));
+        other.reset();
+        suite.configure(env);
+        env.setLocale(QLocale(locale));
+        main = std::make_unique<frmMAIN>(env, boxes);
+        main->resize(1280, 900);
+        main->MDIForm_Load();
+    }
+
+    bool menuEnabled(const char* name) const { return main->menuItem(QString::fromLatin1(name))->isEnabled(); }
+
+    // Runs the File menu's Export-Import with `inside` acting in the open dialog; a dialog left open by
+    // a failed check is closed so that nothing waits for it.
+    void exportImport(const std::function<void(frmEXPIMP&)>& inside)
+    {
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmEXPIMP*>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            inside(*dialog);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        mnuEXPIMP_Click(*main);
+    }
+};
+
+} // namespace
+
+class tst_ExpImpWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportFromTheFileMenu();
+    void closingWithoutAProjectLeavesTheProjectUnchanged();
+};
+
+void tst_ExpImpWindow::exportFromTheFileMenu()
+{
+    Program p;
+    QVERIFY(!p.main->GEAENDERT());
+    bool opened = false;
+    bool menusOffWhileOpen = false;
+    bool ownedByMain = false;
+    QStringList external;
+    p.exportImport([&](frmEXPIMP& dialog) {
+        opened = true;
+        ownedByMain = dialog.parentWidget() == p.main.get();
+        menusOffWhileOpen = !p.menuEnabled("mnuDATEI") && !p.menuEnabled("mnuAUSWERTEN") && !p.menuEnabled("mnuEXTRAS");
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Export/Import"));
+        QCOMPARE(dialog.fraIMP()->title(), QStringLiteral("Aktuelles Projekt: BV-2024.07"));
+        QCOMPARE(dialog.lstIMP()->count(), SuiteFixture::demoSampleCount());
+        // The folder list starts in the projects folder, which holds no database.
+        QCOMPARE(dialog.lstEXP()->count(), 0);
+
+        dialog.setFolder(p.otherFolder);
+        QCOMPARE(dialog.fraEXP()->title(), QStringLiteral("Projekt BV-2023.11"));
+        QCOMPARE(dialog.lstEXP()->count(), 1);
+        dialog.lstIMP()->item(0)->setSelected(true);
+        dialog.lstIMP()->item(2)->setSelected(true);
+        dialog.cmdEXP()->click();
+        for (int i = 0; i < dialog.lstEXP()->count(); ++i)
+            external << dialog.lstEXP()->item(i)->text();
+        // The source keeps its selection, the refilled target has none.
+        QCOMPARE(frmEXPIMP::selectedRows(dialog.lstIMP()), QList<int>({0, 2}));
+        QVERIFY(frmEXPIMP::selectedRows(dialog.lstEXP()).isEmpty());
+        QVERIFY(dialog.grab().save(QDir(testOutputDir()).filePath(QStringLiteral("frmEXPIMP.png"))));
+        dialog.cmdSCHLIESSEN()->click();
+    });
+    QVERIFY(opened);
+    QVERIFY(ownedByMain);
+    QVERIFY(menusOffWhileOpen);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(external.size(), 3);
+    QVERIFY(p.main->GEAENDERT());
+    QCOMPARE(p.main->tag(), QStringLiteral("OK"));
+    QVERIFY(p.menuEnabled("mnuDATEI") && p.menuEnabled("mnuAUSWERTEN") && p.menuEnabled("mnuEXTRAS"));
+    auto other = ProjectFiles::open(p.otherFolder + QStringLiteral("/PLOVA.mdb"));
+    QCOMPARE(other->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [ID] IN (42,43)")).toLong(), 2);
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+}
+
+void tst_ExpImpWindow::closingWithoutAProjectLeavesTheProjectUnchanged()
+{
+    Program p(QStringLiteral("en_US"));
+    bool opened = false;
+    p.exportImport([&](frmEXPIMP& dialog) {
+        opened = true;
+        QCOMPARE(dialog.fraIMP()->title(), QStringLiteral("Selected Projekt: BV-2024.07"));
+        QCOMPARE(dialog.fraEXP()->title(), QStringLiteral("External Project"));
+        QCOMPARE(dialog.cmdSCHLIESSEN()->text(), QStringLiteral("Quit"));
+        // Export with nothing open does nothing.
+        dialog.lstIMP()->item(0)->setSelected(true);
+        dialog.cmdEXP()->click();
+        QCOMPARE(dialog.lstEXP()->count(), 0);
+        dialog.close();
+    });
+    QVERIFY(opened);
+    QVERIFY(!p.main->GEAENDERT());
+    QCOMPARE(p.main->tag(), QString());
+    QVERIFY(p.menuEnabled("mnuDATEI") && p.menuEnabled("mnuAUSWERTEN") && p.menuEnabled("mnuEXTRAS"));
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+}
+
+QTEST_MAIN(tst_ExpImpWindow)
+#include "tst_expimp_window.moc"
