@@ -40,7 +40,7 @@ QList<float> readStageList(clsDATEN& table)
     std::int16_t first = 0;
     std::int16_t last = 0;
     std::int16_t count = 0;
-    table.Index(first, last, count, QStringLiteral("NR"));
+    table.Index(first, last, count, {.SPI1 = QStringLiteral("NR")});
     // A stage number below 0 is no stage of the list; the list always has its element 0.
     QList<float> stages(std::max<int>(last, 0) + 1, 0.0f);
     if (count <= 0)
@@ -49,8 +49,8 @@ QList<float> readStageList(clsDATEN& table)
     // placed by its number: rows may come in any order and numbers may leave gaps.
     QList<std::int16_t> numbers(count, std::int16_t(-1));
     QList<float> values(count, 0.0f);
-    const QString byNumber = QStringLiteral("NR");
-    if (!table.DTVIF(byNumber, numbers, byNumber) || !table.DTVSF(QStringLiteral("SI"), values, byNumber))
+    const Where byNumber{.SPI1 = QStringLiteral("NR")};
+    if (!table.DTVIF(QStringLiteral("NR"), numbers, byNumber) || !table.DTVSF(QStringLiteral("SI"), values, byNumber))
         return stages;
     for (int i = 0; i < count; ++i) {
         const int k = numbers.at(i);

@@ -64,7 +64,7 @@ void SingleSamplePage::writeColumnFrame(int picture, float width)
             {"MX", 1.0f},   {"MY", 1.0f},    {"OX", 1.0f},   {"OY", -1.0f},
         };
         for (const auto& [column, value] : values)
-            m_G0->DVTS(QString::fromLatin1(column), value, key, number);
+            m_G0->DVTS(QString::fromLatin1(column), value, {.SPI1 = key, .SPI1W = number});
         db.commitTransaction();
         committed = true;
     } catch (...) {
