@@ -205,7 +205,7 @@ bool WorkingCopy::prepare()
 // rename that would have made one of them count did not happen.
 void WorkingCopy::removeLeftovers(const QString& workingCopy)
 {
-    QFile::remove(saveTemporaryPath(projectDatabase(), m_main.BENUTZER()));
+    QFile::remove(saveTemporaryPath(DatabaseFile::resolvedTarget(projectDatabase()), m_main.BENUTZER()));
     QFile::remove(compactionPath(workingCopy));
     QFile::remove(freshTemporaryPath(workingCopy));
 }
@@ -279,7 +279,9 @@ void WorkingCopy::copyBack()
                                  QStringLiteral("Die Arbeitskopie wird gerade geschrieben und kann jetzt nicht "
                                                 "kopiert werden.")));
     }
-    const QString target = projectDatabase();
+    // A project database reached through a link is written where the link points, the temporary
+    // file beside it, so that the rename stays within that file system.
+    const QString target = DatabaseFile::resolvedTarget(projectDatabase());
     DatabaseFile::copyReplacing(workingCopy, target, saveTemporaryPath(target, m_main.BENUTZER()));
 }
 

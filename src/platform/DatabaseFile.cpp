@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -92,14 +93,14 @@ void syncFolder(const QString& folder)
 class ScopedDatabase
 {
 public:
-    ScopedDatabase(const QString& path, bool readOnly)
+    ScopedDatabase(const QString& path, bool readOnly, int busyMilliseconds = 5000)
         : m_name(QStringLiteral("plova-databasefile-%1").arg(s_counter.fetch_add(1)))
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
         // Another user's program may be committing into the file just then; wait for it.
-        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
-                                      : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMilliseconds);
+        db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") + busy : busy);
         m_open = db.open();
         if (!m_open)
             m_error = db.lastError().text();
@@ -145,6 +146,40 @@ private:
 };
 
 const char* const journalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// SQLite's write lock on a database file for the lifetime of the object; taken so that no other
+// program is in the middle of a write transaction while the file is replaced.
+class WriteLock
+{
+public:
+    explicit WriteLock(const QString& path) : m_db(path, false, DatabaseFile::writerWaitMilliseconds)
+    {
+        if (!m_db.isOpen())
+            return;
+        QSqlQuery begin(m_db.database());
+        if (begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            m_held = true;
+            return;
+        }
+        // Only another writer counts; a damaged file is no reason to keep the sound copy out.
+        const int code = begin.lastError().nativeErrorCode().toInt();
+        m_busy = (code & 0xff) == 5 || (code & 0xff) == 6; // SQLITE_BUSY, SQLITE_LOCKED
+    }
+    ~WriteLock()
+    {
+        if (m_held)
+            QSqlQuery(m_db.database()).exec(QStringLiteral("ROLLBACK"));
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+    bool busy() const { return m_busy; }
+
+private:
+    ScopedDatabase m_db;
+    bool m_held = false;
+    bool m_busy = false;
+};
 
 } // namespace
 
@@ -298,11 +333,33 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
         }
         QFile::setPermissions(temporary, QFile::permissions(target));
     }
-    replace(temporary, target);
+    {
+        std::optional<WriteLock> writer;
+        if (QFileInfo(target).isFile())
+            writer.emplace(target);
+        if (writer && writer->busy()) {
+            throw VbError(ErrorNumber::PermissionDenied,
+                          (english() ? QStringLiteral("The database %1 is being written by another program and "
+                                                      "cannot be replaced now.")
+                                     : QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm "
+                                                      "geschrieben und kann jetzt nicht ersetzt werden."))
+                              .arg(shown(target)));
+        }
+        replace(temporary, target);
+    }
     guard.release();
     // A journal a crashed writer left beside the old file belongs to that file; SQLite would play
     // it into the new one.
     discardJournals(target);
+}
+
+QString DatabaseFile::resolvedTarget(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return path;
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
 }
 
 void DatabaseFile::vacuumInto(const QString& source, const QString& target)

@@ -23,7 +23,15 @@ public:
     // checked with verify() and then renamed over target. Target keeps its permissions; a target
     // that nobody may write (read-only) is refused, as any copy onto it would be. On failure the
     // temporary file is removed and target is untouched.
+    // Before the rename the target's write lock is taken through SQLite, so that a program with a
+    // write transaction open on it is not pulled out from under: it is waited for up to
+    // writerWaitMilliseconds, and when it still writes the copy is refused (70).
     static void copyReplacing(const QString& source, const QString& target, const QString& temporary);
+    static constexpr int writerWaitMilliseconds = 3000;
+
+    // The file a path names, through any symbolic links: replacing the link would leave the real
+    // database with the old data. A path that is no link (or a link to nothing) stays as it is.
+    static QString resolvedTarget(const QString& path);
 
     // Throws unless the file opens as an SQLite database and passes SQLite's quick check.
     static void verify(const QString& path);

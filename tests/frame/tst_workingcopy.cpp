@@ -11,6 +11,7 @@
 #include "platform/RecordSet.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -80,6 +81,8 @@ private slots:
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
     void killedSaveLeavesProjectIntact();
+    void saveWritesWhereALinkPoints();
+    void saveWaitsForAnotherWriter();
     void failedCompactionKeepsWorkingCopy_data();
     void failedCompactionKeepsWorkingCopy();
     void killedCompactionLeavesWorkingCopyIntact();
@@ -487,6 +490,73 @@ void TestWorkingCopy::killedSaveLeavesProjectIntact()
     QVERIFY(next.workingCopy().save());
     QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
     QCOMPARE(QDir(next.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+}
+
+// A project database that is a symbolic link stays one: the save writes the file it points to,
+// with its temporary file beside that file.
+void TestWorkingCopy::saveWritesWhereALinkPoints()
+{
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    const QString real = run.suiteFolder() + QStringLiteral("/elsewhere/PLOVA.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(real).path()));
+    QVERIFY(QFile::rename(project, real));
+    QVERIFY(QFile::link(real, project));
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+
+    QVERIFY(run.workingCopy().save());
+    QVERIFY(run.scripted().messages().isEmpty());
+    QVERIFY(QFileInfo(project).isSymLink());
+    QCOMPARE(QFileInfo(project).symLinkTarget(), real);
+    QCOMPARE(WorkingCopyFixture::samples(real), withB3);
+    QVERIFY(!run.GEAENDERT());
+    QCOMPARE(QDir(QFileInfo(real).path()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(QDir(run.projectFolder()).entryList(QDir::Files | QDir::System), QStringList{QStringLiteral("PLOVA.mdb")});
+}
+
+// Another program inside a write transaction on the project database: the save waits a few
+// seconds for it, then says so and keeps the changes in the working copy; that program's commit
+// still lands in the project database, and a later save brings the working copy in.
+void TestWorkingCopy::saveWaitsForAnotherWriter()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other-writer"));
+        db.setDatabaseName(project);
+        QVERIFY(db.open());
+        QSqlQuery write(db);
+        QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(write.exec(QStringLiteral("UPDATE [E1] SET [KOM]='from elsewhere' WHERE [KEN]='B1'")));
+
+        run.scripted().queueMessage(MsgResult::Ok);
+        QElapsedTimer waited;
+        waited.start();
+        QVERIFY(!run.workingCopy().save());
+        QVERIFY(waited.elapsed() >= DatabaseFile::writerWaitMilliseconds - 100);
+        QCOMPARE(run.scripted().messages().size(), 1);
+        const MessageRequest& box = run.scripted().lastMessage();
+        QVERIFY2(box.text.startsWith(QStringLiteral("VB-Error: 70\r\n")), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("wird gerade von einem anderen Programm geschrieben")),
+                 qPrintable(box.text));
+        QVERIFY(run.GEAENDERT());
+        QVERIFY(!QFile::exists(WorkingCopy::saveTemporaryPath(project, QStringLiteral("TESTER"))));
+
+        QVERIFY(write.exec(QStringLiteral("COMMIT")));
+        QSqlQuery read(db);
+        QVERIFY(read.exec(QStringLiteral("SELECT [KOM] FROM [E1] WHERE [KEN]='B1'")) && read.next());
+        QCOMPARE(read.value(0).toString(), QStringLiteral("from elsewhere"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other-writer"));
+    QCOMPARE(WorkingCopyFixture::samples(project), original);
+
+    run.scripted().clear();
+    QVERIFY(run.workingCopy().save());
+    QCOMPARE(WorkingCopyFixture::samples(project), withB3);
 }
 
 void TestWorkingCopy::failedCompactionKeepsWorkingCopy_data()
