@@ -1,0 +1,668 @@
+#include "mdiEINGABE.h"
+
+#include "EingabeDesign.h"
+#include "EingabeRules.h"
+#include "QuantityLabels.h"
+
+#include "data/ControlArray.h"
+#include "data/clsDATEN.h"
+#include "frame/Twips.h"
+#include "platform/FlexGrid.h"
+#include "platform/DialogService.h"
+#include "platform/FontMapping.h"
+#include "platform/MainServices.h"
+#include "platform/PictureBoxTarget.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+namespace plova {
+
+namespace {
+
+namespace D = EingabeDesign;
+
+const QString arial = QStringLiteral("Arial");
+
+// Row pitches of the tabs, in twips.
+constexpr double FieldPitch = 540;
+constexpr double PlannedPitch = 450;
+constexpr double CarriedPitch = 430;
+constexpr double RowHeight = 330;
+constexpr double CheckBoxHeight = 300;
+
+void place(QWidget* widget, double left, double top, double width, double height)
+{
+    widget->setGeometry(Twips::rect(widget->parentWidget(), left, top, width, height));
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit* makeTextBox(QWidget* parent, const QString& name, int maxLength, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (maxLength > 0)
+        box->setMaxLength(maxLength);
+    box->setAlignment(alignment | Qt::AlignVCenter);
+    return box;
+}
+
+// The numeric keypad's decimal key, whichever character the keyboard layout gives it.
+bool isKeypadDecimal(const QKeyEvent& key)
+{
+    return (key.modifiers() & Qt::KeypadModifier) &&
+           (key.key() == Qt::Key_Period || key.key() == Qt::Key_Comma);
+}
+
+int keyCode(const QKeyEvent& key)
+{
+    if (isKeypadDecimal(key))
+        return EingabeRules::KeyDecimal;
+    switch (key.key()) {
+    case Qt::Key_PageUp:
+        return EingabeRules::KeyPageUp;
+    case Qt::Key_PageDown:
+        return EingabeRules::KeyPageDown;
+    default:
+        break;
+    }
+    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z)
+        return key.key(); // the letters' codes are their capitals
+    return 0;
+}
+
+int shiftState(const QKeyEvent& key)
+{
+    int shift = 0;
+    if (key.modifiers() & Qt::ShiftModifier)
+        shift |= EingabeRules::ShiftMask;
+    if (key.modifiers() & Qt::ControlModifier)
+        shift |= EingabeRules::CtrlMask;
+    if (key.modifiers() & Qt::AltModifier)
+        shift |= EingabeRules::AltMask;
+    return shift;
+}
+
+} // namespace
+
+// TEMPORARY until the shared tables land
+QStringList mdiEINGABE::testCodeList()
+{
+    return {"SA", "AR", "ATT", "GV", "GVD", "TD", "WG", "FD", "LL", "PV", "RV",
+            "KSVO", "KSVM", "ED", "RSVEA", "RSVMA", "DAVD", "DAVCU", "DAVUU", "DLVF", "DLVK", "WV"};
+}
+QStringList mdiEINGABE::codedListItems(const QString& property)
+{
+    if (property == "PRG") return {"", "gestört", "ungestört"};
+    if (property == "KOF") return {"", "gedrungen", "flach", "länglich"};
+    if (property == "KAF") return {"", "stark gerundet", "gerundet", "mäßig gerundet", "rundkantig", "kantig", "scharfkantig"};
+    if (property == "RD") return {"", "sehr locker", "locker", "mitteldicht", "dicht", "sehr dicht"};
+    if (property == "BZ") return {"", "flüssig", "flüssig-breiig", "breiig", "breiig-weich", "weich", "weich-steif", "steif", "steif-halbfest", "halbfest", "halbfest-fest", "fest"};
+    if (property == "RAL") return {"", "1002 Sandgelb", "1004 Goldgelb", "1011 Braunbeige", "1014 Elfenbein", "3009 Oxidrot", "3011 Braunrot", "3016 Korallenrot", "6013 Schilfgrün", "7003 Moosgrau", "7006 Beigegrau", "7013 Braungrau", "7030 Steingrau", "7031 Blaugrau", "7032 Kieselgrau", "8000 Grünbraun", "8001 Ockerbraun", "8003 Lehmbraun", "8004 Kupferbraun", "8011 Nußbraun", "8023 Orangebraun", "8028 Terrabraun"};
+    return {};
+}
+void mdiEINGABE::setUpGridEditors() {}
+void mdiEINGABE::gridCopy(int) {}
+void mdiEINGABE::gridPaste(int) {}
+
+mdiEINGABE::mdiEINGABE(MainServices& main, QWidget* parent) : QWidget(parent), m_main(main)
+{
+    setObjectName(QStringLiteral("mdiEINGABE"));
+    setWindowTitle(QStringLiteral("Eingabe"));
+    setFont(FontMapping::widgetFont(arial, 11.25));
+    resize(Twips::toPixelsX(this, D::WindowWidth), Twips::toPixelsY(this, D::WindowHeight));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    buildIdentification();
+    buildTabs();
+    setTabOrder();
+    // The window sees every key of its controls before they do.
+    qApp->installEventFilter(this);
+}
+
+mdiEINGABE::~mdiEINGABE()
+{
+    // Unloading: the data objects go in table order; nothing is saved.
+    for (auto& daten : m_daten)
+        daten.reset();
+}
+
+// --- design
+
+void mdiEINGABE::buildIdentification()
+{
+    m_fraKEN = new QFrame(this);
+    m_fraKEN->setObjectName(QStringLiteral("fraKEN"));
+    m_fraKEN->setFrameShape(QFrame::NoFrame);
+    place(m_fraKEN, 0, 0, D::FrameKenWidth, D::FrameKenHeight);
+
+    m_lblKEN = makeLabel(m_fraKEN, QStringLiteral("lblKEN"), D::lblKEN(3));
+    place(m_lblKEN, 0, 150, 1080, RowHeight);
+    m_txtKEN = makeTextBox(m_fraKEN, QStringLiteral("txtKEN"), D::KenMaxLength);
+    place(m_txtKEN, 1140, 120, 1500, 390);
+    m_lblKOM = makeLabel(m_fraKEN, QStringLiteral("lblKOM"), D::lblKOM(3));
+    place(m_lblKOM, 3000, 150, 1260, RowHeight);
+    m_txtKOM = makeTextBox(m_fraKEN, QStringLiteral("txtKOM"), D::KomMaxLength);
+    place(m_txtKOM, 4320, 120, 7200, 390);
+}
+
+void mdiEINGABE::buildTabs()
+{
+    m_SSTab = new QTabWidget(this);
+    m_SSTab->setObjectName(QStringLiteral("SSTab"));
+    place(m_SSTab, 0, 0, D::TabWidth, D::TabHeight);
+    const QFont frameFont = FontMapping::widgetFont(QStringLiteral("MS Sans Serif"), 8.25);
+    for (int tab = 0; tab < D::TabCount; ++tab) {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("SSTabPage%1").arg(tab));
+        m_SSTab->addTab(page, D::tabCaption(tab));
+        auto* frame = new QFrame(page);
+        frame->setObjectName(QStringLiteral("fraREITER"));
+        setControlIndex(*frame, tab);
+        frame->setFrameShape(QFrame::NoFrame);
+        frame->setFont(frameFont);
+        place(frame, 60, 60, D::TabFrameWidth, D::TabFrameHeight);
+        m_fraREITER[tab] = frame;
+    }
+    buildFieldRows();
+    buildPlannedTests(m_fraREITER[2]);
+    buildCarriedTests(m_fraREITER[3]);
+    m_SSTab->setCurrentIndex(0);
+}
+
+void mdiEINGABE::buildFieldRows()
+{
+    std::array<int, 2> rowOfTab{0, 0};
+    for (const D::FieldRow& row : D::fieldRows()) {
+        QFrame* frame = m_fraREITER.at(row.tab);
+        const double top = 360 + FieldPitch * rowOfTab[row.tab]++;
+        QLabel* label = makeLabel(frame, row.labelName, row.caption);
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        place(label, 120, top, D::FieldLeft - 240, RowHeight);
+        if (row.isList()) {
+            auto* combo = new QComboBox(frame);
+            combo->setObjectName(row.controlName);
+            combo->setEditable(false);
+            place(combo, D::FieldLeft, top, 3300, RowHeight);
+            m_comboBoxes.insert(row.controlName, combo);
+        } else {
+            QLineEdit* box = makeTextBox(frame, row.controlName, row.maxLength);
+            place(box, D::FieldLeft, top, 2400, RowHeight);
+            m_textBoxes.insert(row.controlName, box);
+        }
+        if (!row.unitName.isEmpty()) {
+            QLabel* unit = makeLabel(frame, row.unitName, row.unit);
+            place(unit, D::FieldLeft + 2520, top, 1200, RowHeight);
+        }
+    }
+}
+
+void mdiEINGABE::buildPlannedTests(QFrame* frame)
+{
+    m_Line1[0] = new QFrame(frame);
+    m_Line1[0]->setObjectName(QStringLiteral("Line1"));
+    setControlIndex(*m_Line1[0], 0);
+    m_Line1[0]->setFrameShape(QFrame::VLine);
+    m_Line1[0]->setFrameShadow(QFrame::Sunken);
+    place(m_Line1[0], D::RulePlanned - 30, 120, 60, D::TabFrameHeight - 240);
+
+    // Columns: group label, then the check boxes on the label's line and below it.
+    const std::array<double, 2> groupLeft{120, D::RulePlanned + 180};
+    const std::array<double, 2> boxLeft{2160, D::RulePlanned + 2580};
+    const std::array<double, 2> columnRight{D::RulePlanned - 60, D::TabFrameWidth - 60};
+    std::array<double, 2> top{240, 240};
+    QString lastGroup;
+
+    for (const QString& code : testCodeList()) {
+        const D::TestTexts texts = D::testTexts(code);
+        const int column = texts.rightColumn ? 1 : 0;
+        double left = groupLeft[column];
+        if (!texts.group.isEmpty()) {
+            if (texts.group != lastGroup) {
+                QLabel* label = makeLabel(frame, texts.group, D::groupCaption(texts.group));
+                setControlIndex(*label, 0);
+                place(label, groupLeft[column], top[column], boxLeft[column] - groupLeft[column] - 60, RowHeight);
+                m_groupLabels[texts.group][0] = label;
+            }
+            left = boxLeft[column];
+        }
+        lastGroup = texts.group;
+
+        auto* box = new QCheckBox(texts.plannedCaption, frame);
+        box->setObjectName(QStringLiteral("chk") + code);
+        setControlIndex(*box, 0);
+        m_chk[code][0] = box;
+        const bool furtherTest = code == QLatin1String("WV");
+        place(box, left, top[column], furtherTest ? 330 : columnRight[column] - left, CheckBoxHeight);
+
+        if (furtherTest) {
+            m_txtWV[0] = makeTextBox(frame, QStringLiteral("txtWV"), D::FurtherTestNameMaxLength);
+            setControlIndex(*m_txtWV[0], 0);
+            place(m_txtWV[0], left + 390, top[column] - 15, columnRight[column] - left - 390, RowHeight);
+            connect(m_txtWV[0], &QLineEdit::textChanged, this, [this] { txtWV_Change(0); });
+        }
+        top[column] += PlannedPitch;
+
+        for (const D::ParameterBox& parameter : D::parameterBoxes()) {
+            if (parameter.afterCode != code)
+                continue;
+            double labelLeft = left;
+            double rowTop = top[column];
+            if (parameter.besideCheckBox) {
+                rowTop -= PlannedPitch;
+                const QFontMetrics metrics(box->font());
+                labelLeft = left + Twips::fromPixels(frame, metrics.horizontalAdvance(box->text()) + 30) + 180;
+                box->setFixedWidth(Twips::toPixelsX(frame, labelLeft - left - 60));
+            }
+            QuantityLabels::Sizes sizes{8.25, 6.75, parameter.labelPointSize};
+            const QList<QLabel*> labels =
+                QuantityLabels::place(frame, parameter.label, labelLeft, rowTop - 15, RowHeight, sizes);
+            for (QLabel* label : labels)
+                if (!label->objectName().isEmpty())
+                    setControlIndex(*label, 0);
+            const double boxLeftEdge = Twips::fromPixels(frame, labels.last()->geometry().right() + 1) + 90;
+            QLineEdit* parameterBox = makeTextBox(frame, parameter.boxName, 0, Qt::AlignRight);
+            place(parameterBox, boxLeftEdge, rowTop - 15, 1000, RowHeight);
+            m_textBoxes.insert(parameter.boxName, parameterBox);
+            if (!parameter.unitName.isEmpty()) {
+                QLabel* unit = makeLabel(frame, parameter.unitName, parameter.unit);
+                setControlIndex(*unit, 0);
+                place(unit, boxLeftEdge + 1080, rowTop, 1000, RowHeight);
+            }
+            if (!parameter.besideCheckBox)
+                top[column] += PlannedPitch;
+        }
+
+        for (int grid = 0; grid < D::GridCount; ++grid) {
+            if (D::gridAfterCode(grid) != code)
+                continue;
+            buildStageGrid(frame, grid, boxLeft[column], top[column] - 60);
+            top[column] += D::GridHeight + 90;
+        }
+    }
+}
+
+void mdiEINGABE::buildStageGrid(QFrame* frame, int index, double left, double top)
+{
+    auto* grid = new QTableWidget(frame);
+    grid->setObjectName(QStringLiteral("msgFLX"));
+    setControlIndex(*grid, index);
+    place(grid, left, top, D::GridWidth, D::GridHeight);
+    FlexGrid flex(*grid);
+    flex.setIndex(index);
+    flex.setRows(2);
+    flex.setCols(2);
+    flex.setFixedRows(1);
+    flex.setFixedCols(0);
+    // The design's two centred header cells; the grid editor writes the real captions.
+    flex.setTextMatrix(0, 0, QStringLiteral("I1"));
+    flex.setTextMatrix(0, 1, QStringLiteral("SI"));
+    flex.setFixedAlignment(0, 4);
+    flex.setFixedAlignment(1, 4);
+    m_msgFLX[index] = grid;
+
+    auto* editor = makeTextBox(frame, QStringLiteral("txtFLX"), 0);
+    setControlIndex(*editor, index);
+    editor->setText(D::gridEditorDesignText());
+    editor->setFocusPolicy(Qt::ClickFocus);
+    editor->setVisible(false);
+    m_txtFLX[index] = editor;
+
+    auto* list = new QComboBox(frame);
+    list->setObjectName(QStringLiteral("cboFLX"));
+    setControlIndex(*list, index);
+    list->setVisible(false);
+    m_cboFLX[index] = list;
+
+    auto* picture = new PictureBoxTarget(frame);
+    picture->setObjectName(QStringLiteral("picFLX"));
+    setControlIndex(*picture, index);
+    picture->setGeometryTwips(left, top, D::GridWidth, 500);
+    m_picFLX[index] = picture;
+
+    const QFont buttonFont = FontMapping::widgetFont(arial, 8.25);
+    const double buttonLeft = left + D::GridWidth + 120;
+    m_cmdH[index] = new QPushButton(D::cmdH(3), frame);
+    m_cmdH[index]->setObjectName(QStringLiteral("cmdH"));
+    setControlIndex(*m_cmdH[index], index);
+    m_cmdH[index]->setFont(buttonFont);
+    place(m_cmdH[index], buttonLeft, top, 1500, 375);
+    m_cmdW[index] = new QPushButton(D::cmdW(3), frame);
+    m_cmdW[index]->setObjectName(QStringLiteral("cmdW"));
+    setControlIndex(*m_cmdW[index], index);
+    m_cmdW[index]->setFont(buttonFont);
+    place(m_cmdW[index], buttonLeft, top + 450, 1500, 375);
+}
+
+void mdiEINGABE::buildCarriedTests(QFrame* frame)
+{
+    m_Line1[1] = new QFrame(frame);
+    m_Line1[1]->setObjectName(QStringLiteral("Line1"));
+    setControlIndex(*m_Line1[1], 1);
+    m_Line1[1]->setFrameShape(QFrame::VLine);
+    m_Line1[1]->setFrameShadow(QFrame::Sunken);
+    place(m_Line1[1], D::RuleCarried - 30, 120, 60, D::TabFrameHeight - 240);
+
+    // Columns: group label on its own line, the check boxes below it indented, the result box and
+    // the quantity at fixed places.
+    const std::array<double, 2> groupLeft{120, D::RuleCarried + 180};
+    const std::array<double, 2> resultLeft{2950, D::RuleCarried + 3000};
+    std::array<double, 2> top{180, 180};
+    QString lastGroup;
+    const QFont resultFont = FontMapping::widgetFont(arial, 9.75);
+
+    for (const QString& code : testCodeList()) {
+        const D::TestTexts texts = D::testTexts(code);
+        const int column = texts.rightColumn ? 1 : 0;
+        double left = groupLeft[column];
+        if (!texts.group.isEmpty()) {
+            if (texts.group != lastGroup) {
+                QLabel* label = makeLabel(frame, texts.group, D::groupCaption(texts.group));
+                setControlIndex(*label, 1);
+                place(label, groupLeft[column], top[column], resultLeft[column] - groupLeft[column], RowHeight);
+                m_groupLabels[texts.group][1] = label;
+                top[column] += CarriedPitch;
+            }
+            left += 240;
+        }
+        lastGroup = texts.group;
+
+        auto* box = new QCheckBox(texts.carriedCaption, frame);
+        box->setObjectName(QStringLiteral("chk") + code);
+        setControlIndex(*box, 1);
+        place(box, left, top[column] + 30, resultLeft[column] - left - 90, CheckBoxHeight);
+        m_chk[code][1] = box;
+
+        const bool furtherTest = code == QLatin1String("WV");
+        QLineEdit* result = makeTextBox(frame, furtherTest ? QStringLiteral("txtWV") : QStringLiteral("txt") + code,
+                                        D::ResultMaxLength, Qt::AlignRight);
+        result->setFont(resultFont);
+        place(result, resultLeft[column], top[column], D::ResultWidth, D::ResultHeight);
+        if (furtherTest) {
+            setControlIndex(*result, 1);
+            m_txtWV[1] = result;
+            connect(result, &QLineEdit::textChanged, this, [this] { txtWV_Change(1); });
+        } else {
+            m_textBoxes.insert(result->objectName(), result);
+        }
+        QuantityLabels::place(frame, texts.quantity, resultLeft[column] + D::ResultWidth + 90, top[column],
+                              D::ResultHeight, QuantityLabels::Sizes{});
+        top[column] += CarriedPitch;
+    }
+
+    // The check boxes of the loss on ignition are coupled, whichever of the pair is clicked.
+    for (int index = 0; index < 2; ++index)
+        connect(m_chk[QStringLiteral("GVD")][index], &QCheckBox::clicked, this, [this, index] { chkGVD_Click(index); });
+}
+
+void mdiEINGABE::setTabOrder()
+{
+    QList<QWidget*> order{m_txtKEN, m_txtKOM, m_SSTab};
+    for (const D::FieldRow& row : D::fieldRows())
+        order.append(control(row.controlName));
+    const QStringList codes = testCodeList();
+    const QString further = QStringLiteral("WV");
+    for (const QString& code : codes) {
+        if (code == further)
+            continue;
+        order.append(m_chk[code][0]);
+        for (const D::ParameterBox& parameter : D::parameterBoxes())
+            if (parameter.afterCode == code)
+                order.append(m_textBoxes.value(parameter.boxName));
+    }
+    for (const bool right : {false, true}) {
+        QList<QWidget*> results;
+        for (const QString& code : codes) {
+            if (code == further || D::testTexts(code).rightColumn != right)
+                continue;
+            order.append(m_chk[code][1]);
+            results.append(resultBox(code));
+        }
+        order.append(results);
+    }
+    for (int grid = 0; grid < D::GridCount; ++grid)
+        order.append({m_msgFLX[grid], m_cmdH[grid], m_cmdW[grid]});
+    order.append({m_txtWV[0], m_chk[further][0], m_txtWV[1], m_chk[further][1]});
+    for (int i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+// --- loading, resizing
+
+void mdiEINGABE::Form_Load()
+{
+    m_SPRACHE = m_main.SPRACHE();
+    if (m_SPRACHE == 1) {
+        m_lblKEN->setText(D::lblKEN(1));
+        m_lblKOM->setText(D::lblKOM(1));
+        for (int i = 0; i < D::GridCount; ++i) {
+            m_cmdH[i]->setText(D::cmdH(1));
+            m_cmdW[i]->setText(D::cmdW(1));
+        }
+    }
+
+    setUpGridEditors();
+
+    static const std::array<const char*, TableCount> tables{"E1", "E2", "E3", "E4", "E5"};
+    for (int i = 0; i < TableCount; ++i) {
+        m_daten[i] = std::make_unique<clsDATEN>(m_main);
+        m_daten[i]->setETABELLE(QString::fromLatin1(tables[i]));
+    }
+
+    m_SSTab->setCurrentIndex(0);
+    fillLists();
+    m_loaded = true;
+    Form_Resize();
+}
+
+void mdiEINGABE::fillLists()
+{
+    for (auto it = m_comboBoxes.cbegin(); it != m_comboBoxes.cend(); ++it) {
+        QComboBox* combo = it.value();
+        combo->clear();
+        combo->addItems(codedListItems(it.key().mid(3)));
+        combo->setCurrentIndex(0);
+    }
+}
+
+void mdiEINGABE::Form_Resize()
+{
+    const auto placement = EingabeRules::Form_Resize(isMinimisedWindow(), Twips::fromPixels(this, width()),
+                                                     D::FrameKenHeight, D::TabWidth);
+    if (!placement)
+        return;
+    m_SSTab->move(Twips::toPixelsX(this, placement->tabLeft), Twips::toPixelsY(this, placement->tabTop));
+    m_fraKEN->move(Twips::toPixelsX(this, placement->frameLeft), Twips::toPixelsY(this, placement->frameTop));
+}
+
+bool mdiEINGABE::isMinimisedWindow() const
+{
+    if (isMinimized())
+        return true;
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(w))
+            return sub->isMinimized();
+    return false;
+}
+
+void mdiEINGABE::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    Form_Resize();
+}
+
+void mdiEINGABE::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange)
+        Form_Resize();
+}
+
+// --- controls
+
+QCheckBox* mdiEINGABE::chk(const QString& code, int index) const
+{
+    const auto it = m_chk.constFind(code);
+    return it == m_chk.cend() || index < 0 || index > 1 ? nullptr : it->at(index);
+}
+
+QLineEdit* mdiEINGABE::resultBox(const QString& code) const
+{
+    if (code == QLatin1String("WV"))
+        return m_txtWV[1];
+    return m_textBoxes.value(QStringLiteral("txt") + code);
+}
+
+QLabel* mdiEINGABE::groupLabel(const QString& name, int index) const
+{
+    const auto it = m_groupLabels.constFind(name);
+    return it == m_groupLabels.cend() || index < 0 || index > 1 ? nullptr : it->at(index);
+}
+
+QWidget* mdiEINGABE::control(const QString& name, int index) const
+{
+    if (name == QLatin1String("txtKEN"))
+        return m_txtKEN;
+    if (name == QLatin1String("txtKOM"))
+        return m_txtKOM;
+    if (name == QLatin1String("txtWV"))
+        return index == 0 || index == 1 ? m_txtWV[index] : nullptr;
+    if (name == QLatin1String("msgFLX"))
+        return index == 0 || index == 1 ? m_msgFLX[index] : nullptr;
+    if (name.startsWith(QLatin1String("chk")))
+        return chk(name.mid(3), index);
+    if (QLineEdit* box = m_textBoxes.value(name))
+        return box;
+    return m_comboBoxes.value(name);
+}
+
+clsDATEN* mdiEINGABE::daten(int table) const
+{
+    return table >= 1 && table <= TableCount ? m_daten[table - 1].get() : nullptr;
+}
+
+void mdiEINGABE::chkGVD_Click(int /*Index*/)
+{
+    if (EingabeRules::ticksLossOnIgnition(m_chk[QStringLiteral("GVD")][0]->isChecked() ? 1 : 0))
+        m_chk[QStringLiteral("GV")][0]->setChecked(true);
+}
+
+void mdiEINGABE::txtWV_Change(int Index)
+{
+    if (Index == 0)
+        m_chk[QStringLiteral("WV")][1]->setText(m_txtWV[0]->text());
+}
+
+// --- keys and focus
+
+bool mdiEINGABE::Form_KeyDown(int KeyCode, int Shift)
+{
+    const int grid = focusedGrid();
+    const EingabeRules::KeyOutcome outcome =
+        EingabeRules::Form_KeyDown(KeyCode, Shift, m_SSTab->currentIndex(), m_SSTab->count(), grid >= 0);
+    bool consumed = false;
+    if (outcome.tab)
+        m_SSTab->setCurrentIndex(*outcome.tab);
+    if (outcome.typeDecimalSeparator) {
+        typeDecimalSeparator(QApplication::focusWidget());
+        consumed = true;
+    }
+    if (outcome.quit)
+        m_main.mnuBEENDEN_Click();
+    if (outcome.copyGrid) {
+        gridCopy(grid);
+        consumed = true;
+    }
+    if (outcome.save)
+        m_main.stbMAIN_PanelClick(8);
+    if (outcome.pasteGrid) {
+        gridPaste(grid);
+        consumed = true;
+    }
+    return consumed;
+}
+
+void mdiEINGABE::typeDecimalSeparator(QWidget* target)
+{
+    if (!target || !(target == this || isAncestorOf(target)))
+        return;
+    const QString separator = m_main.DEZIMALPUNKT();
+    if (separator.isEmpty())
+        return;
+    const Qt::Key key = separator == QLatin1String(",") ? Qt::Key_Comma : Qt::Key_Period;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, separator);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, separator);
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+int mdiEINGABE::focusedGrid() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < D::GridCount; ++i)
+        if (focus && focus == m_msgFLX[i])
+            return i;
+    return -1;
+}
+
+bool mdiEINGABE::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        // Each key once, where it is first delivered: at the focused control of this window.
+        if (widget == QApplication::focusWidget() && (widget == this || isAncestorOf(widget))) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const int code = keyCode(*key);
+            if (code != 0 && Form_KeyDown(code, shiftState(*key)))
+                return true;
+        }
+    } else if (event->type() == QEvent::FocusOut && watched == m_txtKEN) {
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        if (focus->reason() != Qt::PopupFocusReason && focus->reason() != Qt::ActiveWindowFocusReason &&
+            focus->reason() != Qt::MenuBarFocusReason)
+            QMetaObject::invokeMethod(this, &mdiEINGABE::identificationLeft, Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void mdiEINGABE::identificationLeft()
+{
+    // Only a move to another control of this window counts: a message box, a popup or another window
+    // taking the focus does not.
+    QWidget* focus = QApplication::focusWidget();
+    if (m_validating || !focus || focus == m_txtKEN || !isAncestorOf(focus))
+        return;
+    if (txtKEN_Validate())
+        m_txtKEN->setFocus(Qt::OtherFocusReason);
+}
+
+bool mdiEINGABE::txtKEN_Validate()
+{
+    if (!EingabeRules::identificationMissing(m_txtKEN->text()))
+        return false;
+    if (const auto message = EingabeRules::identificationMessage(m_SPRACHE)) {
+        m_validating = true;
+        m_main.dialogs().message(message->text, message->title, MsgButtons::Ok, MsgIcon::Warning);
+        m_validating = false;
+    }
+    return true;
+}
+
+} // namespace plova

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+
+namespace plova {
+
+class MainServices;
+class PictureBoxTarget;
+class clsDATEN;
+
+// The input window: one sample's identification and comment above a tab control with the sampling
+// data, the visual assessment, the planned tests with their parameters and stage lists, and the tests
+// carried out with their result texts. It stores nothing itself; the save command calls OK and the
+// open command OEFFNEN.
+//
+// The window previews every key of its controls (Form_KeyDown) and holds the focus in txtKEN while the
+// identification is blank. Its rules live in EingabeRules, its captions and places in EingabeDesign.
+class mdiEINGABE : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int TableCount = 5; // E1 to E5
+
+    explicit mdiEINGABE(MainServices& main, QWidget* parent = nullptr);
+    ~mdiEINGABE() override;
+
+    // Language, captions, grid editors, data objects, tab 0 and the lists. Reads no sample.
+    void Form_Load();
+    // Centres the tab control and puts the identification frame above it; nothing while minimised.
+    void Form_Resize();
+    // The key preview. Returns true when the key is not to reach the focused control.
+    bool Form_KeyDown(int KeyCode, int Shift);
+
+    // The language the window was loaded in (1 English, 3 German).
+    int SPRACHE() const { return m_SPRACHE; }
+
+    // --- controls, by the program's names
+    QFrame* fraKEN() const { return m_fraKEN; }
+    QLabel* lblKEN() const { return m_lblKEN; }
+    QLabel* lblKOM() const { return m_lblKOM; }
+    QLineEdit* txtKEN() const { return m_txtKEN; }
+    QLineEdit* txtKOM() const { return m_txtKOM; }
+    QTabWidget* SSTab() const { return m_SSTab; }
+    QFrame* fraREITER(int index) const { return m_fraREITER.at(index); }
+    // txtBP, txtGB, txtBA, txtTP, txtSIKO, txtEDD, txtDLVFI, txtDLVKI and the result boxes txtSA ...
+    // txtDLVK; nullptr for another name.
+    QLineEdit* textBox(const QString& name) const { return m_textBoxes.value(name); }
+    // cboPRG, cboKOF, cboKAF, cboRAL, cboRD, cboBZ.
+    QComboBox* comboBox(const QString& name) const { return m_comboBoxes.value(name); }
+    // chk<code>(index): index 0 planned, 1 carried out.
+    QCheckBox* chk(const QString& code, int index) const;
+    // The result box of a test code on the tab of tests carried out (txtWV(1) for the further test).
+    QLineEdit* resultBox(const QString& code) const;
+    QLineEdit* txtWV(int index) const { return m_txtWV.at(index); }
+    QLabel* groupLabel(const QString& name, int index) const;
+    QTableWidget* msgFLX(int index) const { return m_msgFLX.at(index); }
+    QPushButton* cmdH(int index) const { return m_cmdH.at(index); }
+    QPushButton* cmdW(int index) const { return m_cmdW.at(index); }
+    QLineEdit* txtFLX(int index) const { return m_txtFLX.at(index); }
+    QComboBox* cboFLX(int index) const { return m_cboFLX.at(index); }
+    PictureBoxTarget* picFLX(int index) const { return m_picFLX.at(index); }
+    // Any control by name and index (-1 for a control that is not part of an array).
+    QWidget* control(const QString& name, int index = -1) const;
+
+    // The data object of table E1 .. E5 (number 1 to 5); nullptr before loading.
+    clsDATEN* daten(int table) const;
+
+    // --- control events
+    void chkGVD_Click(int Index);
+    void txtWV_Change(int Index);
+    // The identification check when the focus is to leave txtKEN: true holds the focus.
+    bool txtKEN_Validate();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildIdentification();
+    void buildTabs();
+    void buildFieldRows();
+    void buildPlannedTests(QFrame* frame);
+    void buildCarriedTests(QFrame* frame);
+    void buildStageGrid(QFrame* frame, int index, double left, double top);
+    void setTabOrder();
+    void fillLists();
+    // The window is minimised in its MDI area (or as a top-level window).
+    bool isMinimisedWindow() const;
+    // Types the locale's decimal separator into the focused control.
+    void typeDecimalSeparator(QWidget* target);
+    // The focused grid's index, -1 when the focus is not in a stage-list grid.
+    int focusedGrid() const;
+    void identificationLeft();
+    // Grid editors: set-up at load, and the clipboard keys routed to them.
+    void setUpGridEditors();
+    void gridCopy(int grid);
+    void gridPaste(int grid);
+    static QStringList testCodeList();
+    static QStringList codedListItems(const QString& property);
+
+    MainServices& m_main;
+    int m_SPRACHE = 0;
+    bool m_loaded = false;
+    bool m_validating = false;
+
+    QFrame* m_fraKEN = nullptr;
+    QLabel* m_lblKEN = nullptr;
+    QLabel* m_lblKOM = nullptr;
+    QLineEdit* m_txtKEN = nullptr;
+    QLineEdit* m_txtKOM = nullptr;
+    QTabWidget* m_SSTab = nullptr;
+    std::array<QFrame*, 4> m_fraREITER{};
+    std::array<QFrame*, 2> m_Line1{};
+    QMap<QString, QLineEdit*> m_textBoxes;
+    QMap<QString, QComboBox*> m_comboBoxes;
+    QMap<QString, std::array<QCheckBox*, 2>> m_chk;
+    QMap<QString, std::array<QLabel*, 2>> m_groupLabels;
+    std::array<QLineEdit*, 2> m_txtWV{};
+    std::array<QTableWidget*, 2> m_msgFLX{};
+    std::array<QPushButton*, 2> m_cmdH{};
+    std::array<QPushButton*, 2> m_cmdW{};
+    std::array<QLineEdit*, 2> m_txtFLX{};
+    std::array<QComboBox*, 2> m_cboFLX{};
+    std::array<PictureBoxTarget*, 2> m_picFLX{};
+
+    std::array<std::unique_ptr<clsDATEN>, TableCount> m_daten;
+};
+
+} // namespace plova
