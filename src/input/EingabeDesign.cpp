@@ -1,5 +1,7 @@
 #include "EingabeDesign.h"
 
+#include "pages/CodedLists.h"
+
 #include <QHash>
 
 namespace plova::EingabeDesign {
@@ -24,69 +26,65 @@ QuantityPart sub(const QString& shown, const QString& name = {})
 const QString density = QStringLiteral(" [g/cm³]");
 const QString stress = QStringLiteral(" [kN/m²]");
 
-const QHash<QString, TestTexts>& allTestTexts()
+const QHash<QString, TestPlace>& allTestPlaces()
 {
-    static const QHash<QString, TestTexts> texts = [] {
-        QHash<QString, TestTexts> t;
-        const auto left = [&](const QString& code, const QString& group, const QString& planned,
-                              const QString& carried, const Quantity& quantity) {
-            t.insert(code, TestTexts{false, group, planned, carried, quantity});
+    static const QHash<QString, TestPlace> places = [] {
+        QHash<QString, TestPlace> t;
+        const auto left = [&](const QString& code, const QString& group, const Quantity& quantity) {
+            t.insert(code, TestPlace{false, group, quantity});
         };
-        const auto right = [&](const QString& code, const QString& group, const QString& caption,
-                               const Quantity& quantity) {
-            t.insert(code, TestTexts{true, group, caption, caption, quantity});
+        const auto right = [&](const QString& code, const QString& group, const Quantity& quantity) {
+            t.insert(code, TestPlace{true, group, quantity});
         };
         const QString kv = QStringLiteral("lblKV");
-        left(QStringLiteral("SA"), kv, QStringLiteral("Siebanalyse"), QStringLiteral("Siebanalyse"), {});
-        left(QStringLiteral("AR"), kv, QStringLiteral("Aräometerversuch"), QStringLiteral("Aräometerversuch"), {});
-        left(QStringLiteral("ATT"), {}, QStringLiteral("Atterbergsche Zustandsgrenzen"),
-             QStringLiteral("Att. Zustandsgrenzen"),
+        left(QStringLiteral("SA"), kv, {});
+        left(QStringLiteral("AR"), kv, {});
+        left(QStringLiteral("ATT"), {},
              {text(QStringLiteral("w")), sub(QStringLiteral("L")), text(QStringLiteral(",w")),
               sub(QStringLiteral("P")), text(QStringLiteral(",I")), sub(QStringLiteral("P")),
               text(QStringLiteral(" [%]"))});
-        left(QStringLiteral("GV"), {}, QStringLiteral("Glühverlust"), QStringLiteral("Glühverlust"),
+        left(QStringLiteral("GV"), {},
              {text(QStringLiteral("V")), sub(QStringLiteral("gl")), text(QStringLiteral(" [%]"))});
-        left(QStringLiteral("GVD"), {}, QStringLiteral("Glühverlustdifferenz"), QStringLiteral("Glühverlustdifferenz"),
+        left(QStringLiteral("GVD"), {},
              {symbol(QStringLiteral("D")), text(QStringLiteral("V")), sub(QStringLiteral("gl")),
               text(QStringLiteral(" [%]"))});
-        left(QStringLiteral("TD"), {}, QStringLiteral("Trockendichte"), QStringLiteral("Trockendichte"),
+        left(QStringLiteral("TD"), {},
              {symbol(QStringLiteral("r")), sub(QStringLiteral("d")), text(density)});
-        left(QStringLiteral("WG"), {}, QStringLiteral("Wassergehalt"), QStringLiteral("Wassergehalt"),
+        left(QStringLiteral("WG"), {},
              {text(QStringLiteral("w [%]"))});
-        left(QStringLiteral("FD"), {}, QStringLiteral("Feststoffdichte"), QStringLiteral("Feststoffdichte"),
+        left(QStringLiteral("FD"), {},
              {symbol(QStringLiteral("r")), sub(QStringLiteral("s")), text(density)});
-        left(QStringLiteral("LL"), {}, QStringLiteral("Lockerste Lagerung"), QStringLiteral("Lockerste Lagerung"),
+        left(QStringLiteral("LL"), {},
              {symbol(QStringLiteral("r")), sub(QStringLiteral("d,min")), text(density)});
-        left(QStringLiteral("PV"), {}, QStringLiteral("Proctorversuch"), QStringLiteral("Proctorversuch"),
+        left(QStringLiteral("PV"), {},
              {symbol(QStringLiteral("r")), sub(QStringLiteral("Pr")), text(density)});
-        left(QStringLiteral("RV"), {}, QStringLiteral("Rüttelversuch"), QStringLiteral("Rüttelversuch"),
+        left(QStringLiteral("RV"), {},
              {symbol(QStringLiteral("r")), sub(QStringLiteral("R")), text(density)});
         const QString ksv = QStringLiteral("lblKSV");
-        left(QStringLiteral("KSVO"), ksv, QStringLiteral("ohne Wiederbelastung"), QStringLiteral("ohne Wiederbelastung"),
+        left(QStringLiteral("KSVO"), ksv,
              {});
-        left(QStringLiteral("KSVM"), ksv, QStringLiteral("mit Wiederbelastung"), QStringLiteral("mit Wiederbelastung"),
+        left(QStringLiteral("KSVM"), ksv,
              {});
-        left(QStringLiteral("ED"), {}, QStringLiteral("Einaxialer Druckversuch"),
-             QStringLiteral("Einaxialer Druckversuch"),
+        left(QStringLiteral("ED"), {},
              {symbol(QStringLiteral("s")), sub(QStringLiteral("f")), text(stress)});
         const Quantity angle{symbol(QStringLiteral("j")), text(QStringLiteral(" [°]"))};
         const QString rsv = QStringLiteral("lblRSV");
-        right(QStringLiteral("RSVEA"), rsv, QStringLiteral("einmaliges Abscheren"), angle);
-        right(QStringLiteral("RSVMA"), rsv, QStringLiteral("mehrmaliges Abscheren"), angle);
+        right(QStringLiteral("RSVEA"), rsv, angle);
+        right(QStringLiteral("RSVMA"), rsv, angle);
         const QString dav = QStringLiteral("lblDAV");
-        right(QStringLiteral("DAVD"), dav, QStringLiteral("D - Versuch"), angle);
-        right(QStringLiteral("DAVCU"), dav, QStringLiteral("CU - Versuch"), angle);
-        right(QStringLiteral("DAVUU"), dav, QStringLiteral("UU - Versuch"),
+        right(QStringLiteral("DAVD"), dav, angle);
+        right(QStringLiteral("DAVCU"), dav, angle);
+        right(QStringLiteral("DAVUU"), dav,
               {text(QStringLiteral("c")), sub(QStringLiteral("u")), text(stress)});
         const Quantity permeability{text(QStringLiteral("k [m/s]"))};
         const QString dlv = QStringLiteral("lblDLV");
-        right(QStringLiteral("DLVF"), dlv, QStringLiteral("fallende Druckhöhe"), permeability);
-        right(QStringLiteral("DLVK"), dlv, QStringLiteral("konstante Druckhöhe"), permeability);
+        right(QStringLiteral("DLVF"), dlv, permeability);
+        right(QStringLiteral("DLVK"), dlv, permeability);
         // The further test has no caption of its own: the carried-out box shows the name typed for it.
-        right(QStringLiteral("WV"), QStringLiteral("lblWV"), {}, {});
+        right(QStringLiteral("WV"), QStringLiteral("lblWV"), {});
         return t;
     }();
-    return texts;
+    return places;
 }
 
 } // namespace
@@ -109,27 +107,33 @@ QString tabCaption(int tab)
 
 const QList<FieldRow>& fieldRows()
 {
+    const auto list = [](const QString& column) {
+        for (const CodedList& coded : codedLists())
+            if (coded.column == column)
+                return coded.caption;
+        return QString();
+    };
     static const QList<FieldRow> rows{
         {0, QStringLiteral("lblBP"), QStringLiteral("Bodenprobe - Kennzeichnung "), QStringLiteral("txtBP"), 15, {}, {}},
-        {0, QStringLiteral("lblPRG"), QStringLiteral("Probengüte"), QStringLiteral("cboPRG"), 0, {}, {}},
+        {0, QStringLiteral("lblPRG"), list(QStringLiteral("PRG")), QStringLiteral("cboPRG"), 0, {}, {}},
         {1, QStringLiteral("lblGB"), QStringLiteral("Geologische Bezeichnung"), QStringLiteral("txtGB"), 15, {}, {}},
         {1, QStringLiteral("lblBA"), QStringLiteral("Bodenart"), QStringLiteral("txtBA"), 15, {}, {}},
-        {1, QStringLiteral("lblKOF"), QStringLiteral("Kornform (für Kiesfraktion)"), QStringLiteral("cboKOF"), 0, {}, {}},
-        {1, QStringLiteral("lblKAF"), QStringLiteral("Kantenform (für Kiesfraktion)"), QStringLiteral("cboKAF"), 0, {},
+        {1, QStringLiteral("lblKOF"), list(QStringLiteral("KOF")), QStringLiteral("cboKOF"), 0, {}, {}},
+        {1, QStringLiteral("lblKAF"), list(QStringLiteral("KAF")), QStringLiteral("cboKAF"), 0, {},
          {}},
-        {1, QStringLiteral("lblRAL"), QStringLiteral("Farbe (RAL-F2)"), QStringLiteral("cboRAL"), 0, {}, {}},
-        {1, QStringLiteral("lblRD"), QStringLiteral("Relative Dichte (Lagerungsdichte)"), QStringLiteral("cboRD"), 0, {},
+        {1, QStringLiteral("lblRAL"), list(QStringLiteral("RAL")), QStringLiteral("cboRAL"), 0, {}, {}},
+        {1, QStringLiteral("lblRD"), list(QStringLiteral("RD")), QStringLiteral("cboRD"), 0, {},
          {}},
-        {1, QStringLiteral("lblBZ"), QStringLiteral("Bodenzustand (Konsistenz)"), QStringLiteral("cboBZ"), 0, {}, {}},
+        {1, QStringLiteral("lblBZ"), list(QStringLiteral("BZ")), QStringLiteral("cboBZ"), 0, {}, {}},
         {1, QStringLiteral("lblTP"), QStringLiteral("Taschenpenetrometerwert"), QStringLiteral("txtTP"), 15,
          QStringLiteral("lblTPE"), QStringLiteral("[kN/m²]")},
     };
     return rows;
 }
 
-TestTexts testTexts(const QString& code)
+TestPlace testPlace(const QString& code)
 {
-    return allTestTexts().value(code);
+    return allTestPlaces().value(code);
 }
 
 const QList<GroupLabel>& groupLabels()

@@ -43,7 +43,7 @@ struct FieldRow
 {
     int tab = 0;
     QString labelName;
-    QString caption;
+    QString caption;     // a list's caption is its coded property's
     QString controlName; // txt... or cbo...
     int maxLength = 0;   // text boxes
     QString unitName;
@@ -70,17 +70,15 @@ struct QuantityPart
 };
 using Quantity = QList<QuantityPart>;
 
-// What the window shows of one test code besides its code.
-struct TestTexts
+// Where the window shows a test code (its check box captions are the test table's).
+struct TestPlace
 {
     bool rightColumn = false;
-    QString group;         // the group label heading it ("lblKV"), empty when it stands alone
-    QString plannedCaption; // chk<code>(0) on tab 2
-    QString carriedCaption; // chk<code>(1) on tab 3
-    Quantity quantity;      // beside the result box on tab 3
+    QString group;     // the group label heading it ("lblKV"), empty when it stands alone
+    Quantity quantity; // beside the result box on tab 3
 };
-// The texts of a test code of the input window; a code the window does not know gives empty texts.
-TestTexts testTexts(const QString& code);
+// The place of a test code in the input window; a code the window does not know gives an empty place.
+TestPlace testPlace(const QString& code);
 
 // The group labels heading the test groups, in the order they appear.
 struct GroupLabel

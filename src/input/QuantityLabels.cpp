@@ -1,6 +1,6 @@
 #include "QuantityLabels.h"
 
-#include "frame/Twips.h"
+#include "platform/Twips.h"
 #include "platform/FontMapping.h"
 
 #include <QFontMetrics>

@@ -5,8 +5,10 @@
 #include "QuantityLabels.h"
 
 #include "data/ControlArray.h"
+#include "pages/CodedLists.h"
+#include "pages/TestCodes.h"
 #include "data/clsDATEN.h"
-#include "frame/Twips.h"
+#include "platform/Twips.h"
 #include "platform/FlexGrid.h"
 #include "platform/DialogService.h"
 #include "platform/FontMapping.h"
@@ -102,22 +104,6 @@ int shiftState(const QKeyEvent& key)
 
 } // namespace
 
-// TEMPORARY until the shared tables land
-QStringList mdiEINGABE::testCodeList()
-{
-    return {"SA", "AR", "ATT", "GV", "GVD", "TD", "WG", "FD", "LL", "PV", "RV",
-            "KSVO", "KSVM", "ED", "RSVEA", "RSVMA", "DAVD", "DAVCU", "DAVUU", "DLVF", "DLVK", "WV"};
-}
-QStringList mdiEINGABE::codedListItems(const QString& property)
-{
-    if (property == "PRG") return {"", "gestört", "ungestört"};
-    if (property == "KOF") return {"", "gedrungen", "flach", "länglich"};
-    if (property == "KAF") return {"", "stark gerundet", "gerundet", "mäßig gerundet", "rundkantig", "kantig", "scharfkantig"};
-    if (property == "RD") return {"", "sehr locker", "locker", "mitteldicht", "dicht", "sehr dicht"};
-    if (property == "BZ") return {"", "flüssig", "flüssig-breiig", "breiig", "breiig-weich", "weich", "weich-steif", "steif", "steif-halbfest", "halbfest", "halbfest-fest", "fest"};
-    if (property == "RAL") return {"", "1002 Sandgelb", "1004 Goldgelb", "1011 Braunbeige", "1014 Elfenbein", "3009 Oxidrot", "3011 Braunrot", "3016 Korallenrot", "6013 Schilfgrün", "7003 Moosgrau", "7006 Beigegrau", "7013 Braungrau", "7030 Steingrau", "7031 Blaugrau", "7032 Kieselgrau", "8000 Grünbraun", "8001 Ockerbraun", "8003 Lehmbraun", "8004 Kupferbraun", "8011 Nußbraun", "8023 Orangebraun", "8028 Terrabraun"};
-    return {};
-}
 void mdiEINGABE::setUpGridEditors() {}
 void mdiEINGABE::gridCopy(int) {}
 void mdiEINGABE::gridPaste(int) {}
@@ -230,22 +216,23 @@ void mdiEINGABE::buildPlannedTests(QFrame* frame)
     std::array<double, 2> top{240, 240};
     QString lastGroup;
 
-    for (const QString& code : testCodeList()) {
-        const D::TestTexts texts = D::testTexts(code);
-        const int column = texts.rightColumn ? 1 : 0;
+    for (const TestCode& test : testCodes()) {
+        const QString& code = test.code;
+        const D::TestPlace where = D::testPlace(code);
+        const int column = where.rightColumn ? 1 : 0;
         double left = groupLeft[column];
-        if (!texts.group.isEmpty()) {
-            if (texts.group != lastGroup) {
-                QLabel* label = makeLabel(frame, texts.group, D::groupCaption(texts.group));
+        if (!where.group.isEmpty()) {
+            if (where.group != lastGroup) {
+                QLabel* label = makeLabel(frame, where.group, D::groupCaption(where.group));
                 setControlIndex(*label, 0);
                 place(label, groupLeft[column], top[column], boxLeft[column] - groupLeft[column] - 60, RowHeight);
-                m_groupLabels[texts.group][0] = label;
+                m_groupLabels[where.group][0] = label;
             }
             left = boxLeft[column];
         }
-        lastGroup = texts.group;
+        lastGroup = where.group;
 
-        auto* box = new QCheckBox(texts.plannedCaption, frame);
+        auto* box = new QCheckBox(test.plannedCaption, frame);
         box->setObjectName(QStringLiteral("chk") + code);
         setControlIndex(*box, 0);
         m_chk[code][0] = box;
@@ -368,23 +355,24 @@ void mdiEINGABE::buildCarriedTests(QFrame* frame)
     QString lastGroup;
     const QFont resultFont = FontMapping::widgetFont(arial, 9.75);
 
-    for (const QString& code : testCodeList()) {
-        const D::TestTexts texts = D::testTexts(code);
-        const int column = texts.rightColumn ? 1 : 0;
+    for (const TestCode& test : testCodes()) {
+        const QString& code = test.code;
+        const D::TestPlace where = D::testPlace(code);
+        const int column = where.rightColumn ? 1 : 0;
         double left = groupLeft[column];
-        if (!texts.group.isEmpty()) {
-            if (texts.group != lastGroup) {
-                QLabel* label = makeLabel(frame, texts.group, D::groupCaption(texts.group));
+        if (!where.group.isEmpty()) {
+            if (where.group != lastGroup) {
+                QLabel* label = makeLabel(frame, where.group, D::groupCaption(where.group));
                 setControlIndex(*label, 1);
                 place(label, groupLeft[column], top[column], resultLeft[column] - groupLeft[column], RowHeight);
-                m_groupLabels[texts.group][1] = label;
+                m_groupLabels[where.group][1] = label;
                 top[column] += CarriedPitch;
             }
             left += 240;
         }
-        lastGroup = texts.group;
+        lastGroup = where.group;
 
-        auto* box = new QCheckBox(texts.carriedCaption, frame);
+        auto* box = new QCheckBox(test.carriedOutCaption, frame);
         box->setObjectName(QStringLiteral("chk") + code);
         setControlIndex(*box, 1);
         place(box, left, top[column] + 30, resultLeft[column] - left - 90, CheckBoxHeight);
@@ -402,14 +390,15 @@ void mdiEINGABE::buildCarriedTests(QFrame* frame)
         } else {
             m_textBoxes.insert(result->objectName(), result);
         }
-        QuantityLabels::place(frame, texts.quantity, resultLeft[column] + D::ResultWidth + 90, top[column],
+        QuantityLabels::place(frame, where.quantity, resultLeft[column] + D::ResultWidth + 90, top[column],
                               D::ResultHeight, QuantityLabels::Sizes{});
         top[column] += CarriedPitch;
     }
 
-    // The check boxes of the loss on ignition are coupled, whichever of the pair is clicked.
+    // The check boxes of the loss on ignition are coupled, whichever of the pair changes, by a click or
+    // by filling a sample in.
     for (int index = 0; index < 2; ++index)
-        connect(m_chk[QStringLiteral("GVD")][index], &QCheckBox::clicked, this, [this, index] { chkGVD_Click(index); });
+        connect(m_chk[QStringLiteral("GVD")][index], &QCheckBox::toggled, this, [this, index] { chkGVD_Click(index); });
 }
 
 void mdiEINGABE::setTabOrder()
@@ -417,9 +406,9 @@ void mdiEINGABE::setTabOrder()
     QList<QWidget*> order{m_txtKEN, m_txtKOM, m_SSTab};
     for (const D::FieldRow& row : D::fieldRows())
         order.append(control(row.controlName));
-    const QStringList codes = testCodeList();
     const QString further = QStringLiteral("WV");
-    for (const QString& code : codes) {
+    for (const TestCode& test : testCodes()) {
+        const QString& code = test.code;
         if (code == further)
             continue;
         order.append(m_chk[code][0]);
@@ -429,8 +418,9 @@ void mdiEINGABE::setTabOrder()
     }
     for (const bool right : {false, true}) {
         QList<QWidget*> results;
-        for (const QString& code : codes) {
-            if (code == further || D::testTexts(code).rightColumn != right)
+        for (const TestCode& test : testCodes()) {
+            const QString& code = test.code;
+            if (code == further || D::testPlace(code).rightColumn != right)
                 continue;
             order.append(m_chk[code][1]);
             results.append(resultBox(code));
@@ -468,16 +458,18 @@ void mdiEINGABE::Form_Load()
 
     m_SSTab->setCurrentIndex(0);
     fillLists();
+    m_txtKEN->setFocus(Qt::OtherFocusReason);
     m_loaded = true;
     Form_Resize();
 }
 
 void mdiEINGABE::fillLists()
 {
-    for (auto it = m_comboBoxes.cbegin(); it != m_comboBoxes.cend(); ++it) {
-        QComboBox* combo = it.value();
+    // Each list holds its coded property's entries; the position chosen is the code stored.
+    for (const CodedList& coded : codedLists()) {
+        QComboBox* combo = m_comboBoxes.value(QStringLiteral("cbo") + coded.column);
         combo->clear();
-        combo->addItems(codedListItems(it.key().mid(3)));
+        combo->addItems(coded.entries);
         combo->setCurrentIndex(0);
     }
 }

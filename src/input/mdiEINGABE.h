@@ -112,8 +112,6 @@ private:
     void setUpGridEditors();
     void gridCopy(int grid);
     void gridPaste(int grid);
-    static QStringList testCodeList();
-    static QStringList codedListItems(const QString& property);
 
     MainServices& m_main;
     int m_SPRACHE = 0;

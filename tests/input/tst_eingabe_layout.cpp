@@ -8,6 +8,11 @@
 #include "mdiEINGABE.h"
 
 #include "data/ControlArray.h"
+#include "data/clsDATEN.h"
+#include "pages/CodedLists.h"
+#include "pages/TestCodes.h"
+#include "platform/FlexGrid.h"
+#include "platform/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +60,238 @@ private slots:
         QVERIFY2(!m_main->scripted().unexpected(), qPrintable(m_main->scripted().unexpectedDescription()));
         m_main.reset();
         m_dir.reset();
+    }
+
+    // Every test code has its planned and carried-out check box with the test table's captions, and
+    // every named test a right-aligned result box of 12 characters.
+    void testControls_data()
+    {
+        QTest::addColumn<int>("position");
+        for (const TestCode& test : testCodes())
+            QTest::newRow(qPrintable(test.code)) << *testCodeIndex(test.code);
+    }
+    void testControls()
+    {
+        QFETCH(int, position);
+        const TestCode& test = testCodes().at(position);
+        const auto window = loaded();
+        for (int index = 0; index < 2; ++index) {
+            QCheckBox* box = window->chk(test.code, index);
+            QVERIFY(box);
+            QCOMPARE(box->objectName(), QStringLiteral("chk") + test.code);
+            QCOMPARE(controlIndex(*box), index);
+            QVERIFY(!box->isChecked());
+            QVERIFY(window->fraREITER(2 + index)->isAncestorOf(box));
+        }
+        QCOMPARE(window->chk(test.code, 0)->text(), test.plannedCaption);
+        QCOMPARE(window->chk(test.code, 1)->text(), test.carriedOutCaption);
+        QLineEdit* result = window->resultBox(test.code);
+        QVERIFY(result);
+        QCOMPARE(result->maxLength(), 12);
+        QVERIFY(result->alignment() & Qt::AlignRight);
+        QVERIFY(result->text().isEmpty());
+        QVERIFY(window->fraREITER(3)->isAncestorOf(result));
+        QCOMPARE(result->objectName(), test.code == QLatin1String("WV") ? QStringLiteral("txtWV") : QStringLiteral("txt") + test.code);
+    }
+
+    void limitsAndLists()
+    {
+        const auto window = loaded();
+        QCOMPARE(window->txtKEN()->maxLength(), 8);
+        QCOMPARE(window->txtKOM()->maxLength(), 50);
+        QCOMPARE(window->txtWV(0)->maxLength(), 30);
+        QCOMPARE(window->txtWV(1)->maxLength(), 12);
+        for (const QString& name : {QStringLiteral("txtBP"), QStringLiteral("txtGB"), QStringLiteral("txtBA"),
+                                    QStringLiteral("txtTP")})
+            QCOMPARE(window->textBox(name)->maxLength(), 15);
+        // The parameters of the planned tests have no limit of their own.
+        for (const QString& name : {QStringLiteral("txtSIKO"), QStringLiteral("txtEDD"), QStringLiteral("txtDLVFI"),
+                                    QStringLiteral("txtDLVKI")}) {
+            QVERIFY(window->textBox(name));
+            QCOMPARE(window->textBox(name)->maxLength(), 32767);
+            QVERIFY(window->textBox(name)->alignment() & Qt::AlignRight);
+            QVERIFY(window->fraREITER(2)->isAncestorOf(window->textBox(name)));
+        }
+        for (const CodedList& coded : codedLists()) {
+            QComboBox* combo = window->comboBox(QStringLiteral("cbo") + coded.column);
+            QVERIFY(combo);
+            QVERIFY(!combo->isEditable());
+            QCOMPARE(combo->currentIndex(), 0);
+            QCOMPARE(combo->currentText(), QString());
+            QCOMPARE(combo->count(), coded.entries.size());
+            for (int i = 0; i < combo->count(); ++i)
+                QCOMPARE(combo->itemText(i), coded.entries.at(i));
+        }
+        QComboBox* ral = window->comboBox(QStringLiteral("cboRAL"));
+        QCOMPARE(ral->count(), 22);
+        QCOMPARE(ral->itemText(21), QStringLiteral("8028 Terrabraun"));
+        QCOMPARE(window->comboBox(QStringLiteral("cboPRG"))->count(), 3);
+        QCOMPARE(window->comboBox(QStringLiteral("cboBZ"))->itemText(11), QStringLiteral("fest"));
+        QCOMPARE(window->SSTab()->currentIndex(), 0);
+        QCOMPARE(window->SSTab()->count(), 4);
+        const QStringList tabs{QStringLiteral("Entnahmedaten"), QStringLiteral("Visuelle Beurteilung"),
+                               QStringLiteral("Vorges. Lab.versuche"), QStringLiteral("Durchgef. Lab.versuche")};
+        for (int tab = 0; tab < 4; ++tab)
+            QCOMPARE(window->SSTab()->tabText(tab), tabs.at(tab));
+    }
+
+    void groupAndUnitLabels()
+    {
+        const auto window = loaded();
+        const QList<QPair<QString, QString>> groups{
+            {QStringLiteral("lblKV"), QStringLiteral("Kornverteilung:")},
+            {QStringLiteral("lblKSV"), QStringLiteral("Kompressionsversuch:")},
+            {QStringLiteral("lblRSV"), QStringLiteral("Rahmenscherversuch:")},
+            {QStringLiteral("lblDAV"), QStringLiteral("Dreiaxialversuch:")},
+            {QStringLiteral("lblDLV"), QStringLiteral("Durchlässigkeitsversuch:")},
+            {QStringLiteral("lblWV"), QStringLiteral("Weiterer Versuch:")}};
+        for (const auto& [name, caption] : groups) {
+            for (int index = 0; index < 2; ++index) {
+                QLabel* label = window->groupLabel(name, index);
+                QVERIFY2(label, qPrintable(name));
+                QCOMPARE(label->text(), caption);
+                QVERIFY(window->fraREITER(2 + index)->isAncestorOf(label));
+            }
+        }
+        const auto label = [&](const QString& name) { return window->findChild<QLabel*>(name); };
+        QCOMPARE(label(QStringLiteral("lblTPE"))->text(), QStringLiteral("[kN/m²]"));
+        QCOMPARE(label(QStringLiteral("lblKOE"))->text(), QStringLiteral("[kN/m²]"));
+        QCOMPARE(label(QStringLiteral("lblEDDCM"))->text(), QStringLiteral("[cm]"));
+        QCOMPARE(label(QStringLiteral("lblSIKO"))->text(), QStringLiteral("σ"));
+        QCOMPARE(label(QStringLiteral("lblMAX1"))->text(), QStringLiteral("max"));
+        QCOMPARE(label(QStringLiteral("lblMAX2"))->text(), QStringLiteral("max"));
+        QCOMPARE(label(QStringLiteral("lblBP"))->text(), QStringLiteral("Bodenprobe - Kennzeichnung "));
+        QVERIFY(label(QStringLiteral("lblBP"))->alignment() & Qt::AlignRight);
+        // A subscript stands lower than the letter it belongs to.
+        QVERIFY(label(QStringLiteral("lblMAX1"))->geometry().bottom() > label(QStringLiteral("lblSIKO"))->geometry().center().y());
+    }
+
+    // English changes exactly the identification labels and the grid buttons.
+    void languages()
+    {
+        const auto german = loaded(3);
+        const auto english = loaded(1);
+        const auto captions = [](const mdiEINGABE& window) {
+            QMap<QString, QString> all;
+            int unnamed = 0;
+            for (QWidget* w : window.findChildren<QWidget*>()) {
+                QString key = w->objectName() + QLatin1Char('/') +
+                              (hasControlIndex(*w) ? QString::number(controlIndex(*w)) : QString());
+                if (w->objectName().isEmpty())
+                    key += QString::number(++unnamed);
+                if (auto* label = qobject_cast<QLabel*>(w))
+                    all.insert(key, label->text());
+                else if (auto* button = qobject_cast<QAbstractButton*>(w))
+                    all.insert(key, button->text());
+                else if (auto* combo = qobject_cast<QComboBox*>(w))
+                    for (int i = 0; i < combo->count(); ++i)
+                        all.insert(key + QString::number(i), combo->itemText(i));
+            }
+            for (int tab = 0; tab < window.SSTab()->count(); ++tab)
+                all.insert(QStringLiteral("tab%1").arg(tab), window.SSTab()->tabText(tab));
+            return all;
+        };
+        const QMap<QString, QString> de = captions(*german);
+        const QMap<QString, QString> en = captions(*english);
+        QCOMPARE(en.keys(), de.keys());
+        QStringList changed;
+        for (auto it = de.cbegin(); it != de.cend(); ++it)
+            if (en.value(it.key()) != it.value())
+                changed.append(it.key() + QStringLiteral(" -> ") + en.value(it.key()));
+        changed.sort();
+        QCOMPARE(changed, (QStringList{QStringLiteral("cmdH/0 -> Insert row"), QStringLiteral("cmdH/1 -> Insert row"),
+                                       QStringLiteral("cmdW/0 -> Remove row"), QStringLiteral("cmdW/1 -> Remove row"),
+                                       QStringLiteral("lblKEN/ -> File"), QStringLiteral("lblKOM/ -> comment")}));
+        QCOMPARE(german->lblKEN()->text(), QStringLiteral("Datensatz"));
+        QCOMPARE(german->cmdW(1)->text(), QStringLiteral("Zeile entfernen"));
+        // Any other language keeps the German design.
+        const auto other = loaded(7);
+        QCOMPARE(captions(*other), de);
+    }
+
+    void resize_data()
+    {
+        QTest::addColumn<double>("innerWidth");
+        QTest::newRow("wide") << 15000.0;
+        QTest::newRow("design") << 12495.0;
+        QTest::newRow("narrower than the tab control") << 9000.0;
+    }
+    void resize()
+    {
+        QFETCH(double, innerWidth);
+        const auto placement = EingabeRules::Form_Resize(false, innerWidth, 615, 11985);
+        QVERIFY(placement);
+        QCOMPARE(placement->tabTop, 922.5);
+        QCOMPARE(placement->frameTop, 215.25);
+        QCOMPARE(placement->tabLeft, (innerWidth - 11985) / 2);
+        QCOMPARE(placement->frameLeft, placement->tabLeft);
+        QVERIFY(!EingabeRules::Form_Resize(true, innerWidth, 615, 11985));
+
+        const auto window = loaded();
+        window->resize(Twips::toPixelsX(window.get(), innerWidth), 700);
+        window->Form_Resize();
+        QCOMPARE(window->SSTab()->x(), Twips::toPixelsX(window.get(), placement->tabLeft));
+        QCOMPARE(window->SSTab()->y(), Twips::toPixelsY(window.get(), 922.5));
+        QCOMPARE(window->fraKEN()->x(), window->SSTab()->x());
+        QCOMPARE(window->fraKEN()->y(), Twips::toPixelsY(window.get(), 215.25));
+        // No size is changed.
+        QCOMPARE(window->SSTab()->width(), Twips::toPixelsX(window.get(), 11985));
+    }
+
+    // Minimised in the MDI area nothing moves; restored, the tab control is centred again.
+    void minimiseAndRestore()
+    {
+        QMdiArea area;
+        area.resize(1100, 800);
+        auto* window = new mdiEINGABE(*m_main);
+        window->Form_Load();
+        QMdiSubWindow* sub = area.addSubWindow(window);
+        area.show();
+        sub->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&area));
+        const QPoint before = window->SSTab()->pos();
+        QVERIFY(qAbs(before.x() - (window->width() - window->SSTab()->width()) / 2) <= 1);
+        sub->showMinimized();
+        QCoreApplication::processEvents();
+        QCOMPARE(window->SSTab()->pos(), before);
+        area.resize(900, 700);
+        QCoreApplication::processEvents();
+        QCOMPARE(window->SSTab()->pos(), before);
+        sub->showMaximized();
+        QCoreApplication::processEvents();
+        QVERIFY(qAbs(window->SSTab()->x() - (window->width() - window->SSTab()->width()) / 2) <= 1);
+        QCOMPARE(window->fraKEN()->x(), window->SSTab()->x());
+    }
+
+    // Unloading keeps nothing: the next window is empty, on tab 0, with fresh grids.
+    void unloadAndShowAgain()
+    {
+        QMdiArea area;
+        area.resize(1000, 760);
+        area.show();
+        QPointer<mdiEINGABE> first = new mdiEINGABE(*m_main);
+        first->Form_Load();
+        area.addSubWindow(first)->showMaximized();
+        first->txtKEN()->setText(QStringLiteral("P1"));
+        first->comboBox(QStringLiteral("cboRAL"))->setCurrentIndex(5);
+        first->chk(QStringLiteral("SA"), 0)->setChecked(true);
+        first->SSTab()->setCurrentIndex(2);
+        FlexGrid(first->msgFLX(0)).setTextMatrix(1, 1, QStringLiteral("100"));
+        area.closeAllSubWindows();
+        QCoreApplication::processEvents();
+        QTRY_VERIFY(!first);
+
+        auto* second = new mdiEINGABE(*m_main);
+        second->Form_Load();
+        area.addSubWindow(second)->showMaximized();
+        QCOMPARE(second->txtKEN()->text(), QString());
+        QCOMPARE(second->comboBox(QStringLiteral("cboRAL"))->currentIndex(), 0);
+        QVERIFY(!second->chk(QStringLiteral("SA"), 0)->isChecked());
+        QCOMPARE(second->SSTab()->currentIndex(), 0);
+        QCOMPARE(FlexGrid(second->msgFLX(0)).Rows(), 2);
+        QCOMPARE(FlexGrid(second->msgFLX(0)).TextMatrix(1, 1), QString());
+        QVERIFY(second->daten(1));
+        QCOMPARE(second->daten(5)->ETABELLE(), QStringLiteral("E5"));
     }
 
     void screenshots()
