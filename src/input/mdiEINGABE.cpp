@@ -16,6 +16,7 @@
 #include "platform/PictureBoxTarget.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -107,6 +108,7 @@ int shiftState(const QKeyEvent& key)
 void mdiEINGABE::setUpGridEditors() {}
 void mdiEINGABE::gridCopy(int) {}
 void mdiEINGABE::gridPaste(int) {}
+void mdiEINGABE::refreshGrid(int) {}
 
 mdiEINGABE::mdiEINGABE(MainServices& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
@@ -507,6 +509,16 @@ void mdiEINGABE::changeEvent(QEvent* event)
         Form_Resize();
 }
 
+void mdiEINGABE::closeEvent(QCloseEvent* event)
+{
+    // A save or a reading under way finishes first: it works on this window's controls.
+    if (isBusy()) {
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
 // --- controls
 
 QCheckBox* mdiEINGABE::chk(const QString& code, int index) const
@@ -576,7 +588,8 @@ bool mdiEINGABE::Form_KeyDown(int KeyCode, int Shift)
         typeDecimalSeparator(QApplication::focusWidget());
         consumed = true;
     }
-    if (outcome.quit)
+    // Quitting waits until a save or a reading under way has finished with the window.
+    if (outcome.quit && !isBusy())
         m_main.mnuBEENDEN_Click();
     if (outcome.copyGrid) {
         gridCopy(grid);

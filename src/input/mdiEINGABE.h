@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 class QCheckBox;
@@ -22,6 +23,7 @@ namespace plova {
 class MainServices;
 class PictureBoxTarget;
 class clsDATEN;
+struct EingabeStep;
 
 // The input window: one sample's identification and comment above a tab control with the sampling
 // data, the visual assessment, the planned tests with their parameters and stage lists, and the tests
@@ -46,6 +48,15 @@ public:
     void Form_Resize();
     // The key preview. Returns true when the key is not to reach the focused control.
     bool Form_KeyDown(int KeyCode, int Shift);
+
+    // Writes the window into E1 to E5 under the record number AKTID, the sample active; false when a
+    // write failed (its box was shown). Changes no control.
+    bool OK(std::int32_t AKTID);
+    // Reads the sample the data objects are bound to into the freshly loaded window. false when it
+    // could not read everything (a box has said why): such a window is not fit to be saved.
+    bool OEFFNEN(std::int32_t AKTID);
+    // A save or a reading runs (they let events run between rows).
+    bool isBusy() const { return m_busy > 0; }
 
     // The language the window was loaded in (1 English, 3 German).
     int SPRACHE() const { return m_SPRACHE; }
@@ -91,6 +102,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildIdentification();
@@ -112,11 +124,17 @@ private:
     void setUpGridEditors();
     void gridCopy(int grid);
     void gridPaste(int grid);
+    // Refreshes a stage-list grid through its editor after reading.
+    void refreshGrid(int grid);
+    bool writeStep(const EingabeStep& step);
+    bool readStep(const EingabeStep& step);
+    class BusyScope;
 
     MainServices& m_main;
     int m_SPRACHE = 0;
     bool m_loaded = false;
     bool m_validating = false;
+    int m_busy = 0;
 
     QFrame* m_fraKEN = nullptr;
     QLabel* m_lblKEN = nullptr;
