@@ -8,12 +8,14 @@
 #include "pages/CodedLists.h"
 #include "pages/TestCodes.h"
 #include "data/clsDATEN.h"
+#include "grid/clsFLX.h"
 #include "platform/Twips.h"
 #include "platform/FlexGrid.h"
 #include "platform/DialogService.h"
 #include "platform/FontMapping.h"
 #include "platform/MainServices.h"
 #include "platform/PictureBoxTarget.h"
+#include "platform/Variant.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,6 +29,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -105,10 +108,6 @@ int shiftState(const QKeyEvent& key)
 
 } // namespace
 
-void mdiEINGABE::setUpGridEditors() {}
-void mdiEINGABE::gridCopy(int) {}
-void mdiEINGABE::gridPaste(int) {}
-void mdiEINGABE::refreshGrid(int) {}
 
 mdiEINGABE::mdiEINGABE(MainServices& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
@@ -127,7 +126,9 @@ mdiEINGABE::mdiEINGABE(MainServices& main, QWidget* parent) : QWidget(parent), m
 
 mdiEINGABE::~mdiEINGABE()
 {
-    // Unloading: the data objects go in table order; nothing is saved.
+    // Unloading: the grid editors from the first, then the data objects in table order; nothing is saved.
+    for (auto& editor : m_flx)
+        editor.reset();
     for (auto& daten : m_daten)
         daten.reset();
 }
@@ -293,7 +294,12 @@ void mdiEINGABE::buildStageGrid(QFrame* frame, int index, double left, double to
     auto* grid = new QTableWidget(frame);
     grid->setObjectName(QStringLiteral("msgFLX"));
     setControlIndex(*grid, index);
-    place(grid, left, top, D::GridWidth, D::GridHeight);
+    // The two columns fill the design width; the grid is wider by a scroll bar, so that a long stage
+    // list scrolls down without hiding the stresses behind the bar or needing a bar across.
+    const double scrollBar = Twips::fromPixels(frame, grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent));
+    const double width = D::GridWidth + scrollBar;
+    place(grid, left, top, width, D::GridHeight);
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     FlexGrid flex(*grid);
     flex.setIndex(index);
     flex.setRows(2);
@@ -327,7 +333,7 @@ void mdiEINGABE::buildStageGrid(QFrame* frame, int index, double left, double to
     m_picFLX[index] = picture;
 
     const QFont buttonFont = FontMapping::widgetFont(arial, 8.25);
-    const double buttonLeft = left + D::GridWidth + 120;
+    const double buttonLeft = left + width + 120;
     m_cmdH[index] = new QPushButton(D::cmdH(3), frame);
     m_cmdH[index]->setObjectName(QStringLiteral("cmdH"));
     setControlIndex(*m_cmdH[index], index);
@@ -338,6 +344,8 @@ void mdiEINGABE::buildStageGrid(QFrame* frame, int index, double left, double to
     setControlIndex(*m_cmdW[index], index);
     m_cmdW[index]->setFont(buttonFont);
     place(m_cmdW[index], buttonLeft, top + 450, 1500, 375);
+    connect(m_cmdH[index], &QPushButton::clicked, this, [this, index] { cmdH_Click(index); });
+    connect(m_cmdW[index], &QPushButton::clicked, this, [this, index] { cmdW_Click(index); });
 }
 
 void mdiEINGABE::buildCarriedTests(QFrame* frame)
@@ -437,6 +445,75 @@ void mdiEINGABE::setTabOrder()
 }
 
 // --- loading, resizing
+
+void mdiEINGABE::setUpGridEditors()
+{
+    const auto list = [](const auto& values) {
+        QList<Variant> entries;
+        for (const auto& value : values)
+            entries.append(Variant(value));
+        return Variant(entries);
+    };
+    m_flx.clear();
+    for (int i = 0; i < int(m_msgFLX.size()); ++i)
+        m_flx.push_back(std::make_unique<clsFLX>(m_main.dialogs()));
+    for (int i = 0; i < int(m_flx.size()); ++i) {
+        clsFLX& editor = *m_flx[i];
+        const D::GridDesign design = D::gridDesign(i);
+        editor.setEFLX(m_msgFLX[i]);
+        editor.setETXT(m_txtFLX[i]);
+        editor.setEPIC(m_picFLX[i]);
+        editor.setECBO(m_cboFLX[i]);
+        // The widths fix the number of columns and reset every other column setting: they come first.
+        editor.setELSB(list(design.widths));
+        editor.setELST1(list(design.caption1));
+        editor.setELST2(list(design.caption2));
+        editor.setELSTTT(list(design.tooltips));
+        QList<Variant> types;
+        for (int type : design.types)
+            types.append(Variant(std::int16_t(type)));
+        editor.setELSTYP(Variant(types));
+        editor.setELFORMAT(list(design.formats));
+        QList<Variant> alignments;
+        for (int alignment : design.alignments)
+            alignments.append(Variant(std::int16_t(alignment)));
+        editor.setELA(Variant(alignments));
+        editor.SCHRIFTEINSTELLUNGEN(design.fontName, qint16(design.fontSize), false, false, false, 0);
+        editor.BESCHRIFTEN();
+    }
+}
+
+void mdiEINGABE::gridCopy(int grid)
+{
+    m_flx.at(grid)->BEARBEITEN(-1, 0);
+}
+
+void mdiEINGABE::gridPaste(int grid)
+{
+    m_flx.at(grid)->EINFUEGEN(-1);
+}
+
+void mdiEINGABE::refreshGrid(int grid)
+{
+    m_flx.at(grid)->AKTUALISIEREN();
+}
+
+void mdiEINGABE::cmdH_Click(int Index)
+{
+    if (!flx(Index))
+        return;
+    // A cell being edited is committed before the rows change.
+    m_flx.at(Index)->EINFUEGEN(0);
+    m_flx.at(Index)->ZEILEEINFUEGEN();
+}
+
+void mdiEINGABE::cmdW_Click(int Index)
+{
+    if (!flx(Index))
+        return;
+    m_flx.at(Index)->EINFUEGEN(0);
+    m_flx.at(Index)->ZEILEENTFERNEN();
+}
 
 void mdiEINGABE::Form_Load()
 {
@@ -560,6 +637,11 @@ QWidget* mdiEINGABE::control(const QString& name, int index) const
 clsDATEN* mdiEINGABE::daten(int table) const
 {
     return table >= 1 && table <= TableCount ? m_daten[table - 1].get() : nullptr;
+}
+
+clsFLX* mdiEINGABE::flx(int index) const
+{
+    return index >= 0 && index < int(m_flx.size()) ? m_flx[index].get() : nullptr;
 }
 
 void mdiEINGABE::chkGVD_Click(int /*Index*/)

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -23,6 +24,7 @@ namespace plova {
 class MainServices;
 class PictureBoxTarget;
 class clsDATEN;
+class clsFLX;
 struct EingabeStep;
 
 // The input window: one sample's identification and comment above a tab control with the sampling
@@ -91,10 +93,14 @@ public:
 
     // The data object of table E1 .. E5 (number 1 to 5); nullptr before loading.
     clsDATEN* daten(int table) const;
+    // The grid editor of msgFLX(index); nullptr before loading.
+    clsFLX* flx(int index) const;
 
     // --- control events
     void chkGVD_Click(int Index);
     void txtWV_Change(int Index);
+    void cmdH_Click(int Index);
+    void cmdW_Click(int Index);
     // The identification check when the focus is to leave txtKEN: true holds the focus.
     bool txtKEN_Validate();
 
@@ -156,6 +162,7 @@ private:
     std::array<QComboBox*, 2> m_cboFLX{};
     std::array<PictureBoxTarget*, 2> m_picFLX{};
 
+    std::vector<std::unique_ptr<clsFLX>> m_flx;
     std::array<std::unique_ptr<clsDATEN>, TableCount> m_daten;
 };
 

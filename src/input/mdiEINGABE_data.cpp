@@ -60,7 +60,7 @@ bool mdiEINGABE::writeStep(const EingabeStep& step)
         return data.DFTC(step.column, required<QCheckBox>(widget));
     case Kind::GridColumn:
         return data.DFTF(step.column, FlexGrid(required<QTableWidget>(widget)), QString::number(step.gridColumn),
-                         QStringLiteral("NR"));
+                         {.SPI1 = QStringLiteral("NR")});
     case Kind::Flag:
         return data.DVTB(step.column, true);
     }
@@ -81,7 +81,7 @@ bool mdiEINGABE::readStep(const EingabeStep& step)
         return data.DTFC(step.column, required<QCheckBox>(widget));
     case Kind::GridColumn:
         return data.DTFF(step.column, FlexGrid(required<QTableWidget>(widget)), QString::number(step.gridColumn),
-                         QStringLiteral("NR"), {}, {}, {}, {}, {}, {}, 0);
+                         {.SPI1 = QStringLiteral("NR")}, 0);
     case Kind::Flag:
         return true;
     }
