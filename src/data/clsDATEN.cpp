@@ -1,5 +1,6 @@
 #include "clsDATEN.h"
 
+#include "ActiveSample.h"
 #include "Connection.h"
 #include "DialogService.h"
 #include "Environment.h"
@@ -53,30 +54,11 @@ private:
 clsDATEN::clsDATEN(MainServices& main) : m_main(main)
 {
     GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), dataErrorTitle});
-    RecordSet active;
-    if (!guard.step(
-            [&] { active = connection().openRecordSet(QStringLiteral("SELECT [ID] FROM [E1] WHERE [AKT]=true")); }))
-        return;
-    const auto empty = guard.test([&] { return active.atEnd(); });
-    if (!empty)
-        return;
-    if (*empty) {
-        m_ESPIDW = 0;
-    } else if (!guard.step([&] {
-                   active.moveFirst();
-                   m_ESPIDW = active.field(QStringLiteral("ID")).toLong();
-               })) {
-        return;
-    }
-    guard.step([&] { active.close(); });
+    guard.step([&] { m_ESPIDW = firstActiveSample(connection()); });
 }
 
 clsDATEN::~clsDATEN() = default;
 
-bool clsDATEN::developerMode() const
-{
-    return m_main.environment().programFolder().contains(QStringLiteral("SOURCE"), Qt::CaseInsensitive);
-}
 
 Connection& clsDATEN::connection() const
 {
@@ -86,7 +68,7 @@ Connection& clsDATEN::connection() const
         connection = m_main.cnnX();
         break;
     case Source::Presets:
-        connection = developerMode() ? m_main.cnnX() : m_main.cnnX_V();
+        connection = m_main.environment().developerMode() ? m_main.cnnX() : m_main.cnnX_V();
         break;
     case Source::Own:
         connection = m_own.get();
@@ -112,7 +94,7 @@ void clsDATEN::setEINFMDB(bool& BOINF, const QString& EINFMDB)
                        {QStringLiteral("VB-Error: "), QStringLiteral("Datenzugriff - Datenbank ") + EINFMDB});
     guard.step([&] {
         const QString file = EINFMDB + QStringLiteral(".mdb");
-        const QString path = developerMode()
+        const QString path = m_main.environment().developerMode()
                                  ? m_main.PROJEKTSPFAD() + QLatin1Char('/') + m_main.PROJEKT() + QLatin1Char('/') + file
                                  : m_main.DATENBANKPFAD() + QLatin1Char('/') + file;
         if (!QFileInfo(path).isFile()) {

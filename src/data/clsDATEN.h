@@ -292,7 +292,6 @@ private:
 
     void writeFailureBox(const QString& SPV, const Variant& value);
     void readFailureBox(const QString& SPV, const Variant& value);
-    bool developerMode() const;
 
     MainServices& m_main;
     Source m_source = Source::Main;

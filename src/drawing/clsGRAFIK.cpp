@@ -1,6 +1,7 @@
 #include "clsGRAFIK.h"
 
 #include "Connection.h"
+#include "data/ActiveSample.h"
 #include "MainServices.h"
 #include "RecordSet.h"
 
@@ -15,16 +16,12 @@ namespace {
 constexpr float NotANumber = std::numeric_limits<float>::quiet_NaN();
 
 // The record number of the first active sample, 0 when no sample is active.
-qint32 firstActiveSample(MainServices& main)
+qint32 activeSampleOf(MainServices& main)
 {
     Connection* connection = main.cnnX();
     if (!connection)
         throw VbError(ErrorNumber::ObjectVariableNotSet);
-    RecordSet rs(*connection, QStringLiteral("SELECT [ID] FROM [E1] WHERE [AKT]=true"));
-    if (rs.atEnd())
-        return 0;
-    rs.moveFirst();
-    return rs.field(QStringLiteral("ID")).toLong();
+    return firstActiveSample(*connection);
 }
 
 // A world value in single precision; beyond it the transform overflows.
@@ -49,7 +46,7 @@ Variant oneValue(const Variant& value)
 
 clsGRAFIK::clsGRAFIK(MainServices& main) : m_main(main)
 {
-    m_EID = firstActiveSample(main);
+    m_EID = activeSampleOf(main);
 }
 
 // The object holds its target, scroll bars and fonts by reference only; letting go of them changes nothing.

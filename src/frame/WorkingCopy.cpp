@@ -1,20 +1,18 @@
 #include "WorkingCopy.h"
 
-#include "platform/LanguageText.h"
-
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/MainServices.h"
+#include "platform/LanguageText.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
+#include "platform/WaitPointer.h"
 
-#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 
 namespace plova {
 
@@ -26,36 +24,6 @@ QString number(float value)
 {
     return Variant(value).toString();
 }
-
-// The mouse pointer of a command: the hourglass while it works, then back to what it was.
-class PointerShape
-{
-public:
-    PointerShape() = default;
-    ~PointerShape() { restore(); }
-    PointerShape(const PointerShape&) = delete;
-    PointerShape& operator=(const PointerShape&) = delete;
-
-    void set(Qt::CursorShape shape)
-    {
-        if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            return;
-        if (m_set)
-            QGuiApplication::changeOverrideCursor(QCursor(shape));
-        else
-            QGuiApplication::setOverrideCursor(QCursor(shape));
-        m_set = true;
-    }
-    void restore()
-    {
-        if (m_set)
-            QGuiApplication::restoreOverrideCursor();
-        m_set = false;
-    }
-
-private:
-    bool m_set = false;
-};
 
 // Tenths of a megabyte (10^6 bytes), halves to the even tenth; whole numbers keep it exact.
 qint64 tenths(qint64 numerator, qint64 denominator)
@@ -236,7 +204,7 @@ bool WorkingCopy::save()
 {
     const QString title = m_host.caption(QStringLiteral("mnuSPEICHERN"));
     GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), title});
-    PointerShape pointer;
+    WaitPointer pointer(WaitPointer::Start::Later);
 
     float size = 0;
     if (!guard.step([&] { size = megabytes(DatabaseFile::size(path())); }))
@@ -289,8 +257,7 @@ bool WorkingCopy::compact()
 {
     const QString title = m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"));
     GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), title});
-    PointerShape pointer;
-    pointer.set(Qt::WaitCursor);
+    WaitPointer pointer;
 
     QString workingCopy;
     QString temporary;

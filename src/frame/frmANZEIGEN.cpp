@@ -1,5 +1,6 @@
 #include "frmANZEIGEN.h"
 
+#include "platform/MainServices.h"
 #include "platform/Twips.h"
 
 #include "platform/FontMapping.h"
@@ -16,7 +17,6 @@
 namespace plova {
 
 namespace {
-QPointer<frmANZEIGEN> s_loaded;
 } // namespace
 
 frmANZEIGEN::frmANZEIGEN(MainServices& main, LoadedWindows& windows, QWidget* owner)
@@ -82,16 +82,19 @@ frmANZEIGEN::frmANZEIGEN(MainServices& main, LoadedWindows& windows, QWidget* ow
 
 frmANZEIGEN::~frmANZEIGEN() = default;
 
-frmANZEIGEN* frmANZEIGEN::loaded()
+frmANZEIGEN* frmANZEIGEN::loaded(MainServices& main)
 {
-    return s_loaded.data();
+    return qobject_cast<frmANZEIGEN*>(main.dialogSlot(QStringLiteral("frmANZEIGEN")).data());
 }
 
 frmANZEIGEN& frmANZEIGEN::showDialog(MainServices& main, LoadedWindows& windows, QWidget* owner)
 {
-    if (!s_loaded)
-        s_loaded = new frmANZEIGEN(main, windows, owner);
-    frmANZEIGEN& dialog = *s_loaded;
+    frmANZEIGEN* loadedDialog = loaded(main);
+    if (!loadedDialog) {
+        loadedDialog = new frmANZEIGEN(main, windows, owner);
+        main.dialogSlot(QStringLiteral("frmANZEIGEN")) = loadedDialog;
+    }
+    frmANZEIGEN& dialog = *loadedDialog;
     dialog.show();
     dialog.raise();
     dialog.activateWindow();

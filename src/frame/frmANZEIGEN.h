@@ -23,8 +23,8 @@ public:
     frmANZEIGEN(MainServices& main, LoadedWindows& windows, QWidget* owner = nullptr);
     ~frmANZEIGEN() override;
 
-    // The loaded dialog, or nullptr.
-    static frmANZEIGEN* loaded();
+    // The dialog loaded for this main window, or nullptr.
+    static frmANZEIGEN* loaded(MainServices& main);
     // Shows the dialog: loads it (building the page list from the windows loaded now) when it is not
     // loaded, otherwise only activates it. A failure while loading reaches the caller as VbError.
     static frmANZEIGEN& showDialog(MainServices& main, LoadedWindows& windows, QWidget* owner);

@@ -3,6 +3,7 @@
 #include "platform/Twips.h"
 
 #include "platform/FontMapping.h"
+#include "platform/WaitPointer.h"
 
 #include <QApplication>
 #include <QItemSelectionModel>
@@ -47,15 +48,16 @@ frmAUSWAHL::frmAUSWAHL(MainServices& main, QWidget* owner)
     setTabOrder(m_cmdABBRECHEN, m_lstKEN);
 
     m_loading = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    m_rules.load();
-    setWindowTitle(m_rules.caption());
-    m_cmdABBRECHEN->setText(m_rules.cancelCaption());
-    for (const AuswahlItem& item : m_rules.items())
-        m_lstKEN->addItem(item.KEN);
-    showSelection();
-    place(owner);
-    QApplication::restoreOverrideCursor();
+    {
+        WaitPointer pointer;
+        m_rules.load();
+        setWindowTitle(m_rules.caption());
+        m_cmdABBRECHEN->setText(m_rules.cancelCaption());
+        for (const AuswahlItem& item : m_rules.items())
+            m_lstKEN->addItem(item.KEN);
+        showSelection();
+        place(owner);
+    }
     m_loading = false;
 }
 
@@ -99,9 +101,11 @@ void frmAUSWAHL::place(QWidget* owner)
 
 void frmAUSWAHL::cmdOK_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = m_rules.ok();
-    QApplication::restoreOverrideCursor();
+    bool written = false;
+    {
+        WaitPointer pointer;
+        written = m_rules.ok();
+    }
     if (written)
         accept();
 }

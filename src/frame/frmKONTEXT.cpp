@@ -4,6 +4,7 @@
 
 #include "platform/ErrorBox.h"
 #include "platform/FontMapping.h"
+#include "platform/WaitPointer.h"
 #include "platform/MainServices.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 namespace plova {
 
 namespace {
-QPointer<frmKONTEXT> s_loaded;
 } // namespace
 
 frmKONTEXT::frmKONTEXT(MainServices& main) : QDialog(nullptr, Qt::Tool), m_main(main), m_rules(main)
@@ -100,16 +100,18 @@ frmKONTEXT::frmKONTEXT(MainServices& main) : QDialog(nullptr, Qt::Tool), m_main(
 
 frmKONTEXT::~frmKONTEXT() = default;
 
-frmKONTEXT* frmKONTEXT::loaded()
+frmKONTEXT* frmKONTEXT::loaded(MainServices& main)
 {
-    return s_loaded.data();
+    return qobject_cast<frmKONTEXT*>(main.dialogSlot(QStringLiteral("frmKONTEXT")).data());
 }
 
 frmKONTEXT& frmKONTEXT::load(MainServices& main)
 {
-    if (!s_loaded)
-        s_loaded = new frmKONTEXT(main);
-    return *s_loaded;
+    if (frmKONTEXT* dialog = loaded(main))
+        return *dialog;
+    auto* dialog = new frmKONTEXT(main);
+    main.dialogSlot(QStringLiteral("frmKONTEXT")) = dialog;
+    return *dialog;
 }
 
 frmKONTEXT& frmKONTEXT::showFor(PageWindow& page, MainServices& main)
@@ -148,14 +150,16 @@ void frmKONTEXT::cmdFARBEN_Click(int index)
 
 void frmKONTEXT::cmdOK_Click()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    // A failing redraw of the page must not escape into the event loop: it gets the usual error box,
-    // and Cancel keeps the dialog open.
-    GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), windowTitle()});
-    m_ownBoxOpen = true;
-    const bool goOn = guarded.step([this] { m_rules.ok(); });
-    m_ownBoxOpen = false;
-    QApplication::restoreOverrideCursor();
+    bool goOn = false;
+    {
+        WaitPointer pointer;
+        // A failing redraw of the page must not escape into the event loop: it gets the usual error box,
+        // and Cancel keeps the dialog open.
+        GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), windowTitle()});
+        m_ownBoxOpen = true;
+        goOn = guarded.step([this] { m_rules.ok(); });
+        m_ownBoxOpen = false;
+    }
     if (goOn)
         close();
 }

@@ -26,8 +26,8 @@ public:
     explicit frmKONTEXT(MainServices& main);
     ~frmKONTEXT() override;
 
-    // The loaded dialog, or nullptr.
-    static frmKONTEXT* loaded();
+    // The dialog loaded for this main window, or nullptr.
+    static frmKONTEXT* loaded(MainServices& main);
     // The loaded dialog; loads it first when it is not loaded.
     static frmKONTEXT& load(MainServices& main);
     // What a page does on a click outside its pictures: writes its switches and colours into the

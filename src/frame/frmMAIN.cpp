@@ -51,6 +51,7 @@ frmMAIN::frmMAIN(Environment& environment, DialogService& dialogs, QWidget* pare
 
 frmMAIN::~frmMAIN()
 {
+    unloadDialogSlots();
     // Child windows may hold data objects on the connections; they go before the connections do.
     for (QMdiSubWindow* window : m_mdiArea->subWindowList())
         delete window;
@@ -234,7 +235,7 @@ QString frmMAIN::LANDESEINSTELLUNG(qint32 /*locale*/, qint32 item) const
 
 bool frmMAIN::developerMode() const
 {
-    return m_environment.programFolder().contains(QLatin1String("SOURCE"), Qt::CaseInsensitive);
+    return m_environment.developerMode();
 }
 
 void frmMAIN::DATENSATZANZEIGE()

@@ -32,6 +32,10 @@ public:
     void setProgramFolder(const QString& folder);
     // The parent of the program folder.
     QString suiteFolder() const;
+    // Developer mode: the program folder's path names a source tree ("SOURCE", in any case). The
+    // program then runs without the frame program, on the project beside it, and the data objects'
+    // presets come from the working copy.
+    bool developerMode() const { return m_programFolder.contains(QLatin1String("SOURCE"), Qt::CaseInsensitive); }
 
     QString programTitle() const { return QStringLiteral("PLOVA"); }
     QString executableName() const { return QStringLiteral("PLOVA"); }

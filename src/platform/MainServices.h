@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
+
+#include <map>
 
 namespace plova {
 
@@ -26,7 +30,7 @@ public:
 class MainServices
 {
 public:
-    virtual ~MainServices() = default;
+    virtual ~MainServices() { unloadDialogSlots(); }
 
     // 1 English, 3 German.
     virtual int SPRACHE() const = 0;
@@ -60,6 +64,24 @@ public:
 
     // Lets pending window events run (paints, but see Environment::wait for the rules).
     virtual void processEvents() = 0;
+
+    // The slot of a modeless dialog that is loaded at most once (the page list, the page context
+    // dialog), by the dialog's class name. The main window keeps the slots, so "at most once" holds
+    // per main window and nothing of it is global.
+    QPointer<QWidget>& dialogSlot(const QString& name) { return m_dialogSlots[name]; }
+
+protected:
+    // Unloads the dialogs the slots still hold. An implementation calls it first in its destructor,
+    // while the dialogs may still reach it.
+    void unloadDialogSlots()
+    {
+        for (auto& [name, dialog] : m_dialogSlots)
+            delete dialog.data();
+        m_dialogSlots.clear();
+    }
+
+private:
+    std::map<QString, QPointer<QWidget>> m_dialogSlots;
 };
 
 } // namespace plova

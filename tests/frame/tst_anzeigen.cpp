@@ -22,10 +22,12 @@ private:
         return *static_cast<QString*>(QTest::qData(column, QMetaType::QString));
     }
 
-    static void unloadDialog()
+    // The fake main window unloads its dialogs when it goes; what remains is their deferred deletion.
+    static void unloadDialog() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+    static void unloadDialog(MainServices& main)
     {
-        delete frmANZEIGEN::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        delete frmANZEIGEN::loaded(main);
+        unloadDialog();
     }
 
     // The four real pages, loaded in an order that differs from their numbering.
@@ -228,7 +230,7 @@ private slots:
         QCOMPARE(dialog.rules().ok(dialog.txtSEITE()->text()), 0);
         dialog.cmdOK()->click();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!frmANZEIGEN::loaded());
+        QVERIFY(!frmANZEIGEN::loaded(main));
     }
 
     void aPageUnloadedMeanwhileIsNotTouched()
@@ -268,7 +270,7 @@ private slots:
         dialog.txtSEITE()->setText(QStringLiteral("2"));
         QTest::mouseClick(dialog.cmdOK(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!frmANZEIGEN::loaded());
+        QVERIFY(!frmANZEIGEN::loaded(main));
         QCOMPARE(windows.pages().at(1)->calls(), (QStringList{"maximize", "show"}));
         QCOMPARE(windows.pages().at(0)->calls(), QStringList{"hide"});
     }
@@ -282,12 +284,12 @@ private slots:
         dialog->txtSEITE()->setText(QStringLiteral("3"));
         QTest::mouseClick(dialog->cmdABBRECHEN(), Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!frmANZEIGEN::loaded());
+        QVERIFY(!frmANZEIGEN::loaded(main));
 
         dialog = &frmANZEIGEN::showDialog(main, windows, nullptr);
         QTest::keyClick(dialog, Qt::Key_Escape);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!frmANZEIGEN::loaded());
+        QVERIFY(!frmANZEIGEN::loaded(main));
         for (StandInPage* page : windows.pages())
             QVERIFY(page->calls().isEmpty());
     }
@@ -314,7 +316,7 @@ private slots:
         QVERIFY(widget);
         QTest::keyClick(widget, Qt::Key_Return);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QVERIFY(!frmANZEIGEN::loaded());
+        QVERIFY(!frmANZEIGEN::loaded(main));
         QCOMPARE(windows.pages().at(1)->calls(), shown ? (QStringList{"maximize", "show"}) : QStringList());
         QCOMPARE(windows.pages().at(0)->calls(), shown ? QStringList{"hide"} : QStringList());
     }
@@ -330,7 +332,7 @@ private slots:
         frmANZEIGEN& second = frmANZEIGEN::showDialog(main, windows, nullptr);
         QCOMPARE(&first, &second);
         QCOMPARE(second.rules().count(), 1);
-        unloadDialog();
+        unloadDialog(main);
         QCOMPARE(frmANZEIGEN::showDialog(main, windows, nullptr).rules().count(), 2);
     }
 

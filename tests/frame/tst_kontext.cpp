@@ -49,16 +49,27 @@ class tst_Kontext : public QObject
     Q_OBJECT
 
 private:
-    static void unloadDialog()
-    {
-        delete frmKONTEXT::loaded();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    // The fake main window unloads its dialogs when it goes; what remains is their deferred deletion.
+    static void unloadDialog() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
     static void processDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 private slots:
     void cleanup() { unloadDialog(); }
+
+    // At most one dialog per main window, and it goes with its main window.
+    void eachMainWindowLoadsItsOwnDialog()
+    {
+        auto first = std::make_unique<FakeMainServices>();
+        FakeMainServices second;
+        QPointer<frmKONTEXT> firstDialog = &frmKONTEXT::load(*first);
+        QCOMPARE(&frmKONTEXT::load(*first), firstDialog.data());
+        frmKONTEXT& secondDialog = frmKONTEXT::load(second);
+        QVERIFY(&secondDialog != firstDialog.data());
+        first.reset();
+        QVERIFY(firstDialog.isNull());
+        QCOMPARE(frmKONTEXT::loaded(second), &secondDialog);
+    }
 
     void textsFollowTheLanguage_data()
     {
@@ -260,7 +271,7 @@ private slots:
 
         dialog.cmdOK()->click();
         processDeletes();
-        QVERIFY(!frmKONTEXT::loaded());
+        QVERIFY(!frmKONTEXT::loaded(main));
         QCOMPARE(page.kontextCalls().size(), 1);
         const StandInPage::KontextCall call = page.kontextCalls().first();
         QTEST(call.HBOKF, "HBOKF");
@@ -294,12 +305,12 @@ private slots:
         dialog->chkBOKF()->click();
         dialog->cmdABBRECHEN()->click();
         processDeletes();
-        QVERIFY(!frmKONTEXT::loaded());
+        QVERIFY(!frmKONTEXT::loaded(main));
 
         dialog = &frmKONTEXT::showFor(page, main);
         QTest::keyClick(dialog, Qt::Key_Escape);
         processDeletes();
-        QVERIFY(!frmKONTEXT::loaded());
+        QVERIFY(!frmKONTEXT::loaded(main));
         QVERIFY(page.calls().isEmpty());
     }
 
@@ -337,7 +348,7 @@ private slots:
         processDeletes();
         QCOMPARE(page.kontextCalls().size(), applied ? 1 : 0);
         QCOMPARE(main.scripted().colorRequests().size(), colourAsked ? 1 : 0);
-        QCOMPARE(frmKONTEXT::loaded() != nullptr, staysOpen);
+        QCOMPARE(frmKONTEXT::loaded(main) != nullptr, staysOpen);
         QVERIFY2(!main.scripted().unexpected(), qPrintable(main.scripted().unexpectedDescription()));
     }
 
@@ -389,7 +400,7 @@ private slots:
         QVERIFY(!dialog.rules().ok());
         dialog.cmdOK()->click();
         processDeletes();
-        QVERIFY(!frmKONTEXT::loaded());
+        QVERIFY(!frmKONTEXT::loaded(main));
         QVERIFY(!main.scripted().unexpected());
     }
 
@@ -423,7 +434,7 @@ private slots:
         QCOMPARE(box.title, QStringLiteral("Kontextmenü Seite"));
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
         QCOMPARE(box.icon, MsgIcon::Warning);
-        QCOMPARE(frmKONTEXT::loaded() != nullptr, staysOpen);
+        QCOMPARE(frmKONTEXT::loaded(main) != nullptr, staysOpen);
     }
 
     void isPlacedAt20And35Millimetres()

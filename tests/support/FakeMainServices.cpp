@@ -27,7 +27,10 @@ FakeMainServices::FakeMainServices() : m_environment(Environment::forTests())
         m_environment.setProgramFolder(programDir);
 }
 
-FakeMainServices::~FakeMainServices() = default;
+FakeMainServices::~FakeMainServices()
+{
+    unloadDialogSlots();
+}
 
 Connection& FakeMainServices::openX(const QString& path)
 {
