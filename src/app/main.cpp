@@ -1,4 +1,5 @@
-#include "frmMAIN.h"
+#include "commands/Commands.h"
+#include "frame/frmMAIN.h"
 
 #include "platform/Environment.h"
 #include "platform/QtDialogService.h"
@@ -17,6 +18,7 @@ int main(int argc, char* argv[])
         "Dipl.-Ing. Jördis Marquardt, Dr.-Ing. Ubbo Heinsen, Dipl.-Inf. Tamme Rieck, Dipl.-Ing. Wiebke Lüders"));
     plova::QtDialogService dialogs;
     plova::frmMAIN window(environment, dialogs);
+    plova::installCommands(window);
     const plova::StartUpResult started = window.MDIForm_Load();
     if (!started.running)
         return started.exitStatus;

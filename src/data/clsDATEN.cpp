@@ -59,7 +59,6 @@ clsDATEN::clsDATEN(MainServices& main) : m_main(main)
 
 clsDATEN::~clsDATEN() = default;
 
-
 Connection& clsDATEN::connection() const
 {
     Connection* connection = nullptr;

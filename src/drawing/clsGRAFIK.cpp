@@ -1,9 +1,9 @@
 #include "clsGRAFIK.h"
 
 #include "Connection.h"
-#include "data/ActiveSample.h"
 #include "MainServices.h"
 #include "RecordSet.h"
+#include "data/ActiveSample.h"
 
 #include <cmath>
 #include <limits>

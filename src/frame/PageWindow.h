@@ -46,7 +46,8 @@ public:
 };
 
 // The main window's collection of loaded child windows, as far as the pages are concerned. The main
-// window's MDI area provides it.
+// window (frmMAIN) provides it over its MDI area: a page is an MDI child window whose widget
+// implements PageWindow.
 class LoadedWindows
 {
 public:

@@ -16,8 +16,7 @@
 
 namespace plova {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 frmANZEIGEN::frmANZEIGEN(MainServices& main, LoadedWindows& windows, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),

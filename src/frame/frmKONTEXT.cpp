@@ -4,8 +4,8 @@
 
 #include "platform/ErrorBox.h"
 #include "platform/FontMapping.h"
-#include "platform/WaitPointer.h"
 #include "platform/MainServices.h"
+#include "platform/WaitPointer.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,8 +19,7 @@
 
 namespace plova {
 
-namespace {
-} // namespace
+namespace {} // namespace
 
 frmKONTEXT::frmKONTEXT(MainServices& main) : QDialog(nullptr, Qt::Tool), m_main(main), m_rules(main)
 {

@@ -171,6 +171,45 @@ void frmMAIN::setPanelCommand(int panel, std::function<void()> command)
         m_panelCommands.insert(panel, std::move(command));
 }
 
+void frmMAIN::setMenuCommand(const QString& item, std::function<void()> command)
+{
+    QAction* action = menuItem(item);
+    if (!action)
+        return;
+    disconnect(m_menuCommands.take(item));
+    if (command)
+        m_menuCommands.insert(item, connect(action, &QAction::triggered, this,
+                                            [this, command = std::move(command)] { runCommand(command); }));
+}
+
+void frmMAIN::runCommand(const std::function<void()>& command)
+{
+    // The commands report their own failures; this only keeps an escaped error inside the event.
+    GuardedSteps guard(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), m_environment.programTitle(),
+                                                MsgIcon::Warning, MsgButtons::OkCancel});
+    guard.step(command);
+}
+
+QList<PageWindow*> frmMAIN::loadedPages() const
+{
+    QList<PageWindow*> pages;
+    for (QMdiSubWindow* window : m_mdiArea->subWindowList(QMdiArea::CreationOrder)) {
+        if (auto* page = dynamic_cast<PageWindow*>(window->widget()))
+            pages.append(page);
+    }
+    return pages;
+}
+
+QString frmMAIN::activeWindowName() const
+{
+    const QMdiSubWindow* window = m_mdiArea->currentSubWindow();
+    if (!window || !window->widget())
+        return {};
+    if (auto* page = dynamic_cast<PageWindow*>(window->widget()))
+        return page->windowName();
+    return window->widget()->objectName();
+}
+
 void frmMAIN::stbMAIN_MouseDown(int panel)
 {
     if (panel >= FirstCommandPanel && panel <= LastCommandPanel)
@@ -183,12 +222,8 @@ void frmMAIN::stbMAIN_PanelClick(int panel)
     if (panel < FirstCommandPanel || panel > LastCommandPanel)
         return;
     const auto command = m_panelCommands.value(panel);
-    if (command) {
-        // The commands report their own failures; this only keeps an escaped error inside the event.
-        GuardedSteps guard(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), m_environment.programTitle(),
-                                                    MsgIcon::Warning, MsgButtons::OkCancel});
-        guard.step(command);
-    }
+    if (command)
+        runCommand(command);
     m_stbMAIN->panel(panel)->setBevel(StatusPanel::Bevel::Raised);
 }
 

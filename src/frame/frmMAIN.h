@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageWindow.h"
 #include "Shutdown.h"
 #include "WorkingCopy.h"
 
@@ -38,8 +39,8 @@ struct StartUpResult
 
 // The main window: owner of the language, the project identity, the connections, the changed flag,
 // the menus, the status bar and the start screen for the whole run. Other windows reach it only as
-// MainServices.
-class frmMAIN : public QMainWindow, public MainServices
+// MainServices, and find the loaded pages through it as LoadedWindows.
+class frmMAIN : public QMainWindow, public MainServices, public LoadedWindows
 {
     Q_OBJECT
 
@@ -80,6 +81,11 @@ public:
     Environment& environment() override { return m_environment; }
     void processEvents() override;
 
+    // --- LoadedWindows: the MDI children whose widget is a PageWindow, in the order they were added
+    // (hidden ones included); the active child's name is its page name or else its object name.
+    QList<PageWindow*> loadedPages() const override;
+    QString activeWindowName() const override;
+
     // --- further state of the main window
     bool EBOINF() const { return false; }
     void setDATENBANKPFAD(const QString& path);
@@ -105,8 +111,12 @@ public:
     QString caption(const QString& name) const;
     static int helpContext(const QAction* item);
 
-    // Installs the command a command panel (8 to 15) runs when clicked.
+    // The places where the commands library (see commands/Commands.h) installs its commands:
+    // the command a command panel (8 to 15) runs when clicked, and the command a menu item runs when
+    // chosen (replacing one installed before). Commands report their own failures; an error that
+    // escapes one still ends in a box instead of the event loop.
     void setPanelCommand(int panel, std::function<void()> command);
+    void setMenuCommand(const QString& item, std::function<void()> command);
 
     mdiAUTOSTART* startScreen() const;
 
@@ -133,6 +143,8 @@ private:
     // Captions, panel texts and tooltips in the current language.
     void applyTexts();
     void stbMAIN_MouseDown(int panel);
+    // Runs an installed command; an error that escapes it gets the program's box.
+    void runCommand(const std::function<void()>& command);
 
     // Start-up steps after the language.
     void handBackToFrameProgram();
@@ -173,6 +185,7 @@ private:
     QHash<QString, QAction*> m_menuItems;
     QHash<QString, QMenu*> m_menus;
     QHash<int, std::function<void()>> m_panelCommands;
+    QHash<QString, QMetaObject::Connection> m_menuCommands;
     QPointer<mdiAUTOSTART> m_startScreen;
     QPointer<QMdiSubWindow> m_startScreenWindow;
     std::unique_ptr<ProgressBarIndicator> m_progress;

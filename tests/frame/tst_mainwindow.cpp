@@ -1,6 +1,7 @@
 // The main window's state, menus and status bar.
 
 #include "PanelStatusBar.h"
+#include "StandInPages.h"
 #include "SuiteFixture.h"
 #include "TestOutput.h"
 #include "frmINFO.h"
@@ -143,6 +144,8 @@ private slots:
     void everyMouseButtonPressesAndClicks_data();
     void everyMouseButtonPressesAndClicks();
     void clickRunsCommandPanelsOnly();
+    void menuCommandsRunWhenChosen();
+    void loadedWindowsAreTheMdiPages();
     void activeSamplesPanel_data();
     void activeSamplesPanel();
     void workingCopyPathCreatesTheUsersFolder();
@@ -368,6 +371,60 @@ void TestMainWindow::clickRunsCommandPanelsOnly()
     g.main->stbMAIN_PanelClick(12);
     QCOMPARE(g.boxes.messages().size(), 1);
     QVERIFY(g.boxes.lastMessage().text.startsWith(QStringLiteral("VB-Error: 76\r\n")));
+}
+
+void TestMainWindow::menuCommandsRunWhenChosen()
+{
+    Fixture f;
+    QStringList ran;
+    f.main->setMenuCommand(QStringLiteral("mnuAUSWAHL"), [&] { ran << QStringLiteral("first"); });
+    f.main->setMenuCommand(QStringLiteral("mnuAUSWAHL"), [&] { ran << QStringLiteral("second"); });
+    f.main->menuItem(QStringLiteral("mnuAUSWAHL"))->trigger();
+    // Installing again replaces the command; an unknown item is ignored.
+    QCOMPARE(ran, QStringList{QStringLiteral("second")});
+    f.main->setMenuCommand(QStringLiteral("mnuGIBTSNICHT"), [&] { ran << QStringLiteral("never"); });
+
+    f.main->setMenuCommand(QStringLiteral("mnuLOESCHEN"), [] { throw VbError(ErrorNumber::PathNotFound); });
+    f.boxes.queueMessage(MsgResult::Ok);
+    f.main->menuItem(QStringLiteral("mnuLOESCHEN"))->trigger();
+    QCOMPARE(f.boxes.messages().size(), 1);
+    QVERIFY(f.boxes.lastMessage().text.startsWith(QStringLiteral("VB-Error: 76\r\n")));
+}
+
+// The pages are the MDI children whose widget is a page, in load order, hidden ones included; the
+// active child is named by its page name, other children by their object name.
+void TestMainWindow::loadedWindowsAreTheMdiPages()
+{
+    Fixture f;
+    QVERIFY(f.main->MDIForm_Load().running);
+    QMdiArea* area = f.main->mdiArea();
+    LoadedWindows& windows = *f.main;
+    auto names = [&] {
+        QStringList list;
+        for (PageWindow* page : windows.loadedPages())
+            list << page->windowName();
+        return list;
+    };
+    QCOMPARE(names(), QStringList());
+
+    QMdiSubWindow* result = area->addSubWindow(new StandInPage(QStringLiteral("mdiSEITE1")));
+    result->show();
+    QMdiSubWindow* input = area->addSubWindow(new StandInPage(QStringLiteral("mdiESEITE1")));
+    input->show();
+    area->setActiveSubWindow(input);
+    QCOMPARE(names(), QStringList({QStringLiteral("mdiSEITE1"), QStringLiteral("mdiESEITE1")}));
+    QCOMPARE(windows.activeWindowName(), QStringLiteral("mdiESEITE1"));
+
+    area->setActiveSubWindow(result);
+    input->hide();
+    QCOMPARE(names(), QStringList({QStringLiteral("mdiSEITE1"), QStringLiteral("mdiESEITE1")}));
+    QCOMPARE(windows.activeWindowName(), QStringLiteral("mdiSEITE1"));
+
+    delete result;
+    QCOMPARE(names(), QStringList{QStringLiteral("mdiESEITE1")});
+    area->setActiveSubWindow(area->subWindowList().constFirst());
+    QCOMPARE(windows.activeWindowName(), QStringLiteral("mdiAUTOSTART"));
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
 }
 
 void TestMainWindow::activeSamplesPanel_data()

@@ -1,0 +1,12 @@
+#include "Commands.h"
+
+#include "PageListCommand.h"
+
+namespace plova {
+
+void installCommands(frmMAIN& main)
+{
+    installPageListCommand(main);
+}
+
+} // namespace plova

@@ -1,0 +1,78 @@
+// The commands installed on the main window.
+
+#include "StandInPages.h"
+#include "SuiteFixture.h"
+
+#include "commands/Commands.h"
+#include "frame/frmANZEIGEN.h"
+#include "frame/frmMAIN.h"
+#include "platform/Environment.h"
+#include "platform/ScriptedDialogService.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QtTest>
+
+using namespace plova;
+using namespace plova::test;
+
+namespace {
+
+SuiteFixture::Options developerSuite()
+{
+    SuiteFixture::Options options;
+    options.developerMode = true;
+    options.demoSamples = false;
+    return options;
+}
+
+// A started main window on a developer-mode suite with every command installed.
+struct Fixture
+{
+    SuiteFixture suite{developerSuite()};
+    Environment env = Environment::forTests();
+    ScriptedDialogService boxes;
+    std::unique_ptr<frmMAIN> main;
+
+    Fixture()
+    {
+        suite.configure(env);
+        env.setLocale(QLocale(QStringLiteral("de_DE")));
+        main = std::make_unique<frmMAIN>(env, boxes);
+        installCommands(*main);
+    }
+
+    void loadPage(const QString& name) { main->mdiArea()->addSubWindow(new StandInPage(name))->show(); }
+};
+
+} // namespace
+
+class tst_Commands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Panel 10 opens the page list over the pages loaded now, owned by the main window; a second click
+    // brings the same list forward.
+    void panel10ShowsThePageList()
+    {
+        Fixture f;
+        QVERIFY(f.main->MDIForm_Load().running);
+        f.loadPage(QStringLiteral("mdiSEITE1"));
+        f.loadPage(QStringLiteral("mdiESEITE1"));
+
+        f.main->stbMAIN_PanelClick(10);
+        frmANZEIGEN* list = frmANZEIGEN::loaded(*f.main);
+        QVERIFY(list);
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->parentWidget(), f.main.get());
+        QCOMPARE(list->rules().count(), 2);
+
+        f.main->stbMAIN_PanelClick(10);
+        QCOMPARE(frmANZEIGEN::loaded(*f.main), list);
+        QVERIFY2(!f.boxes.unexpected(), qPrintable(f.boxes.unexpectedDescription()));
+    }
+};
+
+QTEST_MAIN(tst_Commands)
+#include "tst_commands.moc"
