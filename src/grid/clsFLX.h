@@ -20,6 +20,7 @@ class QTableWidget;
 namespace plova {
 
 class DialogService;
+class MainServices;
 class GuardedSteps;
 
 // The grid editor: turns one flex grid (a QTableWidget seen through FlexGrid) into an editable table of
@@ -137,6 +138,9 @@ public:
     void ZEILEENTFERNEN();
     // Thins out a range of rows to about a count, asked for in three input boxes.
     void ZEILENFILTER();
+    // Reads a measurement file into the grid under the named import preset of the presets database
+    // (reached through main); true when the file was read and post-processed (see MeasurementImport).
+    bool IMPORTIEREN(MainServices& main, const QString& AKVK, const QString& DATEI);
 
     // For the measurement-file import and the caption tests: the grid view (throws 91 without a grid), the
     // caption font table and the column type of a column (0 for a column the list does not reach).

@@ -424,6 +424,8 @@ void FlexGrid::setMousePointer(int pointer)
     m_table->setProperty(propMousePointer, pointer);
     if (pointer == 2)
         m_table->viewport()->setCursor(Qt::CrossCursor);
+    else if (pointer == 11)
+        m_table->viewport()->setCursor(Qt::WaitCursor);
     else
         m_table->viewport()->unsetCursor();
 }

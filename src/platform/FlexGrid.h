@@ -82,7 +82,7 @@ public:
     void AddItem(const QString& text, int index);
     void RemoveItem(int index);
 
-    // 0 the default pointer, 2 the cross.
+    // 0 the default pointer, 2 the cross, 11 the hourglass.
     int MousePointer() const;
     void setMousePointer(int pointer);
 

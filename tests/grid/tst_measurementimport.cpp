@@ -4,6 +4,7 @@
 #include "Connection.h"
 #include "DatabaseFactory.h"
 #include "FakeMainServices.h"
+#include "GridWindow.h"
 #include "grid/ImportGrid.h"
 #include "grid/MeasurementImport.h"
 
@@ -159,6 +160,8 @@ const PresetRow presetRows[] = {
     {11, "LEER", 0, nullptr, nullptr, nullptr, nullptr, ";", nullptr},
     // A header count that is no number.
     {12, "KOPF-TEXT", 4, nullptr, nullptr, "eins", nullptr, ";", nullptr},
+    // Force and path of a two-field device.
+    {13, "KRAFT-WEG", 2, nullptr, nullptr, nullptr, nullptr, ";", nullptr},
 };
 
 const SlotRow slotRows[] = {
@@ -207,6 +210,8 @@ const SlotRow slotRows[] = {
     {0, 0, "KRAFT", Variant(0)},
     {11, 0, "KRAFT", Variant(0)},
     {12, 0, "KRAFT", Variant(0)},
+    {13, 0, "KRAFT", Variant(0)},
+    {13, 1, "WEG", Variant(1), nullptr, nullptr, Variant(10.0f)},
 };
 
 // Lines joined with CR LF, ended by CR LF.
@@ -677,6 +682,32 @@ private slots:
             dialogs().lastMessage().text.startsWith("Die Elektronikdatei " + path + " kann nicht eingelesen werden!"),
             qPrintable(dialogs().lastMessage().text));
         QCOMPARE(grid->dataRows(), QStringList{"0||||"});
+    }
+
+    // The grid editor imports into its grid, refreshes it through the column patterns and renumbers it;
+    // the hourglass is gone afterwards. A disabled grid takes nothing.
+    void gridEditorImports()
+    {
+        test::GridWindow w(3);
+        w.attach();
+        w.flx.setELSB(test::list({15, 20, 20}));
+        w.flx.setELSTYP(test::list({1, 0, 0}));
+        w.flx.setELFORMAT(test::list({"", "0.00", ""}));
+        w.flx.setELSELEK(test::list({"", "KRAFT", "WEG"}));
+        const QString path = writeFile("messung.txt", "1.5;0.1\r\n2;0.25\r\n");
+
+        w.table->setEnabled(false);
+        QVERIFY(!w.flx.IMPORTIEREN(*m_main, "KRAFT-WEG", path));
+        QCOMPARE(w.column(1), QStringList{""});
+
+        w.table->setEnabled(true);
+        QVERIFY(w.flx.IMPORTIEREN(*m_main, "KRAFT-WEG", path));
+        verifyBoxes({}, MsgButtons::Ok);
+        VERIFY_NO_UNEXPECTED_BOX(w);
+        QCOMPARE(w.column(0), (QStringList{"0", "1"}));
+        QCOMPARE(w.column(1), (QStringList{"1,50", "2,00"}));
+        QCOMPARE(w.column(2), (QStringList{"1", "2,5"}));
+        QCOMPARE(w.grid().MousePointer(), 0);
     }
 
     // A preset is found by its name, also when its key is 0; the file is read as Windows-1252.
