@@ -1,8 +1,8 @@
 // The export/import dialog in the running program: the File menu's command opens it over the real
 // main window, a sample is exported into another project, and the project is marked changed.
 
+#include "ProgramFixture.h"
 #include "ProjectFiles.h"
-#include "SuiteFixture.h"
 #include "TestOutput.h"
 
 #include "commands/ExpImpCommand.h"
@@ -31,25 +31,18 @@ using namespace plova::test;
 namespace {
 
 // The started program on a suite with the demo project and a second project beside it.
-struct Program
+struct Program : ProgramFixture
 {
-    SuiteFixture suite;
-    Environment env = Environment::forTests();
-    ScriptedDialogService boxes;
-    std::unique_ptr<frmMAIN> main;
     QString otherFolder;
 
-    explicit Program(const QString& locale = QStringLiteral("de_DE"))
+    explicit Program(const QString& locale = QStringLiteral("de_DE")) : ProgramFixture({}, locale)
     {
         otherFolder = suite.projectsFolder() + QStringLiteral("/BV-2023.11");
         auto other = ProjectFiles::open(ProjectFiles::makeProject(otherFolder));
         ProjectFiles::addSample(*other, 41, QStringLiteral("KB 1/2"), QStringLiteral("Auffüllung"));
         other.reset();
-        suite.configure(env);
-        env.setLocale(QLocale(locale));
-        main = std::make_unique<frmMAIN>(env, boxes);
         main->resize(1280, 900);
-        main->MDIForm_Load();
+        start();
     }
 
     bool menuEnabled(const char* name) const { return main->menuItem(QString::fromLatin1(name))->isEnabled(); }

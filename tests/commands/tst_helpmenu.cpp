@@ -1,7 +1,7 @@
 // The "?" menu: its items follow the files beside the program at every opening; Help asks the
 // viewer for the context number of what is active; ReadMe and Notes open their documents.
 
-#include "SuiteFixture.h"
+#include "ProgramFixture.h"
 
 #include "commands/HelpMenu.h"
 #include "frame/frmMAIN.h"
@@ -25,29 +25,10 @@ using namespace plova::test;
 
 namespace {
 
-SuiteFixture::Options developerSuite()
-{
-    SuiteFixture::Options options;
-    options.developerMode = true;
-    options.demoSamples = false;
-    return options;
-}
-
 // The started main window on a developer suite, with scripted boxes.
-struct Fixture
+struct Fixture : ProgramFixture
 {
-    SuiteFixture suite{developerSuite()};
-    Environment env = Environment::forTests();
-    ScriptedDialogService boxes;
-    std::unique_ptr<frmMAIN> main;
-
-    Fixture()
-    {
-        suite.configure(env);
-        env.setLocale(QLocale(QStringLiteral("de_DE")));
-        main = std::make_unique<frmMAIN>(env, boxes);
-        main->MDIForm_Load();
-    }
+    Fixture() : ProgramFixture(developerSuite()) { start(); }
 
     QString beside(const QString& name) const { return suite.programFolder() + QLatin1Char('/') + name; }
 
