@@ -6,6 +6,7 @@
 #include "commands/HelpMenu.h"
 #include "frame/frmMAIN.h"
 #include "frame/mdiAUTOSTART.h"
+#include "input/mdiEINGABE.h"
 #include "platform/Environment.h"
 #include "platform/HelpContext.h"
 #include "platform/ScriptedDialogService.h"
@@ -100,22 +101,20 @@ void tst_HelpMenu::helpAsksForTheActiveControlsContext()
     QCOMPARE(f.boxes.helpRequests().last().context, 5);
     QCOMPARE(f.boxes.helpRequests().last().title, QStringLiteral("?/Hilfe"));
 
-    // A child window with a text box that has the focus: the text box's number.
-    auto* window = new QWidget;
-    window->setObjectName(QStringLiteral("mdiEINGABE"));
-    setHelpContextID(window, 600);
-    auto* box = new QLineEdit(window);
-    setHelpContextID(box, 612);
-    auto* other = new QLineEdit(window);
-    other->move(0, 40);
-    setHelpContextID(other, 613);
-    QMdiSubWindow* child = f.main->mdiArea()->addSubWindow(window);
+    // The input window with a text box that has the focus: the text box's number.
+    auto* input = new mdiEINGABE(*f.main);
+    input->Form_Load();
+    setHelpContextID(input, 600);
+    setHelpContextID(input->txtKEN(), 612);
+    setHelpContextID(input->txtKOM(), 613);
+    QMdiSubWindow* child = f.main->mdiArea()->addSubWindow(input);
     child->show();
     f.main->mdiArea()->setActiveSubWindow(child);
-    box->setFocus();
+    input->txtKEN()->setText(QStringLiteral("B1"));
+    input->txtKEN()->setFocus();
     HelpMenu::mnuHILFE_Click(*f.main);
     QCOMPARE(f.boxes.helpRequests().last().context, 612);
-    other->setFocus();
+    input->txtKOM()->setFocus();
     HelpMenu::mnuHILFE_Click(*f.main);
     QCOMPARE(f.boxes.helpRequests().last().context, 613);
 
