@@ -297,6 +297,21 @@ bool clsDATEN::readInto(const QString& SPV, const Selection& selection,
     return true;
 }
 
+bool clsDATEN::readVariable(const QString& SPV, const Selection& selection,
+                            const std::function<void(const Variant&)>& apply)
+{
+    const std::optional<Variant> value = readOne(SPV, selection);
+    if (!value)
+        return false;
+    try {
+        apply(*value);
+    } catch (const VbError&) {
+        readFailureBox(SPV, *value);
+        return false;
+    }
+    return true;
+}
+
 bool clsDATEN::writeArray(const QString& SPV, const QList<Variant>& values, const Selection& selection)
 {
     try {

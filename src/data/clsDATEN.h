@@ -276,6 +276,9 @@ private:
 
     // One value through the reader, handed to apply; false after the reader's box.
     bool readInto(const QString& SPV, const Selection& selection, const std::function<void(const Variant&)>& apply);
+    // The same into a variable: a value the variable's type cannot take (a text read as a number) is a
+    // failed read too, with the reader's box, and the variable keeps what it held.
+    bool readVariable(const QString& SPV, const Selection& selection, const std::function<void(const Variant&)>& apply);
     // The grid transfers' box; true for OK.
     bool gridFailure(const QString& SPV, const FlexGrid& grid, const QString& SPNR, const QString& ending,
                      const VbError& error);

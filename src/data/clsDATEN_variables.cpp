@@ -94,42 +94,42 @@ bool clsDATEN::DVTVF(const QString& SPV, const QList<bool>& FELD, const Where& w
 
 bool clsDATEN::DTVA(const QString& SPV, QDateTime& DATUM, const Where& where)
 {
-    return readInto(SPV, Selection(where), [&](const Variant& value) { DATUM = value.toDate(); });
+    return readVariable(SPV, Selection(where), [&](const Variant& value) { DATUM = value.toDate(); });
 }
 
 bool clsDATEN::DTVB(const QString& SPV, bool& BO, const Where& where)
 {
-    return readInto(SPV, Selection(where), [&](const Variant& value) { BO = value.toBool(); });
+    return readVariable(SPV, Selection(where), [&](const Variant& value) { BO = value.toBool(); });
 }
 
 bool clsDATEN::DTVT(const QString& SPV, QString& TXT, const Where& where)
 {
-    return readInto(SPV, Selection(where), [&](const Variant& value) { TXT = value.toString(); });
+    return readVariable(SPV, Selection(where), [&](const Variant& value) { TXT = value.toString(); });
 }
 
 bool clsDATEN::DTVI(const QString& SPV, std::int16_t& I, const Where& where)
 {
-    return readInto(SPV, Selection(where), [&](const Variant& value) { I = value.toInteger(); });
+    return readVariable(SPV, Selection(where), [&](const Variant& value) { I = value.toInteger(); });
 }
 
 bool clsDATEN::DTVL(const QString& SPV, std::int32_t& L, const Where& where)
 {
-    return readInto(SPV, Selection(where), [&](const Variant& value) { L = value.toLong(); });
+    return readVariable(SPV, Selection(where), [&](const Variant& value) { L = value.toLong(); });
 }
 
 bool clsDATEN::DTVS(const QString& SPV, float& ZAHL, const Where& where)
 {
-    return readInto(SPV, Selection(where), [&](const Variant& value) { ZAHL = value.toSingle(); });
+    return readVariable(SPV, Selection(where), [&](const Variant& value) { ZAHL = value.toSingle(); });
 }
 
 bool clsDATEN::DTVD(const QString& SPV, double& ZAHL, const Where& where)
 {
-    return readInto(SPV, Selection(where), [&](const Variant& value) { ZAHL = value.toDouble(); });
+    return readVariable(SPV, Selection(where), [&](const Variant& value) { ZAHL = value.toDouble(); });
 }
 
 bool clsDATEN::DTVV(const QString& SPV, Variant& WERT, const Where& where)
 {
-    return readInto(SPV, Selection(where), [&](const Variant& value) { WERT = value; });
+    return readVariable(SPV, Selection(where), [&](const Variant& value) { WERT = value; });
 }
 
 bool clsDATEN::DTVAF(const QString& SPV, QList<QDateTime>& DATUM, const Where& where)
