@@ -1,7 +1,7 @@
 #include "ActiveSample.h"
 
-#include "Connection.h"
-#include "RecordSet.h"
+#include "platform/Connection.h"
+#include "platform/RecordSet.h"
 
 namespace plova {
 

@@ -1,6 +1,6 @@
 #include "ControlArray.h"
 
-#include "VbError.h"
+#include "platform/VbError.h"
 
 #include <QVariant>
 

@@ -1,9 +1,9 @@
 #include "clsBERECHNEN.h"
 
-#include "DialogService.h"
-#include "ErrorBox.h"
-#include "MainServices.h"
 #include "clsDATEN.h"
+#include "platform/DialogService.h"
+#include "platform/ErrorBox.h"
+#include "platform/MainServices.h"
 
 #include <cmath>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "clsDATEN.h"
 
 #include "ActiveSample.h"
-#include "Connection.h"
-#include "DialogService.h"
-#include "Environment.h"
-#include "ErrorBox.h"
-#include "MainServices.h"
-#include "RecordSet.h"
+#include "platform/Connection.h"
+#include "platform/DialogService.h"
+#include "platform/Environment.h"
+#include "platform/ErrorBox.h"
+#include "platform/MainServices.h"
+#include "platform/RecordSet.h"
 
 #include <QFileInfo>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "FlexGrid.h"
-#include "RecordSet.h"
 #include "TextBox.h"
-#include "Variant.h"
+#include "platform/FlexGrid.h"
+#include "platform/RecordSet.h"
+#include "platform/Variant.h"
 
 #include <QDateTime>
 #include <QList>

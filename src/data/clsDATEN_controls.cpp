@@ -1,9 +1,9 @@
 #include "clsDATEN.h"
 
-#include "Connection.h"
 #include "ControlArray.h"
-#include "DialogService.h"
-#include "MainServices.h"
+#include "platform/Connection.h"
+#include "platform/DialogService.h"
+#include "platform/MainServices.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

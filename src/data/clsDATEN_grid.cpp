@@ -1,8 +1,8 @@
 #include "clsDATEN.h"
 
-#include "DialogService.h"
-#include "FlexGrid.h"
-#include "MainServices.h"
+#include "platform/DialogService.h"
+#include "platform/FlexGrid.h"
+#include "platform/MainServices.h"
 
 // Transfers between one column of a flex grid and one column of the selection. The grid's enabled
 // state tells an emptied grid (disabled, no data) from a filled one.

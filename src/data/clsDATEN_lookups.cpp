@@ -1,9 +1,9 @@
 #include "clsDATEN.h"
 
-#include "Connection.h"
-#include "DialogService.h"
-#include "ErrorBox.h"
-#include "MainServices.h"
+#include "platform/Connection.h"
+#include "platform/DialogService.h"
+#include "platform/ErrorBox.h"
+#include "platform/MainServices.h"
 
 // Key ranges, sample lists, deletion and criteria queries.
 

@@ -1,6 +1,6 @@
 #include "clsDATEN.h"
 
-#include "VbError.h"
+#include "platform/VbError.h"
 
 // Transfers between the caller's variables and one column of the selection.
 

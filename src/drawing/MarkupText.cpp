@@ -1,9 +1,9 @@
 #include "MarkupText.h"
 
-#include "ErrorBox.h"
-#include "FontMapping.h"
-#include "Variant.h"
-#include "VbError.h"
+#include "platform/ErrorBox.h"
+#include "platform/FontMapping.h"
+#include "platform/Variant.h"
+#include "platform/VbError.h"
 
 #include <cmath>
 

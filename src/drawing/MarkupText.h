@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DrawTarget.h"
+#include "platform/DrawTarget.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
 #include "clsGRAFIK.h"
 
-#include "Connection.h"
-#include "MainServices.h"
-#include "RecordSet.h"
 #include "data/ActiveSample.h"
+#include "platform/Connection.h"
+#include "platform/MainServices.h"
+#include "platform/RecordSet.h"
 
 #include <cmath>
 #include <limits>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "AxisRanges.h"
-#include "DrawTarget.h"
-#include "ErrorBox.h"
 #include "MarkupText.h"
-#include "Variant.h"
+#include "platform/DrawTarget.h"
+#include "platform/ErrorBox.h"
+#include "platform/Variant.h"
 
 #include <QPointF>
 #include <QString>

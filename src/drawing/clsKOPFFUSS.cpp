@@ -1,6 +1,6 @@
 #include "clsKOPFFUSS.h"
 
-#include "VbError.h"
+#include "platform/VbError.h"
 
 #include <algorithm>
 

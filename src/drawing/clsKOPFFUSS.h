@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DrawTarget.h"
-#include "ErrorBox.h"
 #include "MarkupText.h"
-#include "Variant.h"
+#include "platform/DrawTarget.h"
+#include "platform/ErrorBox.h"
+#include "platform/Variant.h"
 
 #include <QDateTime>
 #include <QSizeF>

@@ -1,6 +1,6 @@
 #include "clsROTATOR.h"
 
-#include "VbError.h"
+#include "platform/VbError.h"
 
 #include <cmath>
 

@@ -1,11 +1,11 @@
 // The data object on a real project database: selection and query builder, row writer and reader,
 // variable transfers, lookups, deletion and the evaluation entry.
 
-#include "Connection.h"
 #include "FakeMainServices.h"
-#include "RecordSet.h"
-#include "clsBERECHNEN.h"
-#include "clsDATEN.h"
+#include "data/clsBERECHNEN.h"
+#include "data/clsDATEN.h"
+#include "platform/Connection.h"
+#include "platform/RecordSet.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Transfers between form controls and table columns, on a real project database.
 
-#include "Connection.h"
-#include "ControlArray.h"
 #include "FakeMainServices.h"
-#include "RecordSet.h"
-#include "clsDATEN.h"
+#include "data/ControlArray.h"
+#include "data/clsDATEN.h"
+#include "platform/Connection.h"
+#include "platform/RecordSet.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 // Transfers between flex grid columns and table columns (the stage lists of the input form), and the
 // flex grid view itself.
 
-#include "Connection.h"
 #include "FakeMainServices.h"
-#include "FlexGrid.h"
-#include "RecordSet.h"
-#include "clsDATEN.h"
+#include "data/clsDATEN.h"
+#include "platform/Connection.h"
+#include "platform/FlexGrid.h"
+#include "platform/RecordSet.h"
 
 #include <QLocale>
 #include <QTableWidget>

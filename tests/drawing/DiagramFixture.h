@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Connection.h"
 #include "FakeMainServices.h"
-#include "RecordingTarget.h"
-#include "clsGRAFIK.h"
+#include "drawing/clsGRAFIK.h"
+#include "platform/Connection.h"
+#include "platform/RecordingTarget.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

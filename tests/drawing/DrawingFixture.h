@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Connection.h"
 #include "FakeMainServices.h"
+#include "platform/Connection.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 #include "DrawingFixture.h"
 
-#include "RecordingTarget.h"
-#include "clsGRAFIK.h"
+#include "drawing/clsGRAFIK.h"
+#include "platform/RecordingTarget.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

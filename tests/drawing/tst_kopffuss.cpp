@@ -1,12 +1,12 @@
 #include "DrawingFixture.h"
 
-#include "Clock.h"
-#include "PictureBoxTarget.h"
-#include "PrinterTarget.h"
-#include "RecordingTarget.h"
 #include "TestOutput.h"
-#include "clsGRAFIK.h"
-#include "clsKOPFFUSS.h"
+#include "drawing/clsGRAFIK.h"
+#include "drawing/clsKOPFFUSS.h"
+#include "platform/Clock.h"
+#include "platform/PictureBoxTarget.h"
+#include "platform/PrinterTarget.h"
+#include "platform/RecordingTarget.h"
 
 #include <QDir>
 #include <QProcess>

@@ -1,6 +1,6 @@
 #include "DiagramFixture.h"
 
-#include "Colors.h"
+#include "platform/Colors.h"
 
 #include <QLineF>
 #include <QtTest>

@@ -1,9 +1,9 @@
 #include "DiagramFixture.h"
 
-#include "Colors.h"
-#include "PictureBoxTarget.h"
-#include "PrinterTarget.h"
 #include "TestOutput.h"
+#include "platform/Colors.h"
+#include "platform/PictureBoxTarget.h"
+#include "platform/PrinterTarget.h"
 
 #include <QDir>
 #include <QScrollBar>

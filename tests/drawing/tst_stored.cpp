@@ -1,10 +1,10 @@
 #include "DiagramFixture.h"
 
-#include "Colors.h"
-#include "PictureBoxTarget.h"
-#include "PrinterTarget.h"
 #include "TestOutput.h"
-#include "clsTABELLE.h"
+#include "drawing/clsTABELLE.h"
+#include "platform/Colors.h"
+#include "platform/PictureBoxTarget.h"
+#include "platform/PrinterTarget.h"
 
 #include <QDir>
 #include <QtTest>

@@ -1,8 +1,8 @@
-#include "Colors.h"
-#include "NumberFormat.h"
-#include "RecordingTarget.h"
-#include "ScriptedDialogService.h"
-#include "clsTABELLE.h"
+#include "drawing/clsTABELLE.h"
+#include "platform/Colors.h"
+#include "platform/NumberFormat.h"
+#include "platform/RecordingTarget.h"
+#include "platform/ScriptedDialogService.h"
 
 #include <QScrollBar>
 #include <QtTest>

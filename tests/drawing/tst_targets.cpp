@@ -1,11 +1,11 @@
 #include "DrawingFixture.h"
 
-#include "FontMapping.h"
-#include "PictureBoxTarget.h"
-#include "PrinterTarget.h"
-#include "RecordingTarget.h"
 #include "TestOutput.h"
-#include "clsGRAFIK.h"
+#include "drawing/clsGRAFIK.h"
+#include "platform/FontMapping.h"
+#include "platform/PictureBoxTarget.h"
+#include "platform/PrinterTarget.h"
+#include "platform/RecordingTarget.h"
 
 #include <QDir>
 #include <QFile>

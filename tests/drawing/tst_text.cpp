@@ -1,8 +1,8 @@
 #include "DrawingFixture.h"
 
-#include "RecordingTarget.h"
-#include "clsGRAFIK.h"
-#include "clsROTATOR.h"
+#include "drawing/clsGRAFIK.h"
+#include "drawing/clsROTATOR.h"
+#include "platform/RecordingTarget.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
 // The start screen, the about box and the address lines in both languages.
 
-#include "InstitutePictures.h"
 #include "TestOutput.h"
-#include "clsADRESSE.h"
-#include "frmINFO.h"
-#include "mdiAUTOSTART.h"
+#include "frame/InstitutePictures.h"
+#include "frame/clsADRESSE.h"
+#include "frame/frmINFO.h"
+#include "frame/mdiAUTOSTART.h"
 
 #include "platform/Environment.h"
 #include "platform/MainServices.h"

@@ -1,12 +1,12 @@
 // The main window's state, menus and status bar.
 
-#include "PanelStatusBar.h"
 #include "StandInPages.h"
 #include "SuiteFixture.h"
 #include "TestOutput.h"
-#include "frmINFO.h"
-#include "frmMAIN.h"
-#include "mdiAUTOSTART.h"
+#include "frame/PanelStatusBar.h"
+#include "frame/frmINFO.h"
+#include "frame/frmMAIN.h"
+#include "frame/mdiAUTOSTART.h"
 
 #include "platform/Connection.h"
 #include "platform/Environment.h"

@@ -3,9 +3,9 @@
 // is unload mode 0, the end of the session and a terminate signal shut down without questions, and
 // a second start for the same user ends without touching the first one's files.
 
-#include "SessionEnd.h"
 #include "SuiteFixture.h"
-#include "frmMAIN.h"
+#include "frame/SessionEnd.h"
+#include "frame/frmMAIN.h"
 
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"

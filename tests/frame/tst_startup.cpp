@@ -1,11 +1,11 @@
 // The start-up: language, developer mode, the hand-over with the frame program, the checks that end
 // the program, the status-bar panels and the working copy.
 
-#include "PanelStatusBar.h"
 #include "SuiteFixture.h"
-#include "WorkingCopy.h"
-#include "frmMAIN.h"
-#include "mdiAUTOSTART.h"
+#include "frame/PanelStatusBar.h"
+#include "frame/WorkingCopy.h"
+#include "frame/frmMAIN.h"
+#include "frame/mdiAUTOSTART.h"
 
 #include "platform/Connection.h"
 #include "platform/Environment.h"

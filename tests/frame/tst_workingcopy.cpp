@@ -5,7 +5,7 @@
 
 #include "WorkingCopyFixture.h"
 
-#include "clsDATEN.h"
+#include "data/clsDATEN.h"
 
 #include "platform/DatabaseFile.h"
 #include "platform/RecordSet.h"

@@ -2,8 +2,8 @@
 // database only by a complete and checked file, the compaction into a temporary file, and the
 // instance lock that keeps a second run away from the working copy.
 
-#include "InstanceLock.h"
-#include "WorkingCopy.h"
+#include "frame/InstanceLock.h"
+#include "frame/WorkingCopy.h"
 
 #include "platform/DatabaseFile.h"
 #include "platform/VbError.h"

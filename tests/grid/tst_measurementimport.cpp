@@ -1,12 +1,12 @@
 // The import of measurement files into a grid, over a small presets database and small files in
 // the three layouts, with the grid as a plain table.
 
-#include "Connection.h"
 #include "DatabaseFactory.h"
 #include "FakeMainServices.h"
 #include "GridWindow.h"
 #include "grid/ImportGrid.h"
 #include "grid/MeasurementImport.h"
+#include "platform/Connection.h"
 
 #include <QFile>
 #include <QLocale>

@@ -2,9 +2,9 @@
 // the shortcuts to the main window, the clipboard keys, the identification check and the couplings
 // between controls.
 
-#include "EingabeRules.h"
 #include "FakeMainServices.h"
-#include "mdiEINGABE.h"
+#include "input/EingabeRules.h"
+#include "input/mdiEINGABE.h"
 
 #include "platform/FlexGrid.h"
 
@@ -219,11 +219,21 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
-        QTest::newRow("German, empty") << 3 << "" << "Datensatzkennzeichnung fehlt!" << "Datenfehler";
-        QTest::newRow("German, blanks") << 3 << "   " << "Datensatzkennzeichnung fehlt!" << "Datenfehler";
-        QTest::newRow("English, empty") << 1 << "" << "File name is missing!" << "Data error";
-        QTest::newRow("other language, empty") << 5 << "" << "" << "";
-        QTest::newRow("filled") << 3 << " P 1 " << "" << "";
+        QTest::newRow("German, empty") << 3 << ""
+                                       << "Datensatzkennzeichnung fehlt!"
+                                       << "Datenfehler";
+        QTest::newRow("German, blanks") << 3 << "   "
+                                        << "Datensatzkennzeichnung fehlt!"
+                                        << "Datenfehler";
+        QTest::newRow("English, empty") << 1 << ""
+                                        << "File name is missing!"
+                                        << "Data error";
+        QTest::newRow("other language, empty") << 5 << ""
+                                               << ""
+                                               << "";
+        QTest::newRow("filled") << 3 << " P 1 "
+                                << ""
+                                << "";
     }
     void identificationCheck()
     {

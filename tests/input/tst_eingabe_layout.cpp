@@ -1,11 +1,11 @@
 // The input window's controls, captions, limits and lists, its loading, resizing and unloading, and
 // screenshots of its four tabs.
 
-#include "EingabeDesign.h"
-#include "EingabeRules.h"
 #include "FakeMainServices.h"
 #include "TestOutput.h"
-#include "mdiEINGABE.h"
+#include "input/EingabeDesign.h"
+#include "input/EingabeRules.h"
+#include "input/mdiEINGABE.h"
 
 #include "data/ControlArray.h"
 #include "data/clsDATEN.h"
@@ -91,7 +91,8 @@ private slots:
         QVERIFY(result->alignment() & Qt::AlignRight);
         QVERIFY(result->text().isEmpty());
         QVERIFY(window->fraREITER(3)->isAncestorOf(result));
-        QCOMPARE(result->objectName(), test.code == QLatin1String("WV") ? QStringLiteral("txtWV") : QStringLiteral("txt") + test.code);
+        QCOMPARE(result->objectName(),
+                 test.code == QLatin1String("WV") ? QStringLiteral("txtWV") : QStringLiteral("txt") + test.code);
     }
 
     void limitsAndLists()
@@ -101,8 +102,8 @@ private slots:
         QCOMPARE(window->txtKOM()->maxLength(), 50);
         QCOMPARE(window->txtWV(0)->maxLength(), 30);
         QCOMPARE(window->txtWV(1)->maxLength(), 12);
-        for (const QString& name : {QStringLiteral("txtBP"), QStringLiteral("txtGB"), QStringLiteral("txtBA"),
-                                    QStringLiteral("txtTP")})
+        for (const QString& name :
+             {QStringLiteral("txtBP"), QStringLiteral("txtGB"), QStringLiteral("txtBA"), QStringLiteral("txtTP")})
             QCOMPARE(window->textBox(name)->maxLength(), 15);
         // The parameters of the planned tests have no limit of their own.
         for (const QString& name : {QStringLiteral("txtSIKO"), QStringLiteral("txtEDD"), QStringLiteral("txtDLVFI"),
@@ -163,7 +164,8 @@ private slots:
         QCOMPARE(label(QStringLiteral("lblBP"))->text(), QStringLiteral("Bodenprobe - Kennzeichnung "));
         QVERIFY(label(QStringLiteral("lblBP"))->alignment() & Qt::AlignRight);
         // A subscript stands lower than the letter it belongs to.
-        QVERIFY(label(QStringLiteral("lblMAX1"))->geometry().bottom() > label(QStringLiteral("lblSIKO"))->geometry().center().y());
+        QVERIFY(label(QStringLiteral("lblMAX1"))->geometry().bottom() >
+                label(QStringLiteral("lblSIKO"))->geometry().center().y());
     }
 
     // English changes exactly the identification labels and the grid buttons.

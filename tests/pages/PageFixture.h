@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Connection.h"
 #include "FakeMainServices.h"
-#include "RecordSet.h"
 #include "TestOutput.h"
+#include "platform/Connection.h"
+#include "platform/RecordSet.h"
 
 #include "pages/PageBuilder.h"
 #include "pages/PagePicture.h"

@@ -1,8 +1,8 @@
 // Connections on database files: opening only what exists and is ours, the statements the program
 // runs on the sample tables, bound values, refusals and nested transactions.
-#include "Connection.h"
-#include "RecordSet.h"
 #include "SuiteFixture.h"
+#include "platform/Connection.h"
+#include "platform/RecordSet.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,11 +1,11 @@
 // The suite the demo and the tests start from: layout, hand-over row, settings value, the demo
 // samples as a laboratory would have entered them, and the developer-mode layout.
-#include "Connection.h"
-#include "Environment.h"
-#include "RecordSet.h"
-#include "Settings.h"
 #include "SuiteBuilder.h"
 #include "SuiteFixture.h"
+#include "platform/Connection.h"
+#include "platform/Environment.h"
+#include "platform/RecordSet.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>

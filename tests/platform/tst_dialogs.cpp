@@ -1,6 +1,6 @@
-#include "QtDialogService.h"
-#include "ScriptedDialogService.h"
-#include "Translations.h"
+#include "platform/QtDialogService.h"
+#include "platform/ScriptedDialogService.h"
+#include "platform/Translations.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,5 +1,5 @@
-#include "Clock.h"
-#include "Environment.h"
+#include "platform/Clock.h"
+#include "platform/Environment.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>

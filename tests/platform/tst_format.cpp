@@ -1,5 +1,5 @@
-#include "Colors.h"
-#include "NumberFormat.h"
+#include "platform/Colors.h"
+#include "platform/NumberFormat.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // Record sets on a real project database: moves, fields, adding, changing and deleting rows, the
 // values written into typed columns and what the columns refuse.
-#include "Connection.h"
-#include "RecordSet.h"
 #include "SuiteFixture.h"
+#include "platform/Connection.h"
+#include "platform/RecordSet.h"
 
 #include <QLocale>
 #include <QTest>

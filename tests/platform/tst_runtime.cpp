@@ -1,5 +1,5 @@
-#include "ErrorBox.h"
-#include "ScriptedDialogService.h"
+#include "platform/ErrorBox.h"
+#include "platform/ScriptedDialogService.h"
 
 #include <QtTest>
 

@@ -1,7 +1,7 @@
 // The layout of the database files and what their columns refuse.
-#include "Connection.h"
-#include "RecordSet.h"
 #include "SuiteFixture.h"
+#include "platform/Connection.h"
+#include "platform/RecordSet.h"
 
 #include <QFile>
 #include <QTest>

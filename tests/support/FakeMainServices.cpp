@@ -1,6 +1,6 @@
 #include "FakeMainServices.h"
 
-#include "Connection.h"
+#include "platform/Connection.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Environment.h"
-#include "MainServices.h"
-#include "ScriptedDialogService.h"
+#include "platform/Environment.h"
+#include "platform/MainServices.h"
+#include "platform/ScriptedDialogService.h"
 
 #include <QList>
 #include <QString>

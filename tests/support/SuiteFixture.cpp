@@ -1,10 +1,10 @@
 #include "SuiteFixture.h"
 
-#include "Connection.h"
 #include "DemoSamples.h"
-#include "Environment.h"
-#include "Settings.h"
 #include "SuiteBuilder.h"
+#include "platform/Connection.h"
+#include "platform/Environment.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>

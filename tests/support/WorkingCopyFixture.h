@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Shutdown.h"
-#include "WorkingCopy.h"
+#include "frame/Shutdown.h"
+#include "frame/WorkingCopy.h"
 
 #include "platform/Connection.h"
 #include "platform/Environment.h"

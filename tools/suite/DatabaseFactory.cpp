@@ -1,6 +1,6 @@
 #include "DatabaseFactory.h"
 
-#include "VbError.h"
+#include "platform/VbError.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "DemoSamples.h"
 
-#include "Connection.h"
+#include "platform/Connection.h"
 
 #include <QStringList>
 

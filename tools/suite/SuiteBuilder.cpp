@@ -1,9 +1,9 @@
 #include "SuiteBuilder.h"
 
-#include "Connection.h"
 #include "DatabaseFactory.h"
 #include "DemoSamples.h"
-#include "Settings.h"
+#include "platform/Connection.h"
+#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFile>

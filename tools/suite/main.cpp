@@ -1,7 +1,7 @@
 // Prepares the demo suite: the shared databases with the user's hand-over row, a project with demo
 // samples and the settings value. What is already there is kept.
-#include "Environment.h"
 #include "SuiteBuilder.h"
+#include "platform/Environment.h"
 
 #include <QCoreApplication>
 
