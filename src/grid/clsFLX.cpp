@@ -75,7 +75,7 @@ void clsFLX::guarded(const QString& title, const QString& prefix, const std::fun
 void clsFLX::requireGrid() const
 {
     if (!m_FLX)
-        throw VbError(91);
+        throw VbError(ErrorNumber::ObjectVariableNotSet);
 }
 
 FlexGrid clsFLX::grid() const
@@ -171,7 +171,7 @@ void clsFLX::setETXT(QLineEdit* textBox)
     guarded(QStringLiteral("MSFlexGrid / TXT"), [&](GuardedSteps&) {
         m_TXT = textBox;
         if (!textBox)
-            throw VbError(91);
+            throw VbError(ErrorNumber::ObjectVariableNotSet);
         textBox->setFrame(true);
         textBox->setText(QString());
         textBox->hide();
@@ -183,7 +183,7 @@ void clsFLX::setECBO(QComboBox* comboBox)
     guarded(QStringLiteral("MSFlexGrid / CBO"), [&](GuardedSteps&) {
         m_CBO = comboBox;
         if (!comboBox)
-            throw VbError(91);
+            throw VbError(ErrorNumber::ObjectVariableNotSet);
         // The combo edits like the text box: typed text, the column's items to choose from.
         comboBox->setEditable(true);
         comboBox->setInsertPolicy(QComboBox::NoInsert);
@@ -197,7 +197,7 @@ void clsFLX::setEPIC(PictureBoxTarget* picture)
     guarded(QStringLiteral("MSFlexGrid / PIC"), [&](GuardedSteps&) {
         m_PIC = picture;
         if (!picture)
-            throw VbError(91);
+            throw VbError(ErrorNumber::ObjectVariableNotSet);
         picture->setScaleMode(ScaleMode::Twips);
         const FlexGrid g = grid();
         picture->setBackColor(Colors::fromQColor(g.BackColorFixed()));
@@ -712,7 +712,7 @@ void clsFLX::TEXT(float X, float Y, const Variant& text, qint16 ARX, qint16 ARY)
 {
     guarded(QStringLiteral("MSFlexGrid / Text"), [&](GuardedSteps&) {
         if (!m_PIC)
-            throw VbError(91);
+            throw VbError(ErrorNumber::ObjectVariableNotSet);
         m_SCHRIFTEN[0] = static_cast<const DrawTarget&>(*m_PIC).font();
         drawCaption(*m_PIC, m_SCHRIFTEN, QPointF(X, Y), text.toMessageText(), ARX, ARY);
     });

@@ -164,23 +164,30 @@ private:
     std::optional<float> elapsed(const FlexGrid& g, int row, int dateCol, int timeCol) const;
     int referenceRow(const FlexGrid& g, int row) const;
     bool hasCoupledGrid() const;
+    // A text through the column's pattern (unchanged without one, or when empty).
+    QString formatted(int col, const QString& text) const;
+    QString listText(const Variant& list, int index) const;
 
     // In-place editing.
     void openEditor(int code);
     void appendRow();
     void commit();
-    bool WERTPRUEFUNG(QString& text, float minimum, float maximum, bool integer, bool dateTime,
+    // The value check: true when the text (trimmed in place) is accepted, otherwise its message was shown.
+    // Bounds apply only when bounded.
+    bool WERTPRUEFUNG(QString& text, float minimum, float maximum, bool bounded, bool integer, bool dateTime,
                       const QString& titleSuffix);
-    // The bounds of a column, and whether they apply (minimum < maximum).
-    void bounds(int col, float& minimum, float& maximum) const;
-    // Checks and formats one value for a column as a commit, paste or fill writes it; nullopt when refused
-    // (the check's box was shown).
-    std::optional<QString> acceptedValue(int col, const QString& text);
-    QString formatted(int col, const QString& text) const;
-    QString listText(const Variant& list, int index) const;
+    // Checks a text for a column by the column's type, with the column's bounds.
+    bool valueAccepted(int col, QString text);
     void copySelection();
     void paste();
     void fill();
+    // The row operations at a given row; the ...From forms are the mirrored calls a coupled editor gets,
+    // at the initiating grid's row, passed on along the chain.
+    void insertRowAt(int row);
+    void removeRowAt(int row);
+    void insertFrom(int row);
+    void removeFrom(int row);
+    void appendFrom();
 
     DialogService& m_dialogs;
 

@@ -2,6 +2,7 @@
 
 #include "platform/Colors.h"
 #include "platform/FontMapping.h"
+#include "platform/Twips.h"
 #include "platform/VbError.h"
 
 #include <QAbstractItemView>
@@ -80,19 +81,14 @@ void setListEntry(QTableWidget& table, const char* property, int index, int valu
     table.setProperty(property, list);
 }
 
-int twipsToPixels(const QWidget& widget, double twips)
+int twipsX(const QWidget& widget, int pixels)
 {
-    return qRound(twips / 1440.0 * widget.logicalDpiX());
+    return qRound(Twips::fromPixels(&widget, pixels));
 }
 
-double pixelsToTwips(const QWidget& widget, int pixels)
+int twipsY(const QWidget& widget, int pixels)
 {
-    return pixels * 1440.0 / widget.logicalDpiX();
-}
-
-int pixelsToTwipsY(const QWidget& widget, int pixels)
-{
-    return qRound(pixels * 1440.0 / widget.logicalDpiY());
+    return qRound(Twips::fromPixelsY(&widget, pixels));
 }
 
 // A row holds one line of its font with a little room above and below.
@@ -119,6 +115,26 @@ FlexGrid::FlexGrid(QTableWidget& table) : m_table(&table)
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     setBackColor(windowBackground());
     restyle();
+    keepCurrentCellInData();
+}
+
+void FlexGrid::keepCurrentCellInData() const
+{
+    // As with the original control, the current cell is a data cell whenever the grid has one: a fixed cell
+    // can be neither clicked nor edited.
+    const int fixedRows = FixedRows();
+    const int fixedCols = FixedCols();
+    const int rows = m_table->rowCount();
+    const int cols = m_table->columnCount();
+    if (rows <= fixedRows || cols == 0)
+        return;
+    const int row = m_table->currentRow();
+    const int col = m_table->currentColumn();
+    const int firstCol = fixedCols < cols ? fixedCols : 0;
+    if (row >= fixedRows && row < rows && col >= firstCol && col < cols)
+        return;
+    m_table->setCurrentCell(row >= fixedRows && row < rows ? row : fixedRows,
+                            col >= firstCol && col < cols ? col : firstCol);
 }
 
 int FlexGrid::Rows() const
@@ -135,6 +151,7 @@ void FlexGrid::setRows(int rows)
     for (int r = old; r < rows; ++r)
         for (int c = 0; c < m_table->columnCount(); ++c)
             styleCell(r, c);
+    keepCurrentCellInData();
 }
 
 int FlexGrid::Cols() const
@@ -151,6 +168,7 @@ void FlexGrid::setCols(int cols)
     for (int c = old; c < cols; ++c)
         for (int r = 0; r < m_table->rowCount(); ++r)
             styleCell(r, c);
+    keepCurrentCellInData();
 }
 
 int FlexGrid::FixedRows() const
@@ -164,6 +182,7 @@ void FlexGrid::setFixedRows(int rows)
         throw VbError(ErrorNumber::InvalidProcedureCall);
     m_table->setProperty(propFixedRows, rows);
     restyle();
+    keepCurrentCellInData();
 }
 
 int FlexGrid::FixedCols() const
@@ -177,6 +196,7 @@ void FlexGrid::setFixedCols(int cols)
         throw VbError(ErrorNumber::InvalidProcedureCall);
     m_table->setProperty(propFixedCols, cols);
     restyle();
+    keepCurrentCellInData();
 }
 
 QString FlexGrid::TextMatrix(int row, int col) const
@@ -345,24 +365,30 @@ QRect FlexGrid::cellRectPixels() const
     return rect.translated(m_table->viewport()->pos());
 }
 
+QRect FlexGrid::cellGeometryIn(const QWidget& container) const
+{
+    const QRect cell = cellRectPixels();
+    return QRect(container.mapFromGlobal(m_table->mapToGlobal(cell.topLeft())), cell.size());
+}
+
 int FlexGrid::CellLeft() const
 {
-    return qRound(pixelsToTwips(*m_table, cellRectPixels().left()));
+    return twipsX(*m_table, cellRectPixels().left());
 }
 
 int FlexGrid::CellTop() const
 {
-    return pixelsToTwipsY(*m_table, cellRectPixels().top());
+    return twipsY(*m_table, cellRectPixels().top());
 }
 
 int FlexGrid::CellWidth() const
 {
-    return qRound(pixelsToTwips(*m_table, cellRectPixels().width()));
+    return twipsX(*m_table, cellRectPixels().width());
 }
 
 int FlexGrid::CellHeight() const
 {
-    return pixelsToTwipsY(*m_table, cellRectPixels().height());
+    return twipsY(*m_table, cellRectPixels().height());
 }
 
 bool FlexGrid::ColIsVisible(int col) const
@@ -470,7 +496,7 @@ void FlexGrid::setFont(const TargetFont& font)
 
 int FlexGrid::lineHeight() const
 {
-    return pixelsToTwipsY(*m_table, QFontMetrics(m_table->font()).height() + rowPaddingPixels);
+    return twipsY(*m_table, QFontMetrics(m_table->font()).height() + rowPaddingPixels);
 }
 
 QString FlexGrid::ToolTipText() const
@@ -485,22 +511,22 @@ void FlexGrid::setToolTipText(const QString& text)
 
 int FlexGrid::Left() const
 {
-    return qRound(pixelsToTwips(*m_table, m_table->x()));
+    return twipsX(*m_table, m_table->x());
 }
 
 int FlexGrid::Top() const
 {
-    return pixelsToTwipsY(*m_table, m_table->y());
+    return twipsY(*m_table, m_table->y());
 }
 
 int FlexGrid::Width() const
 {
-    return qRound(pixelsToTwips(*m_table, m_table->width()));
+    return twipsX(*m_table, m_table->width());
 }
 
 int FlexGrid::Height() const
 {
-    return pixelsToTwipsY(*m_table, m_table->height());
+    return twipsY(*m_table, m_table->height());
 }
 
 void FlexGrid::setCol(int col)
@@ -512,25 +538,25 @@ void FlexGrid::setCol(int col)
 int FlexGrid::ColWidth(int col) const
 {
     checkCol(col);
-    return qRound(pixelsToTwips(*m_table, m_table->columnWidth(col)));
+    return twipsX(*m_table, m_table->columnWidth(col));
 }
 
 void FlexGrid::setColWidth(int col, int twips)
 {
     checkCol(col);
-    m_table->setColumnWidth(col, twipsToPixels(*m_table, twips));
+    m_table->setColumnWidth(col, Twips::toPixelsX(m_table, twips));
 }
 
 int FlexGrid::RowHeight(int row) const
 {
     checkRow(row);
-    return pixelsToTwipsY(*m_table, m_table->rowHeight(row));
+    return twipsY(*m_table, m_table->rowHeight(row));
 }
 
 void FlexGrid::setRowHeight(int row, int twips)
 {
     checkRow(row);
-    m_table->setRowHeight(row, qRound(twips / 1440.0 * m_table->logicalDpiY()));
+    m_table->setRowHeight(row, Twips::toPixelsY(m_table, twips));
 }
 
 int FlexGrid::ColAlignment(int col) const
@@ -606,7 +632,7 @@ void FlexGrid::styleCell(int row, int col) const
         m_table->setItem(row, col, item);
     }
     if (fixed) {
-        item->setFlags(Qt::ItemIsEnabled);
+        item->setFlags(Qt::NoItemFlags);
         item->setBackground(BackColorFixed());
         // Captions stay readable in a disabled (emptied) grid.
         item->setForeground(QGuiApplication::palette().color(QPalette::Active, QPalette::WindowText));

@@ -70,6 +70,9 @@ public:
     int CellTop() const;
     int CellWidth() const;
     int CellHeight() const;
+    // The current cell's rectangle in pixels in the coordinates of another widget of the window (for an
+    // editor laid over the cell).
+    QRect cellGeometryIn(const QWidget& container) const;
     // Whether a column or row is at least partly in view.
     bool ColIsVisible(int col) const;
     bool RowIsVisible(int row) const;
@@ -130,6 +133,7 @@ private:
     QRect selectionRect() const;
     QRect cellRectPixels() const;
     void restyle() const;
+    void keepCurrentCellInData() const;
     bool isFixed(int row, int col) const;
 
     QTableWidget* m_table;

@@ -22,6 +22,7 @@ public:
     // Each axis at its own resolution.
     static int toPixelsX(const QWidget* widget, double twips) { return toPixels(widget, twips); }
     static int toPixelsY(const QWidget* widget, double twips) { return qRound(twips * dpiY(widget) / 1440.0); }
+    static double fromPixelsY(const QWidget* widget, int pixels) { return pixels * 1440.0 / dpiY(widget); }
     static QRect rect(const QWidget* widget, double left, double top, double width, double height)
     {
         return QRect(toPixelsX(widget, left), toPixelsY(widget, top), toPixelsX(widget, width),
