@@ -153,7 +153,7 @@ private slots:
             return rows;
         };
         auto save = [&](const GridWindow& w) {
-            return data.DFTF("NR", w.grid(), "0", "NR") && data.DFTF("SI", w.grid(), "1", "NR");
+            return data.DFTF("NR", w.grid(), "0", {.SPI1 = "NR"}) && data.DFTF("SI", w.grid(), "1", {.SPI1 = "NR"});
         };
 
         GridWindow w;
