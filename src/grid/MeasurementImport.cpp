@@ -151,13 +151,14 @@ QString separator(const QString& stored)
 constexpr int cycleLimit = std::numeric_limits<std::int16_t>::max();
 
 // The grid shows the hourglass while the import runs, and the default pointer after every end.
-class WaitPointer
+// The grid's own pointer, not the application's: the boxes the import shows keep the normal one.
+class BusyGrid
 {
 public:
-    explicit WaitPointer(ImportGrid& grid) : m_grid(grid) { m_grid.setWaitPointer(true); }
-    ~WaitPointer() { m_grid.setWaitPointer(false); }
-    WaitPointer(const WaitPointer&) = delete;
-    WaitPointer& operator=(const WaitPointer&) = delete;
+    explicit BusyGrid(ImportGrid& grid) : m_grid(grid) { m_grid.setWaitPointer(true); }
+    ~BusyGrid() { m_grid.setWaitPointer(false); }
+    BusyGrid(const BusyGrid&) = delete;
+    BusyGrid& operator=(const BusyGrid&) = delete;
 
 private:
     ImportGrid& m_grid;
@@ -171,7 +172,7 @@ bool MeasurementImport::IMPORTIEREN(const QString& AKVK, const QString& DATEI)
 {
     if (!m_grid.enabled())
         return false;
-    const WaitPointer busy(m_grid);
+    const BusyGrid busy(m_grid);
     m_AKVK = AKVK;
     m_preset = {};
     m_slots.clear();

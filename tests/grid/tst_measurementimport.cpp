@@ -146,6 +146,8 @@ const PresetRow presetRows[] = {
     {4, "EINZEILIG", 4, nullptr, nullptr, nullptr, "#", "<TAB>", "|"},
     // Records with the header counted in records.
     {5, "EINZEILIG-NR", 4, nullptr, nullptr, "1", nullptr, "<TAB>", "|"},
+    // Records from the start of the line.
+    {14, "EINZEILIG-0", 4, nullptr, nullptr, "0", nullptr, "<TAB>", "|"},
     // A single-line preset without header entry.
     {6, "OHNE-KOPF", 4, nullptr, nullptr, nullptr, nullptr, "<TAB>", "|"},
     // Device date and time patterns.
@@ -185,6 +187,10 @@ const SlotRow slotRows[] = {
     {5, 1, "ZEIT", Variant(1)},
     {5, 2, "KRAFT", Variant(2)},
     {5, 3, "WEG", Variant(3)},
+    {14, 0, "DAT", Variant(0)},
+    {14, 1, "ZEIT", Variant(1)},
+    {14, 2, "KRAFT", Variant(2)},
+    {14, 3, "WEG", Variant(3)},
     {6, 0, "DAT", Variant(0)},
     {6, 1, "KRAFT", Variant(2)},
     {7, 0, "DAT", Variant(0)},
@@ -364,6 +370,10 @@ private slots:
             << "EINZEILIG-NR"
             << QByteArray("Scherbox 7|15.03.24\t10:00:00\t1.5\t0.10|15.03.24\t10:05:00\t2.25\t0.20|"
                           "15.03.24\t10:10:00\t-.5\t0.30\rnot read\r");
+        QTest::newRow("single line, no header")
+            << "EINZEILIG-0"
+            << QByteArray("15.03.24\t10:00:00\t1.5\t0.10|15.03.24\t10:05:00\t2.25\t0.20|"
+                          "15.03.24\t10:10:00\t-.5\t0.30|");
     }
     void freshGridIsFilledFromRowOne()
     {
