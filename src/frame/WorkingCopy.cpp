@@ -1,5 +1,6 @@
 #include "WorkingCopy.h"
 
+#include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
@@ -193,7 +194,8 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
 {
     const QString project = projectDatabase();
     DatabaseFile::recover(project);
-    DatabaseFile::verify(project);
+    // A table missing there is reported under the project database's name, not the copy's.
+    DatabaseFile::verify(project, Connection::projectTables());
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);
     markProject(workingCopy);

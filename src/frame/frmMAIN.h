@@ -149,6 +149,8 @@ private:
     // Start-up steps after the language.
     void handBackToFrameProgram();
     StartUpResult endStartUp(const QString& message);
+    // The working copy or its connection could not be made: the start ends after that one box.
+    StartUpResult endWithoutWorkingConnection();
     void showMaximisedOnScreen();
     void showWithStartScreen();
 

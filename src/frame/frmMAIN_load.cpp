@@ -186,17 +186,29 @@ StartUpResult frmMAIN::MDIForm_Load()
         }))
         return cancelled();
 
-    if (!guard.step([&] { m_GEAENDERT = prepareWorkingCopy(); }))
+    bool prepared = false;
+    if (!guard.step([&] {
+            m_GEAENDERT = prepareWorkingCopy();
+            prepared = true;
+        }))
         return cancelled();
     // The other run owns the working copy and the hand-over row; this one leaves both alone.
     if (m_anotherRunOwnsWorkingCopy)
         return StartUpResult::endProcess(EndedStatus);
     if (m_workingCopyRefused)
         return endStartUp(QString());
+    // The box has said what is wrong; without a working copy every further step would only add
+    // boxes about its absence. A copy an interrupted run left is still worked on.
+    if (!prepared && !m_environment.fileSystem().fileExists(XMDBPFAD()))
+        return endWithoutWorkingConnection();
+    bool connected = false;
     if (!guard.step([&] {
             m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));
+            connected = true;
         }))
         return cancelled();
+    if (!connected)
+        return endWithoutWorkingConnection();
     if (!guard.step([&] { DATENSATZANZEIGE(); }))
         return cancelled();
     if (!guard.step([&] { showWithStartScreen(); }))
@@ -210,6 +222,23 @@ StartUpResult frmMAIN::endStartUp(const QString& message)
         m_dialogs.message(message, m_environment.programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     handBackToFrameProgram();
     return StartUpResult::endProcess(EndedStatus);
+}
+
+StartUpResult frmMAIN::endWithoutWorkingConnection()
+{
+    // A fresh copy holds nothing the project database lacks; one with an interrupted run's changes
+    // stays for the next start.
+    if (m_workingCopy && m_workingCopy->isLocked()) {
+        if (!m_GEAENDERT) {
+            try {
+                m_workingCopy->remove();
+            } catch (const VbError&) {
+                // Left behind, it is offered at the next start like any interrupted run's copy.
+            }
+        }
+        m_workingCopy->unlock();
+    }
+    return endStartUp(QString());
 }
 
 void frmMAIN::handBackToFrameProgram()

@@ -215,7 +215,7 @@ bool DatabaseFile::hasJournal(const QString& path)
     return false;
 }
 
-void DatabaseFile::verify(const QString& path)
+void DatabaseFile::verify(const QString& path, const QStringList& requiredTables)
 {
     if (!QFileInfo(path).isFile())
         fail(ErrorNumber::FileNotFound, path);
@@ -249,9 +249,21 @@ void DatabaseFile::verify(const QString& path)
             }
             if (problem.isEmpty()) {
                 QSqlQuery tables(db.database());
-                if (!tables.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table'")) ||
-                    !tables.next() || tables.value(0).toInt() == 0)
+                QStringList names;
+                if (tables.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
+                    while (tables.next())
+                        names << tables.value(0).toString();
+                }
+                if (names.isEmpty())
                     problem = QStringLiteral("no tables");
+                for (const QString& table : requiredTables) {
+                    if (problem.isEmpty() && !names.contains(table, Qt::CaseInsensitive)) {
+                        throw VbError(ErrorNumber::Database,
+                                      (english() ? QStringLiteral("The database \"%1\" lacks the table \"%2\".")
+                                                 : QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\"."))
+                                          .arg(shown(path), table));
+                    }
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace plova {
 
@@ -33,8 +34,9 @@ public:
     // database with the old data. A path that is no link (or a link to nothing) stays as it is.
     static QString resolvedTarget(const QString& path);
 
-    // Throws unless the file opens as an SQLite database and passes SQLite's quick check.
-    static void verify(const QString& path);
+    // Throws unless the file opens as an SQLite database, passes SQLite's quick check and holds
+    // the required tables.
+    static void verify(const QString& path, const QStringList& requiredTables = {});
 
     // Lets SQLite play back the journal a writer killed in mid-write left beside the file, so that
     // the file on disk is whole again; without a journal nothing is opened. A journal that a writer

@@ -13,6 +13,7 @@
 #include "platform/ScriptedDialogService.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -83,6 +84,8 @@ private slots:
     void workingCopyOfAnotherProjectEndsAndHandsBack();
     void unreadableSettingsLeadToTheFrameProgramMessage();
     void cancelInAnErrorBoxEndsTheStartUp();
+    void unusableProjectDatabaseEndsAfterOneBox_data();
+    void unusableProjectDatabaseEndsAfterOneBox();
     void failureAfterTheWorkingConnection_data();
     void failureAfterTheWorkingConnection();
     void projectPathShortening_data();
@@ -378,6 +381,56 @@ void TestStartUp::cancelInAnErrorBoxEndsTheStartUp()
     QCOMPARE(run.boxes.messages().size(), 1);
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     QVERIFY(!run.main->isVisible());
+}
+
+void TestStartUp::unusableProjectDatabaseEndsAfterOneBox_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("named"); // what the one box says, besides the project database's name
+    QTest::newRow("foreign file") << QStringLiteral("foreign") << QStringLiteral("keine Datenbank");
+    QTest::newRow("truncated") << QStringLiteral("truncated") << QStringLiteral("beschädigt");
+    QTest::newRow("empty") << QStringLiteral("empty") << QStringLiteral("keine Datenbank");
+    QTest::newRow("missing table") << QStringLiteral("missing table") << QStringLiteral("fehlt die Tabelle \"G3\"");
+}
+
+// A project database the working connection cannot be opened on: the box that says what is wrong,
+// under the project database's name, and the start ends as after Cancel, with no boxes about the
+// missing working copy or connection, and nothing of the run left behind.
+void TestStartUp::unusableProjectDatabaseEndsAfterOneBox()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, named);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    if (fault == QLatin1String("missing table")) {
+        suite.openProject()->execute(QStringLiteral("DROP TABLE [G3]"));
+    } else {
+        QFile file(suite.projectDatabase());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray whole = file.readAll();
+        QVERIFY(file.resize(0));
+        file.seek(0);
+        if (fault == QLatin1String("foreign"))
+            file.write("PK\x03\x04 a spreadsheet, not a database");
+        else if (fault == QLatin1String("truncated"))
+            file.write(whole.left(whole.size() / 3));
+    }
+    const QByteArray before = fileHash(suite.projectDatabase());
+    Run run(suite);
+    run.boxes.queueMessage(MsgResult::Ok);
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QCOMPARE(run.boxes.messages().size(), 1);
+    const QString text = run.boxes.lastMessage().text;
+    QVERIFY2(text.startsWith(QStringLiteral("VB-Error: ")), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(suite.projectDatabase())), qPrintable(text));
+    QVERIFY2(text.contains(named), qPrintable(text));
+    QVERIFY(!result.running);
+    QCOMPARE(result.exitStatus, 1);
+    QVERIFY(!run.main->isVisible());
+    QCOMPARE(adminProgram(suite), QStringLiteral("KALDOR"));
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(fileHash(suite.projectDatabase()), before);
 }
 
 void TestStartUp::failureAfterTheWorkingConnection_data()
