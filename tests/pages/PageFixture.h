@@ -23,6 +23,9 @@
 
 namespace plova::test {
 
+// Stage rows of E3 or E4: (NR, SI).
+using StageRows = QList<std::pair<int, double>>;
+
 // A copy of the empty project database with samples the test writes, a main window stand-in and an MDI
 // area to load pages into.
 struct PageFixture
@@ -75,7 +78,7 @@ struct PageFixture
                      all);
     }
 
-    void addStages(const QString& table, int id, const QList<std::pair<int, double>>& stages)
+    void addStages(const QString& table, int id, const StageRows& stages)
     {
         for (const auto& [nr, si] : stages)
             insert(table, id, {QStringLiteral("NR"), QStringLiteral("SI")}, {Variant(std::int16_t(nr)), Variant(si)});

@@ -10,7 +10,6 @@
 using namespace plova;
 using namespace plova::test;
 
-using StageRows = QList<std::pair<int, double>>;
 Q_DECLARE_METATYPE(plova::Variant)
 
 class TestSampleData : public QObject
