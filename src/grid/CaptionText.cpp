@@ -12,34 +12,12 @@ void drawCaption(DrawTarget& target, const FontSlots& fonts, QPointF at, const Q
     const QString measured = Markup::measuringText(text);
     const double width = target.textWidth(measured);
     const double height = target.textHeight(measured);
-    double x = 0.0;
-    double y = 0.0;
-    switch (ARX) {
-    case 0:
-        x = at.x();
-        break;
-    case 1:
-        x = at.x() - width / 2.0;
-        break;
-    case 2:
-        x = at.x() - width;
-        break;
-    default:
-        break;
-    }
-    switch (ARY) {
-    case 0:
-        y = at.y();
-        break;
-    case 1:
-        y = at.y() - height / 2.0;
-        break;
-    case 2:
-        y = at.y() - height;
-        break;
-    default:
-        break;
-    }
+    // Anchor 0 starts at the position, 1 half the extent before it, 2 the whole extent; other codes at 0.
+    auto anchored = [](double position, double extent, int code) {
+        return code >= 0 && code <= 2 ? position - extent * code / 2.0 : 0.0;
+    };
+    double x = anchored(at.x(), width, ARX);
+    const double y = anchored(at.y(), height, ARY);
 
     MarkupParser parser(text);
     // The first piece of a code without a style of its own takes the picture's font; later ones that of

@@ -181,12 +181,12 @@ private:
     void copySelection();
     void paste();
     void fill();
-    // The row operations at a given row; the ...From forms are the mirrored calls a coupled editor gets,
-    // at the initiating grid's row, passed on along the chain.
+    // The row operations at a given row. rowOperation runs one under its box at the current row (or at the
+    // initiating grid's row, for a coupled editor) and passes it on along the chain; appendFrom is the
+    // coupled editor's part of Enter on the last cell.
     void insertRowAt(int row);
     void removeRowAt(int row);
-    void insertFrom(int row);
-    void removeFrom(int row);
+    void rowOperation(const QString& title, void (clsFLX::*operation)(int), std::optional<int> row);
     void appendFrom();
 
     DialogService& m_dialogs;

@@ -322,20 +322,24 @@ void clsFLX::fill()
 
 void clsFLX::ZEILEEINFUEGEN()
 {
-    std::optional<int> row;
-    guarded(insertTitle, [&](GuardedSteps&) {
-        row = grid().Row();
-        insertRowAt(*row);
-    });
-    if (row && hasCoupledGrid())
-        m_FLXK->insertFrom(*row);
+    rowOperation(insertTitle, &clsFLX::insertRowAt, std::nullopt);
 }
 
-void clsFLX::insertFrom(int row)
+void clsFLX::ZEILEENTFERNEN()
 {
-    guarded(insertTitle, [&](GuardedSteps&) { insertRowAt(row); });
-    if (hasCoupledGrid())
-        m_FLXK->insertFrom(row);
+    rowOperation(removeTitle, &clsFLX::removeRowAt, std::nullopt);
+}
+
+void clsFLX::rowOperation(const QString& title, void (clsFLX::*operation)(int), std::optional<int> row)
+{
+    guarded(title, [&](GuardedSteps&) {
+        if (!row)
+            row = grid().Row();
+        (this->*operation)(*row);
+    });
+    // The coupled grid follows at this grid's row, whatever its own current row, and passes it on.
+    if (row && hasCoupledGrid())
+        m_FLXK->rowOperation(title, operation, row);
 }
 
 void clsFLX::insertRowAt(int row)
@@ -352,24 +356,6 @@ void clsFLX::insertRowAt(int row)
     g.AddItem(QString(), at);
     g.setRow(at);
     NUMMERIEREN();
-}
-
-void clsFLX::ZEILEENTFERNEN()
-{
-    std::optional<int> row;
-    guarded(removeTitle, [&](GuardedSteps&) {
-        row = grid().Row();
-        removeRowAt(*row);
-    });
-    if (row && hasCoupledGrid())
-        m_FLXK->removeFrom(*row);
-}
-
-void clsFLX::removeFrom(int row)
-{
-    guarded(removeTitle, [&](GuardedSteps&) { removeRowAt(row); });
-    if (hasCoupledGrid())
-        m_FLXK->removeFrom(row);
 }
 
 void clsFLX::removeRowAt(int row)
