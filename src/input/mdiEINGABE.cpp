@@ -594,6 +594,8 @@ void mdiEINGABE::closeEvent(QCloseEvent* event)
         return;
     }
     QWidget::closeEvent(event);
+    if (event->isAccepted())
+        emit unloaded();
 }
 
 // --- controls

@@ -104,6 +104,10 @@ public:
     // The identification check when the focus is to leave txtKEN: true holds the focus.
     bool txtKEN_Validate();
 
+signals:
+    // The window was closed, by a command or by its own frame.
+    void unloaded();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -150,8 +154,9 @@ private:
     QTabWidget* m_SSTab = nullptr;
     std::array<QFrame*, 4> m_fraREITER{};
     std::array<QFrame*, 2> m_Line1{};
-    QMap<QString, QLineEdit*> m_textBoxes;
-    QMap<QString, QComboBox*> m_comboBoxes;
+    // Guarded: a control gone from the window is reported by the operation that needs it.
+    QMap<QString, QPointer<QLineEdit>> m_textBoxes;
+    QMap<QString, QPointer<QComboBox>> m_comboBoxes;
     QMap<QString, std::array<QCheckBox*, 2>> m_chk;
     QMap<QString, std::array<QLabel*, 2>> m_groupLabels;
     std::array<QLineEdit*, 2> m_txtWV{};

@@ -93,7 +93,10 @@ bool mdiEINGABE::OK(std::int32_t AKTID)
     if (!m_loaded)
         return false;
     BusyScope busy(*this);
-    try {
+    GuardedSteps guard(m_main.dialogs(),
+                       ErrorBoxStyle{runtimePrefix, QStringLiteral("OK"), MsgIcon::Warning, MsgButtons::OkCancel});
+    bool written = false;
+    guard.step([&] {
         int boundTable = 0;
         for (const EingabeStep& step : eingabeSteps()) {
             if (step.table != boundTable) {
@@ -102,18 +105,13 @@ bool mdiEINGABE::OK(std::int32_t AKTID)
             }
             // The comment does not stop the save: its data object has said what went wrong.
             if (!writeStep(step) && step.step != 2)
-                return false;
+                return;
         }
-        return true;
-    } catch (const VbError& error) {
-        // Whichever button is chosen, a save that broke off is no success: the caller keeps the
-        // window open and undoes what was written.
-        m_main.dialogs().message(
-            errorBoxText(ErrorBoxStyle{runtimePrefix, QStringLiteral("OK"), MsgIcon::Warning, MsgButtons::OkCancel},
-                         error),
-            QStringLiteral("OK"), MsgButtons::OkCancel, MsgIcon::Warning);
-        return false;
-    }
+        written = true;
+    });
+    // Whichever button the error box got, a save that broke off is no success: the caller keeps the
+    // window open and undoes what was written.
+    return written && guard.failures() == 0;
 }
 
 bool mdiEINGABE::OEFFNEN(std::int32_t /*AKTID*/)

@@ -1,0 +1,485 @@
+// Saving the input window (status-bar panel 8 and Ctrl+S), discarding it (panel 9), and the error trap
+// of the command panels, against a real working copy.
+
+#include "EingabeFixture.h"
+#include "PanelCommandSteps.h"
+
+#include "platform/FlexGrid.h"
+#include "platform/VbError.h"
+
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace plova;
+using namespace plova::test;
+
+namespace {
+
+void setGrid(mdiEINGABE& form, int grid, const QStringList& stresses)
+{
+    FlexGrid g(form.msgFLX(grid));
+    g.setRows(1 + int(stresses.size()));
+    for (int r = 0; r < stresses.size(); ++r) {
+        g.setTextMatrix(r + 1, 0, QString::number(r));
+        g.setTextMatrix(r + 1, 1, stresses.at(r));
+    }
+}
+
+} // namespace
+
+class TestEingabeSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void newSampleTakesTheNextNumber();
+    void firstNumbers_data();
+    void firstNumbers();
+    void overwriteAsksAndKeepsTheNumber();
+    void valueMappings();
+    void refusedValueLeavesTheDatabaseAsItWas();
+    void apostropheInIdentification();
+    void blankIdentificationIsRefused_data();
+    void blankIdentificationIsRefused();
+    void reservedIdentification();
+    void runtimeErrorFailsWhicheverButton_data();
+    void runtimeErrorFailsWhicheverButton();
+    void secondSaveWhileOneRunsIsIgnored();
+    void closingTheWindowIsADiscard();
+    void discard();
+    void withoutWindowNothingHappens();
+    void panelBevel();
+    void silentErrorNumbers_data();
+    void silentErrorNumbers();
+};
+
+void TestEingabeSave::newSampleTakesTheNextNumber()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.addSample(7, QStringLiteral("B"), true);
+    f.addSample(41, QStringLiteral("A"), true);
+    f.addSample(12, QVariant(), true); // active, without identification
+    f.commands->mnuNEU_Click();
+    QVERIFY(f.form());
+    QVERIFY(f.editing());
+    QCOMPARE(f.main->panel(6)->text(), QStringLiteral("-"));
+
+    mdiEINGABE& form = *f.form();
+    form.txtKEN()->setText(QStringLiteral("X"));
+    form.txtKOM()->setText(QStringLiteral("Bohrung 4"));
+    form.textBox(QStringLiteral("txtBP"))->setText(QStringLiteral("P-4/2"));
+    form.comboBox(QStringLiteral("cboPRG"))->setCurrentIndex(2);
+    form.chk(QStringLiteral("RSVEA"), 0)->setChecked(true);
+    setGrid(form, 0, {QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("200")});
+    f.main->stbMAIN_PanelClick(8);
+
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 42).toString(), QStringLiteral("X"));
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("AKT"), 42).toLong(), 1);
+    QCOMPARE(f.count(QStringLiteral("E1"), 42), 1);
+    QCOMPARE(f.count(QStringLiteral("E2"), 42), 1);
+    QCOMPARE(f.count(QStringLiteral("E5"), 42), 1);
+    QCOMPARE(f.value(QStringLiteral("E2"), QStringLiteral("BP"), 42).toString(), QStringLiteral("P-4/2"));
+    QCOMPARE(f.value(QStringLiteral("E2"), QStringLiteral("PRG"), 42).toLong(), 2);
+    QCOMPARE(f.value(QStringLiteral("E2"), QStringLiteral("RSVEA"), 42).toLong(), 1);
+    QList<Variant> nr = f.column(QStringLiteral("E3"), QStringLiteral("NR"), 42);
+    QList<Variant> si = f.column(QStringLiteral("E3"), QStringLiteral("SI"), 42);
+    QCOMPARE(nr.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(nr.at(i).toLong(), i);
+    QCOMPARE(si.at(2).toDouble(), 200.0);
+    // The triaxial grid keeps its one empty row.
+    QCOMPARE(f.count(QStringLiteral("E4"), 42), 1);
+    QVERIFY(f.value(QStringLiteral("E4"), QStringLiteral("SI"), 42).isNull());
+    // The saved sample is the only active one, also against a row without identification.
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [AKT]<>0")).toLong(), 1);
+    QCOMPARE(f.main->panel(6)->text(), QStringLiteral("X"));
+    QCOMPARE(f.main->panel(6)->toolTipText(), QStringLiteral("Bohrung 4"));
+    QVERIFY(f.main->GEAENDERT());
+    QTRY_VERIFY(!f.form());
+    QVERIFY(f.idle());
+}
+
+void TestEingabeSave::firstNumbers_data()
+{
+    QTest::addColumn<bool>("multiRecord");
+    QTest::newRow("empty E1") << false;
+    QTest::newRow("only the multi-sample record") << true;
+}
+
+void TestEingabeSave::firstNumbers()
+{
+    QFETCH(bool, multiRecord);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    if (multiRecord)
+        f.addSample(0, QStringLiteral("M"), false, QStringLiteral("Mehrfachauswertung"));
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("Y"));
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 1).toString(), QStringLiteral("Y"));
+    if (multiRecord)
+        QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 0).toString(), QStringLiteral("M"));
+}
+
+void TestEingabeSave::overwriteAsksAndKeepsTheNumber()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.addSample(41, QStringLiteral("A"), false);
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("X"));
+    setGrid(*f.form(), 0, {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40"),
+                           QStringLiteral("50")});
+    setGrid(*f.form(), 1, {QStringLiteral("100")});
+    f.main->stbMAIN_PanelClick(8);
+    QCOMPARE(f.count(QStringLiteral("E3"), 42), 5);
+    QTRY_VERIFY(!f.form());
+
+    // Again under "x": the identification exists (in any case), the user is asked; No writes nothing.
+    const QString before = f.dump();
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("x"));
+    setGrid(*f.form(), 0, {QStringLiteral("11"), QStringLiteral("21"), QStringLiteral("31")});
+    f.boxes.queueMessage(MsgResult::No);
+    f.main->stbMAIN_PanelClick(8);
+    QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Soll der vorhandene Datensatz x überschrieben werden?"));
+    QCOMPARE(f.boxes.lastMessage().title, QStringLiteral("OK"));
+    QCOMPARE(f.boxes.lastMessage().buttons, MsgButtons::YesNo);
+    QCOMPARE(f.boxes.lastMessage().icon, MsgIcon::Question);
+    QCOMPARE(f.dump(), before);
+    QVERIFY(f.form());
+    QVERIFY(f.editing());
+
+    // Yes keeps the number; the shrunk stage list leaves three rows, the emptied one none.
+    FlexGrid(f.form()->msgFLX(1)).setEnabled(false);
+    f.boxes.queueMessage(MsgResult::Yes);
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 2);
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 42).toString(), QStringLiteral("x"));
+    const QList<Variant> si = f.column(QStringLiteral("E3"), QStringLiteral("SI"), 42);
+    QCOMPARE(si.size(), 3);
+    QCOMPARE(si.at(2).toDouble(), 31.0);
+    QCOMPARE(f.count(QStringLiteral("E4"), 42), 0);
+    QCOMPARE(f.count(QStringLiteral("E2"), 42), 1);
+}
+
+// What the controls store, one case per kind of value.
+void TestEingabeSave::valueMappings()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    mdiEINGABE& form = *f.form();
+    form.txtKEN()->setText(QStringLiteral("V"));
+    form.chk(QStringLiteral("SA"), 0)->setChecked(true);
+    form.chk(QStringLiteral("DLVK"), 1)->setChecked(true);
+    form.comboBox(QStringLiteral("cboRAL"))->setCurrentIndex(21);
+    form.textBox(QStringLiteral("txtTP"))->setText(QStringLiteral("125,5"));
+    form.txtWV(0)->setText(QStringLiteral("Scherbox"));
+    form.txtWV(1)->setText(QStringLiteral("fertig"));
+    form.textBox(QStringLiteral("txtDAVD"))->setText(QStringLiteral("31,5"));
+    setGrid(form, 0, {QStringLiteral(" 75 "), QStringLiteral("   ")});
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+
+    struct Case
+    {
+        const char* table;
+        const char* column;
+        Variant expected; // Null for a null
+    };
+    const QList<Case> cases{
+        {"E1", "KOM", Variant::null()},          // empty text
+        {"E2", "BP", Variant::null()},           // empty text
+        {"E2", "PRG", Variant(std::int32_t(0))}, // empty combo
+        {"E2", "RAL", Variant(std::int32_t(21))},
+        {"E2", "SA", Variant(std::int32_t(1))},  // ticked
+        {"E2", "AR", Variant(std::int32_t(0))},  // not ticked
+        {"E2", "TP", Variant(125.5)},
+        {"E2", "TWV", Variant("Scherbox")},      // the further test's name
+        {"E5", "TWV", Variant("fertig")},        // its result
+        {"E5", "DLVK", Variant(std::int32_t(1))},
+        {"E5", "SA", Variant(std::int32_t(0))},
+        {"E5", "TDAVD", Variant("31,5")},
+        {"E5", "TSA", Variant::null()},
+    };
+    for (const Case& c : cases) {
+        const Variant stored = f.value(QString::fromLatin1(c.table), QString::fromLatin1(c.column), 1);
+        const QString what = QString::fromLatin1(c.table) + QLatin1Char('.') + QString::fromLatin1(c.column);
+        if (c.expected.isNull())
+            QVERIFY2(stored.isNull(), qPrintable(what + QStringLiteral(" = ") + stored.toMessageText()));
+        else
+            QVERIFY2(stored.toMessageText() == c.expected.toMessageText(),
+                     qPrintable(what + QStringLiteral(" = ") + stored.toMessageText()));
+    }
+    // A cell of blanks is stored as null; the other cell trimmed.
+    const QList<Variant> si = f.column(QStringLiteral("E3"), QStringLiteral("SI"), 1);
+    QCOMPARE(si.size(), 2);
+    QCOMPARE(si.at(0).toDouble(), 75.0);
+    QVERIFY(si.at(1).isNull());
+}
+
+void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.addSample(3, QStringLiteral("ALT"), true);
+    f.db().execute(QStringLiteral("INSERT INTO [E2] ([ID],[BP]) VALUES (3,'P-alt')"));
+    const QString before = f.dump();
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("ALT"));
+    f.form()->textBox(QStringLiteral("txtTP"))->setText(QStringLiteral("abc"));
+    f.boxes.queueMessages({MsgResult::Yes, MsgResult::Ok});
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    const MessageRequest& box = f.boxes.lastMessage();
+    QCOMPARE(box.title, QStringLiteral("Datenfehler"));
+    QVERIFY2(box.text.contains(QStringLiteral("abc")) && box.text.contains(QStringLiteral(" TP ")) &&
+                 box.text.contains(QStringLiteral("E2")),
+             qPrintable(box.text));
+    QCOMPARE(f.dump(), before);
+    QVERIFY(f.form());
+    QVERIFY(f.editing());
+    QVERIFY(!f.main->GEAENDERT());
+}
+
+void TestEingabeSave::apostropheInIdentification()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("O'Hara"));
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 1).toString(), QStringLiteral("O'Hara"));
+    QTRY_VERIFY(!f.form());
+    // Saved again it is found: the overwrite question names it.
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("O'Hara"));
+    f.boxes.queueMessage(MsgResult::Yes);
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Soll der vorhandene Datensatz O'Hara überschrieben werden?"));
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
+}
+
+void TestEingabeSave::blankIdentificationIsRefused_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("empty, panel 8") << "" << false;
+    QTest::newRow("blanks, panel 8") << "   " << false;
+    QTest::newRow("empty, Ctrl+S") << "" << true;
+}
+
+void TestEingabeSave::blankIdentificationIsRefused()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, byKey);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    const QString before = f.dump();
+    f.form()->txtKEN()->setText(text);
+    f.boxes.queueMessage(MsgResult::Ok);
+    if (byKey)
+        f.form()->Form_KeyDown(83, 2);
+    else
+        f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.boxes.messages().size(), 1);
+    QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Datensatzkennzeichnung fehlt!"));
+    QCOMPARE(f.boxes.lastMessage().title, QStringLiteral("Datenfehler"));
+    QCOMPARE(f.dump(), before);
+    QVERIFY(f.form());
+    QVERIFY(f.editing());
+}
+
+void TestEingabeSave::reservedIdentification()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.addSample(0, QStringLiteral("M"), false, QStringLiteral("Mehrfachauswertung"));
+    const QString before = f.dump();
+    for (const QString& ken : {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M ")}) {
+        f.commands->mnuNEU_Click();
+        f.form()->txtKEN()->setText(ken);
+        f.boxes.queueMessage(MsgResult::Ok);
+        f.main->stbMAIN_PanelClick(8);
+        QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+        QCOMPARE(f.boxes.lastMessage().text, EingabeCommands::reservedMessage(3));
+        QCOMPARE(f.dump(), before);
+        QVERIFY(f.form());
+        f.commands->discardInput();
+    }
+    // "MA" is an ordinary identification.
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("MA"));
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 1).toString(), QStringLiteral("MA"));
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KOM"), 0).toString(), QStringLiteral("Mehrfachauswertung"));
+}
+
+void TestEingabeSave::runtimeErrorFailsWhicheverButton_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK") << int(MsgResult::Ok);
+    QTest::newRow("Cancel") << int(MsgResult::Cancel);
+}
+
+void TestEingabeSave::runtimeErrorFailsWhicheverButton()
+{
+    QFETCH(int, answer);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.addSample(5, QStringLiteral("ALT"), true);
+    const QString before = f.dump();
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("NEU"));
+    // A control gone from the window fails the save in the middle of E2.
+    delete f.form()->textBox(QStringLiteral("txtGB"));
+    f.boxes.queueMessage(MsgResult(answer));
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.boxes.lastMessage().title, QStringLiteral("OK"));
+    QVERIFY(f.boxes.lastMessage().text.startsWith(QStringLiteral("VB-Fehler: 424\r\n")));
+    QCOMPARE(f.boxes.lastMessage().buttons, MsgButtons::OkCancel);
+    QCOMPARE(f.dump(), before);
+    QVERIFY(f.form());
+    QVERIFY(f.editing());
+}
+
+void TestEingabeSave::secondSaveWhileOneRunsIsIgnored()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("Z"));
+    // While the first save writes (it lets events run), a second click and a second Ctrl+S arrive.
+    int attempts = 0;
+    QTimer::singleShot(0, f.main.get(), [&] {
+        ++attempts;
+        QVERIFY(f.commands->isSaving());
+        f.main->stbMAIN_PanelClick(8);
+        if (f.form())
+            f.form()->Form_KeyDown(83, 2);
+        f.commands->discardInput();
+    });
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(attempts, 1);
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
+    QCOMPARE(f.count(QStringLiteral("E2"), 1), 1);
+    QTRY_VERIFY(!f.form());
+    QVERIFY(f.idle());
+}
+
+void TestEingabeSave::closingTheWindowIsADiscard()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.addSample(2, QStringLiteral("AKTIV"), true);
+    f.main->DATENSATZANZEIGE();
+    const QString before = f.dump();
+    f.commands->mnuNEU_Click();
+    QCOMPARE(f.main->panel(6)->text(), QStringLiteral("-"));
+    f.form()->txtKEN()->setText(QStringLiteral("Q"));
+    f.form()->parentWidget()->close();
+    QTRY_VERIFY(!f.form());
+    QVERIFY(f.idle());
+    QCOMPARE(f.main->panel(6)->text(), QStringLiteral("AKTIV"));
+    QCOMPARE(f.dump(), before);
+    QVERIFY(!f.main->GEAENDERT());
+}
+
+void TestEingabeSave::discard()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.addSample(2, QStringLiteral("AKTIV"), true);
+    const QString before = f.dump();
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("Q"));
+    f.main->stbMAIN_PanelClick(9);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QTRY_VERIFY(!f.form());
+    QVERIFY(f.idle());
+    QCOMPARE(f.main->panel(6)->text(), QStringLiteral("AKTIV"));
+    QCOMPARE(f.dump(), before);
+    QVERIFY(!f.main->GEAENDERT());
+}
+
+void TestEingabeSave::withoutWindowNothingHappens()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    const QString before = f.dump();
+    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(9);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.boxes.messages().size(), 0);
+    QCOMPARE(f.dump(), before);
+    QVERIFY(!f.main->GEAENDERT());
+}
+
+// The panel looks pressed from the mouse-down to the end of its command, raised afterwards, also when
+// the command came from a key.
+void TestEingabeSave::panelBevel()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.main->show();
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("B1"));
+    StatusPanel* panel = f.main->panel(8);
+    QCOMPARE(panel->bevel(), StatusPanel::Bevel::Raised);
+    QTest::mousePress(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(panel->bevel(), StatusPanel::Bevel::Inset);
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, QPoint(3, 3));
+    QCOMPARE(panel->bevel(), StatusPanel::Bevel::Raised);
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 1).toString(), QStringLiteral("B1"));
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+}
+
+void TestEingabeSave::silentErrorNumbers_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<bool>("silent");
+    QTest::newRow("380") << 380 << true;
+    QTest::newRow("32755") << 32755 << true;
+    QTest::newRow("13") << 13 << false;
+    QTest::newRow("3000") << 3000 << false;
+}
+
+void TestEingabeSave::silentErrorNumbers()
+{
+    QFETCH(int, number);
+    QFETCH(bool, silent);
+    for (const MsgResult answer : {MsgResult::Ok, MsgResult::Cancel}) {
+        ScriptedDialogService boxes;
+        if (!silent)
+            boxes.queueMessage(answer);
+        PanelCommandSteps steps(boxes, QStringLiteral("Drucken"));
+        QStringList ran;
+        steps.step([&] { ran << QStringLiteral("1"); });
+        steps.step([&] { throw VbError(number, QStringLiteral("Fehler")); });
+        steps.step([&] { ran << QStringLiteral("3"); });
+        QVERIFY2(!boxes.unexpected(), qPrintable(boxes.unexpectedDescription()));
+        QCOMPARE(boxes.messages().size(), silent ? 0 : 1);
+        const bool goesOn = !silent && answer == MsgResult::Ok;
+        QCOMPARE(ran, goesOn ? (QStringList{QStringLiteral("1"), QStringLiteral("3")}) : QStringList{QStringLiteral("1")});
+        if (!silent) {
+            QCOMPARE(boxes.lastMessage().title, QStringLiteral("Drucken"));
+            QCOMPARE(boxes.lastMessage().text, QStringLiteral("VB-Error: %1\r\nFehler").arg(number));
+        }
+    }
+}
+
+QTEST_MAIN(TestEingabeSave)
+#include "tst_eingabe_save.moc"
