@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include "EingabeCommands.h"
 #include "PageListCommand.h"
 
 namespace plova {
@@ -7,6 +8,7 @@ namespace plova {
 void installCommands(frmMAIN& main)
 {
     installPageListCommand(main);
+    installEingabeCommands(main);
 }
 
 } // namespace plova

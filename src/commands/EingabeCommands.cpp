@@ -81,6 +81,11 @@ EingabeCommands::EingabeCommands(frmMAIN& main) : QObject(&main), m_main(main)
 
 EingabeCommands::~EingabeCommands() = default;
 
+mdiEINGABE* EingabeCommands::inputWindow() const
+{
+    return m_form;
+}
+
 // --- texts
 
 QString EingabeCommands::overwriteQuestion(int language, const QString& KEN)
@@ -114,7 +119,12 @@ mdiEINGABE* EingabeCommands::showInputWindow()
         return m_form;
     auto* form = new mdiEINGABE(m_main);
     m_form = form;
-    connect(form, &mdiEINGABE::unloaded, this, &EingabeCommands::endEditing);
+    // A closed window is gone for the commands at once, though Qt deletes it a moment later.
+    connect(form, &mdiEINGABE::unloaded, this, [this, form] {
+        if (m_form == form)
+            m_form = nullptr;
+        endEditing();
+    });
     QMdiSubWindow* window = m_main.mdiArea()->addSubWindow(form);
     form->Form_Load();
     window->showMaximized();

@@ -39,7 +39,7 @@ public:
     void mnuLOESCHEN_Click();
 
     // The open input window, nullptr when there is none.
-    mdiEINGABE* inputWindow() const { return m_form; }
+    mdiEINGABE* inputWindow() const;
     bool isSaving() const { return m_saving; }
 
     // How the sample list is shown: modally, with the main window as owner, its answer in the tag text.

@@ -70,6 +70,7 @@ struct EingabeFixture
     }
 
     bool start() { return main->MDIForm_Load().running; }
+    QString unexpected() const { return boxes.unexpectedDescription(); }
     Connection& db() { return *main->cnnX(); }
 
     void addSample(std::int32_t id, const QVariant& ken, bool active, const QVariant& kom = {})

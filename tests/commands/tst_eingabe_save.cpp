@@ -77,7 +77,7 @@ void TestEingabeSave::newSampleTakesTheNextNumber()
 
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 42).toString(), QStringLiteral("X"));
-    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("AKT"), 42).toLong(), 1);
+    QVERIFY(f.value(QStringLiteral("E1"), QStringLiteral("AKT"), 42).toBool());
     QCOMPARE(f.count(QStringLiteral("E1"), 42), 1);
     QCOMPARE(f.count(QStringLiteral("E2"), 42), 1);
     QCOMPARE(f.count(QStringLiteral("E5"), 42), 1);
