@@ -3,7 +3,7 @@
 // A started main window on a developer-mode suite with empty sample tables, scripted boxes and the
 // input commands installed, for the tests of saving and opening samples.
 
-#include "EingabeCommands.h"
+#include "commands/EingabeCommands.h"
 #include "SuiteFixture.h"
 
 #include "frame/StatusPanel.h"

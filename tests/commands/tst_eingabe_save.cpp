@@ -2,7 +2,7 @@
 // of the command panels, against a real working copy.
 
 #include "EingabeFixture.h"
-#include "PanelCommandSteps.h"
+#include "commands/PanelCommandSteps.h"
 
 #include "platform/FlexGrid.h"
 #include "platform/VbError.h"
