@@ -5,8 +5,14 @@
 namespace plova {
 
 RecordingTarget::RecordingTarget(TargetKind kind, QSizeF sizeTwips, double pixelsPerInch)
-    : m_kind(kind), m_sizeTwips(sizeTwips), m_dpi(pixelsPerInch)
+    : m_kind(kind), m_dpi(pixelsPerInch)
 {
+    setSizeTwips(sizeTwips);
+}
+
+void RecordingTarget::setSizeTwips(QSizeF sizeTwips)
+{
+    m_sizeTwips = sizeTwips;
     m_pixelSize = QSize(static_cast<int>(std::lround(sizeTwips.width() / TwipsPerMillimetre * m_dpi / 25.4)),
                         static_cast<int>(std::lround(sizeTwips.height() / TwipsPerMillimetre * m_dpi / 25.4)));
 }

@@ -20,6 +20,9 @@ public:
     double pixelsPerInchX() const override { return m_dpi; }
     double pixelsPerInchY() const override { return m_dpi; }
 
+    // Resizes the surface, as a picture box whose width a page sets anew.
+    void setSizeTwips(QSizeF sizeTwips);
+
     const QList<DrawPrimitive>& primitives() const { return m_primitives; }
     QList<DrawPrimitive> primitives(DrawPrimitive::Kind kind) const;
     // Both kinds of text, in drawing order.

@@ -1,0 +1,83 @@
+#include "comparison/ColumnCells.h"
+
+#include "comparison/MatrixGeometry.h"
+#include "platform/NumberFormat.h"
+
+namespace plova {
+
+QString stageListText(const QList<float>& stages)
+{
+    if (stages.isEmpty() || stages.first() == 0.0f)
+        return {};
+    QStringList shown;
+    for (qsizetype k = 0; k < stages.size() && k < 3; ++k)
+        shown.append(NumberFormat::format(double(stages.at(k)), QStringLiteral("0")));
+    QString text = shown.join(QStringLiteral(", "));
+    if (stages.size() > 3)
+        text += QStringLiteral(" ... ");
+    return text;
+}
+
+QList<ColumnCell> columnCells(const SampleColumn& column, bool carriedOut)
+{
+    QList<ColumnCell> cells;
+    auto text = [&](int row, const QString& value) {
+        if (!value.isEmpty())
+            cells.append({ColumnCell::Kind::Text, row, 1.0f, MatrixGeometry::textY(row), value, 0});
+    };
+    auto number = [&](int row, float value, const char* pattern) {
+        if (value != 0.0f)
+            text(row, NumberFormat::format(double(value), QString::fromLatin1(pattern)));
+    };
+    const auto& tests = testCodes();
+    auto box = [&](std::size_t t) {
+        const int row = tests[t].row;
+        cells.append({ColumnCell::Kind::CheckBox, row, 1.0f, MatrixGeometry::checkY(row), QString(), column.flags[t]});
+    };
+    auto gradients = [&] {
+        if (column.DLVFI != 0.0f || column.DLVKI != 0.0f)
+            text(34, NumberFormat::format(double(column.DLVFI), QStringLiteral("0")) + QStringLiteral(", ") +
+                         NumberFormat::format(double(column.DLVKI), QStringLiteral("0")));
+    };
+
+    const QString description[] = {column.KEN, column.BP,  column.PRG, column.GB, column.BA,
+                                   column.KOF, column.KAF, column.RAL, column.RD, column.BZ};
+    for (int row = 0; row < 10; ++row)
+        text(row, description[row]);
+    number(10, column.TP, "0.00");
+
+    if (!carriedOut) {
+        // Row by row: a parameter row stands between the boxes of its tests.
+        for (std::size_t t = 0; t < tests.size(); ++t) {
+            const int row = tests[t].row;
+            if (row == 23)
+                number(22, column.SIKO, "0");
+            else if (row == 26)
+                number(25, column.EDD, "0.0");
+            else if (row == 28)
+                text(27, stageListText(column.shearStages));
+            else if (row == 31)
+                text(30, stageListText(column.triaxialStages));
+            else if (row == 35)
+                gradients();
+            box(t);
+        }
+        return cells;
+    }
+
+    number(22, column.SIKO, "0");
+    number(25, column.EDD, "0.0");
+    text(27, stageListText(column.shearStages));
+    text(30, stageListText(column.triaxialStages));
+    gradients();
+    for (std::size_t t = 0; t < tests.size(); ++t) {
+        if (!column.results[t].isEmpty())
+            cells.append({ColumnCell::Kind::Text, tests[t].row, 6.0f, MatrixGeometry::textY(tests[t].row),
+                          column.results[t], 0});
+    }
+    for (std::size_t t = 0; t < tests.size(); ++t)
+        box(t);
+    return cells;
+}
+
+} // namespace plova

@@ -1,0 +1,527 @@
+#include "comparison/ComparisonPage.h"
+
+#include "comparison/ColumnCells.h"
+#include "data/clsDATEN.h"
+#include "drawing/clsGRAFIK.h"
+#include "drawing/clsKOPFFUSS.h"
+#include "platform/Clock.h"
+#include "platform/DrawTarget.h"
+#include "platform/Environment.h"
+#include "platform/ErrorBox.h"
+#include "platform/MainServices.h"
+#include "platform/VbError.h"
+
+#include <QScrollBar>
+
+namespace plova {
+
+namespace {
+
+// A text of the label column beside its row label: left end (ARX 0) or right end (ARX 2) at x.
+struct LabelText
+{
+    int row;
+    float x;
+    const char* text;
+    qint16 ARX;
+    bool bothPages; // false: only on the page of tests carried out
+};
+
+const char* const rowLabels[MatrixGeometry::RowCount] = {"Bodenprobe - Datensatz",
+                                                         "Bodenprobe - Kennzeichnung",
+                                                         "Probengüte",
+                                                         "Geologische Bezeichnung",
+                                                         "Bodenart",
+                                                         "Kornform (für Kiesfraktion)",
+                                                         "Kantenform (für Kiesfraktion)",
+                                                         "Farbe (RAL-F2)",
+                                                         "Relative Dichte (Lagerungsdichte)",
+                                                         "Bodenzustand (Konsistenz)",
+                                                         "Taschenpenetrometerwert   [kN/m²]",
+                                                         "Kornverteilung: Siebanalyse",
+                                                         "",
+                                                         "Atterbergsche Zustandsgrenzen",
+                                                         "Glühverlust",
+                                                         "Glühverlustdifferenz",
+                                                         "Trockendichte",
+                                                         "Wassergehalt",
+                                                         "Feststoffdichte",
+                                                         "Lockerste Lagerung",
+                                                         "Proctorversuch",
+                                                         "Rüttelversuch",
+                                                         "Kompress.versuch:",
+                                                         "",
+                                                         "",
+                                                         "Einaxialer Druckversuch",
+                                                         "",
+                                                         "Rahmenscherversuch:",
+                                                         "",
+                                                         "",
+                                                         "Dreiaxialversuch:",
+                                                         "",
+                                                         "",
+                                                         "",
+                                                         "Durchlässigkeitsversuch:",
+                                                         "",
+                                                         "",
+                                                         "Weiterer Versuch"};
+
+// In row order, within a row the left-aligned text before the unit.
+const LabelText labelTexts[] = {
+    {12, 24.5f, "Aräometerversuch", 0, true},
+    {13, 53.0f, "w{t,1}L, w{t,1}P, I{t,1}P [%]", 2, false},
+    {14, 52.0f, "V{t,2}gl [%]", 2, false},
+    {15, 52.5f, "{g,1}DV{t,2}gl [%]", 2, false},
+    {16, 51.0f, "{g,1}r{t,1}d [g/cm³]", 2, false},
+    {17, 51.5f, "w [%]", 2, false},
+    {18, 51.5f, "{g,1}r{t,1}s [g/cm³]", 2, false},
+    {19, 52.1f, "{g,1}r{t,5}d,min [g/cm³]", 2, false},
+    {20, 51.5f, "{g,1}r{t,2}Pr [g/cm³]", 2, false},
+    {21, 51.5f, "{g,1}r{t,1}R [g/cm³]", 2, false},
+    {22, 52.1f, "{g,1}s{t,3}max [kN/m²]", 2, true},
+    {23, 7.5f, "ohne Wiederbelastung", 0, true},
+    {24, 7.5f, "mit Wiederbelastung", 0, true},
+    {25, 51.5f, "d [cm]", 2, true},
+    {26, 7.5f, "Einax. Druckfestigkt. ", 0, true},
+    {26, 51.5f, "{g,1}s{t,1}f [kN/m²]", 2, false},
+    {27, 51.5f, "{g,1}s [kN/m²]", 2, true},
+    {28, 7.5f, "einmaliges Abscheren", 0, true},
+    {28, 50.5f, "{g,1}j [°]", 2, false},
+    {29, 7.5f, "mehrmaliges Abscheren", 0, true},
+    {29, 50.5f, "{g,1}j [°]", 2, false},
+    {30, 52.0f, "{g,1}s{t,1}3 [kN/m²]", 2, true},
+    {31, 7.5f, "D-Versuch", 0, true},
+    {31, 50.5f, "{g,1}j [°]", 2, false},
+    {32, 7.5f, "CU-Versuch", 0, true},
+    {32, 50.5f, "{g,1}j [°]", 2, false},
+    {33, 7.5f, "UU-Versuch", 0, true},
+    {33, 51.5f, "c{t,1}u [kN/m²]", 2, false},
+    {34, 52.2f, "i{t,3}max,i [-]", 2, true},
+    {35, 7.5f, "fallende Druckhöhe", 0, true},
+    {35, 51.5f, "k [m/s]", 2, false},
+    {36, 7.5f, "konstante Druckhöhe", 0, true},
+    {36, 51.5f, "k [m/s]", 2, false},
+};
+
+const float frameLines[][4] = {{0, 0, 53.5f, 0},         {0.5f, 0.5f, 53.0f, 0.5f},   {53.5f, 0.5f, 53.5f, 228.0f},
+                               {53.0f, 0.5f, 53.0f, 228}, {0, 0, 0, 228.5f},           {0.5f, 0.5f, 0.5f, 228.0f},
+                               {0, 228.5f, 53.5f, 228.5f}, {0.5f, 17.5f, 53.0f, 17.5f}, {0.5f, 65.5f, 53.0f, 65.5f}};
+
+Variant singleList(float a)
+{
+    return Variant(QList<Variant>{Variant(a)});
+}
+
+Variant pairList(float a, float b)
+{
+    return Variant(QList<Variant>{Variant(a), Variant(b)});
+}
+
+} // namespace
+
+ComparisonPage::ComparisonPage(MainServices& main, const ComparisonPageKind& kind, ComparisonSurfaces& surfaces)
+    : m_main(main), m_kind(kind), m_surfaces(surfaces)
+{
+}
+
+ComparisonPage::~ComparisonPage() = default;
+
+clsGRAFIK* ComparisonPage::diagram(ComparisonPicture picture) const
+{
+    switch (picture) {
+    case ComparisonPicture::Title:
+        return m_title.get();
+    case ComparisonPicture::Label:
+        return m_label.get();
+    case ComparisonPicture::Matrix:
+        return m_matrix.get();
+    }
+    return nullptr;
+}
+
+void ComparisonPage::Form_Load()
+{
+    m_HBOKF = true;
+    m_HBOKFS = true;
+    ProgressIndicator& progress = m_main.pgbBERECHNEN();
+    progress.setValue(m_kind.progress[0]);
+
+    auto bind = [&](const char* table, qint32 key) {
+        auto data = std::make_unique<clsDATEN>(m_main);
+        data->setETABELLE(QString::fromLatin1(table));
+        data->setESPIDW(key);
+        return data;
+    };
+    m_E1 = bind("E1", 0);
+    m_E2 = bind("E2", 0);
+    m_E3 = bind("E3", 0);
+    m_E4 = bind("E4", 0);
+    if (m_kind.carriedOut)
+        m_E5 = bind("E5", 0);
+    m_G0 = bind("G0", 0);
+    m_M1 = bind("M1", 1);
+    m_M1->setESPID(QStringLiteral("IDM"));
+    m_reader = std::make_unique<SampleColumnReader>(*m_E2, *m_E3, *m_E4, m_E5.get());
+
+    m_E1->LID(m_IDLISTE, true);
+    m_E1->LKEN(m_KENLISTE, true);
+    if (m_IDLISTE.isEmpty() || m_KENLISTE.size() != m_IDLISTE.size())
+        throw VbError(ErrorNumber::SubscriptOutOfRange);
+    m_comment.clear();
+    m_M1->DTVT(QStringLiteral("KOM"), m_comment);
+
+    KOPFFUSSAUSGABE(0);
+    m_main.processEvents();
+    progress.setValue(m_kind.progress[1]);
+    labelColumn(0, 0, 0);
+    m_main.processEvents();
+    progress.setValue(m_kind.progress[2]);
+    matrix(0, 0, 0);
+    m_main.processEvents();
+    titleStrip(0, 0, 0);
+    m_main.processEvents();
+    progress.setValue(m_kind.progress[3]);
+}
+
+void ComparisonPage::KOPFFUSSAUSGABE(qint16 OBJ)
+{
+    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), QStringLiteral("Kopffusszeile")});
+    if (OBJ == 0 && !g.step([&] { m_surfaces.windowSurface().cls(); }))
+        return;
+    if (OBJ == 0 || OBJ == 1)
+        m_header = std::make_unique<clsKOPFFUSS>(m_main.dialogs());
+    const Environment& environment = m_main.environment();
+    auto k = [&]() -> clsKOPFFUSS& {
+        if (!m_header)
+            throw VbError(ErrorNumber::ObjectRequired);
+        return *m_header;
+    };
+    const bool done =
+        g.step([&] {
+            if (OBJ == 0) {
+                ComparisonSurfaces* surfaces = &m_surfaces;
+                k().setAUSGABEOBJEKT(&m_surfaces.windowSurface(), [surfaces] { return surfaces->headerExtent(); });
+            } else if (OBJ == 1) {
+                if (!m_printer)
+                    throw VbError(ErrorNumber::ObjectRequired);
+                k().setAUSGABEOBJEKT(m_printer, m_printer);
+            }
+        }) &&
+        g.step([&] { k().setBEARBEITER(m_main.BEARBEITER()); }) &&
+        g.step([&] { k().setCOPYRIGHT(environment.legalCopyright()); }) &&
+        g.step([&] { k().setEBOKFS(m_HBOKFS); }) && g.step([&] {
+            QList<Variant> identifications;
+            for (const QString& ken : m_KENLISTE)
+                identifications.append(Variant(ken));
+            k().setKENNZEICHNUNG(Variant(identifications));
+        }) &&
+        g.step([&] { k().setDATUM(Clock::now()); }) && g.step([&] { k().setKOMMENTAR(m_comment); }) &&
+        g.step([&] { k().setRANDABSTAND(QString(), 15.0f); }) && g.step([&] {
+            if (OBJ == 0) {
+                k().setRANDABSTAND(QStringLiteral("oben"), 7.5f);
+                k().setRANDABSTAND(QStringLiteral("unten"), 7.5f);
+            }
+        }) &&
+        g.step([&] { k().setSEITE(qint16(m_kind.number)); }) && g.step([&] { k().setSEITENANZAHL(2); }) &&
+        g.step([&] { k().setPROGRAMMIERER(environment.legalTrademarks()); }) &&
+        g.step([&] { k().setPROJEKT(m_main.PROJEKT()); }) &&
+        g.step([&] { k().setUEBERSCHRIFT(environment.productName()); }) &&
+        g.step([&] { k().setUHRZEIT(Clock::now()); }) && g.step([&] { k().setSPRACHE(3); });
+    if (done)
+        g.step([&] { k().KOPFFUSSZEILE(); });
+}
+
+clsGRAFIK* ComparisonPage::beginPass(GuardedSteps& g, ComparisonPicture picture, qint16 OBJ, float XDL, float YDO,
+                                     float printedWidth, float printedHeight)
+{
+    std::unique_ptr<clsGRAFIK>& kept = picture == ComparisonPicture::Title   ? m_title
+                                       : picture == ComparisonPicture::Label ? m_label
+                                                                             : m_matrix;
+    if (OBJ == 0 && !g.step([&] { m_surfaces.picture(picture).cls(); }))
+        return nullptr;
+    if ((OBJ == 0 || OBJ == 1) && !g.step([&] { kept = std::make_unique<clsGRAFIK>(m_main); }))
+        return nullptr;
+    if (!kept) {
+        // A pass that reuses the kept diagram before there is one has nothing to draw with.
+        g.report(VbError(ErrorNumber::ObjectRequired));
+        return nullptr;
+    }
+    clsGRAFIK& diagram = *kept;
+    const bool placed = g.step([&] {
+        if (OBJ == 0) {
+            diagram.setEOBJEKT(&m_surfaces.picture(picture));
+            diagram.setEXDL(0);
+            diagram.setEYDO(0);
+        } else if (OBJ == 1) {
+            if (!m_printer)
+                throw VbError(ErrorNumber::ObjectRequired);
+            const QRectF place = m_surfaces.pictureTwips(picture);
+            diagram.setEOBJEKT(m_printer);
+            diagram.setEXDL(static_cast<float>(place.left() / TwipsPerMillimetre) + XDL);
+            diagram.setEYDO(static_cast<float>(place.top() / TwipsPerMillimetre) + YDO);
+            diagram.setELX(printedWidth > 0 ? printedWidth : static_cast<float>(place.width() / TwipsPerMillimetre));
+            diagram.setELY(printedHeight > 0 ? printedHeight
+                                             : static_cast<float>(place.height() / TwipsPerMillimetre));
+        }
+    });
+    return placed ? &diagram : nullptr;
+}
+
+void ComparisonPage::writeFrame(GuardedSteps& g, qint16 diagram, float xmax)
+{
+    const QString key = QStringLiteral("IDOBJEKT");
+    const Variant number(diagram);
+    auto single = [&](const char* column, float value) {
+        g.step([&] { m_G0->DVTS(QString::fromLatin1(column), value, key, number); });
+    };
+    auto integer = [&](const char* column, qint16 value) {
+        g.step([&] { m_G0->DVTI(QString::fromLatin1(column), value, key, number); });
+    };
+    if (diagram == m_kind.labelDiagram) {
+        integer("OX", 1);
+        integer("OY", -1);
+        for (const char* margin : {"RL", "RR", "RO", "RU"})
+            single(margin, 0);
+        single("XMAX", xmax);
+        single("XMIN", 0);
+        single("YMAX", MatrixGeometry::WorldHeight);
+        single("YMIN", 0);
+        single("MY", 1);
+        single("MX", 1);
+        return;
+    }
+    for (const char* margin : {"RL", "RR", "RO", "RU"})
+        single(margin, 0);
+    single("XMIN", 0);
+    single("XMAX", xmax);
+    single("YMIN", 0);
+    single("YMAX", MatrixGeometry::WorldHeight);
+    single("MX", 1);
+    single("MY", 1);
+    single("OX", 1);
+    single("OY", -1);
+}
+
+void ComparisonPage::setUpFrame(GuardedSteps& g, clsGRAFIK& diagram, float xmax)
+{
+    g.step([&] {
+        diagram.setEAXEX(0);
+        diagram.setEBOXMIN(false);
+        diagram.setEBOXMAX(false);
+        diagram.setELXMIN(pairList(0, xmax));
+        diagram.setELXDIFF(singleList(xmax));
+        diagram.setELXIT(singleList(1));
+        diagram.setELXGIT(singleList(0));
+        diagram.setELXZL(singleList(0));
+        diagram.setETEXTX(QString());
+        diagram.setESKZX(QString());
+        diagram.setEAXEY(0);
+        diagram.setEBOYMIN(false);
+        diagram.setEBOYMAX(false);
+        diagram.setELYMIN(pairList(0, MatrixGeometry::WorldHeight));
+        diagram.setELYDIFF(singleList(MatrixGeometry::WorldHeight));
+        diagram.setELYIT(singleList(1));
+        diagram.setELYGIT(singleList(0));
+        diagram.setELYZL(singleList(0));
+        diagram.setETEXTY(QString());
+        diagram.setESKZY(QString());
+    });
+    g.step([&] { diagram.LINIENEINSTELLUNGEN(0, 0, 0); });
+    g.step([&] { diagram.SCHRIFTEINSTELLUNGEN(QString(), 0, false, false, false, 0); });
+    g.step([&] { diagram.SKALEN(0); });
+}
+
+void ComparisonPage::line(clsGRAFIK& diagram, float x1, float y1, float x2, float y2)
+{
+    diagram.POLYGON({x1, x2}, {y1, y2}, 0, 0, 0, QString(), 0, 0, 0);
+}
+
+void ComparisonPage::labelColumn(qint16 OBJ, float XDL, float YDO)
+{
+    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_kind.labelErrorTitle});
+    clsGRAFIK* diagram = beginPass(g, ComparisonPicture::Label, OBJ, XDL, YDO, 0, MatrixGeometry::PrintedHeight);
+    if (!diagram)
+        return;
+    writeFrame(g, m_kind.labelDiagram, 54);
+    if (!g.step([&] {
+            diagram->setEID(0);
+            diagram->setEIDOBJEKT(m_kind.labelDiagram);
+            if (OBJ == 0)
+                diagram->setEYBALKEN(m_surfaces.verticalBar());
+            else if (OBJ == 1)
+                diagram->setEYBALKEN(nullptr);
+        }))
+        return;
+    setUpFrame(g, *diagram, 54);
+    if (g.cancelled() || !g.step([&] { diagram->SCHRIFTEINSTELLUNGEN(QString(), 9, false, false, false, 0); }))
+        return;
+
+    for (int row = 0; row < MatrixGeometry::RowCount; ++row) {
+        const float y = MatrixGeometry::textY(row);
+        QString label = QString::fromUtf8(rowLabels[row]);
+        if (row == 13 && m_kind.carriedOut)
+            label = QStringLiteral("Att. Zustandsgrenzen");
+        if (!g.step([&] { diagram->TEXT(1.5f, y, label, 2, 0, 0, 0); }) ||
+            !g.step([&] { line(*diagram, 0.5f, y + 5, 53.0f, y + 5); }))
+            return;
+    }
+    for (const LabelText& text : labelTexts) {
+        if (!text.bothPages && !m_kind.carriedOut)
+            continue;
+        if (!g.step([&] {
+                diagram->TEXT(text.x, MatrixGeometry::textY(text.row), QString::fromUtf8(text.text), 2, 0, text.ARX, 0);
+            }))
+            return;
+    }
+    for (const auto& l : frameLines)
+        if (!g.step([&] { line(*diagram, l[0], l[1], l[2], l[3]); }))
+            return;
+}
+
+void ComparisonPage::matrix(qint16 OBJ, float XDL, float YDO)
+{
+    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_kind.matrixErrorTitle});
+    const MatrixGeometry geometry = this->geometry();
+    const auto XMAX = static_cast<float>(geometry.XMAX());
+    const auto W = static_cast<float>(geometry.W());
+    if (!g.step([&] { m_surfaces.setPictureWidthTwips(ComparisonPicture::Matrix, geometry.pictureWidthTwips()); }))
+        return;
+    clsGRAFIK* diagram = beginPass(g, ComparisonPicture::Matrix, OBJ, XDL, YDO, MatrixGeometry::PrintedWidth,
+                                   MatrixGeometry::PrintedHeight);
+    if (!diagram)
+        return;
+    writeFrame(g, m_kind.matrixDiagram, XMAX);
+    if (!g.step([&] {
+            diagram->setEID(0);
+            diagram->setEIDOBJEKT(m_kind.matrixDiagram);
+            if (OBJ == 0) {
+                diagram->setEYBALKEN(m_surfaces.verticalBar());
+                diagram->setEXBALKEN(m_surfaces.horizontalBar());
+            } else if (OBJ == 1) {
+                diagram->setEYBALKEN(nullptr);
+                diagram->setEXBALKEN(nullptr);
+            }
+        }))
+        return;
+    setUpFrame(g, *diagram, XMAX);
+    if (g.cancelled())
+        return;
+    if (OBJ == 0 && !g.step([&] {
+            QScrollBar* bar = m_surfaces.horizontalBar();
+            m_offset = geometry.horizontalOffset(bar ? bar->value() : 0);
+            m_firstPrinted = geometry.firstPrintedColumn(m_offset);
+        }))
+        return;
+    if (!g.step([&] { diagram->SCHRIFTEINSTELLUNGEN(QString(), 9, false, false, false, 0); }))
+        return;
+
+    for (int r = 1; r <= 223; r += 6)
+        if (!g.step([&] { line(*diagram, 0, float(r + 5), W - 0.5f, float(r + 5)); }))
+            return;
+    const float rules[][4] = {
+        {0, 0, W, 0}, {0, 0.5f, W - 0.5f, 0.5f}, {0, 228.5f, W, 228.5f}, {0, 17.5f, W - 0.5f, 17.5f}, {0, 65.5f, W - 0.5f, 65.5f}};
+    for (const auto& l : rules)
+        if (!g.step([&] { line(*diagram, l[0], l[1], l[2], l[3]); }))
+            return;
+
+    const qint32 n = geometry.samples();
+    const bool printing = OBJ == 1;
+    const qint32 first = printing ? qint32(m_firstPrinted) : 0;
+    const qint32 last = printing ? geometry.lastPrintedColumn(m_firstPrinted) : n - 1;
+    float x = 1.0f;
+    qint32 c = 0;
+    for (qint32 i = first; i <= last; ++i, ++c) {
+        x = MatrixGeometry::cellX(c);
+        drawColumn(g, *diagram, i, c);
+        if (g.cancelled())
+            return;
+        const float rule = float(MatrixGeometry::ColumnWidth) * float(c) + 30.0f;
+        if (!g.step([&] { line(*diagram, rule, 0, rule, 228.5f); }))
+            return;
+    }
+    g.step([&] { line(*diagram, x + 28.5f, 0.5f, x + 28.5f, 228.0f); });
+}
+
+void ComparisonPage::drawColumn(GuardedSteps& g, clsGRAFIK& diagram, qint32 sample, qint32 c)
+{
+    if (!g.step([&] { m_reader->read(m_IDLISTE.at(sample), m_KENLISTE.at(sample), m_column); }))
+        return;
+    const float left = float(MatrixGeometry::ColumnWidth) * float(c);
+    for (const ColumnCell& cell : columnCells(m_column, m_kind.carriedOut)) {
+        const bool goOn = cell.kind == ColumnCell::Kind::Text
+                              ? g.step([&] { diagram.TEXT(left + cell.dx, cell.y, cell.text, 2, 0, 0, 0); })
+                              : g.step([&] { CHECK(left + cell.dx, cell.y, cell.flag); });
+        if (!goOn)
+            return;
+    }
+}
+
+void ComparisonPage::CHECK(float X, float Y, qint16 FLAG)
+{
+    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), QStringLiteral("CHECK")});
+    auto matrix = [&]() -> clsGRAFIK& {
+        if (!m_matrix)
+            throw VbError(ErrorNumber::ObjectRequired);
+        return *m_matrix;
+    };
+    if (!g.step([&] { matrix().POLYGON({X, X, X + 3, X + 3, X}, {Y, Y - 3, Y - 3, Y, Y}, 0, 0, 0, QString(), 0, 0, 0); }))
+        return;
+    if (FLAG != 1)
+        return;
+    if (g.step([&] { matrix().LINIENEINSTELLUNGEN(0, 0.4f, 0); }) &&
+        g.step([&] { matrix().POLYGON({X, X + 1, X + 3}, {Y - 1.5f, Y, Y - 3}, 0, 0, 0, QString(), 0, 0, 0); }))
+        g.step([&] { matrix().LINIENEINSTELLUNGEN(0, 0, 0); });
+}
+
+void ComparisonPage::titleStrip(qint16 OBJ, float XDL, float YDO)
+{
+    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_kind.titleErrorTitle});
+    clsGRAFIK* diagram = beginPass(g, ComparisonPicture::Title, OBJ, XDL, YDO, 0, 0);
+    if (!diagram)
+        return;
+    if (g.step([&] { diagram->SCHRIFTEINSTELLUNGEN(QString(), 9, true, false, false, 0); }))
+        g.step([&] { diagram->TEXT(0.5f, 0.5f, m_kind.title, 2, 0, 0, 0); });
+}
+
+void ComparisonPage::BILD(int picture, qint16 OBJ, float XDL, float YDO)
+{
+    const int base = m_kind.number * 100;
+    if (picture == base + 10)
+        labelColumn(OBJ, XDL, YDO);
+    else if (picture == base + 20)
+        matrix(OBJ, XDL, YDO);
+    else if (picture == base + 30)
+        titleStrip(OBJ, XDL, YDO);
+}
+
+void ComparisonPage::KONTEXT(bool HBOKF, bool HBOKFS, qint32 FARBEMDI, qint32 FARBEPIC)
+{
+    m_surfaces.windowSurface().setBackColor(FARBEMDI);
+    for (ComparisonPicture picture :
+         {ComparisonPicture::Title, ComparisonPicture::Label, ComparisonPicture::Matrix})
+        m_surfaces.picture(picture).setBackColor(FARBEPIC);
+    m_HBOKF = HBOKF;
+    m_HBOKFS = HBOKFS;
+    m_surfaces.windowSurface().cls();
+    if (m_HBOKF)
+        KOPFFUSSAUSGABE(0);
+    labelColumn(0, 0, 0);
+    m_main.processEvents();
+    matrix(0, 0, 0);
+    m_main.processEvents();
+    titleStrip(0, 0, 0);
+    m_main.processEvents();
+}
+
+void ComparisonPage::verticalBarChanged()
+{
+    labelColumn(0, 0, 0);
+    matrix(0, 0, 0);
+}
+
+void ComparisonPage::horizontalBarChanged()
+{
+    matrix(0, 0, 0);
+}
+
+} // namespace plova

@@ -1,0 +1,46 @@
+#include "comparison/ComparisonWindows.h"
+
+namespace plova {
+
+ComparisonWindows::ComparisonWindows(MainServices& main, std::function<void(mdiMSEITE*)> adopt,
+                                     std::function<void()> activated)
+    : m_main(main), m_adopt(std::move(adopt)), m_activated(std::move(activated))
+{
+}
+
+mdiMSEITE* ComparisonWindows::page(const QString& windowName) const
+{
+    const ComparisonPageKind* kind = ComparisonPageKind::byWindowName(windowName);
+    return kind ? m_pages[kind->number - 1].data() : nullptr;
+}
+
+PageWindow* ComparisonWindows::loadPage(const QString& windowName)
+{
+    const ComparisonPageKind* kind = ComparisonPageKind::byWindowName(windowName);
+    if (!kind)
+        return nullptr;
+    QPointer<mdiMSEITE>& slot = m_pages[kind->number - 1];
+    if (slot)
+        return slot.data();
+    auto* page = new mdiMSEITE(m_main, *kind, this);
+    slot = page;
+    if (m_adopt)
+        m_adopt(page);
+    try {
+        page->Form_Load();
+    } catch (...) {
+        // A page whose load failed is not left half loaded.
+        if (slot)
+            slot->deleteLater();
+        throw;
+    }
+    return page;
+}
+
+void ComparisonWindows::pageActivated()
+{
+    if (m_activated)
+        m_activated();
+}
+
+} // namespace plova

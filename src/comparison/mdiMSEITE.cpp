@@ -1,0 +1,400 @@
+#include "comparison/mdiMSEITE.h"
+
+#include "frame/frmKONTEXT.h"
+#include "platform/ErrorBox.h"
+#include "platform/MainServices.h"
+#include "platform/PictureBoxTarget.h"
+#include "platform/PrinterTarget.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+
+#include <memory>
+
+namespace plova {
+
+namespace {
+
+constexpr double mm = TwipsPerMillimetre;
+
+// Shows the hourglass for the lifetime of the guard.
+class Hourglass
+{
+public:
+    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~Hourglass() { QApplication::restoreOverrideCursor(); }
+    Hourglass(const Hourglass&) = delete;
+    Hourglass& operator=(const Hourglass&) = delete;
+};
+
+} // namespace
+
+mdiMSEITE::mdiMSEITE(MainServices& main, const ComparisonPageKind& kind, ComparisonPageHost* host, QWidget* parent)
+    : QWidget(parent), m_main(main), m_host(host), m_page(main, kind, *this), m_surface(new PictureBoxTarget(this)),
+      m_title(new PictureBoxTarget(this)), m_label(new PictureBoxTarget(this)), m_matrix(new PictureBoxTarget(this)),
+      m_vsc(new QScrollBar(Qt::Vertical, m_matrix)), m_hsc(new QScrollBar(Qt::Horizontal, m_matrix))
+{
+    setObjectName(kind.windowName);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setFocusPolicy(Qt::StrongFocus);
+    m_surface->setObjectName(QStringLiteral("surface"));
+    m_title->setObjectName(kind.titlePicture);
+    m_label->setObjectName(kind.labelPicture);
+    m_matrix->setObjectName(kind.matrixPicture);
+    m_vsc->setObjectName(kind.verticalBar);
+    m_hsc->setObjectName(kind.horizontalBar);
+    m_surface->lower();
+    m_surface->installEventFilter(this);
+    m_vsc->hide();
+    m_hsc->hide();
+    connect(m_vsc, &QScrollBar::valueChanged, this, [this] { vscChange(); });
+    connect(m_hsc, &QScrollBar::valueChanged, this, [this] { hscChange(); });
+}
+
+mdiMSEITE::~mdiMSEITE() = default;
+
+void mdiMSEITE::Form_Load()
+{
+    setMaximized();
+    m_title->setGeometryTwips(15 * mm, 30 * mm, 54 * mm, 6 * mm);
+    m_label->setGeometryTwips(15 * mm, 36 * mm, 54 * mm, 124 * mm);
+    m_matrix->setGeometryTwips(69 * mm, 36 * mm, 186 * mm, 124 * mm);
+    m_surface->setGeometryTwips(0, 0, std::max(width(), 1) * 1440.0 / logicalDpiX(),
+                                std::max(height(), 1) * 1440.0 / logicalDpiY());
+    {
+        const QSignalBlocker vertical(m_vsc);
+        const QSignalBlocker horizontal(m_hsc);
+        m_drawing = true;
+        try {
+            m_page.Form_Load();
+        } catch (...) {
+            m_drawing = false;
+            throw;
+        }
+        m_drawing = false;
+    }
+    if (m_page.kind().loadsOtherPage && m_host)
+        m_host->loadPage(m_page.kind().otherWindowName);
+}
+
+void mdiMSEITE::setMaximized()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void mdiMSEITE::showPage()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->show();
+        if (QMdiArea* area = sub->mdiArea())
+            area->setActiveSubWindow(sub);
+    }
+    show();
+    setFocus();
+}
+
+void mdiMSEITE::hidePage()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
+        sub->hide();
+    else
+        hide();
+}
+
+qint32 mdiMSEITE::FARBEMDI() const
+{
+    return m_surface->backColor();
+}
+
+qint32 mdiMSEITE::FARBEPIC() const
+{
+    return m_title->backColor();
+}
+
+void mdiMSEITE::KONTEXT(bool HBOKF, bool HBOKFS, qint32 FARBEMDI, qint32 FARBEPIC)
+{
+    m_drawing = true;
+    const QSignalBlocker vertical(m_vsc);
+    const QSignalBlocker horizontal(m_hsc);
+    m_page.KONTEXT(HBOKF, HBOKFS, FARBEMDI, FARBEPIC);
+    m_drawing = false;
+}
+
+QList<int> mdiMSEITE::pictureNumbers() const
+{
+    const int base = m_page.kind().number * 100;
+    return {base + 10, base + 20, base + 30};
+}
+
+void mdiMSEITE::BILD(int picture, qint16 OBJ, float XDL, float YDO)
+{
+    m_drawing = true;
+    const QSignalBlocker vertical(m_vsc);
+    const QSignalBlocker horizontal(m_hsc);
+    m_page.setPrinter(printer());
+    m_page.BILD(picture, OBJ, XDL, YDO);
+    m_drawing = false;
+}
+
+void mdiMSEITE::KOPFFUSSAUSGABE(qint16 OBJ)
+{
+    m_page.setPrinter(printer());
+    m_page.KOPFFUSSAUSGABE(OBJ);
+}
+
+bool mdiMSEITE::DRUCKEN()
+{
+    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_page.kind().printErrorTitle});
+    // The print command hands in its printer; on its own the page prints on the system's printer.
+    std::unique_ptr<PrinterTarget> own;
+    DrawTarget* target = printer();
+    if (!target && !g.step([&] {
+            own = std::make_unique<PrinterTarget>();
+            target = own.get();
+        }))
+        return false;
+    if (!target)
+        return false;
+    auto* job = dynamic_cast<PrinterTarget*>(target);
+    auto cancel = [&] {
+        if (job)
+            job->killDoc();
+        m_page.setPrinter(printer());
+        return false;
+    };
+    m_page.setPrinter(target);
+    const QSignalBlocker vertical(m_vsc);
+    const QSignalBlocker horizontal(m_hsc);
+    m_drawing = true;
+    const int base = m_page.kind().number * 100;
+    const bool printed =
+        g.step([&] { target->setScaleMode(ScaleMode::Millimetres); }) &&
+        g.step([&] {
+            if (m_page.HBOKF())
+                m_page.KOPFFUSSAUSGABE(1);
+            m_main.processEvents();
+        }) &&
+        g.step([&] {
+            m_page.BILD(base + 10, 1, 0, 4);
+            m_main.processEvents();
+        }) &&
+        g.step([&] {
+            m_page.BILD(base + 20, 1, 0, 4);
+            m_main.processEvents();
+        }) &&
+        g.step([&] {
+            m_page.BILD(base + 30, 1, 0, 5);
+            m_main.processEvents();
+        }) &&
+        g.step([&] {
+            if (job)
+                job->endDoc();
+        });
+    if (!printed) {
+        m_drawing = false;
+        return cancel();
+    }
+    const bool redrawn = g.step([&] {
+        if (m_page.HBOKF())
+            m_page.KOPFFUSSAUSGABE(0);
+    }) && g.step([&] {
+        m_page.BILD(base + 10, 0, 0, 0);
+        m_main.processEvents();
+    }) && g.step([&] {
+        m_page.BILD(base + 20, 0, 0, 0);
+        m_main.processEvents();
+    }) && g.step([&] {
+        m_page.BILD(base + 30, 0, 0, 0);
+        m_main.processEvents();
+    });
+    m_drawing = false;
+    m_page.setPrinter(printer());
+    return redrawn && g.failures() == 0;
+}
+
+DrawTarget& mdiMSEITE::windowSurface()
+{
+    return *m_surface;
+}
+
+QSizeF mdiMSEITE::headerExtent() const
+{
+    // The main window's client area: the MDI area's viewport when the page lives in one.
+    QSize pixels = size();
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto* area = qobject_cast<QMdiArea*>(w)) {
+            pixels = area->viewport()->size();
+            break;
+        }
+    }
+    return {pixels.width() * 25.4 / logicalDpiX(), pixels.height() * 25.4 / logicalDpiY()};
+}
+
+PictureBoxTarget* mdiMSEITE::pictureBox(ComparisonPicture picture) const
+{
+    switch (picture) {
+    case ComparisonPicture::Title:
+        return m_title;
+    case ComparisonPicture::Label:
+        return m_label;
+    case ComparisonPicture::Matrix:
+        return m_matrix;
+    }
+    return m_matrix;
+}
+
+DrawTarget& mdiMSEITE::picture(ComparisonPicture picture)
+{
+    return *pictureBox(picture);
+}
+
+QRectF mdiMSEITE::pictureTwips(ComparisonPicture picture) const
+{
+    const PictureBoxTarget* box = pictureBox(picture);
+    return {box->leftTwips(), box->topTwips(), box->widthTwips(), box->heightTwips()};
+}
+
+void mdiMSEITE::setPictureWidthTwips(ComparisonPicture picture, double width)
+{
+    PictureBoxTarget* box = pictureBox(picture);
+    box->setGeometryTwips(box->leftTwips(), box->topTwips(), width, box->heightTwips());
+}
+
+void mdiMSEITE::switchToOtherPage()
+{
+    if (!m_host)
+        return;
+    PageWindow* other = m_host->loadPage(m_page.kind().otherWindowName);
+    if (!other)
+        return;
+    hidePage();
+    other->setMaximized();
+    other->showPage();
+}
+
+void mdiMSEITE::Form_KeyDown(int KeyCode, int Shift)
+{
+    const bool ctrl = (Shift & 2) != 0;
+    const bool alt = (Shift & 4) != 0;
+    if (KeyCode == m_page.kind().pageKey)
+        switchToOtherPage();
+    if (KeyCode == 27)
+        m_main.stbMAIN_PanelClick(15);
+    if (KeyCode == 81 && alt)
+        m_main.mnuBEENDEN_Click();
+    if (ctrl) {
+        switch (KeyCode) {
+        case 83:
+            m_main.stbMAIN_PanelClick(10);
+            break;
+        case 80:
+            m_main.stbMAIN_PanelClick(11);
+            break;
+        case 67:
+            m_main.stbMAIN_PanelClick(12);
+            break;
+        case 87:
+            m_main.stbMAIN_PanelClick(13);
+            break;
+        case 65:
+            m_main.stbMAIN_PanelClick(14);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void mdiMSEITE::Form_Click()
+{
+    frmKONTEXT::showFor(*this, m_main);
+}
+
+void mdiMSEITE::Form_Activate()
+{
+    if (m_host)
+        m_host->pageActivated();
+}
+
+void mdiMSEITE::vscChange()
+{
+    if (m_drawing)
+        return;
+    const Hourglass hourglass;
+    m_drawing = true;
+    const QSignalBlocker vertical(m_vsc);
+    const QSignalBlocker horizontal(m_hsc);
+    m_page.verticalBarChanged();
+    m_drawing = false;
+}
+
+void mdiMSEITE::hscChange()
+{
+    if (m_drawing)
+        return;
+    const Hourglass hourglass;
+    m_drawing = true;
+    const QSignalBlocker vertical(m_vsc);
+    const QSignalBlocker horizontal(m_hsc);
+    m_page.horizontalBarChanged();
+    m_drawing = false;
+}
+
+void mdiMSEITE::keyPressEvent(QKeyEvent* event)
+{
+    // Key codes as the page handles them: letters upper case, PageUp 33, PageDown 34, Esc 27.
+    int code = 0;
+    switch (event->key()) {
+    case Qt::Key_PageUp:
+        code = 33;
+        break;
+    case Qt::Key_PageDown:
+        code = 34;
+        break;
+    case Qt::Key_Escape:
+        code = 27;
+        break;
+    default:
+        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
+            code = event->key();
+        break;
+    }
+    int shift = 0;
+    if (event->modifiers() & Qt::ShiftModifier)
+        shift |= 1;
+    if (event->modifiers() & Qt::ControlModifier)
+        shift |= 2;
+    if (event->modifiers() & Qt::AltModifier)
+        shift |= 4;
+    if (code != 0)
+        Form_KeyDown(code, shift);
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void mdiMSEITE::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // The surface keeps what is drawn on it; it only grows with the window.
+    const double w = width() * 1440.0 / logicalDpiX();
+    const double h = height() * 1440.0 / logicalDpiY();
+    if (w > m_surface->widthTwips() || h > m_surface->heightTwips())
+        m_surface->setGeometryTwips(0, 0, std::max(w, m_surface->widthTwips()), std::max(h, m_surface->heightTwips()));
+}
+
+bool mdiMSEITE::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_surface && event->type() == QEvent::MouseButtonPress) {
+        Form_Click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace plova
