@@ -103,8 +103,8 @@ const LabelText labelTexts[] = {
     {36, 51.5f, "k [m/s]", 2, false},
 };
 
-const float frameLines[][4] = {{0, 0, 53.5f, 0},         {0.5f, 0.5f, 53.0f, 0.5f},   {53.5f, 0.5f, 53.5f, 228.0f},
-                               {53.0f, 0.5f, 53.0f, 228}, {0, 0, 0, 228.5f},           {0.5f, 0.5f, 0.5f, 228.0f},
+const float frameLines[][4] = {{0, 0, 53.5f, 0},           {0.5f, 0.5f, 53.0f, 0.5f},   {53.5f, 0.5f, 53.5f, 228.0f},
+                               {53.0f, 0.5f, 53.0f, 228},  {0, 0, 0, 228.5f},           {0.5f, 0.5f, 0.5f, 228.0f},
                                {0, 228.5f, 53.5f, 228.5f}, {0.5f, 17.5f, 53.0f, 17.5f}, {0.5f, 65.5f, 53.0f, 65.5f}};
 
 Variant singleList(float a)
@@ -121,8 +121,7 @@ Variant pairList(float a, float b)
 
 ComparisonPage::ComparisonPage(MainServices& main, const ComparisonPageKind& kind, ComparisonSurfaces& surfaces)
     : m_main(main), m_kind(kind), m_surfaces(surfaces)
-{
-}
+{}
 
 ComparisonPage::~ComparisonPage() = default;
 
@@ -196,37 +195,35 @@ void ComparisonPage::KOPFFUSSAUSGABE(qint16 OBJ)
             throw VbError(ErrorNumber::ObjectRequired);
         return *m_header;
     };
-    const bool done =
-        g.step([&] {
-            if (OBJ == 0) {
-                ComparisonSurfaces* surfaces = &m_surfaces;
-                k().setAUSGABEOBJEKT(&m_surfaces.windowSurface(), [surfaces] { return surfaces->headerExtent(); });
-            } else if (OBJ == 1) {
-                if (!m_printer)
-                    throw VbError(ErrorNumber::ObjectRequired);
-                k().setAUSGABEOBJEKT(m_printer, m_printer);
-            }
-        }) &&
-        g.step([&] { k().setBEARBEITER(m_main.BEARBEITER()); }) &&
-        g.step([&] { k().setCOPYRIGHT(environment.legalCopyright()); }) &&
-        g.step([&] { k().setEBOKFS(m_HBOKFS); }) && g.step([&] {
-            QList<Variant> identifications;
-            for (const QString& ken : m_KENLISTE)
-                identifications.append(Variant(ken));
-            k().setKENNZEICHNUNG(Variant(identifications));
-        }) &&
-        g.step([&] { k().setDATUM(Clock::now()); }) && g.step([&] { k().setKOMMENTAR(m_comment); }) &&
-        g.step([&] { k().setRANDABSTAND(QString(), 15.0f); }) && g.step([&] {
-            if (OBJ == 0) {
-                k().setRANDABSTAND(QStringLiteral("oben"), 7.5f);
-                k().setRANDABSTAND(QStringLiteral("unten"), 7.5f);
-            }
-        }) &&
-        g.step([&] { k().setSEITE(qint16(m_kind.number)); }) && g.step([&] { k().setSEITENANZAHL(2); }) &&
-        g.step([&] { k().setPROGRAMMIERER(environment.legalTrademarks()); }) &&
-        g.step([&] { k().setPROJEKT(m_main.PROJEKT()); }) &&
-        g.step([&] { k().setUEBERSCHRIFT(environment.productName()); }) &&
-        g.step([&] { k().setUHRZEIT(Clock::now()); }) && g.step([&] { k().setSPRACHE(3); });
+    const bool done = g.step([&] {
+        if (OBJ == 0) {
+            ComparisonSurfaces* surfaces = &m_surfaces;
+            k().setAUSGABEOBJEKT(&m_surfaces.windowSurface(), [surfaces] { return surfaces->headerExtent(); });
+        } else if (OBJ == 1) {
+            if (!m_printer)
+                throw VbError(ErrorNumber::ObjectRequired);
+            k().setAUSGABEOBJEKT(m_printer, m_printer);
+        }
+    }) && g.step([&] { k().setBEARBEITER(m_main.BEARBEITER()); }) &&
+                      g.step([&] { k().setCOPYRIGHT(environment.legalCopyright()); }) &&
+                      g.step([&] { k().setEBOKFS(m_HBOKFS); }) && g.step([&] {
+                          QList<Variant> identifications;
+                          for (const QString& ken : m_KENLISTE)
+                              identifications.append(Variant(ken));
+                          k().setKENNZEICHNUNG(Variant(identifications));
+                      }) &&
+                      g.step([&] { k().setDATUM(Clock::now()); }) && g.step([&] { k().setKOMMENTAR(m_comment); }) &&
+                      g.step([&] { k().setRANDABSTAND(QString(), 15.0f); }) && g.step([&] {
+                          if (OBJ == 0) {
+                              k().setRANDABSTAND(QStringLiteral("oben"), 7.5f);
+                              k().setRANDABSTAND(QStringLiteral("unten"), 7.5f);
+                          }
+                      }) &&
+                      g.step([&] { k().setSEITE(qint16(m_kind.number)); }) && g.step([&] { k().setSEITENANZAHL(2); }) &&
+                      g.step([&] { k().setPROGRAMMIERER(environment.legalTrademarks()); }) &&
+                      g.step([&] { k().setPROJEKT(m_main.PROJEKT()); }) &&
+                      g.step([&] { k().setUEBERSCHRIFT(environment.productName()); }) &&
+                      g.step([&] { k().setUHRZEIT(Clock::now()); }) && g.step([&] { k().setSPRACHE(3); });
     if (done)
         g.step([&] { k().KOPFFUSSZEILE(); });
 }
@@ -260,8 +257,7 @@ clsGRAFIK* ComparisonPage::beginPass(GuardedSteps& g, ComparisonPicture picture,
             diagram.setEXDL(static_cast<float>(place.left() / TwipsPerMillimetre) + XDL);
             diagram.setEYDO(static_cast<float>(place.top() / TwipsPerMillimetre) + YDO);
             diagram.setELX(printedWidth > 0 ? printedWidth : static_cast<float>(place.width() / TwipsPerMillimetre));
-            diagram.setELY(printedHeight > 0 ? printedHeight
-                                             : static_cast<float>(place.height() / TwipsPerMillimetre));
+            diagram.setELY(printedHeight > 0 ? printedHeight : static_cast<float>(place.height() / TwipsPerMillimetre));
         }
     });
     return placed ? &diagram : nullptr;
@@ -418,8 +414,11 @@ void ComparisonPage::matrix(qint16 OBJ, float XDL, float YDO)
     for (int r = 1; r <= 223; r += 6)
         if (!g.step([&] { line(*diagram, 0, float(r + 5), W - 0.5f, float(r + 5)); }))
             return;
-    const float rules[][4] = {
-        {0, 0, W, 0}, {0, 0.5f, W - 0.5f, 0.5f}, {0, 228.5f, W, 228.5f}, {0, 17.5f, W - 0.5f, 17.5f}, {0, 65.5f, W - 0.5f, 65.5f}};
+    const float rules[][4] = {{0, 0, W, 0},
+                              {0, 0.5f, W - 0.5f, 0.5f},
+                              {0, 228.5f, W, 228.5f},
+                              {0, 17.5f, W - 0.5f, 17.5f},
+                              {0, 65.5f, W - 0.5f, 65.5f}};
     for (const auto& l : rules)
         if (!g.step([&] { line(*diagram, l[0], l[1], l[2], l[3]); }))
             return;
@@ -464,12 +463,15 @@ void ComparisonPage::CHECK(float X, float Y, qint16 FLAG)
             throw VbError(ErrorNumber::ObjectRequired);
         return *m_matrix;
     };
-    if (!g.step([&] { matrix().POLYGON({X, X, X + 3, X + 3, X}, {Y, Y - 3, Y - 3, Y, Y}, 0, 0, 0, QString(), 0, 0, 0); }))
+    if (!g.step([&] {
+            matrix().POLYGON({X, X, X + 3, X + 3, X}, {Y, Y - 3, Y - 3, Y, Y}, 0, 0, 0, QString(), 0, 0, 0);
+        }))
         return;
     if (FLAG != 1)
         return;
-    if (g.step([&] { matrix().LINIENEINSTELLUNGEN(0, 0.4f, 0); }) &&
-        g.step([&] { matrix().POLYGON({X, X + 1, X + 3}, {Y - 1.5f, Y, Y - 3}, 0, 0, 0, QString(), 0, 0, 0); }))
+    if (g.step([&] { matrix().LINIENEINSTELLUNGEN(0, 0.4f, 0); }) && g.step([&] {
+            matrix().POLYGON({X, X + 1, X + 3}, {Y - 1.5f, Y, Y - 3}, 0, 0, 0, QString(), 0, 0, 0);
+        }))
         g.step([&] { matrix().LINIENEINSTELLUNGEN(0, 0, 0); });
 }
 
@@ -497,8 +499,7 @@ void ComparisonPage::BILD(int picture, qint16 OBJ, float XDL, float YDO)
 void ComparisonPage::KONTEXT(bool HBOKF, bool HBOKFS, qint32 FARBEMDI, qint32 FARBEPIC)
 {
     m_surfaces.windowSurface().setBackColor(FARBEMDI);
-    for (ComparisonPicture picture :
-         {ComparisonPicture::Title, ComparisonPicture::Label, ComparisonPicture::Matrix})
+    for (ComparisonPicture picture : {ComparisonPicture::Title, ComparisonPicture::Label, ComparisonPicture::Matrix})
         m_surfaces.picture(picture).setBackColor(FARBEPIC);
     m_HBOKF = HBOKF;
     m_HBOKFS = HBOKFS;

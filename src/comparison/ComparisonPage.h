@@ -83,8 +83,8 @@ public:
 
 private:
     // Sets a diagram up for a pass: new diagram for OBJ 0 or 1, its target and offsets.
-    clsGRAFIK* beginPass(GuardedSteps& g, ComparisonPicture picture, qint16 OBJ, float XDL, float YDO, float printedWidth,
-                         float printedHeight);
+    clsGRAFIK* beginPass(GuardedSteps& g, ComparisonPicture picture, qint16 OBJ, float XDL, float YDO,
+                         float printedWidth, float printedHeight);
     // Writes a picture's coordinate frame into its G0 row.
     void writeFrame(GuardedSteps& g, qint16 diagram, float xmax);
     // Axes and automatic ranges off, thinnest black line, default font, frame from G0.

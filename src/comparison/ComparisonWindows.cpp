@@ -1,12 +1,25 @@
 #include "comparison/ComparisonWindows.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
 namespace plova {
 
 ComparisonWindows::ComparisonWindows(MainServices& main, std::function<void(mdiMSEITE*)> adopt,
                                      std::function<void()> activated)
     : m_main(main), m_adopt(std::move(adopt)), m_activated(std::move(activated))
-{
-}
+{}
+
+ComparisonWindows::ComparisonWindows(MainServices& main, QMdiArea* area, std::function<void()> activated)
+    : ComparisonWindows(
+          main,
+          [area](mdiMSEITE* page) {
+              QMdiSubWindow* window = area->addSubWindow(page, Qt::FramelessWindowHint);
+              window->setAttribute(Qt::WA_DeleteOnClose);
+              window->hide();
+          },
+          std::move(activated))
+{}
 
 mdiMSEITE* ComparisonWindows::page(const QString& windowName) const
 {

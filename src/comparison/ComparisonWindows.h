@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QMdiArea;
+
 namespace plova {
 
 // The two comparison page windows of a run: creates a page when it is asked for and not loaded,
@@ -15,6 +17,8 @@ class ComparisonWindows : public ComparisonPageHost
 public:
     // adopt puts a new page window into the main window; activated runs when a page becomes active.
     ComparisonWindows(MainServices& main, std::function<void(mdiMSEITE*)> adopt, std::function<void()> activated = {});
+    // Pages go into the MDI area as captionless child windows, hidden until a command shows them.
+    ComparisonWindows(MainServices& main, QMdiArea* area, std::function<void()> activated = {});
 
     PageWindow* loadPage(const QString& windowName) override;
     void pageActivated() override;

@@ -7,8 +7,7 @@ namespace plova {
 
 SampleColumnReader::SampleColumnReader(clsDATEN& E2, clsDATEN& E3, clsDATEN& E4, clsDATEN* E5)
     : m_E2(E2), m_E3(E3), m_E4(E4), m_E5(E5)
-{
-}
+{}
 
 QString SampleColumnReader::readText(clsDATEN& data, const QString& SPV)
 {
@@ -81,11 +80,11 @@ void SampleColumnReader::read(qint32 ID, const QString& KEN, SampleColumn& colum
         auto flag = [&](const QString& code) {
             column.flags[static_cast<std::size_t>(*testCodeIndex(code))] = readInteger(m_E2, code);
         };
-        for (const QString& code : {QStringLiteral("SA"), QStringLiteral("AR"), QStringLiteral("ATT"),
-                                    QStringLiteral("GV"), QStringLiteral("GVD"), QStringLiteral("TD"),
-                                    QStringLiteral("WG"), QStringLiteral("FD"), QStringLiteral("LL"),
-                                    QStringLiteral("PV"), QStringLiteral("RV"), QStringLiteral("KSVO"),
-                                    QStringLiteral("KSVM")})
+        for (const QString& code :
+             {QStringLiteral("SA"), QStringLiteral("AR"), QStringLiteral("ATT"), QStringLiteral("GV"),
+              QStringLiteral("GVD"), QStringLiteral("TD"), QStringLiteral("WG"), QStringLiteral("FD"),
+              QStringLiteral("LL"), QStringLiteral("PV"), QStringLiteral("RV"), QStringLiteral("KSVO"),
+              QStringLiteral("KSVM")})
             flag(code);
         column.SIKO = readSingle(m_E2, QStringLiteral("SIKO"));
         flag(QStringLiteral("ED"));

@@ -59,11 +59,13 @@ mdiMSEITE::~mdiMSEITE() = default;
 void mdiMSEITE::Form_Load()
 {
     setMaximized();
-    m_title->setGeometryTwips(15 * mm, 30 * mm, 54 * mm, 6 * mm);
-    m_label->setGeometryTwips(15 * mm, 36 * mm, 54 * mm, 124 * mm);
-    m_matrix->setGeometryTwips(69 * mm, 36 * mm, 186 * mm, 124 * mm);
-    m_surface->setGeometryTwips(0, 0, std::max(width(), 1) * 1440.0 / logicalDpiX(),
-                                std::max(height(), 1) * 1440.0 / logicalDpiY());
+    placePicture(ComparisonPicture::Title, {15 * mm, 30 * mm, 54 * mm, 6 * mm});
+    placePicture(ComparisonPicture::Label, {15 * mm, 30 * mm + 6 * mm, 54 * mm, 124 * mm});
+    placePicture(ComparisonPicture::Matrix, {54 * mm + 15 * mm, 36 * mm, 186 * mm, 124 * mm});
+    // The surface covers the client area even while the page is loaded hidden and not yet sized.
+    const QSizeF extent = headerExtent();
+    m_surface->setGeometryTwips(0, 0, std::max(width() * 1440.0 / logicalDpiX(), extent.width() * mm),
+                                std::max(height() * 1440.0 / logicalDpiY(), extent.height() * mm));
     {
         const QSignalBlocker vertical(m_vsc);
         const QSignalBlocker horizontal(m_hsc);
@@ -82,10 +84,12 @@ void mdiMSEITE::Form_Load()
 
 void mdiMSEITE::setMaximized()
 {
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
-        sub->setWindowState(sub->windowState() | Qt::WindowMaximized);
-    else
-        setWindowState(windowState() | Qt::WindowMaximized);
+    // Maximising does not show a page that is loaded hidden.
+    QWidget* window = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    const bool hidden = window->isHidden();
+    window->setWindowState(window->windowState() | Qt::WindowMaximized);
+    if (hidden)
+        window->hide();
 }
 
 void mdiMSEITE::showPage()
@@ -173,29 +177,23 @@ bool mdiMSEITE::DRUCKEN()
     const QSignalBlocker horizontal(m_hsc);
     m_drawing = true;
     const int base = m_page.kind().number * 100;
-    const bool printed =
-        g.step([&] { target->setScaleMode(ScaleMode::Millimetres); }) &&
-        g.step([&] {
-            if (m_page.HBOKF())
-                m_page.KOPFFUSSAUSGABE(1);
-            m_main.processEvents();
-        }) &&
-        g.step([&] {
-            m_page.BILD(base + 10, 1, 0, 4);
-            m_main.processEvents();
-        }) &&
-        g.step([&] {
-            m_page.BILD(base + 20, 1, 0, 4);
-            m_main.processEvents();
-        }) &&
-        g.step([&] {
-            m_page.BILD(base + 30, 1, 0, 5);
-            m_main.processEvents();
-        }) &&
-        g.step([&] {
-            if (job)
-                job->endDoc();
-        });
+    const bool printed = g.step([&] { target->setScaleMode(ScaleMode::Millimetres); }) && g.step([&] {
+        if (m_page.HBOKF())
+            m_page.KOPFFUSSAUSGABE(1);
+        m_main.processEvents();
+    }) && g.step([&] {
+        m_page.BILD(base + 10, 1, 0, 4);
+        m_main.processEvents();
+    }) && g.step([&] {
+        m_page.BILD(base + 20, 1, 0, 4);
+        m_main.processEvents();
+    }) && g.step([&] {
+        m_page.BILD(base + 30, 1, 0, 5);
+        m_main.processEvents();
+    }) && g.step([&] {
+        if (job)
+            job->endDoc();
+    });
     if (!printed) {
         m_drawing = false;
         return cancel();
@@ -256,14 +254,20 @@ DrawTarget& mdiMSEITE::picture(ComparisonPicture picture)
 
 QRectF mdiMSEITE::pictureTwips(ComparisonPicture picture) const
 {
-    const PictureBoxTarget* box = pictureBox(picture);
-    return {box->leftTwips(), box->topTwips(), box->widthTwips(), box->heightTwips()};
+    return m_places[int(picture)];
+}
+
+void mdiMSEITE::placePicture(ComparisonPicture picture, const QRectF& twips)
+{
+    m_places[int(picture)] = twips;
+    pictureBox(picture)->setGeometryTwips(twips.left(), twips.top(), twips.width(), twips.height());
 }
 
 void mdiMSEITE::setPictureWidthTwips(ComparisonPicture picture, double width)
 {
-    PictureBoxTarget* box = pictureBox(picture);
-    box->setGeometryTwips(box->leftTwips(), box->topTwips(), width, box->heightTwips());
+    QRectF place = m_places[int(picture)];
+    place.setWidth(width);
+    placePicture(picture, place);
 }
 
 void mdiMSEITE::switchToOtherPage()

@@ -35,8 +35,7 @@ class mdiMSEITE : public QWidget, public ReportPage, public ComparisonSurfaces
     Q_OBJECT
 
 public:
-    mdiMSEITE(MainServices& main, const ComparisonPageKind& kind, ComparisonPageHost* host,
-              QWidget* parent = nullptr);
+    mdiMSEITE(MainServices& main, const ComparisonPageKind& kind, ComparisonPageHost* host, QWidget* parent = nullptr);
     ~mdiMSEITE() override;
 
     // Lays the pictures out and runs the page's load (ComparisonPage::Form_Load), then, on page 1,
@@ -87,6 +86,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void placePicture(ComparisonPicture picture, const QRectF& twips);
     // Shows the other comparison page maximised in place of this one.
     void switchToOtherPage();
 
@@ -99,6 +99,8 @@ private:
     PictureBoxTarget* m_matrix;
     QScrollBar* m_vsc;
     QScrollBar* m_hsc;
+    // The pictures' places as laid out, twips: the paper takes them unrounded by the screen's pixels.
+    QRectF m_places[3];
     // Bars moved by the drawing itself (shown, hidden, reset) do not redraw again.
     bool m_drawing = false;
 };

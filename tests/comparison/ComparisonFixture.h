@@ -24,13 +24,15 @@ public:
 
     void addSample(qint32 id, const QString& ken, bool active, const QString& kom = {})
     {
-        db().execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (?,?,?,?)"),
-                     {Variant(id), Variant(ken), kom.isEmpty() ? Variant::null() : Variant(kom), Variant(active ? 1 : 0)});
+        db().execute(
+            QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (?,?,?,?)"),
+            {Variant(id), Variant(ken), kom.isEmpty() ? Variant::null() : Variant(kom), Variant(active ? 1 : 0)});
     }
     // One value of a sample's row in E2 or E5; the row is added when it is missing.
     void set(const QString& table, qint32 id, const QString& column, const Variant& value)
     {
-        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [ID]=?").arg(table), {Variant(id)}).toLong() == 0)
+        if (db().scalar(QStringLiteral("SELECT COUNT(*) FROM [%1] WHERE [ID]=?").arg(table), {Variant(id)}).toLong() ==
+            0)
             db().execute(QStringLiteral("INSERT INTO [%1] ([ID]) VALUES (?)").arg(table), {Variant(id)});
         db().execute(QStringLiteral("UPDATE [%1] SET [%2]=? WHERE [ID]=?").arg(table, column), {value, Variant(id)});
     }

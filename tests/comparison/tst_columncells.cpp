@@ -137,13 +137,13 @@ void TestColumnCells::cellContents_data()
     QTest::newRow("DLVFI 0, DLVKI 10") << both(e2("DLVFI", Variant(0.0)), e2("DLVKI", Variant(10.0))) << 34
                                        << QStringLiteral("0, 10");
     QTest::newRow("both gradients 0") << both(e2("DLVFI", Variant(0.0)), e2("DLVKI", Variant(0.0))) << 34 << QString();
-    QTest::newRow("shear stages 50, 100, 200") << stages("E3", {{0, 50}, {1, 100}, {2, 200}}) << 27
-                                               << QStringLiteral("50, 100, 200");
+    QTest::newRow("shear stages 50, 100, 200")
+        << stages("E3", {{0, 50}, {1, 100}, {2, 200}}) << 27 << QStringLiteral("50, 100, 200");
     QTest::newRow("four shear stages") << stages("E3", {{0, 50}, {1, 100}, {2, 200}, {3, 400}}) << 27
                                        << QStringLiteral("50, 100, 200 ... ");
     QTest::newRow("one shear stage") << stages("E3", {{0, 50}}) << 27 << QStringLiteral("50");
-    QTest::newRow("shear stages 0 and 2 only") << stages("E3", {{0, 50}, {2, 200}}) << 27
-                                               << QStringLiteral("50, 0, 200");
+    QTest::newRow("shear stages 0 and 2 only")
+        << stages("E3", {{0, 50}, {2, 200}}) << 27 << QStringLiteral("50, 0, 200");
     QTest::newRow("shear stage 0 with SI 0") << stages("E3", {{0, 0}, {1, 100}}) << 27 << QString();
     QTest::newRow("no shear stages") << stages("E3", {}) << 27 << QString();
     QTest::newRow("triaxial stages") << stages("E4", {{0, 100}, {1, 200}}) << 30 << QStringLiteral("100, 200");
@@ -200,7 +200,7 @@ void TestColumnCells::carriedOutFlagsAndResults()
     f.set(QStringLiteral("E2"), 4, QStringLiteral("SA"), Variant(1)); // planned only: not on page 2
     f.set(QStringLiteral("E5"), 4, QStringLiteral("AR"), Variant(1));
     f.set(QStringLiteral("E5"), 4, QStringLiteral("TAR"), Variant("U 68 %"));
-    f.set(QStringLiteral("E5"), 4, QStringLiteral("ATT"), Variant(1)); // ticked without a result text
+    f.set(QStringLiteral("E5"), 4, QStringLiteral("ATT"), Variant(1));       // ticked without a result text
     f.set(QStringLiteral("E5"), 4, QStringLiteral("TGV"), Variant("3,1 %")); // text without the flag
     f.set(QStringLiteral("E5"), 4, QStringLiteral("TD"), Variant(2));
     f.set(QStringLiteral("E5"), 4, QStringLiteral("WG"), Variant(-1));
