@@ -265,13 +265,12 @@ clsGRAFIK* ComparisonPage::beginPass(GuardedSteps& g, ComparisonPicture picture,
 
 void ComparisonPage::writeFrame(GuardedSteps& g, qint16 diagram, float xmax)
 {
-    const QString key = QStringLiteral("IDOBJEKT");
-    const Variant number(diagram);
+    const Where key{.SPI1 = QStringLiteral("IDOBJEKT"), .SPI1W = Variant(diagram)};
     auto single = [&](const char* column, float value) {
-        g.step([&] { m_G0->DVTS(QString::fromLatin1(column), value, key, number); });
+        g.step([&] { m_G0->DVTS(QString::fromLatin1(column), value, key); });
     };
     auto integer = [&](const char* column, qint16 value) {
-        g.step([&] { m_G0->DVTI(QString::fromLatin1(column), value, key, number); });
+        g.step([&] { m_G0->DVTI(QString::fromLatin1(column), value, key); });
     };
     if (diagram == m_kind.labelDiagram) {
         integer("OX", 1);

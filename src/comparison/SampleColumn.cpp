@@ -53,11 +53,11 @@ QList<float> SampleColumnReader::readStages(clsDATEN& stages)
     std::int16_t first = 0;
     std::int16_t last = 0;
     std::int16_t count = 0;
-    stages.Index(first, last, count, QStringLiteral("NR"));
+    stages.Index(first, last, count, {.SPI1 = QStringLiteral("NR")});
     QList<float> values;
     for (qint32 k = 0; k <= last; ++k) {
         float value = 0.0f;
-        stages.DTVS(QStringLiteral("SI"), value, QStringLiteral("NR"), Variant(k));
+        stages.DTVS(QStringLiteral("SI"), value, {.SPI1 = QStringLiteral("NR"), .SPI1W = Variant(k)});
         values.append(value);
     }
     return values;
