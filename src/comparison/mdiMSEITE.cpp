@@ -5,8 +5,8 @@
 #include "platform/MainServices.h"
 #include "platform/PictureBoxTarget.h"
 #include "platform/PrinterTarget.h"
+#include "platform/WaitPointer.h"
 
-#include <QApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -19,16 +19,6 @@ namespace plova {
 namespace {
 
 constexpr double mm = TwipsPerMillimetre;
-
-// Shows the hourglass for the lifetime of the guard.
-class Hourglass
-{
-public:
-    Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    Hourglass(const Hourglass&) = delete;
-    Hourglass& operator=(const Hourglass&) = delete;
-};
 
 } // namespace
 
@@ -330,7 +320,7 @@ void mdiMSEITE::vscChange()
 {
     if (m_drawing)
         return;
-    const Hourglass hourglass;
+    const WaitPointer hourglass;
     m_drawing = true;
     const QSignalBlocker vertical(m_vsc);
     const QSignalBlocker horizontal(m_hsc);
@@ -342,7 +332,7 @@ void mdiMSEITE::hscChange()
 {
     if (m_drawing)
         return;
-    const Hourglass hourglass;
+    const WaitPointer hourglass;
     m_drawing = true;
     const QSignalBlocker vertical(m_vsc);
     const QSignalBlocker horizontal(m_hsc);

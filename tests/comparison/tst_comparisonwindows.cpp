@@ -203,7 +203,7 @@ void TestComparisonWindows::contextDialogFromAClick()
     QVERIFY(page->HBOKF());
     QVERIFY(!page->HBOKFS());
     page->Form_Click();
-    frmKONTEXT* dialog = frmKONTEXT::loaded();
+    frmKONTEXT* dialog = frmKONTEXT::loaded(f.main);
     QVERIFY(dialog);
     QCOMPARE(dialog->rules().BOKFTag(), QStringLiteral("1"));
     QCOMPARE(dialog->rules().BOKFSTag(), QStringLiteral("0"));
