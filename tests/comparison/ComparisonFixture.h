@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Connection.h"
 #include "FakeMainServices.h"
-#include "Variant.h"
+#include "platform/Connection.h"
+#include "platform/Variant.h"
 
 #include <QLocale>
 #include <QTemporaryDir>
