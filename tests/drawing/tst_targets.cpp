@@ -225,7 +225,7 @@ void TestTargets::printWritesFromTheCellTopAndAdvances()
     target.print(QStringLiteral("Probe"));
     QCOMPARE(target.currentX(), 15 + width);
     QCOMPARE(target.currentY(), 25.0);
-    const DrawPrimitive& text = target.texts().first();
+    const DrawPrimitive text = target.texts().first();
     QCOMPARE(text.p1, QPointF(15, 25));
     QCOMPARE(text.text, QStringLiteral("Probe"));
     QCOMPARE(text.font.size, 10.0);
