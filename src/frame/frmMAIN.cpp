@@ -85,12 +85,16 @@ void frmMAIN::buildMenus()
         m_menuItems.insert(item.name, action);
     }
 
-    connect(menuItem(QStringLiteral("mnuSCHLIESSEN")), &QAction::triggered, this, [this] { mnuSCHLIESSEN_Click(); });
-    connect(menuItem(QStringLiteral("mnuSPEICHERN")), &QAction::triggered, this, [this] { mnuSPEICHERN_Click(); });
-    connect(menuItem(QStringLiteral("mnuBEENDEN")), &QAction::triggered, this, [this] { mnuBEENDEN_Click(); });
+    connect(menuItem(QStringLiteral("mnuSCHLIESSEN")), &QAction::triggered, this,
+            [this] { whenStarted([this] { mnuSCHLIESSEN_Click(); }); });
+    connect(menuItem(QStringLiteral("mnuSPEICHERN")), &QAction::triggered, this,
+            [this] { whenStarted([this] { mnuSPEICHERN_Click(); }); });
+    connect(menuItem(QStringLiteral("mnuBEENDEN")), &QAction::triggered, this,
+            [this] { whenStarted([this] { mnuBEENDEN_Click(); }); });
     connect(menuItem(QStringLiteral("mnuKOMPRIMIEREN")), &QAction::triggered, this,
-            [this] { mnuKOMPRIMIEREN_Click(); });
-    connect(menuItem(QStringLiteral("mnuINFO")), &QAction::triggered, this, [this] { mnuINFO_Click(); });
+            [this] { whenStarted([this] { mnuKOMPRIMIEREN_Click(); }); });
+    connect(menuItem(QStringLiteral("mnuINFO")), &QAction::triggered, this,
+            [this] { whenStarted([this] { mnuINFO_Click(); }); });
 }
 
 void frmMAIN::buildStatusBar()
@@ -178,8 +182,9 @@ void frmMAIN::setMenuCommand(const QString& item, std::function<void()> command)
         return;
     disconnect(m_menuCommands.take(item));
     if (command)
-        m_menuCommands.insert(item, connect(action, &QAction::triggered, this,
-                                            [this, command = std::move(command)] { runCommand(command); }));
+        m_menuCommands.insert(item, connect(action, &QAction::triggered, this, [this, command = std::move(command)] {
+                                  whenStarted([this, command] { runCommand(command); });
+                              }));
 }
 
 void frmMAIN::runCommand(const std::function<void()>& command)

@@ -146,6 +146,10 @@ private:
     // Runs an installed command; an error that escapes it gets the program's box.
     void runCommand(const std::function<void()>& command);
 
+    StartUpResult runStartUp();
+    // Runs input at once, or after the start-up when it is still running.
+    void whenStarted(std::function<void()> input);
+
     // Start-up steps after the language.
     void handBackToFrameProgram();
     StartUpResult endStartUp(const QString& message);
@@ -197,6 +201,9 @@ private:
     QPointer<SessionEnd> m_sessionEnd;
     // close() comes from the program's own code (unload mode 1), not from the close box.
     bool m_closingByCode = false;
+    // The start-up is running; input that reaches the window meanwhile is held until it has finished.
+    bool m_starting = false;
+    QList<std::function<void()>> m_heldInput;
     bool m_unloaded = false;
     // Another run of the program for this user holds the working copy: this start ends.
     bool m_anotherRunOwnsWorkingCopy = false;

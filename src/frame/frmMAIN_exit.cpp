@@ -106,6 +106,12 @@ void frmMAIN::closeEvent(QCloseEvent* event)
 {
     const UnloadMode mode = m_closingByCode ? UnloadMode::Code : UnloadMode::ControlMenu;
     m_closingByCode = false;
+    if (m_starting) {
+        // Closed while the start-up runs: the close follows once it has finished, with its questions.
+        event->ignore();
+        m_heldInput.append([this, mode] { mode == UnloadMode::Code ? closeByCode() : (void)close(); });
+        return;
+    }
     // Before the start-up reached the working copy there is nothing of this run to hand back.
     if (m_unloaded || !m_workingCopy || !m_workingCopy->isLocked()) {
         event->accept();

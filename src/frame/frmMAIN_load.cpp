@@ -13,9 +13,13 @@
 #include "platform/ErrorBox.h"
 #include "platform/RecordSet.h"
 
+#include <QCoreApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 namespace plova {
 
@@ -42,6 +46,37 @@ QString frmMAIN::shortenedProjectPath(const QString& path)
 }
 
 StartUpResult frmMAIN::MDIForm_Load()
+{
+    // What reaches the window meanwhile (a menu item, the close box) would act on a half-made
+    // start: it waits until the start-up has finished.
+    m_starting = true;
+    StartUpResult result = runStartUp();
+    m_starting = false;
+    if (!result.running) {
+        m_heldInput.clear();
+        return result;
+    }
+    // A running program always has its window.
+    if (!isVisible())
+        showMaximisedOnScreen();
+    if (!m_heldInput.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const QList<std::function<void()>> held = std::exchange(m_heldInput, {});
+            for (const auto& input : held)
+                input();
+        });
+    return result;
+}
+
+void frmMAIN::whenStarted(std::function<void()> input)
+{
+    if (m_starting)
+        m_heldInput.append(std::move(input));
+    else
+        input();
+}
+
+StartUpResult frmMAIN::runStartUp()
 {
     const QString title = m_environment.programTitle();
     GuardedSteps guard(m_dialogs,
@@ -273,14 +308,15 @@ void frmMAIN::showMaximisedOnScreen()
 void frmMAIN::showWithStartScreen()
 {
     showMaximisedOnScreen();
-    processEvents();
+    // Paints only: user input waits until the start-up has finished.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const QSize inner = m_mdiArea->viewport()->size();
     auto* startScreen = new mdiAUTOSTART(*this);
     m_startScreen = startScreen;
     m_startScreenWindow = m_mdiArea->addSubWindow(startScreen, Qt::FramelessWindowHint);
     startScreen->Form_Load(Twips::fromPixels(this, inner.width()), Twips::fromPixels(this, inner.height()));
     m_progress->attach(startScreen->pgbBERECHNEN());
-    processEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_startScreenWindow->showMaximized();
 }
 

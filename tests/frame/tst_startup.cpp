@@ -12,6 +12,7 @@
 #include "platform/RecordSet.h"
 #include "platform/ScriptedDialogService.h"
 
+#include <QCloseEvent>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -84,6 +85,8 @@ private slots:
     void workingCopyOfAnotherProjectEndsAndHandsBack();
     void unreadableSettingsLeadToTheFrameProgramMessage();
     void cancelInAnErrorBoxEndsTheStartUp();
+    void inputDuringTheStartUpWaitsForIt_data();
+    void inputDuringTheStartUpWaitsForIt();
     void unusableProjectDatabaseEndsAfterOneBox_data();
     void unusableProjectDatabaseEndsAfterOneBox();
     void failureAfterTheWorkingConnection_data();
@@ -381,6 +384,59 @@ void TestStartUp::cancelInAnErrorBoxEndsTheStartUp()
     QCOMPARE(run.boxes.messages().size(), 1);
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     QVERIFY(!run.main->isVisible());
+}
+
+void TestStartUp::inputDuringTheStartUpWaitsForIt_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<bool>("interrupted"); // a working copy an interrupted run left, kept with Yes
+    QTest::newRow("Quit") << QStringLiteral("mnuBEENDEN") << false;
+    QTest::newRow("Done") << QStringLiteral("mnuSCHLIESSEN") << false;
+    QTest::newRow("close box") << QStringLiteral("close") << false;
+    QTest::newRow("Quit after keeping the interrupted run's copy") << QStringLiteral("mnuBEENDEN") << true;
+}
+
+// Quit or the close box while the start-up is still running (its window already painting): the
+// start-up finishes first, with a window; then the input runs and the program ends cleanly, with
+// nothing of the run left and no process without a window.
+void TestStartUp::inputDuringTheStartUpWaitsForIt()
+{
+    QFETCH(QString, input);
+    QFETCH(bool, interrupted);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    if (interrupted) {
+        QVERIFY(QDir().mkpath(QFileInfo(suite.workingCopy()).path()));
+        QVERIFY(QFile::copy(suite.projectDatabase(), suite.workingCopy()));
+    }
+    Run run(suite);
+    if (interrupted) {
+        run.boxes.queueMessage(MsgResult::Yes); // go on with the interrupted run's copy
+        run.boxes.queueMessage(MsgResult::No);  // do not save it when quitting
+    }
+    bool arrived = false;
+    if (input == QLatin1String("close")) {
+        QCoreApplication::postEvent(run.main.get(), new QCloseEvent);
+        arrived = true;
+    } else {
+        QTimer::singleShot(0, run.main.get(), [&] {
+            run.main->menuItem(input)->trigger();
+            arrived = true;
+        });
+    }
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY(arrived);
+    QVERIFY(result.running);
+    QVERIFY(!run.main->isUnloaded());
+    QVERIFY(run.main->isVisible());
+    QVERIFY(run.main->startScreen());
+
+    QTRY_VERIFY(run.main->isUnloaded());
+    QVERIFY(!run.main->isVisible());
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QCOMPARE(run.boxes.messages().size(), interrupted ? 2 : 0);
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(adminProgram(suite), QStringLiteral("KALDOR"));
 }
 
 void TestStartUp::unusableProjectDatabaseEndsAfterOneBox_data()
