@@ -38,9 +38,10 @@ class GuardedSteps;
 // them over the grid). GridEventRouter passes the grid's and the editors' events on to BEARBEITEN,
 // EINFUEGEN, TOOLTIP and BESCHRIFTEN.
 //
-// Lists are Variant arrays with one entry per grid column, indexed from 0; a list shorter than the grid
-// gives the missing columns the defaults of a fresh column (type 0, alignment 2, no caption). The grid's
-// rows are FlexGrid's: row 0 is the caption row, data rows follow it.
+// Lists are Variant arrays with one entry per grid column, indexed from 0. A type or alignment list shorter
+// than the grid gives the missing columns the defaults of a fresh column (type 0, alignment 2); a missing
+// first caption is reported in the member's box and that header cell keeps its text. The grid's rows are
+// FlexGrid's: row 0 is the caption row, data rows follow it.
 //
 // Column types: 0 number, 1-3 index levels (numbered, fixed columns), 4 date, 5 time, 6 elapsed minutes,
 // 7 combo.

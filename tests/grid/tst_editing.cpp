@@ -3,8 +3,10 @@
 // decimal key.
 
 #include "GridWindow.h"
+#include "TestOutput.h"
 #include "grid/GridEventRouter.h"
 
+#include <QDir>
 #include <QLocale>
 
 using namespace plova;
@@ -113,6 +115,8 @@ private slots:
         QTest::keyClick(w.table, '1');
         QVERIFY(w.txt->hasFocus());
         QTest::keyClicks(w.txt, "2,6");
+        w.flx.BESCHRIFTEN();
+        QVERIFY(w.window.grab().save(QDir(testOutputDir()).filePath("grid_editing.png")));
         QTest::keyClick(w.txt, Qt::Key_Return);
         QCOMPARE(w.grid().TextMatrix(1, 1), QString("13"));
         QVERIFY(w.txt->isHidden());
