@@ -4,10 +4,12 @@
 #include "GridWindow.h"
 #include "TestOutput.h"
 #include "grid/CaptionText.h"
+#include "grid/GridEventRouter.h"
 #include "platform/RecordingTarget.h"
 
 #include <QDir>
 #include <QLocale>
+#include <QScrollBar>
 
 using namespace plova;
 using namespace plova::test;
@@ -218,6 +220,33 @@ private slots:
         w.flx.TOOLTIP(10, 0);
         QCOMPARE(w.table->toolTip(), QString("c"));
         VERIFY_NO_UNEXPECTED_BOX(w);
+    }
+
+    void scrollingRedrawsTheCaptionsOfTheColumnsInView()
+    {
+        // Scrolled two columns to the right, the picture shows what an unscrolled grid with the third and
+        // fourth captions in front shows.
+        auto make = [](const Variant& captions) {
+            auto w = std::make_unique<GridWindow>(6, QSize(200, 120));
+            w->attach();
+            w->flx.setELSB(list({20.0, 20.0, 20.0, 20.0, 20.0, 20.0}));
+            w->flx.setELST1(captions);
+            w->window.show();
+            return w;
+        };
+        auto scrolled = make(list({"A", "B", "C", "D", "E", "F"}));
+        auto reference = make(list({"C", "D", "E", "F", "A", "B"}));
+        QVERIFY(QTest::qWaitForWindowExposed(&scrolled->window));
+        QVERIFY(QTest::qWaitForWindowExposed(&reference->window));
+        GridEventRouter router(scrolled->flx);
+        scrolled->flx.BESCHRIFTEN();
+        reference->flx.BESCHRIFTEN();
+        QVERIFY(scrolled->pic->image() != reference->pic->image());
+        QTRY_VERIFY(scrolled->table->horizontalScrollBar()->maximum() > 2);
+        scrolled->table->horizontalScrollBar()->setValue(2);
+        QVERIFY(!scrolled->grid().ColIsVisible(1));
+        QCOMPARE(scrolled->pic->image(), reference->pic->image());
+        VERIFY_NO_UNEXPECTED_BOX(*scrolled);
     }
 
     void tooltipOfTheColumnUnderThePointer()

@@ -118,6 +118,25 @@ private slots:
         VERIFY_NO_UNEXPECTED_BOX(w);
     }
 
+    void shortCaptionListIsReportedAndSkipped()
+    {
+        GridWindow w(3);
+        w.attach();
+        w.dialogs.queueMessages({MsgResult::Ok, MsgResult::Ok});
+        w.flx.setELST1(list({"Lfd."}));
+        QCOMPARE(w.dialogs.messages().size(), 2);
+        QCOMPARE(w.dialogs.lastMessage().title, QString("MSFlexGrid / LST1"));
+        QVERIFY(w.dialogs.lastMessage().text.startsWith("VB-Error: 9\r\n"));
+        QCOMPARE(w.grid().TextMatrix(0, 0), QString("Lfd."));
+        QCOMPARE(w.grid().TextMatrix(0, 1), QString("I2"));
+        QCOMPARE(w.grid().TextMatrix(0, 2), QString("I3"));
+        // Cancel leaves the member at the first missing caption.
+        w.dialogs.queueMessage(MsgResult::Cancel);
+        w.flx.setELST1(Variant::array(0));
+        QCOMPARE(w.dialogs.messages().size(), 3);
+        VERIFY_NO_UNEXPECTED_BOX(w);
+    }
+
     void shortAlignmentListTakesRightForTheRest()
     {
         GridWindow w(3);
