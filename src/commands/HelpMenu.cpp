@@ -5,9 +5,9 @@
 #include "platform/ErrorBox.h"
 #include "platform/FileSystem.h"
 #include "platform/HelpContext.h"
+#include "platform/WaitPointer.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -30,21 +30,17 @@ void enableWhenPresent(frmMAIN& main, const QString& item, const QString& path)
 // Opens a document beside the program in the word processor, under the hourglass.
 void openDocument(frmMAIN& main, const QString& path, const QString& title)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool busy = true;
+    WaitPointer pointer;
     GuardedSteps guarded(main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), title});
     guarded.step([&] {
         try {
             main.environment().openDocument(path);
         } catch (...) {
             // The box is read with the normal pointer.
-            QApplication::restoreOverrideCursor();
-            busy = false;
+            pointer.restore();
             throw;
         }
     });
-    if (busy)
-        QApplication::restoreOverrideCursor();
 }
 
 } // namespace
@@ -85,12 +81,11 @@ int activeHelpContext(frmMAIN& main)
 
 void mnuHILFE_Click(frmMAIN& main)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitPointer pointer;
     Environment& environment = main.environment();
     // The help file is named "PLOVA.HLP"; the viewer finds it in either letter case.
     const QString helpFile = FileSystem::buildPath(environment.programFolder(), environment.helpFileName());
     main.dialogs().showHelp(helpFile, activeHelpContext(main), QStringLiteral("?/Hilfe"));
-    QApplication::restoreOverrideCursor();
 }
 
 void mnuREADME_Click(frmMAIN& main)

@@ -4,8 +4,7 @@
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/Statement.h"
-
-#include <QApplication>
+#include "platform/WaitPointer.h"
 
 #include <memory>
 #include <vector>
@@ -18,32 +17,6 @@ QString bracketed(const QString& name)
 {
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
-
-// The hourglass over a copy; a box is shown with the normal pointer.
-class CopyPointer
-{
-public:
-    CopyPointer() { busy(); }
-    ~CopyPointer() { normal(); }
-    CopyPointer(const CopyPointer&) = delete;
-    CopyPointer& operator=(const CopyPointer&) = delete;
-
-    void busy()
-    {
-        if (!m_busy && qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_busy = true;
-    }
-    void normal()
-    {
-        if (m_busy && qobject_cast<QApplication*>(QCoreApplication::instance()))
-            QApplication::restoreOverrideCursor();
-        m_busy = false;
-    }
-
-private:
-    bool m_busy = false;
-};
 
 // The statements of one table for a whole copy pass: read a sample's rows from the source, clear
 // rows left under the new number in the target, insert the copies.
@@ -75,7 +48,7 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
 {
     m_cancelled = false;
     QList<Copied> copied;
-    CopyPointer pointer;
+    WaitPointer pointer;
     GuardedSteps guarded(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), QStringLiteral("Export/Import"),
                                                   MsgIcon::None, MsgButtons::OkCancel});
     // A failure is reported with the normal pointer; after OK the copy goes on under the hourglass.
@@ -84,12 +57,12 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             try {
                 body();
             } catch (...) {
-                pointer.normal();
+                pointer.restore();
                 throw;
             }
         });
         if (goOn)
-            pointer.busy();
+            pointer.set();
         return goOn;
     };
 
@@ -143,11 +116,11 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
                               QStringLiteral("Der Datensatz mit der Nummer %1 ist nicht mehr vorhanden.").arg(ID));
             const Variant KEN = sample.front().value(1, Variant::null());
             if (duplicate->scalar({KEN}).toLong() > 0) {
-                pointer.normal();
+                pointer.restore();
                 const MsgResult answer = m_dialogs.message(QStringLiteral("Datensatz ") + KEN.toMessageText() +
                                                                QStringLiteral(" ist bereits vorhanden!"),
                                                            m_programTitle, MsgButtons::OkCancel, MsgIcon::Warning);
-                pointer.busy();
+                pointer.set();
                 skip = true;
                 stop = answer != MsgResult::Ok;
                 return;

@@ -1,9 +1,9 @@
 #include "frmEXPIMP.h"
 
 #include "platform/FontMapping.h"
+#include "platform/WaitPointer.h"
 #include "platform/Twips.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -116,14 +116,15 @@ frmEXPIMP::frmEXPIMP(MainServices& main, QWidget* owner)
 
     // Form_Load
     m_loading = true;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    fillDrives();
-    m_rules.Form_Load();
-    showFolder(m_rules.folder());
-    showList(m_lstEXP, m_rules.lstEXP());
-    showList(m_lstIMP, m_rules.lstIMP());
-    showCaptions();
-    QApplication::restoreOverrideCursor();
+    {
+        WaitPointer pointer;
+        fillDrives();
+        m_rules.Form_Load();
+        showFolder(m_rules.folder());
+        showList(m_lstEXP, m_rules.lstEXP());
+        showList(m_lstIMP, m_rules.lstIMP());
+        showCaptions();
+    }
     m_loading = false;
 }
 
@@ -190,18 +191,14 @@ void frmEXPIMP::drvEXP_Change()
 void frmEXPIMP::setFolder(const QString& folder)
 {
     showFolder(folder);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_rules.dirEXP_Change(QDir::cleanPath(folder));
-    QApplication::restoreOverrideCursor();
     showList(m_lstEXP, m_rules.lstEXP());
     showCaptions();
 }
 
 void frmEXPIMP::dirEXP_Change()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     m_rules.dirEXP_Change(currentFolder());
-    QApplication::restoreOverrideCursor();
     showList(m_lstEXP, m_rules.lstEXP());
     showCaptions();
 }
