@@ -297,6 +297,7 @@ void tst_ExpImp::duplicateIdentification()
     }
     QVERIFY(!s.main.scripted().unexpected());
     QCOMPARE(s.main.scripted().pendingAnswers(), 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
     QStringList inTarget;
     for (const char* ken : {"A", "C"}) {
         if (ProjectFiles::idOf(*s.otherDb, QString::fromLatin1(ken)) > 0)
@@ -504,6 +505,7 @@ void tst_ExpImp::failureInTheTenthTableLeavesNoPartialSample()
         QCOMPARE(ProjectFiles::counts(*s.otherDb), before);
     }
     QCOMPARE(s.otherDb->transactionLevel(), 0);
+    QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!s.main.scripted().unexpected());
 }
 
