@@ -1,6 +1,8 @@
 #include "Commands.h"
 
 #include "EingabeCommands.h"
+#include "ExpImpCommand.h"
+#include "HelpMenu.h"
 #include "PageListCommand.h"
 
 namespace plova {
@@ -9,6 +11,8 @@ void installCommands(frmMAIN& main)
 {
     installPageListCommand(main);
     installEingabeCommands(main);
+    installExpImpCommand(main);
+    installHelpMenu(main);
 }
 
 } // namespace plova

@@ -33,4 +33,9 @@ void mnuEXPIMP_Click(frmMAIN& main)
     enableTopMenus(main, true);
 }
 
+void installExpImpCommand(frmMAIN& main)
+{
+    main.setMenuCommand(QStringLiteral("mnuEXPIMP"), [&main] { mnuEXPIMP_Click(main); });
+}
+
 } // namespace plova

@@ -10,8 +10,11 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 
-namespace plova::HelpMenu {
+namespace plova {
+
+namespace HelpMenu {
 
 namespace {
 
@@ -45,11 +48,6 @@ void openDocument(frmMAIN& main, const QString& path, const QString& title)
 
 } // namespace
 
-QString helpFilePath(frmMAIN& main)
-{
-    return beside(main, QStringLiteral(".hlp"));
-}
-
 QString readMePath(frmMAIN& main)
 {
     return beside(main, QStringLiteral(".doc"));
@@ -62,7 +60,9 @@ QString notesPath(frmMAIN& main)
 
 void mnuFRAGEZEICHEN_Click(frmMAIN& main)
 {
-    enableWhenPresent(main, QStringLiteral("mnuHILFE"), helpFilePath(main));
+    // "PLOVA.hlp" and "PLOVA.HLP" are the one help file, whichever letter case it has on the disk.
+    if (QAction* help = main.menuItem(QStringLiteral("mnuHILFE")))
+        help->setEnabled(!main.environment().helpFilePath().isEmpty());
     enableWhenPresent(main, QStringLiteral("mnuREADME"), readMePath(main));
     enableWhenPresent(main, QStringLiteral("mnuHINWEISE"), notesPath(main));
 }
@@ -83,8 +83,9 @@ void mnuHILFE_Click(frmMAIN& main)
 {
     WaitPointer pointer;
     Environment& environment = main.environment();
-    // The help file is named "PLOVA.HLP"; the viewer finds it in either letter case.
-    const QString helpFile = FileSystem::buildPath(environment.programFolder(), environment.helpFileName());
+    QString helpFile = environment.helpFilePath();
+    if (helpFile.isEmpty())
+        helpFile = FileSystem::buildPath(environment.programFolder(), environment.helpFileName());
     main.dialogs().showHelp(helpFile, activeHelpContext(main), QStringLiteral("?/Hilfe"));
 }
 
@@ -98,4 +99,15 @@ void mnuHINWEISE_Click(frmMAIN& main)
     openDocument(main, notesPath(main), QStringLiteral("?/Hinweise"));
 }
 
-} // namespace plova::HelpMenu
+} // namespace HelpMenu
+
+void installHelpMenu(frmMAIN& main)
+{
+    QObject::connect(main.menu(QStringLiteral("mnuFRAGEZEICHEN")), &QMenu::aboutToShow, &main,
+                     [&main] { HelpMenu::mnuFRAGEZEICHEN_Click(main); });
+    main.setMenuCommand(QStringLiteral("mnuHILFE"), [&main] { HelpMenu::mnuHILFE_Click(main); });
+    main.setMenuCommand(QStringLiteral("mnuREADME"), [&main] { HelpMenu::mnuREADME_Click(main); });
+    main.setMenuCommand(QStringLiteral("mnuHINWEISE"), [&main] { HelpMenu::mnuHINWEISE_Click(main); });
+}
+
+} // namespace plova

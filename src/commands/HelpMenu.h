@@ -13,11 +13,11 @@ class frmMAIN;
 namespace HelpMenu {
 
 // The documents beside the program, by the name of the item that opens them.
-QString helpFilePath(frmMAIN& main); // title + ".hlp", the file whose presence enables Help
-QString readMePath(frmMAIN& main);   // title + ".doc"
-QString notesPath(frmMAIN& main);    // title + "_H.doc"
+QString readMePath(frmMAIN& main); // title + ".doc"
+QString notesPath(frmMAIN& main);  // title + "_H.doc"
 
-// Runs at every opening of the menu: Help, ReadMe and Notes are enabled exactly when their files exist.
+// Runs at every opening of the menu: Help, ReadMe and Notes are enabled exactly when their files exist
+// (the help file in either letter case: "PLOVA.hlp" or "PLOVA.HLP").
 void mnuFRAGEZEICHEN_Click(frmMAIN& main);
 // Shows the help file at the context number of the active control of the active child window, or
 // of that window itself when it has no active control.
@@ -29,5 +29,8 @@ void mnuHINWEISE_Click(frmMAIN& main);
 int activeHelpContext(frmMAIN& main);
 
 } // namespace HelpMenu
+
+// Puts the "?" menu's commands on its items and its enabling on every opening of the menu.
+void installHelpMenu(frmMAIN& main);
 
 } // namespace plova

@@ -1,8 +1,8 @@
 #include "frmEXPIMP.h"
 
 #include "platform/FontMapping.h"
-#include "platform/WaitPointer.h"
 #include "platform/Twips.h"
+#include "platform/WaitPointer.h"
 
 #include <QComboBox>
 #include <QDir>

@@ -5,7 +5,6 @@
 #include "ProjectFiles.h"
 #include "TestOutput.h"
 
-#include "commands/ExpImpCommand.h"
 #include "commands/frmEXPIMP.h"
 #include "frame/frmMAIN.h"
 #include "platform/Connection.h"
@@ -59,7 +58,7 @@ struct Program : ProgramFixture
             if (dialog->isVisible())
                 dialog->reject();
         });
-        mnuEXPIMP_Click(*main);
+        main->menuItem(QStringLiteral("mnuEXPIMP"))->trigger();
     }
 };
 

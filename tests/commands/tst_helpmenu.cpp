@@ -44,8 +44,19 @@ struct Fixture : ProgramFixture
         }
     }
 
-    // What the user sees when the menu opens.
-    void openMenu() { HelpMenu::mnuFRAGEZEICHEN_Click(*main); }
+    // The user opens the "?" menu and closes it again.
+    void openMenu()
+    {
+        QMenu* menu = main->menu(QStringLiteral("mnuFRAGEZEICHEN"));
+        menu->popup(QPoint(0, 0));
+        menu->hide();
+    }
+    // Opens the menu and chooses an item, as far as it is enabled.
+    void choose(const QString& item)
+    {
+        openMenu();
+        main->menuItem(item)->trigger();
+    }
     bool enabled(const char* item) const { return main->menuItem(QString::fromLatin1(item))->isEnabled(); }
 };
 
@@ -81,11 +92,15 @@ void tst_HelpMenu::itemsFollowTheFilesAtEveryOpening()
         QVERIFY2(f.enabled("mnuHINWEISE") == notes, where.constData());
         QVERIFY2(f.enabled("mnuINFO"), where.constData());
     }
-    // The enabling is the existence test of "PLOVA.hlp" exactly; a file of another name does not count.
+    // The help command names the file "PLOVA.HLP": in that letter case it counts as well; a file of
+    // another name does not.
     f.place(QStringLiteral("PLOVA.hlp"), false);
     f.place(QStringLiteral("PLOVA.hlp.bak"), true);
     f.openMenu();
     QVERIFY(!f.enabled("mnuHILFE"));
+    f.place(QStringLiteral("PLOVA.HLP"), true);
+    f.openMenu();
+    QVERIFY(f.enabled("mnuHILFE"));
     QVERIFY(!f.boxes.unexpected());
 }
 
@@ -95,7 +110,7 @@ void tst_HelpMenu::helpAsksForTheActiveControlsContext()
     f.place(QStringLiteral("PLOVA.HLP"), true);
     // Only the start screen: its own number.
     setHelpContextID(f.main->startScreen(), 5);
-    HelpMenu::mnuHILFE_Click(*f.main);
+    f.choose(QStringLiteral("mnuHILFE"));
     QCOMPARE(f.boxes.helpRequests().size(), 1);
     QCOMPARE(f.boxes.helpRequests().last().helpFile, f.beside(QStringLiteral("PLOVA.HLP")));
     QCOMPARE(f.boxes.helpRequests().last().context, 5);
@@ -112,10 +127,10 @@ void tst_HelpMenu::helpAsksForTheActiveControlsContext()
     f.main->mdiArea()->setActiveSubWindow(child);
     input->txtKEN()->setText(QStringLiteral("B1"));
     input->txtKEN()->setFocus();
-    HelpMenu::mnuHILFE_Click(*f.main);
+    f.choose(QStringLiteral("mnuHILFE"));
     QCOMPARE(f.boxes.helpRequests().last().context, 612);
     input->txtKOM()->setFocus();
-    HelpMenu::mnuHILFE_Click(*f.main);
+    f.choose(QStringLiteral("mnuHILFE"));
     QCOMPARE(f.boxes.helpRequests().last().context, 613);
 
     // A window without an active control: the window's number.
@@ -124,7 +139,7 @@ void tst_HelpMenu::helpAsksForTheActiveControlsContext()
     QMdiSubWindow* pageWindow = f.main->mdiArea()->addSubWindow(page);
     pageWindow->show();
     f.main->mdiArea()->setActiveSubWindow(pageWindow);
-    HelpMenu::mnuHILFE_Click(*f.main);
+    f.choose(QStringLiteral("mnuHILFE"));
     QCOMPARE(f.boxes.helpRequests().last().context, 700);
     QVERIFY(!f.boxes.unexpected());
     QVERIFY(!QApplication::overrideCursor());
@@ -149,12 +164,7 @@ void tst_HelpMenu::documentsOpenBesideTheProgram()
     QFETCH(QString, file);
     QFETCH(QString, title);
     Fixture f;
-    const auto run = [&] {
-        if (item == QLatin1String("mnuREADME"))
-            HelpMenu::mnuREADME_Click(*f.main);
-        else
-            HelpMenu::mnuHINWEISE_Click(*f.main);
-    };
+    const auto run = [&] { f.choose(item); };
     f.place(file, true);
     run();
     run();
@@ -163,9 +173,10 @@ void tst_HelpMenu::documentsOpenBesideTheProgram()
     QVERIFY(f.boxes.messages().isEmpty());
 
     // Removed after the menu opened: the failure gets the command's box.
+    f.openMenu();
     f.place(file, false);
     f.boxes.queueMessage(MsgResult::Ok);
-    run();
+    f.main->menuItem(item)->trigger();
     QCOMPARE(f.boxes.messages().size(), 1);
     const MessageRequest& box = f.boxes.lastMessage();
     QVERIFY2(box.text.startsWith(QStringLiteral("VB-Error: 53\r\n")), qPrintable(box.text));

@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 
+#include "commands/Commands.h"
 #include "frame/frmMAIN.h"
 
 namespace plova::test {
@@ -17,6 +18,7 @@ ProgramFixture::ProgramFixture(const SuiteFixture::Options& options, const QStri
     suite.configure(env);
     env.setLocale(QLocale(locale));
     main = std::make_unique<frmMAIN>(env, boxes);
+    installCommands(*main);
 }
 
 ProgramFixture::~ProgramFixture() = default;

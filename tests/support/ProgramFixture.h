@@ -16,7 +16,7 @@ class frmMAIN;
 namespace plova::test {
 
 // The program as a test drives it: a suite on files, a test environment pointed at it in a locale,
-// scripted boxes and the main window, started or not.
+// scripted boxes and the main window with every command installed, started or not.
 //
 //     ProgramFixture p(ProgramFixture::developerSuite());
 //     QVERIFY(p.start());
