@@ -1,6 +1,7 @@
 #include "pages/LabelColumn.h"
 
 #include "drawing/clsGRAFIK.h"
+#include "pages/TableRule.h"
 #include "platform/ErrorBox.h"
 
 namespace plova {
@@ -22,12 +23,6 @@ constexpr float FirstBlockRule = 17.5f;
 QString unicode(const char16_t* text)
 {
     return QString::fromUtf16(text);
-}
-
-// A straight rule in world coordinates, as a two-point polyline without symbols, numbers or arrows.
-void rule(clsGRAFIK& diagram, float x1, float y1, float x2, float y2)
-{
-    diagram.POLYGON({x1, x2}, {y1, y2}, 0, 0, 0, QString(), 0, 0, 0);
 }
 
 } // namespace
@@ -94,7 +89,7 @@ void drawLabelColumn(clsGRAFIK& diagram, GuardedSteps& steps, LabelVariant varia
         const float y = FirstRowY + RowPitch * float(row.row);
         if (!steps.step([&] { diagram.TEXT(LabelX, y, row.labelFor(variant, furtherTestName), 2, 0, 0, 0); }))
             return;
-        if (!steps.step([&] { rule(diagram, RuleLeft, y + 5.0f, InnerRight, y + 5.0f); }))
+        if (!steps.step([&] { drawTableRule(diagram, RuleLeft, y + 5.0f, InnerRight, y + 5.0f); }))
             return;
     }
     // The second block, rows 12 to 36: first the left-anchored text of a row, then its unit.
@@ -119,7 +114,7 @@ void drawLabelColumn(clsGRAFIK& diagram, GuardedSteps& steps, LabelVariant varia
         {RuleLeft, FirstBlockRule + 48, InnerRight, FirstBlockRule + 48}, // under the visual assessment
     };
     for (const auto& line : lines) {
-        if (!steps.step([&] { rule(diagram, line[0], line[1], line[2], line[3]); }))
+        if (!steps.step([&] { drawTableRule(diagram, line[0], line[1], line[2], line[3]); }))
             return;
     }
 }

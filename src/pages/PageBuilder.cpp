@@ -1,5 +1,6 @@
 #include "pages/PageBuilder.h"
 
+#include "data/ActiveSample.h"
 #include "pages/SingleSamplePage.h"
 #include "platform/Connection.h"
 #include "platform/MainServices.h"
@@ -33,23 +34,22 @@ void addRows(QCryptographicHash& hash, Connection& db, const QString& sql, const
 
 } // namespace
 
-QByteArray activeSampleFingerprint(MainServices& main)
+QByteArray activeSampleFingerprint(MainServices& main, const SinglePageDescriptor& page)
 {
     // Anything that cannot be read counts as a change: the page is built anew and reports it itself.
     try {
         Connection* db = main.cnnX();
         if (!db)
             return {};
-        RecordSet active = db->openRecordSet(QStringLiteral("SELECT [ID] FROM [E1] WHERE [AKT]=true"));
-        const Variant id = active.atEnd() ? Variant(std::int32_t(0)) : active.field(0);
-        active.close();
+        const Variant id(firstActiveSample(*db));
         QCryptographicHash hash(QCryptographicHash::Sha1);
         hash.addData(id.toMessageText().toUtf8());
         addRows(hash, *db, QStringLiteral("SELECT * FROM [E1] WHERE [ID]=?"), id);
         addRows(hash, *db, QStringLiteral("SELECT * FROM [E2] WHERE [ID]=?"), id);
         addRows(hash, *db, QStringLiteral("SELECT * FROM [E3] WHERE [ID]=? ORDER BY [NR]"), id);
         addRows(hash, *db, QStringLiteral("SELECT * FROM [E4] WHERE [ID]=? ORDER BY [NR]"), id);
-        addRows(hash, *db, QStringLiteral("SELECT * FROM [E5] WHERE [ID]=?"), id);
+        if (page.resultPage)
+            addRows(hash, *db, QStringLiteral("SELECT * FROM [E5] WHERE [ID]=?"), id);
         return hash.result();
     } catch (const VbError&) {
         return {};
@@ -68,7 +68,7 @@ SingleSamplePage* findSingleSamplePage(QMdiArea& area, const QString& name)
 
 SingleSamplePage& loadSingleSamplePage(MainServices& main, QMdiArea& area, const SinglePageDescriptor& page)
 {
-    const QByteArray fingerprint = activeSampleFingerprint(main);
+    const QByteArray fingerprint = activeSampleFingerprint(main, page);
     if (SingleSamplePage* loaded = findSingleSamplePage(area, page.name)) {
         const QByteArray shown = loaded->property(FingerprintProperty).toByteArray();
         if (loaded->isLoaded() && !fingerprint.isEmpty() && shown == fingerprint)

@@ -25,8 +25,8 @@ SingleSamplePage& loadSingleSamplePage(MainServices& main, QMdiArea& area, const
 // The loaded single-sample page of that name in the MDI area; nullptr when there is none.
 SingleSamplePage* findSingleSamplePage(QMdiArea& area, const QString& name);
 
-// What the page's content depends on: the active sample's record number and its rows in E1 to E5. Two
-// equal fingerprints mean the page would show the same.
-QByteArray activeSampleFingerprint(MainServices& main);
+// What a page's content depends on: the active sample's record number and its rows in E1 to E4 (and E5
+// for the result page). Two equal fingerprints mean the page would show the same.
+QByteArray activeSampleFingerprint(MainServices& main, const SinglePageDescriptor& page);
 
 } // namespace plova

@@ -5,10 +5,10 @@
 #include "frame/frmKONTEXT.h"
 #include "pages/PagePicture.h"
 #include "platform/MainServices.h"
+#include "platform/WaitPointer.h"
 
 #include <algorithm>
 
-#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -249,10 +249,9 @@ void SingleSamplePage::KONTEXT(bool HBOKF, bool HBOKFS, qint32 FARBEMDI, qint32 
 
 void SingleSamplePage::vscBILD11_Change()
 {
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitPointer hourglass;
     BILD11(PictureOutput::Screen, 0, 0);
     BILD12(PictureOutput::Screen, 0, 0);
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void SingleSamplePage::Form_Click()

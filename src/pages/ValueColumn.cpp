@@ -3,6 +3,7 @@
 #include "data/clsDATEN.h"
 #include "drawing/clsGRAFIK.h"
 #include "pages/CheckBox.h"
+#include "pages/TableRule.h"
 #include "platform/Connection.h"
 #include "platform/ErrorBox.h"
 #include "platform/NumberFormat.h"
@@ -25,11 +26,6 @@ constexpr float RowPitch = 6.0f;
 float textTop(int row)
 {
     return 1.0f + RowPitch * float(row);
-}
-
-void rule(clsGRAFIK& diagram, float x1, float y1, float x2, float y2)
-{
-    diagram.POLYGON({x1, x2}, {y1, y2}, 0, 0, 0, QString(), 0, 0, 0);
 }
 
 } // namespace
@@ -111,7 +107,7 @@ void drawValueColumn(clsGRAFIK& diagram, GuardedSteps& steps, DialogService& dia
 
     for (int r = 1; r <= 38; ++r) {
         const float y = RowPitch * float(r);
-        if (!steps.step([&] { rule(diagram, 0, y, GridRight, y); }))
+        if (!steps.step([&] { drawTableRule(diagram, 0, y, GridRight, y); }))
             return;
     }
     const float lines[][4] = {
@@ -124,7 +120,7 @@ void drawValueColumn(clsGRAFIK& diagram, GuardedSteps& steps, DialogService& dia
         {0, 65.5f, GridRight, 65.5f},              // end of the visual assessment
     };
     for (const auto& line : lines) {
-        if (!steps.step([&] { rule(diagram, line[0], line[1], line[2], line[3]); }))
+        if (!steps.step([&] { drawTableRule(diagram, line[0], line[1], line[2], line[3]); }))
             return;
     }
 

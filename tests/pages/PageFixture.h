@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../drawing/DiagramFixture.h"
 #include "FakeMainServices.h"
 #include "TestOutput.h"
 #include "platform/Connection.h"
@@ -129,10 +130,5 @@ struct PageFixture
         return file;
     }
 };
-
-inline bool near(double a, double b, double tolerance = 1e-3)
-{
-    return std::fabs(a - b) <= tolerance;
-}
 
 } // namespace plova::test

@@ -67,15 +67,8 @@ int tickCount(const QList<DrawPrimitive>& lines)
 
 bool hasSegment(const QList<DrawPrimitive>& lines, QPointF a, QPointF b, double tolerance = 0.01)
 {
-    for (const DrawPrimitive& line : lines) {
-        const bool forward = near(line.p1.x(), a.x(), tolerance) && near(line.p1.y(), a.y(), tolerance) &&
-                             near(line.p2.x(), b.x(), tolerance) && near(line.p2.y(), b.y(), tolerance);
-        const bool backward = near(line.p1.x(), b.x(), tolerance) && near(line.p1.y(), b.y(), tolerance) &&
-                              near(line.p2.x(), a.x(), tolerance) && near(line.p2.y(), a.y(), tolerance);
-        if (forward || backward)
-            return true;
-    }
-    return false;
+    return std::any_of(lines.begin(), lines.end(),
+                       [&](const DrawPrimitive& line) { return sameSegment(line, a, b, tolerance); });
 }
 
 } // namespace
@@ -431,46 +424,32 @@ private slots:
     {
         QFETCH(int, flag);
         QFETCH(bool, tick);
-        f->addSample(1, "P1");
-        RecordingTarget target(TargetKind::Printer);
-        clsGRAFIK diagram(f->main);
-        diagram.setEOBJEKT(&target);
-        clsGRAFIK::CoordinateFrame frame;
-        frame.OX = 1;
-        frame.OY = -1;
-        frame.XMIN = 0;
-        frame.XMAX = 100;
-        frame.YMIN = 0;
-        frame.YMAX = 100;
-        frame.MX = 1;
-        frame.MY = 1;
-        diagram.setELX(100);
-        diagram.setELY(100);
-        diagram.setEXDL(20);
-        diagram.setEYDO(30);
-        diagram.setFrame(frame);
+        // The pages' frame with the plot area from (10, 10): world (x, y) lies at (10 + x, 10 + y) mm.
+        DiagramFixture d;
+        clsGRAFIK& diagram = *d.diagram;
+        RecordingTarget& target = *d.target;
         // A thicker line set before: the outline takes it.
         diagram.LINIENEINSTELLUNGEN(0, 1.0f, 0);
         const int thick = target.drawWidth();
         target.clearRecording();
-        CHECK(diagram, f->main.dialogs(), 10, 20, qint16(flag));
+        CHECK(diagram, d.main.dialogs(), 10, 20, qint16(flag));
         const QList<DrawPrimitive> lines = target.primitives(DrawPrimitive::Kind::Line);
         QCOMPARE(lines.size(), tick ? 6 : 4);
-        const QPointF corners[] = {{30, 50}, {30, 47}, {33, 47}, {33, 50}, {30, 50}};
+        const QPointF corners[] = {{20, 30}, {20, 27}, {23, 27}, {23, 30}, {20, 30}};
         for (int i = 0; i < 4; ++i) {
             QVERIFY(hasSegment(lines, corners[i], corners[i + 1]));
             QCOMPARE(lines.at(i).drawWidth, thick);
         }
         if (tick) {
-            QVERIFY(hasSegment(lines, {30, 48.5}, {31, 50}));
-            QVERIFY(hasSegment(lines, {31, 50}, {33, 47}));
+            QVERIFY(hasSegment(lines, {20, 28.5}, {21, 30}));
+            QVERIFY(hasSegment(lines, {21, 30}, {23, 27}));
             // 0.4 mm in the target's pixels, then back to one pixel.
             QCOMPARE(lines.at(4).drawWidth, qRound(0.4 * target.pixelsPerUnitX()));
             QCOMPARE(target.drawWidth(), 1);
         } else {
             QCOMPARE(target.drawWidth(), thick);
         }
-        verifyNoUnexpectedBox();
+        QVERIFY2(!d.dialogs().unexpected(), qPrintable(d.dialogs().unexpectedDescription()));
     }
 
     void demoSamplePagesToPngAndPdf()

@@ -5,8 +5,10 @@
 
 #include "data/clsDATEN.h"
 #include "drawing/clsGRAFIK.h"
+#include "frame/frmKONTEXT.h"
 #include "platform/RecordingTarget.h"
 
+#include <QCheckBox>
 #include <QScrollBar>
 
 using namespace plova;
@@ -360,6 +362,74 @@ private slots:
         QVERIFY(near(page.diagram(11)->frame().YVERSATZ, -114.76, 0.01));
         QVERIFY(near(page.diagram(12)->frame().YVERSATZ, -114.76, 0.01));
         QCOMPARE(calls, 1);
+        verifyNoUnexpectedBox();
+    }
+
+    void contextChangeRecoloursAndRedraws()
+    {
+        SingleSamplePage& page = f->load(SinglePageDescriptor::result());
+        QCOMPARE(page.FARBEMDI(), qint32(0x00FFFFFF));
+        QVERIFY(page.HBOKF());
+        QVERIFY(page.HBOKFS());
+        const int title = page.picBILD13()->clearCount();
+        const int value = page.picBILD12()->clearCount();
+        page.KONTEXT(false, true, 0x00C0C0C0, 0x00E0FFFF);
+        QVERIFY(!page.HBOKF());
+        QVERIFY(page.HBOKFS());
+        QCOMPARE(page.FARBEMDI(), qint32(0x00C0C0C0));
+        QCOMPARE(page.FARBEPIC(), qint32(0x00E0FFFF));
+        for (int number : {11, 12, 13})
+            QCOMPARE(page.picture(number)->backColor(), qint32(0x00E0FFFF));
+        // Each picture drawn again after its new colour cleared it.
+        QCOMPARE(page.picBILD13()->clearCount(), title + 2);
+        QCOMPARE(page.picBILD12()->clearCount(), value + 2);
+        QCOMPARE(page.picBILD13()->drawn(DrawPrimitive::Kind::Text).size(), 1);
+        QVERIFY(!page.picBILD12()->drawn().isEmpty());
+        verifyFrameRow(7, 12, 37);
+
+        // A click beside the pictures hands the switches and colours to the context dialog.
+        page.Form_Click();
+        frmKONTEXT* dialog = frmKONTEXT::loaded(f->main);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->rules().BOKFTag(), QString("0"));
+        QCOMPARE(dialog->rules().BOKFSTag(), QString("1"));
+        QVERIFY(!dialog->chkBOKF()->isChecked());
+        dialog->cmdABBRECHEN_Click();
+        verifyNoUnexpectedBox();
+    }
+
+    void inputPageIsNotRebuiltForResultsOfTheSample()
+    {
+        SingleSamplePage* input = &f->load(SinglePageDescriptor::input());
+        SingleSamplePage* result = &f->load(SinglePageDescriptor::result());
+        f->insert("E5", 7, {"SA", "TSA"}, {Variant(std::int16_t(1)), Variant("UL")});
+        QCOMPARE(&f->load(SinglePageDescriptor::input()), input);
+        SingleSamplePage& rebuilt = f->load(SinglePageDescriptor::result());
+        QCOMPARE(rebuilt.sample().resultTexts[0], QString("UL"));
+        Q_UNUSED(result);
+        QCOMPARE(f->area.subWindowList().size(), 2);
+    }
+
+    void cancelInAColumnsBoxEndsOnlyThatPass()
+    {
+        SingleSamplePage& page = f->load(SinglePageDescriptor::input());
+        // A printer pass without a printer fails at the target; Cancel ends the value column's pass.
+        const int frameWrites = f->count("SELECT COUNT(*) FROM [G0]");
+        const int drawn = page.picBILD12()->drawn().size();
+        f->dialogs().queueMessage(MsgResult::Cancel);
+        page.BILD12(PictureOutput::Printer, 0, 4);
+        QCOMPARE(f->dialogs().messages().size(), 1);
+        QCOMPARE(f->dialogs().lastMessage().title, QString("Bild 12"));
+        QCOMPARE(f->dialogs().lastMessage().buttons, MsgButtons::OkCancel);
+        QCOMPARE(f->dialogs().lastMessage().icon, MsgIcon::Warning);
+        QCOMPARE(f->dialogs().lastMessage().text.section("\r\n", 0, 0), QString("VB-Error: 424"));
+        QCOMPARE(page.picBILD12()->drawn().size(), drawn);
+        QCOMPARE(f->count("SELECT COUNT(*) FROM [G0]"), frameWrites);
+        // The other pictures draw as usual.
+        page.BILD11(PictureOutput::Screen, 0, 0);
+        page.BILD13(PictureOutput::Screen, 0, 0);
+        QCOMPARE(page.picBILD13()->drawn(DrawPrimitive::Kind::Text).size(), 1);
+        QVERIFY(PageFixture::texts(*page.picBILD11()).contains("Bodenprobe - Datensatz"));
         verifyNoUnexpectedBox();
     }
 
