@@ -8,9 +8,11 @@
 #include "pages/CodedLists.h"
 #include "pages/TestCodes.h"
 #include "data/clsDATEN.h"
+#include "grid/GridEventRouter.h"
 #include "grid/clsFLX.h"
 #include "platform/Twips.h"
 #include "platform/FlexGrid.h"
+#include "platform/DecimalKey.h"
 #include "platform/DialogService.h"
 #include "platform/FontMapping.h"
 #include "platform/MainServices.h"
@@ -70,16 +72,9 @@ QLineEdit* makeTextBox(QWidget* parent, const QString& name, int maxLength, Qt::
     return box;
 }
 
-// The numeric keypad's decimal key, whichever character the keyboard layout gives it.
-bool isKeypadDecimal(const QKeyEvent& key)
-{
-    return (key.modifiers() & Qt::KeypadModifier) &&
-           (key.key() == Qt::Key_Period || key.key() == Qt::Key_Comma);
-}
-
 int keyCode(const QKeyEvent& key)
 {
-    if (isKeypadDecimal(key))
+    if (DecimalKey::isKeypadDecimal(key))
         return EingabeRules::KeyDecimal;
     switch (key.key()) {
     case Qt::Key_PageUp:
@@ -127,6 +122,7 @@ mdiEINGABE::mdiEINGABE(MainServices& main, QWidget* parent) : QWidget(parent), m
 mdiEINGABE::~mdiEINGABE()
 {
     // Unloading: the grid editors from the first, then the data objects in table order; nothing is saved.
+    m_routers.clear();
     for (auto& editor : m_flx)
         editor.reset();
     for (auto& daten : m_daten)
@@ -454,6 +450,7 @@ void mdiEINGABE::setUpGridEditors()
             entries.append(Variant(value));
         return Variant(entries);
     };
+    m_routers.clear();
     m_flx.clear();
     for (int i = 0; i < int(m_msgFLX.size()); ++i)
         m_flx.push_back(std::make_unique<clsFLX>(m_main.dialogs()));
@@ -480,6 +477,7 @@ void mdiEINGABE::setUpGridEditors()
         editor.setELA(Variant(alignments));
         editor.SCHRIFTEINSTELLUNGEN(design.fontName, qint16(design.fontSize), false, false, false, 0);
         editor.BESCHRIFTEN();
+        m_routers.push_back(std::make_unique<GridEventRouter>(editor));
     }
 }
 

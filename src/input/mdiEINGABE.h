@@ -25,6 +25,7 @@ class MainServices;
 class PictureBoxTarget;
 class clsDATEN;
 class clsFLX;
+class GridEventRouter;
 struct EingabeStep;
 
 // The input window: one sample's identification and comment above a tab control with the sampling
@@ -168,6 +169,8 @@ private:
     std::array<PictureBoxTarget*, 2> m_picFLX{};
 
     std::vector<std::unique_ptr<clsFLX>> m_flx;
+    // The grids' and their editors' events on their way to the grid editors.
+    std::vector<std::unique_ptr<GridEventRouter>> m_routers;
     std::array<std::unique_ptr<clsDATEN>, TableCount> m_daten;
 };
 

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -210,6 +211,76 @@ private slots:
         m_window->txtKOM()->selectAll();
         QTest::keyClick(m_window->txtKOM(), Qt::Key_C, Qt::ControlModifier);
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Bohrung 3"));
+    }
+
+    // In a stage-list grid the keypad key types the separator into the cell editor, and Ctrl+C copies
+    // the grid's selection, not a single cell.
+    void keypadDecimalInGridEditor_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::newRow("German") << ",";
+        QTest::newRow("English") << ".";
+    }
+    void keypadDecimalInGridEditor()
+    {
+        QFETCH(QString, separator);
+        m_main->setDEZIMALPUNKT(separator);
+        show();
+        m_window->SSTab()->setCurrentIndex(2);
+        FlexGrid grid(m_window->msgFLX(0));
+        grid.setRow(1);
+        grid.setCol(1);
+        focus(m_window->msgFLX(0));
+        QTest::keyClicks(m_window->msgFLX(0), QStringLiteral("1"));
+        QLineEdit* editor = m_window->txtFLX(0);
+        QVERIFY(editor->isVisible());
+        QCOMPARE(QApplication::focusWidget(), editor);
+        QTest::keyClick(editor, Qt::Key_Period, Qt::KeypadModifier);
+        QTest::keyClicks(editor, QStringLiteral("5"));
+        QCOMPARE(editor->text(), QStringLiteral("1") + separator + QStringLiteral("5"));
+    }
+
+    void copyInGrid()
+    {
+        show();
+        m_window->SSTab()->setCurrentIndex(2);
+        FlexGrid grid(m_window->msgFLX(0));
+        grid.setRows(3);
+        grid.setTextMatrix(1, 1, QStringLiteral("50"));
+        grid.setTextMatrix(2, 1, QStringLiteral("100"));
+        grid.setRow(1);
+        grid.setCol(1);
+        grid.setRowSel(2);
+        grid.setColSel(1);
+        const QString expected = grid.Clip();
+        QVERIFY(expected.contains(QStringLiteral("50")) && expected.contains(QStringLiteral("100")));
+        QApplication::clipboard()->setText(QStringLiteral("before"));
+        focus(m_window->msgFLX(0));
+        QTest::keyClick(m_window->msgFLX(0), Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), expected);
+    }
+
+    // The buttons commit the cell being edited, then insert or remove a row of their own grid.
+    void rowButtons()
+    {
+        show();
+        m_window->SSTab()->setCurrentIndex(2);
+        FlexGrid grid(m_window->msgFLX(1));
+        grid.setRow(1);
+        grid.setCol(1);
+        focus(m_window->msgFLX(1));
+        QTest::keyClicks(m_window->msgFLX(1), QStringLiteral("2"));
+        QVERIFY(m_window->txtFLX(1)->isVisible());
+        QTest::keyClicks(m_window->txtFLX(1), QStringLiteral("00"));
+        QTest::mouseClick(m_window->cmdH(1), Qt::LeftButton);
+        QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("200"));
+        QCOMPARE(grid.Rows(), 3);
+        QCOMPARE(FlexGrid(m_window->msgFLX(0)).Rows(), 2);
+        grid.setRow(1);
+        QTest::mouseClick(m_window->cmdW(1), Qt::LeftButton);
+        QCOMPARE(grid.Rows(), 2);
+        QTest::mouseClick(m_window->cmdW(1), Qt::LeftButton);
+        QVERIFY(!grid.Enabled());
     }
 
     // Leaving a missing identification: one message, and the focus stays; a filled one lets it go.
