@@ -21,8 +21,9 @@ class clsFLX;
 //   grid scrolled                       EINFUEGEN(0), then BESCHRIFTEN()
 //   key typed in the text box or combo  EINFUEGEN(character); Enter commits
 //
-// The keypad's decimal key types the locale's decimal separator in the grid and in both editors. Create it
-// after the editor's controls are attached; it lives as long as its parent and must not outlive the editor.
+// The keypad's decimal key types the locale's decimal separator in the grid and in both editors. The editor
+// makes and owns its router (clsFLX::routeEvents), after its controls are attached, so that no event reaches
+// an editor that is gone.
 class GridEventRouter : public QObject
 {
     Q_OBJECT

@@ -1,6 +1,7 @@
 #include "grid/clsFLX.h"
 
 #include "grid/CaptionText.h"
+#include "grid/GridEventRouter.h"
 #include "platform/Colors.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
@@ -51,6 +52,8 @@ clsFLX::clsFLX(DialogService& dialogs) : m_dialogs(dialogs) {}
 
 clsFLX::~clsFLX()
 {
+    // No event reaches the editor once it goes.
+    m_router.reset();
     // Let go of the grid, the coupled editor, the text box and the combo box, in this order; the picture
     // and the fonts go with the editor.
     m_FLX.clear();
@@ -205,6 +208,12 @@ void clsFLX::setEPIC(PictureBoxTarget* picture)
                                   picture->heightTwips());
         picture->raise();
     });
+}
+
+void clsFLX::routeEvents()
+{
+    m_router.reset();
+    m_router = std::make_unique<GridEventRouter>(*this);
 }
 
 // ---- the column model ----

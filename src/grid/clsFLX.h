@@ -20,6 +20,7 @@ class QTableWidget;
 namespace plova {
 
 class DialogService;
+class GridEventRouter;
 class MainServices;
 class GuardedSteps;
 
@@ -35,8 +36,8 @@ class GuardedSteps;
 //     flx.BESCHRIFTEN();
 //
 // The text box, combo box and picture are siblings of the grid in the owner's window (the editor lays
-// them over the grid). GridEventRouter passes the grid's and the editors' events on to BEARBEITEN,
-// EINFUEGEN, TOOLTIP and BESCHRIFTEN.
+// them over the grid). After attaching them, routeEvents() lets a GridEventRouter pass the grid's and the
+// editors' events on to BEARBEITEN, EINFUEGEN, TOOLTIP and BESCHRIFTEN as the owner window hands them over.
 //
 // Lists are Variant arrays with one entry per grid column, indexed from 0. A type or alignment list shorter
 // than the grid gives the missing columns the defaults of a fresh column (type 0, alignment 2); a missing
@@ -67,6 +68,9 @@ public:
     void setECBO(QComboBox* comboBox);
     PictureBoxTarget* EPIC() const;
     void setEPIC(PictureBoxTarget* picture);
+    // Passes the attached controls' keys, clicks, mouse moves and scrolling on to this editor, for as long
+    // as the editor lives (see GridEventRouter).
+    void routeEvents();
 
     // The column description. Setting the widths (mm) resets the rest; see the class comment.
     Variant ELSB() const { return m_LSB; }
@@ -199,6 +203,7 @@ private:
     QPointer<PictureBoxTarget> m_PIC;
     FontSlots m_SCHRIFTEN;
     QPointer<QLineEdit> m_TXT;
+    std::unique_ptr<GridEventRouter> m_router;
 
     Variant m_LSB;
     Variant m_LST1;

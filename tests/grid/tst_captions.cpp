@@ -4,7 +4,6 @@
 #include "GridWindow.h"
 #include "TestOutput.h"
 #include "grid/CaptionText.h"
-#include "grid/GridEventRouter.h"
 #include "platform/RecordingTarget.h"
 
 #include <QDir>
@@ -238,7 +237,7 @@ private slots:
         auto reference = make(list({"C", "D", "E", "F", "A", "B"}));
         QVERIFY(QTest::qWaitForWindowExposed(&scrolled->window));
         QVERIFY(QTest::qWaitForWindowExposed(&reference->window));
-        GridEventRouter router(scrolled->flx);
+        scrolled->flx.routeEvents();
         scrolled->flx.BESCHRIFTEN();
         reference->flx.BESCHRIFTEN();
         QVERIFY(scrolled->pic->image() != reference->pic->image());

@@ -2,7 +2,6 @@
 // ends of every kind, the value check on pasted and filled values, and index columns left to the numbering.
 
 #include "GridWindow.h"
-#include "grid/GridEventRouter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -155,7 +154,7 @@ private slots:
     void controlKeysCopyAndPasteInTheGrid()
     {
         ThreeColumns w;
-        GridEventRouter router(w.flx);
+        w.flx.routeEvents();
         w.setColumn(2, {"4", "5"});
         w.select(1, 2, 2, 2);
         QTest::keyClick(w.table, Qt::Key_C, Qt::ControlModifier);

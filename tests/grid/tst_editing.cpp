@@ -4,7 +4,6 @@
 
 #include "GridWindow.h"
 #include "TestOutput.h"
-#include "grid/GridEventRouter.h"
 
 #include <QDir>
 #include <QLocale>
@@ -17,8 +16,6 @@ namespace {
 // The input form's direct-shear grid: running number and normal stress, with its router.
 struct StageGrid : GridWindow
 {
-    GridEventRouter* router = nullptr;
-
     StageGrid()
     {
         attach();
@@ -29,7 +26,7 @@ struct StageGrid : GridWindow
         flx.setELFORMAT(list({"#0", "#0"}));
         flx.setELA(list({1, 2}));
         flx.SCHRIFTEINSTELLUNGEN("", 9, false, false, false, 0);
-        router = new GridEventRouter(flx, &window);
+        flx.routeEvents();
     }
 
     QPoint cellCentre(int row, int col) const { return table->visualRect(table->model()->index(row, col)).center(); }
