@@ -16,6 +16,7 @@ namespace plova {
 class MainServices;
 class PagePicture;
 class ProgressIndicator;
+class GuardedSteps;
 class clsDATEN;
 class clsGRAFIK;
 
@@ -98,6 +99,12 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Steps 1 and 2 of every pass: a screen pass clears the picture, a screen or printer pass makes the
+    // picture's new diagram, any other OBJ draws with the kept one. nullptr when the pass is to end.
+    clsGRAFIK* startPass(GuardedSteps& steps, int picture, qint16 OBJ);
+    // The diagram on the printer at the picture's place, shifted by XDL and YDO, the picture's size.
+    // Throws VbError when the page has no printer.
+    void putOnPrinter(clsGRAFIK& diagram, int picture, float XDL, float YDO);
     // One drawing pass of a column (11 label column, 12 value column); content draws the column's rows.
     void columnPass(int picture, qint16 OBJ, float XDL, float YDO);
     // The coordinate frame of a column as its G0 row, written in one transaction.

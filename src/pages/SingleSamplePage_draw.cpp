@@ -74,26 +74,45 @@ void SingleSamplePage::writeColumnFrame(int picture, float width)
     }
 }
 
+clsGRAFIK* SingleSamplePage::startPass(GuardedSteps& g, int picture, qint16 OBJ)
+{
+    std::unique_ptr<clsGRAFIK>& kept = picture == 11 ? m_GRAFIK11 : picture == 12 ? m_GRAFIK12 : m_GRAFIK13;
+    if (OBJ == PictureOutput::Screen && !g.step([&] { this->picture(picture)->cls(); }))
+        return nullptr;
+    if (OBJ == PictureOutput::Screen || OBJ == PictureOutput::Printer) {
+        if (!g.step([&] { kept = std::make_unique<clsGRAFIK>(m_main); }))
+            return nullptr;
+    }
+    if (!kept) {
+        // Nothing kept to draw again with: one box rather than one per statement.
+        g.report(VbError(ErrorNumber::ObjectRequired));
+        return nullptr;
+    }
+    return kept.get();
+}
+
+void SingleSamplePage::putOnPrinter(clsGRAFIK& diagram, int picture, float XDL, float YDO)
+{
+    if (!printer())
+        throw VbError(ErrorNumber::ObjectRequired);
+    const QRectF place = pictureRectTwips(picture);
+    diagram.setEOBJEKT(printer());
+    diagram.setEXDL(float(place.left() / TwipsPerMillimetre) + XDL);
+    diagram.setEYDO(float(place.top() / TwipsPerMillimetre) + YDO);
+    diagram.setELX(float(place.width() / TwipsPerMillimetre));
+    diagram.setELY(float(place.height() / TwipsPerMillimetre));
+}
+
 void SingleSamplePage::columnPass(int picture, qint16 OBJ, float XDL, float YDO)
 {
     const bool labels = picture == 11;
     const float W = labels ? LabelColumnWidth : ValueColumnWidth;
     PagePicture* box = labels ? m_picBILD11 : m_picBILD12;
-    std::unique_ptr<clsGRAFIK>& kept = labels ? m_GRAFIK11 : m_GRAFIK12;
     GuardedSteps g(m_main.dialogs(), pictureBox(picture));
-
-    if (OBJ == PictureOutput::Screen && !g.step([&] { box->cls(); }))
+    clsGRAFIK* diagram = startPass(g, picture, OBJ);
+    if (!diagram)
         return;
-    if (OBJ == PictureOutput::Screen || OBJ == PictureOutput::Printer) {
-        if (!g.step([&] { kept = std::make_unique<clsGRAFIK>(m_main); }))
-            return;
-    }
-    if (!kept) {
-        // Nothing kept to draw again with: one box rather than one per statement.
-        g.report(VbError(ErrorNumber::ObjectRequired));
-        return;
-    }
-    clsGRAFIK& d = *kept;
+    clsGRAFIK& d = *diagram;
 
     if (!g.step([&] { writeColumnFrame(picture, W); }))
         return;
@@ -112,13 +131,8 @@ void SingleSamplePage::columnPass(int picture, qint16 OBJ, float XDL, float YDO)
             return;
     } else if (OBJ == PictureOutput::Printer) {
         if (!g.step([&] {
-                if (!printer())
-                    throw VbError(ErrorNumber::ObjectRequired);
-                const QRectF place = pictureRectTwips(picture);
-                d.setEOBJEKT(printer());
-                d.setEXDL(float(place.left() / TwipsPerMillimetre) + XDL);
-                d.setEYDO(float(place.top() / TwipsPerMillimetre) + YDO);
-                d.setELX(labels ? float(place.width() / TwipsPerMillimetre) : PrintedValueWidth);
+                putOnPrinter(d, picture, XDL, YDO);
+                d.setELX(labels ? d.ELX() : PrintedValueWidth);
                 d.setELY(PrintedColumnHeight);
                 d.setEYBALKEN(nullptr);
             }))
@@ -168,17 +182,10 @@ void SingleSamplePage::BILD13(qint16 OBJ, float XDL, float YDO)
 {
     runPass(13, [&] {
         GuardedSteps g(m_main.dialogs(), pictureBox(13));
-        if (OBJ == PictureOutput::Screen && !g.step([&] { m_picBILD13->cls(); }))
+        clsGRAFIK* diagram = startPass(g, 13, OBJ);
+        if (!diagram)
             return;
-        if (OBJ == PictureOutput::Screen || OBJ == PictureOutput::Printer) {
-            if (!g.step([&] { m_GRAFIK13 = std::make_unique<clsGRAFIK>(m_main); }))
-                return;
-        }
-        if (!m_GRAFIK13) {
-            g.report(VbError(ErrorNumber::ObjectRequired));
-            return;
-        }
-        clsGRAFIK& d = *m_GRAFIK13;
+        clsGRAFIK& d = *diagram;
         if (!g.step([&] { d.setEIDOBJEKT(13); }))
             return;
         if (OBJ == PictureOutput::Screen) {
@@ -189,16 +196,7 @@ void SingleSamplePage::BILD13(qint16 OBJ, float XDL, float YDO)
                 }))
                 return;
         } else if (OBJ == PictureOutput::Printer) {
-            if (!g.step([&] {
-                    if (!printer())
-                        throw VbError(ErrorNumber::ObjectRequired);
-                    const QRectF place = pictureRectTwips(13);
-                    d.setEOBJEKT(printer());
-                    d.setEXDL(float(place.left() / TwipsPerMillimetre) + XDL);
-                    d.setEYDO(float(place.top() / TwipsPerMillimetre) + YDO);
-                    d.setELX(float(place.width() / TwipsPerMillimetre));
-                    d.setELY(float(place.height() / TwipsPerMillimetre));
-                }))
+            if (!g.step([&] { putOnPrinter(d, 13, XDL, YDO); }))
                 return;
         }
         if (!g.step([&] { d.LINIENEINSTELLUNGEN(0, 0, 0); }))
