@@ -2,6 +2,7 @@
 // Delete, against a real working copy.
 
 #include "EingabeFixture.h"
+#include "TestOutput.h"
 
 #include "commands/SampleCopier.h"
 #include "frame/frmAUSWAHL.h"
@@ -170,17 +171,23 @@ void TestEingabeOpen::roundTripKeepsEveryRow()
 
 void TestEingabeOpen::openNeedsExactlyOneActiveSample_data()
 {
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<int>("active");
     QTest::addColumn<QString>("message");
-    QTest::newRow("none") << 0 << "Es gibt keinen aktuellen Datensatz!";
-    QTest::newRow("two") << 2 << "Es kann nur ein aktueller Datensatz geöffnet werden!";
+    QTest::addColumn<QString>("title");
+    QTest::newRow("none") << "de_DE" << 0 << "Es gibt keinen aktuellen Datensatz!" << "&Öffnen";
+    QTest::newRow("two") << "de_DE" << 2 << "Es kann nur ein aktueller Datensatz geöffnet werden!" << "&Öffnen";
+    QTest::newRow("none, English") << "en_US" << 0 << "There is no selected file!" << "&Open";
+    QTest::newRow("two, English") << "en_US" << 2 << "Only one file can be opened!" << "&Open";
 }
 
 void TestEingabeOpen::openNeedsExactlyOneActiveSample()
 {
+    QFETCH(QString, locale);
     QFETCH(int, active);
     QFETCH(QString, message);
-    EingabeFixture f;
+    QFETCH(QString, title);
+    EingabeFixture f(locale);
     QVERIFY(f.start());
     f.addSample(1, QStringLiteral("A"), active >= 1);
     f.addSample(2, QStringLiteral("B"), active >= 2);
@@ -191,7 +198,7 @@ void TestEingabeOpen::openNeedsExactlyOneActiveSample()
     QCOMPARE(f.listShown, 2);
     QCOMPARE(f.boxes.messages().size(), 2);
     QCOMPARE(f.boxes.lastMessage().text, message);
-    QCOMPARE(f.boxes.lastMessage().title, QStringLiteral("&Öffnen"));
+    QCOMPARE(f.boxes.lastMessage().title, title);
     QCOMPARE(f.boxes.lastMessage().buttons, MsgButtons::OkCancel);
     QCOMPARE(f.boxes.lastMessage().icon, MsgIcon::Warning);
     QVERIFY(!f.form());
@@ -413,6 +420,9 @@ void TestEingabeOpen::drivenFromTheProgram()
     QCOMPARE(f.form()->txtKOM()->text(), QStringLiteral("Rammkernbohrung"));
     QVERIFY(f.form()->chk(QStringLiteral("PV"), 0)->isChecked());
     QVERIFY(f.editing());
+    f.main->resize(1100, 820);
+    QCoreApplication::processEvents();
+    QVERIFY(f.main->grab().save(testOutputDir() + QStringLiteral("/eingabe_mainwindow.png")));
     f.main->stbMAIN_PanelClick(9);
     QTRY_VERIFY(!f.form());
 }

@@ -49,6 +49,7 @@ private slots:
     void closingTheWindowIsADiscard();
     void discard();
     void withoutWindowNothingHappens();
+    void englishTexts();
     void panelBevel();
     void silentErrorNumbers_data();
     void silentErrorNumbers();
@@ -426,6 +427,31 @@ void TestEingabeSave::withoutWindowNothingHappens()
     QCOMPARE(f.boxes.messages().size(), 0);
     QCOMPARE(f.dump(), before);
     QVERIFY(!f.main->GEAENDERT());
+}
+
+void TestEingabeSave::englishTexts()
+{
+    EingabeFixture f(QStringLiteral("en_US"));
+    QVERIFY(f.start());
+    f.addSample(3, QStringLiteral("E"), false);
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("  "));
+    f.boxes.queueMessages({MsgResult::Ok, MsgResult::Ok, MsgResult::No});
+    f.main->stbMAIN_PanelClick(8);
+    f.form()->txtKEN()->setText(QStringLiteral("m"));
+    f.main->stbMAIN_PanelClick(8);
+    f.form()->txtKEN()->setText(QStringLiteral("E"));
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    const QList<MessageRequest>& boxes = f.boxes.messages();
+    QCOMPARE(boxes.size(), 3);
+    QCOMPARE(boxes.at(0).text, QStringLiteral("File name is missing!"));
+    QCOMPARE(boxes.at(0).title, QStringLiteral("Data error"));
+    QCOMPARE(boxes.at(1).text, QStringLiteral("The file name M is reserved for the multiple calculation!"));
+    QCOMPARE(boxes.at(1).title, QStringLiteral("Data error"));
+    QCOMPARE(boxes.at(2).text, QStringLiteral("Do you want to overwrite the fileE?"));
+    QCOMPARE(boxes.at(2).title, QStringLiteral("OK"));
+    QVERIFY(f.editing());
 }
 
 // The panel looks pressed from the mouse-down to the end of its command, raised afterwards, also when
