@@ -106,6 +106,12 @@ frmEXPIMP::frmEXPIMP(MainServices& main, QWidget* owner)
         if (!m_loading)
             drvEXP_Change();
     });
+    // The folders are read in the background: the way down to the chosen folder opens as they arrive.
+    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
+        if (m_shownFolder == path ||
+            m_shownFolder.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')))
+            revealFolder();
+    });
     connect(m_dirEXP->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_loading)
             dirEXP_Change();
@@ -164,12 +170,21 @@ void frmEXPIMP::showFolder(const QString& folder)
         m_folders->setRootPath(drive);
         m_dirEXP->setRootIndex(m_folders->index(drive));
     }
-    const QModelIndex current = m_folders->index(folder);
+    m_shownFolder = QDir::cleanPath(folder);
+    revealFolder();
+    m_loading = wasLoading;
+}
+
+void frmEXPIMP::revealFolder()
+{
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    const QModelIndex current = m_folders->index(m_shownFolder);
     if (current.isValid()) {
         for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
             m_dirEXP->expand(parent);
         m_dirEXP->setCurrentIndex(current);
-        m_dirEXP->scrollTo(current);
+        m_dirEXP->scrollTo(current, QAbstractItemView::PositionAtCenter);
     }
     m_loading = wasLoading;
 }
@@ -198,7 +213,9 @@ void frmEXPIMP::setFolder(const QString& folder)
 
 void frmEXPIMP::dirEXP_Change()
 {
-    m_rules.dirEXP_Change(currentFolder());
+    // The user's choice is what the list keeps showing while further folders are read.
+    m_shownFolder = currentFolder();
+    m_rules.dirEXP_Change(m_shownFolder);
     showList(m_lstEXP, m_rules.lstEXP());
     showCaptions();
 }

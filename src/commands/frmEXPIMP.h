@@ -59,12 +59,15 @@ private:
     void showCaptions();
     // Moves the folder list to a folder without taking it for the user's choice.
     void showFolder(const QString& folder);
+    // Opens the folder list down to the folder shown and selects it, as far as it has been read.
+    void revealFolder();
     QString currentFolder() const;
     void fillDrives();
 
     ExpImpRules m_rules;
     bool m_loading = false;
     QString m_drive;
+    QString m_shownFolder;
 
     QGroupBox* m_fraEXP = nullptr;
     QComboBox* m_drvEXP = nullptr;

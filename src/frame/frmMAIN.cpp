@@ -10,6 +10,7 @@
 #include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
+#include "platform/HelpContext.h"
 #include "platform/RecordSet.h"
 
 #include <QCoreApplication>
@@ -23,8 +24,6 @@
 namespace plova {
 
 namespace {
-
-const char* const HelpContextProperty = "helpContext";
 
 constexpr qint32 LocaleIso639LanguageName = 0x59;
 constexpr qint32 LocaleDecimalSeparator = 0x0E;
@@ -80,7 +79,7 @@ void frmMAIN::buildMenus()
             action = parentMenu->addAction(item.german);
         }
         action->setObjectName(item.name);
-        action->setProperty(HelpContextProperty, item.helpContext);
+        setHelpContextID(action, item.helpContext);
         action->setEnabled(item.enabled);
         m_menuItems.insert(item.name, action);
     }
@@ -166,7 +165,7 @@ QString frmMAIN::caption(const QString& name) const
 
 int frmMAIN::helpContext(const QAction* item)
 {
-    return item ? item->property(HelpContextProperty).toInt() : 0;
+    return helpContextID(item);
 }
 
 void frmMAIN::setPanelCommand(int panel, std::function<void()> command)
