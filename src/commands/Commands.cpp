@@ -3,7 +3,9 @@
 #include "EingabeCommands.h"
 #include "ExpImpCommand.h"
 #include "HelpMenu.h"
+#include "MultipleCalculationCommand.h"
 #include "PageListCommand.h"
+#include "PageOutputCommands.h"
 
 namespace plova {
 
@@ -13,6 +15,8 @@ void installCommands(frmMAIN& main)
     installEingabeCommands(main);
     installExpImpCommand(main);
     installHelpMenu(main);
+    installMultipleCalculationCommand(main);
+    installPageOutputCommands(main);
 }
 
 } // namespace plova

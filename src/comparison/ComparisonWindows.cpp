@@ -24,7 +24,9 @@ ComparisonWindows::ComparisonWindows(MainServices& main, QMdiArea* area, std::fu
 mdiMSEITE* ComparisonWindows::page(const QString& windowName) const
 {
     const ComparisonPageKind* kind = ComparisonPageKind::byWindowName(windowName);
-    return kind ? m_pages[kind->number - 1].data() : nullptr;
+    mdiMSEITE* page = kind ? m_pages[kind->number - 1].data() : nullptr;
+    // A page closed a moment ago is gone, even while its deletion waits for the event loop.
+    return page && !page->isUnloaded() ? page : nullptr;
 }
 
 PageWindow* ComparisonWindows::loadPage(const QString& windowName)
@@ -33,8 +35,8 @@ PageWindow* ComparisonWindows::loadPage(const QString& windowName)
     if (!kind)
         return nullptr;
     QPointer<mdiMSEITE>& slot = m_pages[kind->number - 1];
-    if (slot)
-        return slot.data();
+    if (mdiMSEITE* loaded = page(windowName))
+        return loaded;
     auto* page = new mdiMSEITE(m_main, *kind, this);
     slot = page;
     if (m_adopt)

@@ -7,6 +7,7 @@
 #include "platform/PrinterTarget.h"
 #include "platform/WaitPointer.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -380,6 +381,13 @@ void mdiMSEITE::resizeEvent(QResizeEvent* event)
     const double h = height() * 1440.0 / logicalDpiY();
     if (w > m_surface->widthTwips() || h > m_surface->heightTwips())
         m_surface->setGeometryTwips(0, 0, std::max(w, m_surface->widthTwips()), std::max(h, m_surface->heightTwips()));
+}
+
+void mdiMSEITE::closeEvent(QCloseEvent* event)
+{
+    // Unloading is never refused.
+    m_unloaded = true;
+    event->accept();
 }
 
 bool mdiMSEITE::eventFilter(QObject* watched, QEvent* event)

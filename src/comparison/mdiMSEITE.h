@@ -73,6 +73,9 @@ public:
     // The pictures by control: picBILD130, picBILD110, picBILD120 (page 2: 230, 210, 220).
     PictureBoxTarget* pictureBox(ComparisonPicture picture) const;
 
+    // The window was closed (unloaded); it is deleted once the event loop comes round.
+    bool isUnloaded() const { return m_unloaded; }
+
     // Events of the window.
     void Form_KeyDown(int KeyCode, int Shift);
     void Form_Click();
@@ -83,6 +86,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -103,6 +107,7 @@ private:
     QRectF m_places[3];
     // Bars moved by the drawing itself (shown, hidden, reset) do not redraw again.
     bool m_drawing = false;
+    bool m_unloaded = false;
 };
 
 } // namespace plova
