@@ -221,6 +221,43 @@ private slots:
         QCOMPARE(value.isNumericValue(), numeric);
     }
 
+    void dateTest_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("date");
+        QTest::newRow("de date") << "de"
+                                 << "12.12.2026" << true;
+        QTest::newRow("de date and time") << "de"
+                                          << " 12.12.2026 23:30 " << true;
+        QTest::newRow("de time") << "de"
+                                 << "00:15" << true;
+        QTest::newRow("de 31 February") << "de"
+                                        << "31.02.2026" << false;
+        QTest::newRow("de 25:00") << "de"
+                                  << "25:00" << false;
+        QTest::newRow("de number") << "de"
+                                   << "12,5" << false;
+        QTest::newRow("de empty") << "de"
+                                  << "" << false;
+        QTest::newRow("en date") << "en"
+                                 << "12/31/2026" << true;
+        QTest::newRow("en time") << "en"
+                                 << "10:30" << true;
+        QTest::newRow("en text") << "en"
+                                 << "kaputt" << false;
+    }
+
+    void dateTest()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(bool, date);
+        QLocale::setDefault(language == "de" ? QLocale(QLocale::German, QLocale::Germany)
+                                             : QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(Variant::isDateText(text), date);
+    }
+
     void nullText()
     {
         QCOMPARE(errorOf([] { Variant::null().toString(); }), 94);
