@@ -365,6 +365,27 @@ private slots:
         verifyNoUnexpectedBox();
     }
 
+    void hidingAndShowingKeepsTheDrawing()
+    {
+        SingleSamplePage& page = f->load(SinglePageDescriptor::result());
+        f->area.show();
+        // Drawn while hidden: the pictures hold their images already.
+        const QImage before = page.picBILD12()->image();
+        int inked = 0;
+        for (int y = 0; y < before.height(); ++y)
+            for (int x = 0; x < before.width(); ++x)
+                inked += before.pixel(x, y) != before.pixel(0, before.height() - 1) ? 1 : 0;
+        QVERIFY(inked > 100);
+        const int clears = page.picBILD11()->clearCount();
+        page.showPage();
+        page.hidePage();
+        QVERIFY(!page.parentWidget()->isVisible());
+        page.showPage();
+        QCoreApplication::processEvents();
+        QCOMPARE(page.picBILD11()->clearCount(), clears);
+        QCOMPARE(page.picBILD12()->image(), before);
+    }
+
     void contextChangeRecoloursAndRedraws()
     {
         SingleSamplePage& page = f->load(SinglePageDescriptor::result());
