@@ -199,14 +199,27 @@ void mdiEINGABE::buildFieldRows()
     }
 }
 
+void mdiEINGABE::buildRule(QFrame* frame, int index, double left)
+{
+    m_Line1[index] = new QFrame(frame);
+    m_Line1[index]->setObjectName(QStringLiteral("Line1"));
+    setControlIndex(*m_Line1[index], index);
+    m_Line1[index]->setFrameShape(QFrame::VLine);
+    m_Line1[index]->setFrameShadow(QFrame::Sunken);
+    place(m_Line1[index], left - 30, 120, 60, D::TabFrameHeight - 240);
+}
+
+QLabel* mdiEINGABE::buildGroupLabel(QFrame* frame, const QString& name, int index)
+{
+    QLabel* label = makeLabel(frame, name, D::groupCaption(name));
+    setControlIndex(*label, index);
+    m_groupLabels[name][index] = label;
+    return label;
+}
+
 void mdiEINGABE::buildPlannedTests(QFrame* frame)
 {
-    m_Line1[0] = new QFrame(frame);
-    m_Line1[0]->setObjectName(QStringLiteral("Line1"));
-    setControlIndex(*m_Line1[0], 0);
-    m_Line1[0]->setFrameShape(QFrame::VLine);
-    m_Line1[0]->setFrameShadow(QFrame::Sunken);
-    place(m_Line1[0], D::RulePlanned - 30, 120, 60, D::TabFrameHeight - 240);
+    buildRule(frame, 0, D::RulePlanned);
 
     // Columns: group label, then the check boxes on the label's line and below it.
     const std::array<double, 2> groupLeft{120, D::RulePlanned + 180};
@@ -222,10 +235,8 @@ void mdiEINGABE::buildPlannedTests(QFrame* frame)
         double left = groupLeft[column];
         if (!where.group.isEmpty()) {
             if (where.group != lastGroup) {
-                QLabel* label = makeLabel(frame, where.group, D::groupCaption(where.group));
-                setControlIndex(*label, 0);
+                QLabel* label = buildGroupLabel(frame, where.group, 0);
                 place(label, groupLeft[column], top[column], boxLeft[column] - groupLeft[column] - 60, RowHeight);
-                m_groupLabels[where.group][0] = label;
             }
             left = boxLeft[column];
         }
@@ -346,12 +357,7 @@ void mdiEINGABE::buildStageGrid(QFrame* frame, int index, double left, double to
 
 void mdiEINGABE::buildCarriedTests(QFrame* frame)
 {
-    m_Line1[1] = new QFrame(frame);
-    m_Line1[1]->setObjectName(QStringLiteral("Line1"));
-    setControlIndex(*m_Line1[1], 1);
-    m_Line1[1]->setFrameShape(QFrame::VLine);
-    m_Line1[1]->setFrameShadow(QFrame::Sunken);
-    place(m_Line1[1], D::RuleCarried - 30, 120, 60, D::TabFrameHeight - 240);
+    buildRule(frame, 1, D::RuleCarried);
 
     // Columns: group label on its own line, the check boxes below it indented, the result box and
     // the quantity at fixed places.
@@ -368,10 +374,8 @@ void mdiEINGABE::buildCarriedTests(QFrame* frame)
         double left = groupLeft[column];
         if (!where.group.isEmpty()) {
             if (where.group != lastGroup) {
-                QLabel* label = makeLabel(frame, where.group, D::groupCaption(where.group));
-                setControlIndex(*label, 1);
+                QLabel* label = buildGroupLabel(frame, where.group, 1);
                 place(label, groupLeft[column], top[column], resultLeft[column] - groupLeft[column], RowHeight);
-                m_groupLabels[where.group][1] = label;
                 top[column] += CarriedPitch;
             }
             left += 240;

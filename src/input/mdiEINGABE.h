@@ -119,6 +119,9 @@ private:
     void buildIdentification();
     void buildTabs();
     void buildFieldRows();
+    // The vertical rule between the columns of tab 2 (index 0) or tab 3 (index 1).
+    void buildRule(QFrame* frame, int index, double left);
+    QLabel* buildGroupLabel(QFrame* frame, const QString& name, int index);
     void buildPlannedTests(QFrame* frame);
     void buildCarriedTests(QFrame* frame);
     void buildStageGrid(QFrame* frame, int index, double left, double top);

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plova::test {
 
@@ -80,12 +81,18 @@ struct EingabeFixture
                       kom.isNull() ? Variant::null() : Variant(kom.toString()), Variant(active)});
     }
 
-    // The whole sample database as text, row by row, for "nothing changed" comparisons.
-    QString dump()
+    // Tables row by row as text, for "nothing changed" comparisons: every table, or the rows of one
+    // sample in the tables named.
+    QString dump(std::optional<std::int32_t> id = std::nullopt, QStringList tables = {})
     {
+        if (tables.isEmpty())
+            tables = db().tableNames();
         QStringList lines;
-        for (const QString& table : db().tableNames()) {
-            RecordSet rows(db(), QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] ORDER BY rowid"));
+        for (const QString& table : tables) {
+            RecordSet rows(db(),
+                           QStringLiteral("SELECT * FROM [") + table + QStringLiteral("]") +
+                               (id ? QStringLiteral(" WHERE [ID]=?") : QString()) + QStringLiteral(" ORDER BY rowid"),
+                           id ? QList<Variant>{Variant(*id)} : QList<Variant>{});
             for (; !rows.atEnd(); rows.moveNext()) {
                 QStringList cells{table};
                 for (int c = 0; c < rows.fieldCount(); ++c)

@@ -39,19 +39,8 @@ void storeSample(EingabeFixture& f, std::int32_t id, const QString& ken, bool ac
 
 QString sampleRows(EingabeFixture& f, std::int32_t id)
 {
-    QStringList lines;
-    for (const QString& table : {QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("E4"),
-                                 QStringLiteral("E5")}) {
-        RecordSet rows(f.db(), QStringLiteral("SELECT * FROM [") + table + QStringLiteral("] WHERE [ID]=? ORDER BY rowid"),
-                       {Variant(id)});
-        for (; !rows.atEnd(); rows.moveNext()) {
-            QStringList cells{table};
-            for (int c = 0; c < rows.fieldCount(); ++c)
-                cells.append(rows.field(c).isNull() ? QStringLiteral("<null>") : rows.field(c).toMessageText());
-            lines.append(cells.join(QLatin1Char('|')));
-        }
-    }
-    return lines.join(QLatin1Char('\n'));
+    return f.dump(id, {QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("E4"),
+                       QStringLiteral("E5")});
 }
 
 } // namespace
