@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -91,8 +92,18 @@ void tst_ExpImpWindow::exportFromTheFileMenu()
         // The folder list starts in the projects folder, which holds no database.
         QCOMPARE(dialog.lstEXP()->count(), 0);
 
-        dialog.setFolder(p.otherFolder);
+        // The folder list opens down to the projects folder as the folders are read.
+        auto* folders = qobject_cast<QFileSystemModel*>(dialog.dirEXP()->model());
+        QVERIFY(folders);
+        const auto shown = [&] { return folders->filePath(dialog.dirEXP()->currentIndex()); };
+        QTRY_COMPARE(shown(), p.suite.projectsFolder());
+
+        // The user chooses the other project's folder in the list; it stays chosen while the list
+        // goes on reading folders.
+        dialog.dirEXP()->setCurrentIndex(folders->index(p.otherFolder));
         QCOMPARE(dialog.fraEXP()->title(), QStringLiteral("Projekt BV-2023.11"));
+        QTest::qWait(200);
+        QCOMPARE(shown(), p.otherFolder);
         QCOMPARE(dialog.lstEXP()->count(), 1);
         dialog.lstIMP()->item(0)->setSelected(true);
         dialog.lstIMP()->item(2)->setSelected(true);
