@@ -154,6 +154,12 @@ bool WorkingCopy::prepare()
     if (m_main.dialogs().message(interruptedQuestion(m_main.SPRACHE()), m_main.environment().programTitle(),
                                  MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
         markProject(workingCopy);
+        // A run killed in mid-write left a journal: SQLite plays it back as the copy opens. One
+        // killed just as a write began can leave a journal without a header, which SQLite rightly
+        // ignores but which would stop every save as "being written"; with the lock held and the
+        // copy played back, what is left beside it belongs to no write.
+        DatabaseFile::recover(workingCopy);
+        DatabaseFile::discardJournals(workingCopy);
         return true;
     }
     try {

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -66,6 +67,8 @@ private slots:
     void leftoverCopy_data();
     void leftoverCopy();
     void leftoverJournalIsNotPlayedIntoFreshCopy();
+    void keptCopyIsPlayedBackAndSavable_data();
+    void keptCopyIsPlayedBackAndSavable();
     void damagedProjectDoesNotCostLeftoverCopy();
     void journalOfKilledProjectWriterIsPlayedBack();
 
@@ -158,6 +161,53 @@ void TestWorkingCopy::leftoverJournalIsNotPlayedIntoFreshCopy()
     QVERIFY(!QFile::exists(journal));
     QCOMPARE(contents(next.workingCopyPath()), contents(next.projectDatabase()));
     DatabaseFile::verify(next.workingCopyPath());
+}
+
+void TestWorkingCopy::keptCopyIsPlayedBackAndSavable_data()
+{
+    QTest::addColumn<QString>("journal");
+    QTest::newRow("empty journal: killed as the write began") << QStringLiteral("empty");
+    QTest::newRow("hot journal: killed in mid-write") << QStringLiteral("hot");
+}
+
+// The interrupted run's copy is kept (Yes) with the journal its killed write left: a hot one is
+// played back, one without a header is dropped, and the copy can be saved.
+void TestWorkingCopy::keptCopyIsPlayedBackAndSavable()
+{
+    QFETCH(QString, journal);
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    WorkingCopyFixture next(suite);
+    const QString path = next.workingCopyPath() + QStringLiteral("-journal");
+    if (journal == QLatin1String("empty")) {
+        writeFile(path, {});
+    } else {
+        // A writer killed after its journal was synced and before it committed: the journal holds the
+        // pages as they were, the database file already some of the new ones.
+        const QString child = QStringLiteral(
+            "import sqlite3,os,sys\n"
+            "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
+            "c.execute('PRAGMA cache_size=1')\n"
+            "c.execute('BEGIN')\n"
+            "c.execute(\"UPDATE E1 SET KOM=hex(randomblob(20))\")\n"
+            "c.execute(\"CREATE TABLE BULK(X)\")\n"
+            "c.execute(\"INSERT INTO BULK SELECT randomblob(3000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+            "SELECT i+1 FROM n WHERE i<200) SELECT i FROM n)\")\n"
+            "os._exit(9)\n");
+        QProcess python;
+        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), child, next.workingCopyPath()});
+        QVERIFY(python.waitForFinished());
+        if (!QFile::exists(path))
+            QSKIP("no python3 with sqlite3 to leave a hot journal");
+    }
+    next.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(next.start());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
+    QVERIFY(next.workingCopy().save());
+    QCOMPARE(next.scripted().messages().size(), 1);
+    QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
+    DatabaseFile::verify(next.projectDatabase());
 }
 
 // Answered No while the project database is damaged: the fresh copy cannot be made, and the

@@ -1,0 +1,131 @@
+// A run of the program for the fault matrix: the real main window on a suite, driven by a list of
+// steps instead of a user, with every box answered as a careful user would and written to the
+// standard output. The matrix kills it at chosen points and looks at the files afterwards.
+//
+//     faults_driver <program folder> <settings file> <user> <step>,<step>,...
+//
+// Steps: start, add:<identification>, save, compact, quit, hold:<file> (waits until the file
+// exists). Before each step it prints "phase <step>"; afterwards "typed <identification>" once the
+// sample is committed to the working copy, "started <0|1>", "saved", "compacted", "ended". Every
+// box is printed as "box <text>". PLOVA_FAULT_FSIZE limits the size of the files it writes.
+
+#include "frame/frmMAIN.h"
+
+#include "platform/Connection.h"
+#include "platform/DialogService.h"
+#include "platform/Environment.h"
+#include "platform/Variant.h"
+#include "platform/VbError.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+
+#include <sys/resource.h>
+
+namespace {
+
+void say(const QString& line)
+{
+    std::fputs(line.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// Yes to going on with an interrupted run's copy and to saving when quitting, No to compacting
+// before a save, OK to every report.
+class AnsweringDialogs : public plova::DialogService
+{
+public:
+    plova::MsgResult message(const plova::MessageRequest& request) override
+    {
+        say(QStringLiteral("box ") + QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
+        switch (request.buttons) {
+        case plova::MsgButtons::YesNo:
+            return request.helpContext == 34 ? plova::MsgResult::No : plova::MsgResult::Yes;
+        case plova::MsgButtons::YesNoCancel:
+            return plova::MsgResult::Yes;
+        default:
+            return plova::MsgResult::Ok;
+        }
+    }
+    std::optional<QString> input(const plova::InputRequest&) override { return std::nullopt; }
+    std::optional<qint32> chooseColor(qint32, const QString&) override { return std::nullopt; }
+    bool choosePrinter(plova::PrintRequest&) override { return false; }
+    std::optional<QString> chooseFolder(const plova::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseOpenFile(const plova::FileRequest&) override { return std::nullopt; }
+    std::optional<QString> chooseSaveFile(const plova::FileRequest&) override { return std::nullopt; }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (const qint64 limit = qEnvironmentVariableIntValue("PLOVA_FAULT_FSIZE"); limit > 0) {
+        // A full disk: writes beyond the limit fail instead of ending the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{rlim_t(limit), rlim_t(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    }
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 5) {
+        say(QStringLiteral("usage: faults_driver <program folder> <settings file> <user> <steps>"));
+        return 2;
+    }
+
+    plova::Environment environment;
+    environment.setProgramFolder(args.at(1));
+    environment.settings().setFile(args.at(2));
+    environment.setUserName(args.at(3));
+    environment.setRecordStartsOnly(true);
+    environment.setWaitEnabled(false);
+    AnsweringDialogs dialogs;
+    plova::frmMAIN window(environment, dialogs);
+
+    for (const QString& step : args.at(4).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString name = step.section(QLatin1Char(':'), 0, 0);
+        const QString value = step.section(QLatin1Char(':'), 1);
+        say(QStringLiteral("phase ") + name);
+        try {
+            if (name == QLatin1String("start")) {
+                const plova::StartUpResult started = window.MDIForm_Load();
+                say(QStringLiteral("started %1").arg(started.running ? 1 : 0));
+                if (!started.running)
+                    return started.exitStatus;
+                QCoreApplication::processEvents();
+            } else if (name == QLatin1String("add")) {
+                plova::Connection* cnnX = window.cnnX();
+                if (!cnnX)
+                    return 3;
+                const int id = cnnX->scalar(QStringLiteral("SELECT MAX([ID]) FROM [E1]")).toLong() + 1;
+                cnnX->execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (?,?,?,0)"),
+                              {plova::Variant(id), plova::Variant(value),
+                               plova::Variant(QStringLiteral("O'Brien \"Ä\"; DROP TABLE [E1];--"))});
+                window.setGEAENDERT(true);
+                say(QStringLiteral("typed ") + value);
+            } else if (name == QLatin1String("save")) {
+                window.mnuSPEICHERN_Click();
+                say(QStringLiteral("saved"));
+            } else if (name == QLatin1String("compact")) {
+                window.mnuKOMPRIMIEREN_Click();
+                say(QStringLiteral("compacted"));
+            } else if (name == QLatin1String("hold")) {
+                say(QStringLiteral("holding"));
+                while (!QFileInfo::exists(value))
+                    QThread::msleep(20);
+            } else if (name == QLatin1String("quit")) {
+                window.mnuBEENDEN_Click();
+                say(window.isUnloaded() ? QStringLiteral("ended") : QStringLiteral("still running"));
+                return window.isUnloaded() ? 0 : 4;
+            }
+        } catch (const plova::VbError& error) {
+            say(QStringLiteral("failed ") + name + QLatin1Char(' ') + error.description());
+        }
+    }
+    return 0;
+}

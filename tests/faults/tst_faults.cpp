@@ -1,0 +1,516 @@
+// The fault matrix: the program run on a suite (by the fault driver) while faults are injected:
+// kill -9 at points spread over the start-up copy, the save, the compaction and the shutdown;
+// read-only and full targets; foreign, truncated and empty project databases and missing tables; a
+// second instance; a lock that cannot be taken; a project reached through a symbolic link; another
+// program writing the project database; user names, identifications and comments with quotes,
+// umlauts and SQL metacharacters. After each fault the sqlite3 client checks that the project
+// database and the working copy pass the integrity check and that no sample typed before the fault
+// is missing from both.
+//
+// By default a quick subset runs; PLOVA_FAULTS_FULL=1 runs the whole matrix (scripts/faults).
+
+#include "SuiteFixture.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdio>
+
+using namespace plova::test;
+
+namespace {
+
+struct DriverRun
+{
+    int exitCode = -1;
+    bool killed = false; // the kill came while the driver was still running
+    QStringList lines;
+
+    QStringList boxes() const
+    {
+        QStringList result;
+        for (const QString& line : lines)
+            if (line.startsWith(QLatin1String("box ")))
+                result << line.mid(4);
+        return result;
+    }
+};
+
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The sqlite3 client's answer, one line each.
+QStringList sqlite(const QString& database, const QString& sql)
+{
+    QProcess client;
+    client.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database, sql});
+    if (!client.waitForFinished(60000))
+        return {QStringLiteral("sqlite3 did not answer")};
+    QStringList lines = QString::fromUtf8(client.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (client.exitCode() != 0)
+        lines << QStringLiteral("error: ") + QString::fromUtf8(client.readAllStandardError()).trimmed();
+    return lines;
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void killAtPointsOfEachPhase();
+    void secondInstance();
+    void lockThatCannotBeTaken();
+    void projectThroughSymbolicLink();
+    void anotherWriter();
+    void unusableProjectDatabase();
+    void readOnlyTargets();
+    void fullTargetFolder();
+    void unusualUserName();
+    void cleanupTestCase();
+
+private:
+    // The driver on the suite; killed `delay` ms after it prints "phase <killPhase>".
+    DriverRun run(const QString& steps, const QString& killPhase = {}, int delay = 0,
+                  const QProcessEnvironment& extra = {}, const SuiteFixture* suite = nullptr);
+    // A full cycle: start, type, save, compact, type, quit with saving.
+    QString cycle();
+    // Ends a run that a fault left behind, so that the next start finds no working copy.
+    void settle(const SuiteFixture* suite = nullptr);
+    // Counts one injected fault and checks the files.
+    void checkAfterFault(const QString& what, const SuiteFixture* suite = nullptr);
+    void restoreProject(const QByteArray& saved, const SuiteFixture* suite = nullptr);
+    QString nextKen();
+
+    bool m_full = false;
+    QString m_driver;
+    std::unique_ptr<SuiteFixture> m_suite;
+    // Every sample the driver reported as committed, by suite (nullptr: the main one).
+    QHash<const SuiteFixture*, QStringList> m_typedIn;
+    int m_faults = 0;
+    int m_lost = 0;
+    int m_counter = 0;
+    QHash<QString, double> m_phaseMs;
+};
+
+void TestFaults::initTestCase()
+{
+    m_full = qEnvironmentVariableIntValue("PLOVA_FAULTS_FULL") == 1;
+    m_driver = QStringLiteral(PLOVA_FAULT_DRIVER);
+    QVERIFY2(QFileInfo(m_driver).isExecutable(), qPrintable(m_driver));
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty(), "the sqlite3 client is needed");
+    m_suite = std::make_unique<SuiteFixture>();
+    QVERIFY2(m_suite->isValid(), qPrintable(m_suite->errorText()));
+    // A project of some size, so that every copy and the compaction take long enough to be hit.
+    const int megabytes = m_full ? 24 : 4;
+    QVERIFY(sqlite(m_suite->projectDatabase(),
+                   QStringLiteral("CREATE TABLE [PAD] ([DATA] BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                                  "SELECT i+1 FROM n WHERE i<%1) INSERT INTO [PAD] SELECT randomblob(1000000) FROM n;")
+                       .arg(megabytes))
+                .isEmpty());
+
+    // How long each phase takes, so that the kill points spread over it.
+    QElapsedTimer clock;
+    QProcess driver;
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver, {m_suite->programFolder(), m_suite->settingsFile(), m_suite->options().user, cycle()});
+    QString phase;
+    clock.start();
+    while (driver.state() != QProcess::NotRunning || driver.canReadLine()) {
+        if (!driver.canReadLine() && !driver.waitForReadyRead(20000))
+            break;
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            if (line.startsWith(QLatin1String("typed ")))
+                m_typedIn[nullptr] << line.mid(6);
+            if (line.startsWith(QLatin1String("phase ")) || line == QLatin1String("ended")) {
+                if (!phase.isEmpty())
+                    m_phaseMs[phase] = clock.nsecsElapsed() / 1e6;
+                phase = line.startsWith(QLatin1String("phase ")) ? line.mid(6) : QString();
+                clock.restart();
+            }
+        }
+    }
+    driver.waitForFinished();
+    QCOMPARE(driver.exitCode(), 0);
+    for (const char* p : {"start", "save", "compact", "quit"})
+        QVERIFY2(m_phaseMs.value(p) > 0, qPrintable(p));
+    qInfo("phases (ms): start %.0f, save %.0f, compact %.0f, quit %.0f", m_phaseMs["start"], m_phaseMs["save"],
+          m_phaseMs["compact"], m_phaseMs["quit"]);
+    QVERIFY(!QFileInfo::exists(m_suite->workingCopy()));
+}
+
+QString TestFaults::nextKen()
+{
+    // Eight characters at most: a number, a quote, an umlaut, a double quote and a semicolon.
+    return QStringLiteral("%1'Ä\";").arg(++m_counter);
+}
+
+QString TestFaults::cycle()
+{
+    return QStringLiteral("start,add:%1,add:%2,save,compact,add:%3,quit").arg(nextKen(), nextKen(), nextKen());
+}
+
+DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int delay, const QProcessEnvironment& extra,
+                          const SuiteFixture* suite)
+{
+    const SuiteFixture& s = suite ? *suite : *m_suite;
+    DriverRun result;
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver, {s.programFolder(), s.settingsFile(), s.options().user, steps});
+    driver.waitForStarted();
+    const auto take = [&] {
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            result.lines << line;
+            if (line.startsWith(QLatin1String("typed ")))
+                m_typedIn[suite].append(line.mid(6));
+            if (!killPhase.isEmpty() && line == QLatin1String("phase ") + killPhase) {
+                if (delay > 0)
+                    QThread::usleep(ulong(delay) * 1000);
+                result.killed = driver.state() == QProcess::Running;
+                driver.kill();
+                return true;
+            }
+        }
+        return false;
+    };
+    while (driver.state() == QProcess::Running) {
+        driver.waitForReadyRead(100);
+        if (take())
+            break;
+    }
+    driver.waitForFinished(60000);
+    if (!result.killed)
+        take();
+    while (driver.canReadLine() || driver.bytesAvailable() > 0) {
+        const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+        result.lines << line;
+        if (line.startsWith(QLatin1String("typed ")))
+            m_typedIn[suite].append(line.mid(6));
+    }
+    result.exitCode = driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
+    return result;
+}
+
+void TestFaults::settle(const SuiteFixture* suite)
+{
+    const SuiteFixture& s = suite ? *suite : *m_suite;
+    if (QFileInfo::exists(s.workingCopy())) {
+        const DriverRun ended = run(QStringLiteral("start,quit"), {}, 0, {}, suite);
+        QVERIFY2(ended.exitCode == 0 && !QFileInfo::exists(s.workingCopy()),
+                 qPrintable(ended.lines.join(QLatin1Char('\n'))));
+    }
+}
+
+void TestFaults::checkAfterFault(const QString& what, const SuiteFixture* suite)
+{
+    const SuiteFixture& s = suite ? *suite : *m_suite;
+    ++m_faults;
+    QSet<QString> present;
+    for (const QString& database : {s.projectDatabase(), s.workingCopy()}) {
+        if (!QFileInfo::exists(database))
+            continue;
+        const QStringList integrity = sqlite(database, QStringLiteral("PRAGMA integrity_check"));
+        QVERIFY2(integrity == QStringList{QStringLiteral("ok")},
+                 qPrintable(what + QStringLiteral(": ") + database + QStringLiteral(": ") + integrity.join(' ')));
+        for (const QString& ken : sqlite(database, QStringLiteral("SELECT [KEN] FROM [E1]")))
+            present.insert(ken);
+    }
+    for (const QString& ken : std::as_const(m_typedIn[suite])) {
+        if (!present.contains(ken)) {
+            ++m_lost;
+            qWarning("%s: sample %s lost", qPrintable(what), qPrintable(ken));
+        }
+    }
+}
+
+void TestFaults::restoreProject(const QByteArray& saved, const SuiteFixture* suite)
+{
+    const SuiteFixture& s = suite ? *suite : *m_suite;
+    QFile::remove(s.projectDatabase());
+    QFile file(s.projectDatabase());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(saved), saved.size());
+}
+
+void TestFaults::killAtPointsOfEachPhase()
+{
+    const int points = m_full ? 45 : 2;
+    for (const QString& phase :
+         {QStringLiteral("start"), QStringLiteral("save"), QStringLiteral("compact"), QStringLiteral("quit")}) {
+        const double length = m_phaseMs.value(phase);
+        int injected = 0;
+        for (int i = 0; i < points; ++i) {
+            // The start-up copy is only made when no working copy is there.
+            if (phase == QLatin1String("start"))
+                settle();
+            const int delay = int(length * (i + 0.5) / points);
+            const DriverRun killed = run(cycle(), phase, delay);
+            if (!killed.killed)
+                continue;
+            ++injected;
+            checkAfterFault(QStringLiteral("kill -9 %1 ms into %2").arg(delay).arg(phase));
+        }
+        QVERIFY2(injected >= points / 2, qPrintable(phase));
+    }
+    settle();
+    checkAfterFault(QStringLiteral("the run after the kills"));
+}
+
+void TestFaults::secondInstance()
+{
+    settle();
+    const QString release = m_suite->root() + QStringLiteral("/release");
+    QProcess first;
+    first.setProcessChannelMode(QProcess::MergedChannels);
+    const QString ken = nextKen();
+    first.start(m_driver, {m_suite->programFolder(), m_suite->settingsFile(), m_suite->options().user,
+                           QStringLiteral("start,add:%1,hold:%2,save,quit").arg(ken, release)});
+    QVERIFY(first.waitForStarted());
+    QByteArray said;
+    while (!said.contains("holding") && first.state() == QProcess::Running) {
+        first.waitForReadyRead(100);
+        said += first.readAll();
+    }
+    QVERIFY2(said.contains("holding"), said.constData());
+    m_typedIn[nullptr] << ken;
+    const QByteArray before = fileHash(m_suite->workingCopy());
+
+    const DriverRun second = run(QStringLiteral("start,add:X,quit"));
+    QCOMPARE(second.exitCode, 1);
+    QCOMPARE(second.boxes().size(), 1);
+    QVERIFY2(second.boxes().constFirst().contains(QStringLiteral("bereits geöffnet")), qPrintable(second.boxes()[0]));
+    QCOMPARE(fileHash(m_suite->workingCopy()), before);
+    checkAfterFault(QStringLiteral("second instance"));
+
+    QFile(release).open(QIODevice::WriteOnly);
+    QVERIFY(first.waitForFinished(60000));
+    QCOMPARE(first.exitCode(), 0);
+    checkAfterFault(QStringLiteral("first instance after the second"));
+}
+
+void TestFaults::lockThatCannotBeTaken()
+{
+    settle();
+    const QString lock = QFileInfo(m_suite->workingCopy()).path() + QStringLiteral("/PLOVA.lock");
+    QFile::remove(lock);
+    QVERIFY(QDir().mkpath(lock));
+    const DriverRun refused = run(cycle());
+    QCOMPARE(refused.exitCode, 1);
+    QCOMPARE(refused.boxes().size(), 1);
+    QVERIFY2(refused.boxes().constFirst().contains(QStringLiteral("Sperrdatei")), qPrintable(refused.boxes()[0]));
+    checkAfterFault(QStringLiteral("lock that cannot be taken"));
+    QVERIFY(QDir(lock).removeRecursively());
+}
+
+void TestFaults::projectThroughSymbolicLink()
+{
+    settle();
+    const QString project = m_suite->projectDatabase();
+    const QString real = m_suite->root() + QStringLiteral("/share/PLOVA.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(real).path()));
+    QVERIFY(QFile::rename(project, real));
+    QVERIFY(QFile::link(real, project));
+
+    QCOMPARE(run(cycle()).exitCode, 0);
+    QVERIFY(QFileInfo(project).isSymLink());
+    checkAfterFault(QStringLiteral("project through a link"));
+    // Killed in the middle of a save through the link.
+    for (int i = 0; i < (m_full ? 4 : 1); ++i) {
+        if (run(cycle(), QStringLiteral("save"), int(m_phaseMs["save"] * (i + 0.5) / 4)).killed)
+            checkAfterFault(QStringLiteral("kill -9 in a save through a link"));
+        QVERIFY(QFileInfo(project).isSymLink());
+    }
+    settle();
+    QVERIFY(QFileInfo(project).isSymLink());
+    checkAfterFault(QStringLiteral("project through a link, settled"));
+    QVERIFY(QFile::remove(project));
+    QVERIFY(QFile::rename(real, project));
+}
+
+void TestFaults::anotherWriter()
+{
+    settle();
+    const QString ken = nextKen();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        db.setDatabaseName(m_suite->projectDatabase());
+        QVERIFY(db.open());
+        QSqlQuery write(db);
+        QVERIFY(write.exec(QStringLiteral("BEGIN IMMEDIATE")));
+        QVERIFY(write.exec(QStringLiteral("UPDATE [E1] SET [KOM]='written elsewhere' WHERE [ID]=1")));
+        const DriverRun blocked = run(QStringLiteral("start,add:%1,save,quit").arg(ken));
+        QCOMPARE(blocked.exitCode, 0);
+        QVERIFY2(blocked.boxes().join(' ').contains(QStringLiteral("von einem anderen Programm geschrieben")),
+                 qPrintable(blocked.boxes().join('\n')));
+        QVERIFY(write.exec(QStringLiteral("COMMIT")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    // The other program's commit landed; the typed sample waits in the working copy.
+    QCOMPARE(sqlite(m_suite->projectDatabase(), QStringLiteral("SELECT [KOM] FROM [E1] WHERE [ID]=1")),
+             QStringList{QStringLiteral("written elsewhere")});
+    QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
+    checkAfterFault(QStringLiteral("another writer"));
+    settle();
+    checkAfterFault(QStringLiteral("another writer, settled"));
+}
+
+void TestFaults::unusableProjectDatabase()
+{
+    settle();
+    const QByteArray saved = [&] {
+        QFile file(m_suite->projectDatabase());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QVERIFY(!saved.isEmpty());
+    struct Fault
+    {
+        QString name;
+        std::function<void()> inject;
+    };
+    QList<Fault> faults;
+    const QString project = m_suite->projectDatabase();
+    const auto write = [project](const QByteArray& data) {
+        QFile::remove(project);
+        QFile file(project);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(data);
+    };
+    faults << Fault{QStringLiteral("foreign"), [=] { write("PK\x03\x04 a spreadsheet"); }};
+    faults << Fault{QStringLiteral("empty"), [=] { write({}); }};
+    for (const double part : m_full ? QList<double>{0.01, 0.2, 0.5, 0.8, 0.99} : QList<double>{0.5})
+        faults << Fault{QStringLiteral("truncated to %1").arg(part),
+                        [=] { write(saved.left(qsizetype(saved.size() * part))); }};
+    const QStringList tables =
+        m_full ? QStringList{"E1", "E2", "E3", "E4", "E5", "A1", "A2", "M1", "G0", "G1", "G2_1", "G2_2", "G3"}
+               : QStringList{"G3"};
+    for (const QString& table : tables) {
+        faults << Fault{QStringLiteral("missing table ") + table, [=] {
+                            write(saved);
+                            sqlite(project, QStringLiteral("DROP TABLE [%1]").arg(table));
+                        }};
+    }
+    for (const Fault& fault : faults) {
+        fault.inject();
+        const QByteArray damaged = fileHash(project);
+        const DriverRun refused = run(cycle());
+        QVERIFY2(refused.exitCode == 1, qPrintable(fault.name + QLatin1Char('\n') + refused.lines.join('\n')));
+        QVERIFY2(refused.boxes().size() == 1, qPrintable(fault.name + QLatin1Char('\n') + refused.boxes().join('\n')));
+        QVERIFY2(refused.boxes().constFirst().contains(QFileInfo(project).path()),
+                 qPrintable(refused.boxes().constFirst()));
+        QCOMPARE(fileHash(project), damaged);
+        QVERIFY(!QFileInfo::exists(m_suite->workingCopy()));
+        ++m_faults;
+        restoreProject(saved);
+        checkAfterFault(QStringLiteral("after ") + fault.name);
+        --m_faults;
+    }
+}
+
+void TestFaults::readOnlyTargets()
+{
+    settle();
+    const QString project = m_suite->projectDatabase();
+    const QString userFolder = QFileInfo(m_suite->workingCopy()).path();
+    struct Target
+    {
+        QString name;
+        QString path;
+        QFile::Permissions permissions;
+    };
+    const QList<Target> targets{
+        {QStringLiteral("read-only project database"), project, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther},
+        {QStringLiteral("read-only project folder"), QFileInfo(project).path(),
+         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup},
+        {QStringLiteral("read-only user folder"), userFolder,
+         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup},
+    };
+    for (const Target& target : targets) {
+        QDir().mkpath(userFolder);
+        const QFile::Permissions before = QFile::permissions(target.path);
+        QVERIFY(QFile::setPermissions(target.path, target.permissions));
+        const DriverRun limited = run(cycle());
+        QVERIFY(QFile::setPermissions(target.path, before));
+        QVERIFY2(limited.exitCode == 0 || limited.exitCode == 1, qPrintable(limited.lines.join('\n')));
+        checkAfterFault(target.name);
+        settle();
+        checkAfterFault(target.name + QStringLiteral(", settled"));
+    }
+}
+
+void TestFaults::fullTargetFolder()
+{
+    // A size limit on the files the program writes stands in for a full disk.
+    const qint64 size = QFileInfo(m_suite->projectDatabase()).size();
+    QProcessEnvironment limit;
+    limit.insert(QStringLiteral("PLOVA_FAULT_FSIZE"), QString::number(size / 2));
+
+    // No room for the start-up copy: the start ends after its box, nothing is left.
+    settle();
+    const DriverRun noCopy = run(cycle(), {}, 0, limit);
+    QCOMPARE(noCopy.exitCode, 1);
+    QVERIFY(!QFileInfo::exists(m_suite->workingCopy()));
+    checkAfterFault(QStringLiteral("full disk at the start"));
+
+    // Room for the working copy's changes, none for the save: they stay in the working copy.
+    const QString ken = nextKen();
+    QCOMPARE(run(QStringLiteral("start,add:%1").arg(ken)).exitCode, 0);
+    const DriverRun noSave = run(QStringLiteral("start,save,compact,quit"), {}, 0, limit);
+    QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
+    QVERIFY2(noSave.boxes().size() >= 2, qPrintable(noSave.boxes().join('\n')));
+    checkAfterFault(QStringLiteral("full disk at the save"));
+    settle();
+    checkAfterFault(QStringLiteral("full disk, settled"));
+}
+
+void TestFaults::unusualUserName()
+{
+    SuiteFixture::Options options;
+    options.user = QStringLiteral("O'NEIL-ÄÖ\"; DROP TABLE [ADMIN];--");
+    SuiteFixture other(options);
+    QVERIFY2(other.isValid(), qPrintable(other.errorText()));
+    const DriverRun whole = run(cycle(), {}, 0, {}, &other);
+    QVERIFY2(whole.exitCode == 0, qPrintable(whole.lines.join('\n')));
+    checkAfterFault(QStringLiteral("unusual user name"), &other);
+    QCOMPARE(sqlite(other.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+    if (run(cycle(), QStringLiteral("save"), int(m_phaseMs["save"] / 2), {}, &other).killed)
+        checkAfterFault(QStringLiteral("kill -9 in a save of an unusual user"), &other);
+    settle(&other);
+    checkAfterFault(QStringLiteral("unusual user name, settled"), &other);
+}
+
+void TestFaults::cleanupTestCase()
+{
+    const QByteArray summary =
+        QStringLiteral("%1 faults injected, %2 samples lost\n").arg(m_faults).arg(m_lost).toUtf8();
+    std::fputs(summary.constData(), stdout);
+    std::fflush(stdout);
+    QCOMPARE(m_lost, 0);
+    QVERIFY(m_faults > 0);
+}
+
+QTEST_GUILESS_MAIN(TestFaults)
+#include "tst_faults.moc"
