@@ -6,12 +6,15 @@
 
 #include "platform/MainServices.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMainWindow>
 #include <QPointer>
 
 #include <functional>
 #include <memory>
+
+#include <unistd.h>
 
 class QAction;
 class QMdiArea;
@@ -127,6 +130,10 @@ public:
     void endSession(plova::UnloadMode mode);
     // The unload has run: the process is to end.
     bool isUnloaded() const;
+    // How long a session end waits for an open box or a running command before it ends without them.
+    static constexpr int SessionEndWaitMilliseconds = 3000;
+    // How the process is ended at once (tests record it instead).
+    void setProcessEnd(std::function<void(int status)> end);
 
 public slots:
     void mnuSPEICHERN_Click();
@@ -167,6 +174,7 @@ private:
     bool MDIForm_QueryUnload(UnloadMode mode);
     void MDIForm_Unload();
     void unloadWindows();
+    void endWithoutUnload();
 
     Environment& m_environment;
     DialogService& m_dialogs;
@@ -201,6 +209,8 @@ private:
     QPointer<SessionEnd> m_sessionEnd;
     // close() comes from the program's own code (unload mode 1), not from the close box.
     bool m_closingByCode = false;
+    QElapsedTimer m_sessionEndWaiting;
+    std::function<void(int status)> m_endProcess = [](int status) { ::_exit(status); };
     // The start-up is running; input that reaches the window meanwhile is held until it has finished.
     bool m_starting = false;
     QList<std::function<void()>> m_heldInput;

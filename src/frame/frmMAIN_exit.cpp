@@ -9,11 +9,14 @@
 
 #include "platform/Connection.h"
 #include "platform/Environment.h"
+#include "platform/RecordSet.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QTimer>
+
+#include <unistd.h>
 
 namespace plova {
 
@@ -141,15 +144,50 @@ void frmMAIN::endSession(UnloadMode mode)
     if (m_unloaded || !m_workingCopy || !m_workingCopy->isLocked())
         return;
     // A command or a box is still under way: it would go on with closed connections. The end
-    // follows as soon as it has finished.
+    // follows as soon as it has finished; a box nobody answers does not hold it up for long.
     if (QApplication::activeModalWidget() || !isEnabled()) {
-        QTimer::singleShot(200, this, [this, mode] { endSession(mode); });
+        if (!m_sessionEndWaiting.isValid())
+            m_sessionEndWaiting.start();
+        if (m_sessionEndWaiting.elapsed() < SessionEndWaitMilliseconds) {
+            QTimer::singleShot(200, this, [this, mode] { endSession(mode); });
+            return;
+        }
+        endWithoutUnload();
         return;
     }
     if (MDIForm_QueryUnload(mode))
         return;
     MDIForm_Unload();
     close();
+}
+
+// The session ends while a box waits for an answer that will not come. The command behind it is
+// not run to its end: the working copy stays as it is on disk (whole, as after any interrupted
+// run) and is offered at the next start; only the hand-over row goes back to the frame program.
+void frmMAIN::endWithoutUnload()
+{
+    if (!developerMode() && m_cnnARCHIV) {
+        try {
+            RecordSet rs(*m_cnnARCHIV, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
+                         QList<Variant>{BENUTZER()});
+            if (!rs.atEnd()) {
+                rs.moveFirst();
+                rs.setField(QStringLiteral("PROG"), Variant(QStringLiteral("KALDOR")));
+                rs.update();
+            }
+            rs.close();
+        } catch (const VbError&) {
+            // No box can be shown now; the next start writes the row again.
+        }
+    }
+    m_workingCopy->unlock();
+    m_unloaded = true;
+    m_endProcess(0);
+}
+
+void frmMAIN::setProcessEnd(std::function<void(int status)> end)
+{
+    m_endProcess = std::move(end);
 }
 
 void frmMAIN::unloadWindows()

@@ -12,6 +12,7 @@
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/RecordSet.h"
+#include "platform/Translations.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -92,7 +93,10 @@ StartUpResult frmMAIN::runStartUp()
     };
 
     // Language and decimal separator of the user's locale.
-    if (!guard.step([&] { m_SPRACHE = LANDESEINSTELLUNG(0, 0x59) == QLatin1String("en") ? 1 : 3; }))
+    if (!guard.step([&] {
+            m_SPRACHE = LANDESEINSTELLUNG(0, 0x59) == QLatin1String("en") ? 1 : 3;
+            Translations::useProgramLanguage(m_SPRACHE);
+        }))
         return cancelled();
     if (!guard.step([&] { m_DEZIMALPUNKT = LANDESEINSTELLUNG(0, 0x0E); }))
         return cancelled();

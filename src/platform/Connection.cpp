@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -408,6 +409,30 @@ VbError Connection::refusal(const QSqlError& error) const
     if (is("table (\\S+) has no column named (\\S+)", m)) {
         return VbError(ErrorNumber::Database,
                        QStringLiteral("Die Tabelle \"%1\" hat kein Feld \"%2\".").arg(m.captured(1), m.captured(2)));
+    }
+    // What SQLite says of the file or the disk reads as one sentence in the program's language.
+    const bool en = QLocale().language() == QLocale::English;
+    switch (error.nativeErrorCode().toInt() & 0xff) {
+    case 13: // SQLITE_FULL
+        return VbError(ErrorNumber::DiskFull, en ? QStringLiteral("Disk full.") : QStringLiteral("Datenträger voll."));
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return VbError(ErrorNumber::Database, en ? QStringLiteral("The database is being written by another program.")
+                                                 : QStringLiteral("Die Datenbank wird gerade von einem anderen "
+                                                                  "Programm geschrieben."));
+    case 8: // SQLITE_READONLY
+        return VbError(ErrorNumber::PermissionDenied, en ? QStringLiteral("The database is write-protected.")
+                                                         : QStringLiteral("Die Datenbank ist schreibgeschützt."));
+    case 10: // SQLITE_IOERR
+        return VbError(ErrorNumber::DeviceIoError, en ? QStringLiteral("The disk could not be read or written.")
+                                                      : QStringLiteral("Der Datenträger konnte nicht gelesen oder "
+                                                                       "beschrieben werden."));
+    case 11: // SQLITE_CORRUPT
+    case 26: // SQLITE_NOTADB
+        return VbError(ErrorNumber::Database, en ? QStringLiteral("The database is damaged.")
+                                                 : QStringLiteral("Die Datenbank ist beschädigt."));
+    default:
+        break;
     }
     return VbError(ErrorNumber::Database, QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: %1").arg(text));
 }

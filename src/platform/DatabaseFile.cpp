@@ -53,15 +53,21 @@ int numberForErrno(int error)
         return ErrorNumber::PermissionDenied;
     case ENOSPC:
     case EDQUOT:
+    case EFBIG:
         return 61; // disk full
     default:
         return 75; // path/file access error
     }
 }
 
+// The number says what happened in the program's language; the system's own English text would
+// only be glued to it. Only an error without a number of its own keeps the system's number.
 [[noreturn]] void failErrno(const QString& path, int error)
 {
-    fail(numberForErrno(error), path, QString::fromLocal8Bit(std::strerror(error)));
+    const int number = numberForErrno(error);
+    if (number != ErrorNumber::PathFileAccessError)
+        fail(number, path);
+    fail(number, path, (english() ? QStringLiteral("system error %1") : QStringLiteral("Systemfehler %1")).arg(error));
 }
 
 void syncFile(const QString& path)
@@ -309,24 +315,24 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
     if (!QFileInfo(source).isFile())
         fail(ErrorNumber::FileNotFound, source);
     if (!in.open(QIODevice::ReadOnly))
-        fail(ErrorNumber::PermissionDenied, source, in.errorString());
+        fail(ErrorNumber::PermissionDenied, source);
 
     discard(temporary);
     TemporaryGuard guard(temporary);
     {
         QFile out(temporary);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            fail(ErrorNumber::PathFileAccessError, temporary, out.errorString());
+            failErrno(temporary, errno);
         constexpr qint64 chunk = 1 << 20;
         while (!in.atEnd()) {
             const QByteArray data = in.read(chunk);
             if (data.isEmpty() && in.error() != QFileDevice::NoError)
-                fail(ErrorNumber::DeviceIoError, source, in.errorString());
+                fail(ErrorNumber::DeviceIoError, source);
             if (out.write(data) != data.size())
-                fail(ErrorNumber::DiskFull, temporary, out.errorString());
+                failErrno(temporary, errno ? errno : ENOSPC);
         }
         if (!out.flush())
-            fail(ErrorNumber::DiskFull, temporary, out.errorString());
+            failErrno(temporary, errno ? errno : ENOSPC);
         if (::fsync(out.handle()) != 0)
             failErrno(temporary, errno);
         out.close();

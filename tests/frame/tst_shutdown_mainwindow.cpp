@@ -14,7 +14,10 @@
 #include "platform/ScriptedDialogService.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QMessageBox>
 #include <QTest>
 
 using namespace plova;
@@ -78,6 +81,7 @@ private slots:
     void saveAndCompactFromTheMenus();
     void terminateSignalShutsDownWithoutQuestion();
     void sessionEndKeepsUnsavedWorkingCopy();
+    void sessionEndWhileABoxIsOpen();
     void secondStartForSameUserEnds();
 };
 
@@ -221,6 +225,46 @@ void TestShutdownMainWindow::sessionEndKeepsUnsavedWorkingCopy()
     QCOMPARE(next.boxes.messages().size(), 1);
     QCOMPARE(next.boxes.lastMessage().text, WorkingCopy::interruptedQuestion(3));
     QVERIFY(next.main->GEAENDERT());
+    QCOMPARE(sampleCount(suite.workingCopy()), inProject + 1);
+}
+
+// The session ends while a box waits for its answer: within a few seconds the run ends without
+// it, keeping the working copy with its changes and handing the row back; the next start can take
+// the copy.
+void TestShutdownMainWindow::sessionEndWhileABoxIsOpen()
+{
+    SuiteFixture suite;
+    int inProject = 0;
+    {
+        Run run(suite);
+        QVERIFY(run.main->MDIForm_Load().running);
+        run.addSample(QStringLiteral("NEU1"));
+        inProject = sampleCount(suite.projectDatabase());
+        int ended = -1;
+        run.main->setProcessEnd([&](int status) { ended = status; });
+        QMessageBox box(QMessageBox::Question, QStringLiteral("PLOVA"), QStringLiteral("Eine offene Frage"),
+                        QMessageBox::Yes | QMessageBox::No, run.main.get());
+        box.open();
+        QVERIFY(QApplication::activeModalWidget());
+
+        QElapsedTimer clock;
+        clock.start();
+        run.main->endSession(UnloadMode::TaskManager);
+        QVERIFY(ended < 0);
+        QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 10000);
+        QVERIFY(clock.elapsed() >= frmMAIN::SessionEndWaitMilliseconds);
+        QVERIFY(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds + 2000);
+        QCOMPARE(ended, 0);
+        QVERIFY(run.main->isUnloaded());
+        QVERIFY(run.boxes.messages().isEmpty());
+        QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+        QVERIFY(QFile::exists(suite.workingCopy()));
+        box.close();
+    }
+    Run next(suite);
+    next.boxes.queueMessage(MsgResult::Yes);
+    QVERIFY(next.main->MDIForm_Load().running);
+    QCOMPARE(next.boxes.lastMessage().text, WorkingCopy::interruptedQuestion(3));
     QCOMPARE(sampleCount(suite.workingCopy()), inProject + 1);
 }
 

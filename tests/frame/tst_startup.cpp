@@ -85,6 +85,8 @@ private slots:
     void workingCopyOfAnotherProjectEndsAndHandsBack();
     void unreadableSettingsLeadToTheFrameProgramMessage();
     void cancelInAnErrorBoxEndsTheStartUp();
+    void standardButtonsFollowTheProgramsLanguage_data();
+    void standardButtonsFollowTheProgramsLanguage();
     void inputDuringTheStartUpWaitsForIt_data();
     void inputDuringTheStartUpWaitsForIt();
     void unusableProjectDatabaseEndsAfterOneBox_data();
@@ -384,6 +386,32 @@ void TestStartUp::cancelInAnErrorBoxEndsTheStartUp()
     QCOMPARE(run.boxes.messages().size(), 1);
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     QVERIFY(!run.main->isVisible());
+}
+
+void TestStartUp::standardButtonsFollowTheProgramsLanguage_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("yes");
+    QTest::addColumn<QString>("cancel");
+    QTest::newRow("C locale: German") << QStringLiteral("C") << QStringLiteral("&Ja") << QStringLiteral("Abbrechen");
+    QTest::newRow("French: German") << QStringLiteral("fr_FR") << QStringLiteral("&Ja") << QStringLiteral("Abbrechen");
+    QTest::newRow("German") << QStringLiteral("de_AT") << QStringLiteral("&Ja") << QStringLiteral("Abbrechen");
+    QTest::newRow("English") << QStringLiteral("en_GB") << QStringLiteral("&Yes") << QStringLiteral("Cancel");
+}
+
+// The boxes' standard buttons speak the language the program chose for its own texts.
+void TestStartUp::standardButtonsFollowTheProgramsLanguage()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, yes);
+    QFETCH(QString, cancel);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    Run run(suite, locale);
+    QVERIFY(run.main->MDIForm_Load().running);
+    QCOMPARE(run.main->SPRACHE(), yes == QLatin1String("&Yes") ? 1 : 3);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), yes);
+    QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
 }
 
 void TestStartUp::inputDuringTheStartUpWaitsForIt_data()

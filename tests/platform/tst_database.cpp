@@ -81,6 +81,8 @@ private slots:
     void identificationWithApostropheIsBound();
     void refusedStatementsNameWhatWasRefused_data();
     void refusedStatementsNameWhatWasRefused();
+    void fullDiskIsOneSentence_data();
+    void fullDiskIsOneSentence();
     void nestedTransactions();
     void closingRollsBackAnOpenTransaction();
     void vacuumIntoMakesAnOpenableCopy();
@@ -402,6 +404,42 @@ void tst_Database::refusedStatementsNameWhatWasRefused()
             QVERIFY2(error.description().contains(named), qPrintable(error.description()));
         }
     }
+}
+
+void tst_Database::fullDiskIsOneSentence_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("Datenträger voll.");
+    QTest::newRow("English") << QStringLiteral("en_US") << QStringLiteral("Disk full.");
+}
+
+// A database that cannot grow any more (here: its page limit reached) reports a full disk in the
+// program's language, not SQLite's English text behind a German one.
+void tst_Database::fullDiskIsOneSentence()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, description);
+    const QLocale before;
+    QLocale::setDefault(QLocale(locale));
+    SuiteFixture suite(emptyProject());
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    auto db = suite.openProject();
+    const int pages = db->scalar(QStringLiteral("PRAGMA page_count")).toLong();
+    db->scalar(QStringLiteral("PRAGMA max_page_count=%1").arg(pages + 2));
+    int number = 0;
+    QString text;
+    try {
+        db->execute(QStringLiteral("INSERT INTO [M1] ([KOM]) VALUES (?)"), {Variant(QString(200, QLatin1Char('x')))});
+        for (int i = 0; i < 200; ++i)
+            db->execute(QStringLiteral("INSERT INTO [M1] ([KOM]) SELECT [KOM] FROM [M1]"));
+    } catch (const VbError& error) {
+        number = error.number();
+        text = error.description();
+    }
+    QLocale::setDefault(before);
+    QCOMPARE(number, int(ErrorNumber::DiskFull));
+    QCOMPARE(text, description);
 }
 
 void tst_Database::nestedTransactions()
