@@ -2,38 +2,9 @@
 
 #include "data/clsDATEN.h"
 #include "pages/CodedLists.h"
+#include "pages/SampleRow.h"
 
 namespace plova {
-
-namespace {
-
-QString readText(clsDATEN& table, const QString& column, const QString& before = {})
-{
-    QString value = before;
-    table.DTVT(column, value);
-    return value;
-}
-
-float readSingle(clsDATEN& table, const QString& column)
-{
-    float value = 0.0f;
-    table.DTVS(column, value);
-    return value;
-}
-
-std::int16_t readInteger(clsDATEN& table, const QString& column)
-{
-    std::int16_t value = 0;
-    table.DTVI(column, value);
-    return value;
-}
-
-QString readCoded(clsDATEN& table, CodedProperty property)
-{
-    return codedText(property, readInteger(table, codedList(property).column));
-}
-
-} // namespace
 
 QList<float> readStageList(clsDATEN& table)
 {
@@ -63,46 +34,59 @@ QList<float> readStageList(clsDATEN& table)
 SampleData readSample(const SampleTables& tables, SampleReading reading)
 {
     SampleData sample;
-    clsDATEN& e1 = *tables.E1;
-    clsDATEN& e2 = *tables.E2;
+    const auto& codes = testCodes();
+    const bool planned = reading == SampleReading::Planned;
 
-    e1.DTVL(QStringLiteral("ID"), sample.ID);
-    sample.KEN = readText(e1, QStringLiteral("KEN"));
-    sample.KOM = readText(e1, QStringLiteral("KOM"));
+    SampleRow e1(*tables.E1, {QStringLiteral("ID"), QStringLiteral("KEN"), QStringLiteral("KOM")});
+    sample.ID = e1.longInteger(QStringLiteral("ID"));
+    sample.KEN = e1.text(QStringLiteral("KEN"));
+    sample.KOM = e1.text(QStringLiteral("KOM"));
 
-    sample.BP = readText(e2, QStringLiteral("BP"));
-    sample.PRG = readCoded(e2, CodedProperty::PRG);
-    sample.GB = readText(e2, QStringLiteral("GB"));
-    sample.BA = readText(e2, QStringLiteral("BA"));
-    sample.KOF = readCoded(e2, CodedProperty::KOF);
-    sample.KAF = readCoded(e2, CodedProperty::KAF);
-    sample.RAL = readCoded(e2, CodedProperty::RAL);
-    sample.RD = readCoded(e2, CodedProperty::RD);
-    sample.BZ = readCoded(e2, CodedProperty::BZ);
-    sample.TP = readSingle(e2, QStringLiteral("TP"));
+    QStringList columns{QStringLiteral("BP"),    QStringLiteral("GB"),    QStringLiteral("BA"),
+                        QStringLiteral("TP"),    QStringLiteral("SIKO"),  QStringLiteral("EDD"),
+                        QStringLiteral("DLVFI"), QStringLiteral("DLVKI"), QStringLiteral("TWV")};
+    for (const CodedList& list : codedLists())
+        columns << list.column;
+    if (planned) {
+        for (const TestCode& test : codes)
+            columns << test.code;
+    }
+    SampleRow e2(*tables.E2, columns);
+    auto coded = [&](CodedProperty property) { return codedText(property, e2.integer(codedList(property).column)); };
 
-    if (reading == SampleReading::Planned) {
+    // The columns in the page's reading order, which is the order of any boxes.
+    sample.BP = e2.text(QStringLiteral("BP"));
+    sample.PRG = coded(CodedProperty::PRG);
+    sample.GB = e2.text(QStringLiteral("GB"));
+    sample.BA = e2.text(QStringLiteral("BA"));
+    sample.KOF = coded(CodedProperty::KOF);
+    sample.KAF = coded(CodedProperty::KAF);
+    sample.RAL = coded(CodedProperty::RAL);
+    sample.RD = coded(CodedProperty::RD);
+    sample.BZ = coded(CodedProperty::BZ);
+    sample.TP = e2.single(QStringLiteral("TP"));
+
+    if (planned) {
         // The flags in test-code order, each parameter right after the flag of the test it belongs to.
-        const auto& codes = testCodes();
         for (int i = 0; i < TestCodeCount; ++i) {
             const QString& code = codes[std::size_t(i)].code;
-            sample.plannedFlags[std::size_t(i)] = readInteger(e2, code);
+            sample.plannedFlags[std::size_t(i)] = e2.integer(code);
             if (code == QLatin1String("KSVM"))
-                sample.SIKO = readSingle(e2, QStringLiteral("SIKO"));
+                sample.SIKO = e2.single(QStringLiteral("SIKO"));
             else if (code == QLatin1String("ED"))
-                sample.EDD = readSingle(e2, QStringLiteral("EDD"));
+                sample.EDD = e2.single(QStringLiteral("EDD"));
             else if (code == QLatin1String("DLVF"))
-                sample.DLVFI = readSingle(e2, QStringLiteral("DLVFI"));
+                sample.DLVFI = e2.single(QStringLiteral("DLVFI"));
             else if (code == QLatin1String("DLVK"))
-                sample.DLVKI = readSingle(e2, QStringLiteral("DLVKI"));
+                sample.DLVKI = e2.single(QStringLiteral("DLVKI"));
         }
     } else {
-        sample.SIKO = readSingle(e2, QStringLiteral("SIKO"));
-        sample.EDD = readSingle(e2, QStringLiteral("EDD"));
-        sample.DLVFI = readSingle(e2, QStringLiteral("DLVFI"));
-        sample.DLVKI = readSingle(e2, QStringLiteral("DLVKI"));
+        sample.SIKO = e2.single(QStringLiteral("SIKO"));
+        sample.EDD = e2.single(QStringLiteral("EDD"));
+        sample.DLVFI = e2.single(QStringLiteral("DLVFI"));
+        sample.DLVKI = e2.single(QStringLiteral("DLVKI"));
     }
-    sample.TWV = readText(e2, QStringLiteral("TWV"));
+    sample.TWV = e2.text(QStringLiteral("TWV"));
     if (sample.TWV.isEmpty())
         sample.TWV = furtherTestDefaultName();
 
@@ -110,9 +94,12 @@ SampleData readSample(const SampleTables& tables, SampleReading reading)
     sample.triaxialStages = readStageList(*tables.E4);
 
     if (reading == SampleReading::Results && tables.E5) {
-        const auto& codes = testCodes();
+        QStringList results;
+        for (const TestCode& test : codes)
+            results << test.resultColumn();
+        SampleRow e5(*tables.E5, results);
         for (int i = 0; i < TestCodeCount; ++i)
-            sample.resultTexts[std::size_t(i)] = readText(*tables.E5, codes[std::size_t(i)].resultColumn());
+            sample.resultTexts[std::size_t(i)] = e5.text(results.at(i));
     }
     return sample;
 }

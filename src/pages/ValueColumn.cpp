@@ -3,11 +3,10 @@
 #include "data/clsDATEN.h"
 #include "drawing/clsGRAFIK.h"
 #include "pages/CheckBox.h"
+#include "pages/SampleRow.h"
 #include "pages/TableRule.h"
-#include "platform/Connection.h"
 #include "platform/ErrorBox.h"
 #include "platform/NumberFormat.h"
-#include "platform/RecordSet.h"
 
 #include <QStringList>
 
@@ -64,40 +63,13 @@ QString gradients(float DLVFI, float DLVKI)
 
 std::array<qint16, TestCodeCount> readCarriedOutFlags(clsDATEN& E5)
 {
+    QStringList columns;
+    for (const TestCode& test : testCodes())
+        columns << test.code;
+    SampleRow row(E5, columns);
     std::array<qint16, TestCodeCount> flags{};
-    std::array<bool, TestCodeCount> read{};
-    const auto& codes = testCodes();
-    try {
-        QStringList columns;
-        for (const TestCode& test : codes)
-            columns << QStringLiteral("[%1]").arg(test.code);
-        QString sql = QStringLiteral("SELECT %1 FROM [%2]").arg(columns.join(QLatin1Char(',')), E5.ETABELLE());
-        QList<Variant> values;
-        if (!E5.ESPID().isEmpty()) {
-            sql += QStringLiteral(" WHERE [%1]=?").arg(E5.ESPID());
-            values << Variant(E5.ESPIDW());
-        }
-        RecordSet row = E5.connection().openRecordSet(sql, values);
-        const bool missing = row.atEnd();
-        for (int i = 0; i < TestCodeCount; ++i) {
-            try {
-                const Variant value = missing ? Variant() : row.field(i);
-                flags[std::size_t(i)] = value.isBlank() ? qint16(0) : value.toInteger();
-                read[std::size_t(i)] = true;
-            } catch (const VbError&) {
-                // Read again below through the data object, which names the column in its box.
-            }
-        }
-        row.close();
-    } catch (const VbError&) {
-    }
-    for (int i = 0; i < TestCodeCount; ++i) {
-        if (!read[std::size_t(i)]) {
-            qint16 flag = 0;
-            E5.DTVI(codes[std::size_t(i)].code, flag);
-            flags[std::size_t(i)] = flag;
-        }
-    }
+    for (int i = 0; i < TestCodeCount; ++i)
+        flags[std::size_t(i)] = row.integer(columns.at(i));
     return flags;
 }
 
