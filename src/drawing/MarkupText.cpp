@@ -128,6 +128,32 @@ double reducedSize(double size)
     return std::nearbyint(size / 1.175);
 }
 
+void writeRuns(GuardedSteps& guard, DrawTarget& target, const FontSlots& fonts, const QString& text, double greekShift,
+               bool withSymbols, const std::function<void(const MarkupRun& run, const RunStyle& style)>& write)
+{
+    MarkupParser parser(text);
+    int tokenSlot = 0; // the slot of the last styled run; codes without a style of their own keep it
+    while (!parser.atEnd()) {
+        std::optional<MarkupRun> run;
+        if (!guard.step([&] { run = parser.next(); }))
+            break;
+        if (!run)
+            continue;
+        const RunStyle style = runStyle(*run, tokenSlot, greekShift, withSymbols);
+        const bool goOn = guard.step([&] {
+            const std::optional<TargetFont>& font = fonts[style.slot];
+            if (!font)
+                throw VbError(ErrorNumber::ObjectVariableNotSet);
+            target.setFont(*font);
+            write(*run, style);
+        });
+        if (fonts[0])
+            target.setFont(*fonts[0]);
+        if (!goOn)
+            break;
+    }
+}
+
 void applyFontSettings(GuardedSteps& guard, DrawTarget* target, FontSlots& fontSlots, const QString& face, qint16 size,
                        bool bold, bool underline, bool italic, qint32 color)
 {

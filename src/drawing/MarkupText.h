@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace plova {
@@ -69,6 +70,13 @@ RunStyle runStyle(const MarkupRun& run, int& tokenSlot, double greekShift, bool 
 // A text that as a whole is a number in exponent form ("1.5E-03") written as a power of ten with a
 // superscript exponent ("1.5*10{h,3}-03"); any other text unchanged.
 QString exponentRewrite(const QString& text);
+// Writes a markup text run by run, the one loop of every drawing component. Each run is read (an
+// unreadable token shows the component's box), given its style (see runStyle) and its font slot (a slot
+// not yet set fails like an unset object); then write puts it on the target and moves the caller's pen
+// past it. After every run, also a failed one, the target gets slot 0's font back. OK in a box goes on
+// with the next run, Cancel ends the text.
+void writeRuns(GuardedSteps& guard, DrawTarget& target, const FontSlots& fonts, const QString& text, double greekShift,
+               bool withSymbols, const std::function<void(const MarkupRun& run, const RunStyle& style)>& write);
 // Subscript and superscript size: the size divided by 1.175, rounded half to even.
 double reducedSize(double size);
 

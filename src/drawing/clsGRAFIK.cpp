@@ -1,5 +1,6 @@
 #include "clsGRAFIK.h"
 
+#include "PenSettings.h"
 #include "data/ActiveSample.h"
 #include "platform/Connection.h"
 #include "platform/MainServices.h"
@@ -129,19 +130,7 @@ void clsGRAFIK::setEOBJEKT(DrawTarget* target)
 void clsGRAFIK::LINIENEINSTELLUNGEN(qint16 LINIENART, float LINIENBREITE, qint32 FARBE)
 {
     GuardedSteps g = guard(QStringLiteral("VB-Fehler "), QStringLiteral("Linieneinstellungen"));
-    auto surface = [this]() -> DrawTarget& {
-        if (!m_EOBJEKT)
-            throw VbError(ErrorNumber::ObjectVariableNotSet);
-        return *m_EOBJEKT;
-    };
-    const double width = LINIENBREITE == 0.0f ? 1.0 : double(LINIENBREITE) * m_pixelsPerUnitX;
-    if (!g.step([&] { surface().setDrawStyle(LINIENART); }))
-        return;
-    if (!g.step([&] { surface().setDrawWidth(width); }))
-        return;
-    if (!g.step([&] { surface().setDrawMode(DrawMode::CopyPen); }))
-        return;
-    g.step([&] { surface().setForeColor(FARBE); });
+    applyPenSettings(g, m_EOBJEKT, LINIENART, LINIENBREITE, m_pixelsPerUnitX, FARBE);
 }
 
 void clsGRAFIK::SCHRIFTEINSTELLUNGEN(const QString& SCHRIFTART, qint16 SCHRIFTGROESSE, bool FETT, bool UNTERSTRICHEN,

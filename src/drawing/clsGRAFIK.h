@@ -270,6 +270,7 @@ private:
     void setUpScrollBar(bool horizontal);
     void drawXAxis();
     void drawYAxis();
+    void drawAxis(bool vertical);
     QString logLabel(float position, const QString& pattern) const;
     // The stored texts, polylines and arcs of G1, G2_1/G2_2 and G3; false when the user cancelled.
     bool drawStoredContent(GuardedSteps& skalen);

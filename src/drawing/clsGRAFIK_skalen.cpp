@@ -231,150 +231,114 @@ void clsGRAFIK::SKALEN(qint16 NR, const QList<float>& X, const QList<float>& Y)
 
 void clsGRAFIK::drawXAxis()
 {
+    drawAxis(false);
+}
+
+void clsGRAFIK::drawYAxis()
+{
+    drawAxis(true);
+}
+
+// The y-axis is the x-axis mirrored at the diagonal: "along" is the axis' own direction (x for the
+// x-axis, y for the y-axis), "across" the other one. Its ticks and labels point the other way by default
+// and its texts stand at 90 degrees.
+void clsGRAFIK::drawAxis(bool vertical)
+{
     const CoordinateFrame& f = m_frame;
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    KOORDTRANS(f.XMIN, f.YMIN, x1, y1);
-    KOORDTRANS(f.XMAX, f.YMAX, x2, y2);
+    // World and screen points as (along, across).
+    auto toScreen = [&](float along, float across, float& screenAlong, float& screenAcross) {
+        if (vertical)
+            KOORDTRANS(across, along, screenAcross, screenAlong);
+        else
+            KOORDTRANS(along, across, screenAlong, screenAcross);
+    };
+    auto line = [&](float along1, float across1, float along2, float across2) {
+        if (vertical)
+            LINIE(across1, along1, across2, along2, std::nullopt, 1);
+        else
+            LINIE(along1, across1, along2, across2, std::nullopt, 1);
+    };
+    const qint16 angle = vertical ? 90 : 0;
+    auto text = [&](float along, float across, const QString& label, qint16 ARY) {
+        if (vertical)
+            TEXT(across, along, label, 0, angle, 1, ARY);
+        else
+            TEXT(along, across, label, 0, angle, 1, ARY);
+    };
 
-    const qint16 L = m_EAXEX;
-    const bool up = f.OY == 1;
-    float worldY = 0;
-    float a = 1;
-    qint16 ARY = 0;
+    float along1 = 0, across1 = 0, along2 = 0, across2 = 0;
+    toScreen(vertical ? f.YMIN : f.XMIN, vertical ? f.XMIN : f.YMIN, along1, across1);
+    toScreen(vertical ? f.YMAX : f.XMAX, vertical ? f.XMAX : f.YMAX, along2, across2);
+
+    // Where the axis crosses the other range, and which way its ticks and labels point.
+    const qint16 L = vertical ? m_EAXEY : m_EAXEX;
+    const bool forward = (vertical ? f.OX : f.OY) == 1;
+    const float acrossMin = vertical ? f.XMIN : f.YMIN;
+    const float acrossMax = vertical ? f.XMAX : f.YMAX;
+    const float acrossUnit = vertical ? f.MX : f.MY;
+    float crossing = 0;
+    bool flipped = false;
     if (L == 1) {
-        worldY = up ? f.YMIN : f.YMAX;
+        crossing = forward ? acrossMin : acrossMax;
     } else if (L == -1) {
-        worldY = up ? f.YMAX : f.YMIN;
-        a = -1;
-        ARY = 2;
+        crossing = forward ? acrossMax : acrossMin;
+        flipped = true;
     } else if (L >= 2) {
-        worldY = up ? f.YMIN - L * f.MY : f.YMAX + L * f.MY;
+        crossing = forward ? acrossMin - L * acrossUnit : acrossMax + L * acrossUnit;
     } else {
-        worldY = up ? f.YMAX - L * f.MY : f.YMIN + L * f.MY;
-        a = -1;
-        ARY = 2;
+        crossing = forward ? acrossMax - L * acrossUnit : acrossMin + L * acrossUnit;
+        flipped = true;
     }
+    const float a = (vertical ? -1.0f : 1.0f) * (flipped ? -1.0f : 1.0f);
+    const qint16 ARY = a > 0 ? 0 : 2;
 
-    const AxisLayout& axis = m_xAxis;
+    const AxisLayout& axis = vertical ? m_yAxis : m_xAxis;
     const int n = axis.intervalCount;
     const int grid = axis.grid;
     const int labels = axis.labels;
-    const bool linear = m_ESKTX != 1;
-    float xi = 0;
-    float ya = 0;
-    KOORDTRANS(f.XMIN, worldY, xi, ya);
+    const bool linear = (vertical ? m_ESKTY : m_ESKTX) != 1;
+    const QString& pattern = vertical ? m_ESKZY : m_ESKZX;
+    float along = 0;
+    float across = 0;
+    toScreen(vertical ? f.YMIN : f.XMIN, crossing, along, across);
     int gridIndex = 0;
     int labelIndex = 0;
     int gridCounter = 0;
     int labelCounter = 0;
     for (int i = 0; i <= n; ++i) {
-        LINIE(x1, ya, x2, ya, std::nullopt, 1);
+        line(along1, across, along2, across);
         const float tick = tickAt(axis.ticks, i);
-        const QString label = NumberFormat::formatSingle(tick, m_ESKZX);
-        KOORDTRANS(tick, worldY, xi, ya);
-        LINIE(xi, ya, xi, ya + 1.5f * a, std::nullopt, 1);
+        const QString label = NumberFormat::formatSingle(tick, pattern);
+        toScreen(tick, crossing, along, across);
+        line(along, across, along, across + 1.5f * a);
         if (linear) {
             if (i == gridIndex && grid != 0) {
-                LINIE(xi, y1, xi, y2, std::nullopt, 1);
+                line(along, across1, along, across2);
                 gridIndex = static_cast<int>(roundHalfEven(gridIndex + double(n) / grid));
             }
             if (i == labelIndex && labels != 0) {
-                TEXT(xi, ya + 2 * a, label, 0, 0, 1, ARY);
+                text(along, across + 2 * a, label, ARY);
                 labelIndex = static_cast<int>(roundHalfEven(labelIndex + double(n) / labels));
             }
         } else {
             if (gridCounter <= axis.lastPosition && grid != 0) {
-                float xg = 0, yg = 0;
-                KOORDTRANS(tickAt(axis.positions, gridCounter), worldY, xg, yg);
-                LINIE(xg, y1, xg, y2, std::nullopt, 1);
+                float alongGrid = 0, acrossGrid = 0;
+                toScreen(tickAt(axis.positions, gridCounter), crossing, alongGrid, acrossGrid);
+                line(alongGrid, across1, alongGrid, across2);
                 ++gridCounter;
             }
             if (labelCounter <= axis.lastPosition && labels != 0 && labels == grid) {
                 const float position = tickAt(axis.positions, labelCounter);
-                float xl = 0, yl = 0;
-                KOORDTRANS(position, worldY, xl, yl);
-                TEXT(xl, ya + 2 * a, logLabel(position, m_ESKZX), 0, 0, 1, ARY);
+                float alongLabel = 0, acrossLabel = 0;
+                toScreen(position, crossing, alongLabel, acrossLabel);
+                text(alongLabel, across + 2 * a, logLabel(position, pattern), ARY);
                 ++labelCounter;
             }
         }
     }
     const float d = (labels <= 1 && linear) ? 2.0f : 6.0f;
-    const float xm = std::min(x1, x2) + std::fabs(x2 - x1) / 2;
-    TEXT(xm, ya + d * a, m_ETEXTX, 0, 0, 1, ARY);
-}
-
-void clsGRAFIK::drawYAxis()
-{
-    const CoordinateFrame& f = m_frame;
-    float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    KOORDTRANS(f.XMIN, f.YMIN, x1, y1);
-    KOORDTRANS(f.XMAX, f.YMAX, x2, y2);
-
-    const qint16 L = m_EAXEY;
-    const bool right = f.OX == 1;
-    float worldX = 0;
-    float b = -1;
-    qint16 ARY = 2;
-    if (L == 1) {
-        worldX = right ? f.XMIN : f.XMAX;
-    } else if (L == -1) {
-        worldX = right ? f.XMAX : f.XMIN;
-        b = 1;
-        ARY = 0;
-    } else if (L >= 2) {
-        worldX = right ? f.XMIN - L * f.MX : f.XMAX + L * f.MX;
-    } else {
-        worldX = right ? f.XMAX - L * f.MX : f.XMIN + L * f.MX;
-        b = 1;
-        ARY = 0;
-    }
-
-    const AxisLayout& axis = m_yAxis;
-    const int n = axis.intervalCount;
-    const int grid = axis.grid;
-    const int labels = axis.labels;
-    const bool linear = m_ESKTY != 1;
-    float xa = 0;
-    float yj = 0;
-    KOORDTRANS(worldX, f.YMIN, xa, yj);
-    int gridIndex = 0;
-    int labelIndex = 0;
-    int gridCounter = 0;
-    int labelCounter = 0;
-    for (int j = 0; j <= n; ++j) {
-        LINIE(xa, y1, xa, y2, std::nullopt, 1);
-        const float tick = tickAt(axis.ticks, j);
-        const QString label = NumberFormat::formatSingle(tick, m_ESKZY);
-        KOORDTRANS(worldX, tick, xa, yj);
-        LINIE(xa, yj, xa + 1.5f * b, yj, std::nullopt, 1);
-        if (linear) {
-            if (j == gridIndex && grid != 0) {
-                LINIE(x1, yj, x2, yj, std::nullopt, 1);
-                gridIndex = static_cast<int>(roundHalfEven(gridIndex + double(n) / grid));
-            }
-            if (j == labelIndex && labels != 0) {
-                TEXT(xa + 2 * b, yj, label, 0, 90, 1, ARY);
-                labelIndex = static_cast<int>(roundHalfEven(labelIndex + double(n) / labels));
-            }
-        } else {
-            if (gridCounter <= axis.lastPosition && grid != 0) {
-                float xg = 0, yg = 0;
-                KOORDTRANS(worldX, tickAt(axis.positions, gridCounter), xg, yg);
-                LINIE(x1, yg, x2, yg, std::nullopt, 1);
-                ++gridCounter;
-            }
-            if (labelCounter <= axis.lastPosition && labels != 0 && labels == grid) {
-                const float position = tickAt(axis.positions, labelCounter);
-                float xl = 0, yl = 0;
-                KOORDTRANS(worldX, position, xl, yl);
-                TEXT(xa + 2 * b, yl, logLabel(position, m_ESKZY), 0, 90, 1, ARY);
-                ++labelCounter;
-            }
-        }
-    }
-    const float d = (labels <= 1 && linear) ? 2.0f : 6.0f;
-    const float ym = std::min(y1, y2) + std::fabs(y2 - y1) / 2;
-    TEXT(xa + d * b, ym, m_ETEXTY, 0, 90, 1, ARY);
+    const float middle = std::min(along1, along2) + std::fabs(along2 - along1) / 2;
+    text(middle, across + d * a, vertical ? m_ETEXTY : m_ETEXTX, ARY);
 }
 
 } // namespace plova

@@ -124,51 +124,28 @@ void clsGRAFIK::TEXT(float X, float Y, const QString& TXT, qint16 KO, qint16 AL,
     else if (ARY == 2)
         P += QPointF(-H * sinA, -H * cosA);
 
-    MarkupParser parser(text);
-    int tokenSlot = 0; // the slot of the last styled run; codes without a style of their own keep it
-    while (!parser.atEnd()) {
-        std::optional<MarkupRun> run;
-        if (!g.step([&] { run = parser.next(); }))
-            break;
-        if (!run)
-            continue;
-
-        const Markup::RunStyle style = Markup::runStyle(*run, tokenSlot, 0.1, true);
-
-        double w = 0.0;
-        const bool goOn = g.step([&] {
-            const std::optional<TargetFont>& font = m_SCHRIFTEN[style.slot];
-            if (!font)
-                throw VbError(ErrorNumber::ObjectVariableNotSet);
-            target.setFont(*font);
-            const double d = style.shift * target.textHeight(run->text);
+    Markup::writeRuns(
+        g, target, m_SCHRIFTEN, text, 0.1, true, [&](const MarkupRun& run, const Markup::RunStyle& style) {
+            const double d = style.shift * target.textHeight(run.text);
             const QPointF R = P + QPointF(-d * sinA, -d * cosA);
             if (style.symbol) {
-                const double value = leadingNumber(run->text);
+                const double value = leadingNumber(run.text);
                 const int symbol = value == std::floor(value) && std::abs(value) < 100.0 ? int(value) : -1;
                 drawPointSymbol(symbol, QPointF(R.x() + 0.5 * cosA, R.y()));
             } else if (AL != 0) {
                 const double size = std::nearbyint(target.font().size);
                 if (size < 0.0 || size > 255.0)
                     throw VbError(ErrorNumber::Overflow);
-                DREHTEXT(run->text, AL, static_cast<float>(R.x()), static_cast<float>(R.y()), static_cast<quint8>(size),
+                DREHTEXT(run.text, AL, static_cast<float>(R.x()), static_cast<float>(R.y()), static_cast<quint8>(size),
                          target.font().name);
             } else {
                 target.setCurrentX(R.x());
                 target.setCurrentY(R.y());
-                target.print(run->text);
+                target.print(run.text);
             }
-            w = target.textWidth(run->text);
+            const double w = target.textWidth(run.text);
+            P += QPointF(w * cosA, -w * sinA);
         });
-        // The target gets its font of the start back after every run, also after a failed one.
-        if (m_SCHRIFTEN[0])
-            target.setFont(*m_SCHRIFTEN[0]);
-        if (!goOn)
-            break;
-        if (parser.atEnd())
-            break;
-        P += QPointF(w * cosA, -w * sinA);
-    }
 }
 
 void clsGRAFIK::DREHTEXT(const QString& text, qint16 angle, float x, float y, quint8 size, const QString& face)

@@ -265,41 +265,21 @@ void clsKOPFFUSS::TEXT(double X, double Y, const QString& TXT, qint16 ARX, qint1
     else if (ARY == 2)
         y -= H;
 
-    MarkupParser parser(TXT);
-    int tokenSlot = 0;
-    while (!parser.atEnd()) {
-        std::optional<MarkupRun> run;
-        if (!g.step([&] { run = parser.next(); }))
-            break;
-        if (!run)
-            continue;
-        const Markup::RunStyle style = Markup::runStyle(*run, tokenSlot, 0.0, false);
-        const int slot = style.slot;
-        const double shift = style.shift;
-
-        double w = 0.0;
-        const bool goOn = g.step([&] {
-            const std::optional<TargetFont>& font = m_SCHRIFTEN[slot];
-            if (!font)
-                throw VbError(ErrorNumber::ObjectVariableNotSet);
-            if (run->code == QLatin1String("c") && surface.kind() == TargetKind::Printer) {
-                // On paper the character given by its code stands a little further right.
-                surface.setFont(*m_SCHRIFTEN[2]);
-                x += 0.35 * surface.textHeight();
-            }
-            surface.setFont(*font);
-            const double d = shift * surface.textHeight(run->text);
-            surface.setCurrentX(x);
-            surface.setCurrentY(y - d);
-            surface.print(run->text);
-            w = surface.textWidth(run->text);
-        });
-        if (m_SCHRIFTEN[0])
-            surface.setFont(*m_SCHRIFTEN[0]);
-        if (!goOn || parser.atEnd())
-            break;
-        x += w;
-    }
+    Markup::writeRuns(g, surface, m_SCHRIFTEN, TXT, 0.0, false,
+                      [&](const MarkupRun& run, const Markup::RunStyle& style) {
+                          if (run.code == QLatin1String("c") && surface.kind() == TargetKind::Printer) {
+                              // On paper the character given by its code stands a little further right.
+                              const TargetFont font = surface.font();
+                              surface.setFont(*m_SCHRIFTEN[2]);
+                              x += 0.35 * surface.textHeight();
+                              surface.setFont(font);
+                          }
+                          const double d = style.shift * surface.textHeight(run.text);
+                          surface.setCurrentX(x);
+                          surface.setCurrentY(y - d);
+                          surface.print(run.text);
+                          x += surface.textWidth(run.text);
+                      });
 }
 
 } // namespace plova

@@ -4,6 +4,7 @@
 #include "ScrollBarPlacement.h"
 
 #include "MarkupText.h"
+#include "PenSettings.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/NumberFormat.h"
@@ -68,14 +69,7 @@ void clsTABELLE::setELSB(const Variant& widths)
 void clsTABELLE::LINIENEINSTELLUNGEN(std::int16_t LINIENART, float LINIENBREITE, qint32 FARBE)
 {
     GuardedSteps g(m_dialogs, LineBox);
-    const double pixels = LINIENBREITE == 0 ? 1.0 : double(LINIENBREITE) * m_pixelsPerUnitX;
-    if (!g.step([&] { target().setDrawStyle(LINIENART); }))
-        return;
-    if (!g.step([&] { target().setDrawWidth(pixels); }))
-        return;
-    if (!g.step([&] { target().setDrawMode(DrawMode::CopyPen); }))
-        return;
-    g.step([&] { target().setForeColor(FARBE); });
+    applyPenSettings(g, m_target, LINIENART, LINIENBREITE, m_pixelsPerUnitX, FARBE);
 }
 
 void clsTABELLE::SCHRIFTEINSTELLUNGEN(const QString& SCHRIFTART, std::int16_t SCHRIFTGROESSE, bool FETT,
@@ -510,37 +504,14 @@ void clsTABELLE::TEXT(float X, float Y, const Variant& TEXT, std::int16_t ARX, s
         P.ry() -= H;
 
     // Runs always go horizontally; this component knows no point symbols, so "s" is drawn as text.
-    MarkupParser parser(text);
-    int tokenSlot = 0; // the slot of the last styled run; codes without a style of their own keep it
-    while (!parser.atEnd()) {
-        std::optional<MarkupRun> run;
-        if (!g.step([&] { run = parser.next(); }))
-            break;
-        if (!run)
-            continue;
-        const Markup::RunStyle style = Markup::runStyle(*run, tokenSlot, 0.1, false);
-        const int slot = style.slot;
-        const double shift = style.shift;
-
-        double w = 0;
-        const bool goOn = g.step([&] {
-            const std::optional<TargetFont>& font = m_SCHRIFTEN[slot];
-            if (!font)
-                throw VbError(ErrorNumber::ObjectVariableNotSet);
-            t.setFont(*font);
-            const double d = shift * t.textHeight(run->text);
-            t.setCurrentX(P.x());
-            t.setCurrentY(P.y() - d);
-            if (!run->text.isEmpty())
-                t.print(run->text);
-            w = t.textWidth(run->text);
-        });
-        if (m_SCHRIFTEN[0])
-            t.setFont(*m_SCHRIFTEN[0]);
-        if (!goOn)
-            break;
-        P.rx() += w;
-    }
+    Markup::writeRuns(g, t, m_SCHRIFTEN, text, 0.1, false, [&](const MarkupRun& run, const Markup::RunStyle& style) {
+        const double d = style.shift * t.textHeight(run.text);
+        t.setCurrentX(P.x());
+        t.setCurrentY(P.y() - d);
+        if (!run.text.isEmpty())
+            t.print(run.text);
+        P.rx() += t.textWidth(run.text);
+    });
 }
 
 void clsTABELLE::TITEL(const Variant& TXT)
