@@ -1,9 +1,11 @@
 #include "Commands.h"
 
 #include "EingabeCommands.h"
+#include "EvaluateMenu.h"
 #include "ExpImpCommand.h"
 #include "HelpMenu.h"
 #include "MultipleCalculationCommand.h"
+#include "PageBuildingCommands.h"
 #include "PageListCommand.h"
 #include "PageOutputCommands.h"
 
@@ -15,6 +17,8 @@ void installCommands(frmMAIN& main)
     installEingabeCommands(main);
     installExpImpCommand(main);
     installHelpMenu(main);
+    installEvaluateMenu(main);
+    installPageBuildingCommands(main);
     installMultipleCalculationCommand(main);
     installPageOutputCommands(main);
 }
