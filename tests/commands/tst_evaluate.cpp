@@ -3,7 +3,6 @@
 #include "ProgramFixture.h"
 #include "TestOutput.h"
 
-#include "commands/Commands.h"
 #include "commands/EvaluateMenu.h"
 #include "commands/PageBuildingCommands.h"
 #include "frame/StatusPanel.h"
@@ -37,7 +36,6 @@ struct Fixture : ProgramFixture
 {
     explicit Fixture(const SuiteFixture::Options& options = developerSuite()) : ProgramFixture(options)
     {
-        installCommands(*main);
         QVERIFY(start());
     }
 
@@ -260,7 +258,7 @@ void tst_Evaluate::menuFailureTitlesItsBoxAndCancelKeepsNoHourglass()
     f.boxes.queueMessage(MsgResult::Cancel);
     f.main->menuItem(QStringLiteral("mnuMBERECHNEN"))->setEnabled(true);
     f.openMenu();
-    QCOMPARE(f.boxes.messages().size(), 1);
+    QVERIFY2(f.boxes.messages().size() == 1, qPrintable(f.boxes.messageTexts().join(QLatin1Char('|'))));
     QVERIFY(f.main->menuItem(QStringLiteral("mnuEINGABEGRAFIK"))->isEnabled());
     QVERIFY(f.main->menuItem(QStringLiteral("mnuMBERECHNEN"))->isEnabled());
     QVERIFY(!QApplication::overrideCursor());
