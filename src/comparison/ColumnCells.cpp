@@ -18,8 +18,10 @@ QString stageListText(const QList<float>& stages)
     return text;
 }
 
-QList<ColumnCell> columnCells(const SampleColumn& column, bool carriedOut)
+QList<ColumnCell> columnCells(const SampleColumn& sampleColumn, bool carriedOut)
 {
+    const SampleData& column = sampleColumn.sample;
+    const auto& flags = carriedOut ? sampleColumn.carriedOutFlags : column.plannedFlags;
     QList<ColumnCell> cells;
     auto text = [&](int row, const QString& value) {
         if (!value.isEmpty())
@@ -32,7 +34,7 @@ QList<ColumnCell> columnCells(const SampleColumn& column, bool carriedOut)
     const auto& tests = testCodes();
     auto box = [&](std::size_t t) {
         const int row = tests[t].row;
-        cells.append({ColumnCell::Kind::CheckBox, row, 1.0f, MatrixGeometry::checkY(row), QString(), column.flags[t]});
+        cells.append({ColumnCell::Kind::CheckBox, row, 1.0f, MatrixGeometry::checkY(row), QString(), flags[t]});
     };
     auto gradients = [&] {
         if (column.DLVFI != 0.0f || column.DLVKI != 0.0f)
@@ -71,9 +73,9 @@ QList<ColumnCell> columnCells(const SampleColumn& column, bool carriedOut)
     text(30, stageListText(column.triaxialStages));
     gradients();
     for (std::size_t t = 0; t < tests.size(); ++t) {
-        if (!column.results[t].isEmpty())
+        if (!column.resultTexts[t].isEmpty())
             cells.append({ColumnCell::Kind::Text, tests[t].row, 6.0f, MatrixGeometry::textY(tests[t].row),
-                          column.results[t], 0});
+                          column.resultTexts[t], 0});
     }
     for (std::size_t t = 0; t < tests.size(); ++t)
         box(t);

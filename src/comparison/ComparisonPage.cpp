@@ -4,6 +4,10 @@
 #include "data/clsDATEN.h"
 #include "drawing/clsGRAFIK.h"
 #include "drawing/clsKOPFFUSS.h"
+#include "pages/CheckBox.h"
+#include "pages/LabelColumn.h"
+#include "pages/TableRule.h"
+#include "pages/TestCodes.h"
 #include "platform/Clock.h"
 #include "platform/DrawTarget.h"
 #include "platform/Environment.h"
@@ -16,96 +20,6 @@
 namespace plova {
 
 namespace {
-
-// A text of the label column beside its row label: left end (ARX 0) or right end (ARX 2) at x.
-struct LabelText
-{
-    int row;
-    float x;
-    const char* text;
-    qint16 ARX;
-    bool bothPages; // false: only on the page of tests carried out
-};
-
-const char* const rowLabels[MatrixGeometry::RowCount] = {"Bodenprobe - Datensatz",
-                                                         "Bodenprobe - Kennzeichnung",
-                                                         "Probengüte",
-                                                         "Geologische Bezeichnung",
-                                                         "Bodenart",
-                                                         "Kornform (für Kiesfraktion)",
-                                                         "Kantenform (für Kiesfraktion)",
-                                                         "Farbe (RAL-F2)",
-                                                         "Relative Dichte (Lagerungsdichte)",
-                                                         "Bodenzustand (Konsistenz)",
-                                                         "Taschenpenetrometerwert   [kN/m²]",
-                                                         "Kornverteilung: Siebanalyse",
-                                                         "",
-                                                         "Atterbergsche Zustandsgrenzen",
-                                                         "Glühverlust",
-                                                         "Glühverlustdifferenz",
-                                                         "Trockendichte",
-                                                         "Wassergehalt",
-                                                         "Feststoffdichte",
-                                                         "Lockerste Lagerung",
-                                                         "Proctorversuch",
-                                                         "Rüttelversuch",
-                                                         "Kompress.versuch:",
-                                                         "",
-                                                         "",
-                                                         "Einaxialer Druckversuch",
-                                                         "",
-                                                         "Rahmenscherversuch:",
-                                                         "",
-                                                         "",
-                                                         "Dreiaxialversuch:",
-                                                         "",
-                                                         "",
-                                                         "",
-                                                         "Durchlässigkeitsversuch:",
-                                                         "",
-                                                         "",
-                                                         "Weiterer Versuch"};
-
-// In row order, within a row the left-aligned text before the unit.
-const LabelText labelTexts[] = {
-    {12, 24.5f, "Aräometerversuch", 0, true},
-    {13, 53.0f, "w{t,1}L, w{t,1}P, I{t,1}P [%]", 2, false},
-    {14, 52.0f, "V{t,2}gl [%]", 2, false},
-    {15, 52.5f, "{g,1}DV{t,2}gl [%]", 2, false},
-    {16, 51.0f, "{g,1}r{t,1}d [g/cm³]", 2, false},
-    {17, 51.5f, "w [%]", 2, false},
-    {18, 51.5f, "{g,1}r{t,1}s [g/cm³]", 2, false},
-    {19, 52.1f, "{g,1}r{t,5}d,min [g/cm³]", 2, false},
-    {20, 51.5f, "{g,1}r{t,2}Pr [g/cm³]", 2, false},
-    {21, 51.5f, "{g,1}r{t,1}R [g/cm³]", 2, false},
-    {22, 52.1f, "{g,1}s{t,3}max [kN/m²]", 2, true},
-    {23, 7.5f, "ohne Wiederbelastung", 0, true},
-    {24, 7.5f, "mit Wiederbelastung", 0, true},
-    {25, 51.5f, "d [cm]", 2, true},
-    {26, 7.5f, "Einax. Druckfestigkt. ", 0, true},
-    {26, 51.5f, "{g,1}s{t,1}f [kN/m²]", 2, false},
-    {27, 51.5f, "{g,1}s [kN/m²]", 2, true},
-    {28, 7.5f, "einmaliges Abscheren", 0, true},
-    {28, 50.5f, "{g,1}j [°]", 2, false},
-    {29, 7.5f, "mehrmaliges Abscheren", 0, true},
-    {29, 50.5f, "{g,1}j [°]", 2, false},
-    {30, 52.0f, "{g,1}s{t,1}3 [kN/m²]", 2, true},
-    {31, 7.5f, "D-Versuch", 0, true},
-    {31, 50.5f, "{g,1}j [°]", 2, false},
-    {32, 7.5f, "CU-Versuch", 0, true},
-    {32, 50.5f, "{g,1}j [°]", 2, false},
-    {33, 7.5f, "UU-Versuch", 0, true},
-    {33, 51.5f, "c{t,1}u [kN/m²]", 2, false},
-    {34, 52.2f, "i{t,3}max,i [-]", 2, true},
-    {35, 7.5f, "fallende Druckhöhe", 0, true},
-    {35, 51.5f, "k [m/s]", 2, false},
-    {36, 7.5f, "konstante Druckhöhe", 0, true},
-    {36, 51.5f, "k [m/s]", 2, false},
-};
-
-const float frameLines[][4] = {{0, 0, 53.5f, 0},           {0.5f, 0.5f, 53.0f, 0.5f},   {53.5f, 0.5f, 53.5f, 228.0f},
-                               {53.0f, 0.5f, 53.0f, 228},  {0, 0, 0, 228.5f},           {0.5f, 0.5f, 0.5f, 228.0f},
-                               {0, 228.5f, 53.5f, 228.5f}, {0.5f, 17.5f, 53.0f, 17.5f}, {0.5f, 65.5f, 53.0f, 65.5f}};
 
 Variant singleList(float a)
 {
@@ -160,7 +74,7 @@ void ComparisonPage::Form_Load()
     m_G0 = bind("G0", 0);
     m_M1 = bind("M1", 1);
     m_M1->setESPID(QStringLiteral("IDM"));
-    m_reader = std::make_unique<SampleColumnReader>(*m_E2, *m_E3, *m_E4, m_E5.get());
+    m_reader = std::make_unique<SampleColumnReader>(*m_E1, *m_E2, *m_E3, *m_E4, m_E5.get());
 
     m_E1->LID(m_IDLISTE, true);
     m_E1->LKEN(m_KENLISTE, true);
@@ -326,18 +240,13 @@ void ComparisonPage::setUpFrame(GuardedSteps& g, clsGRAFIK& diagram, float xmax)
     g.step([&] { diagram.SKALEN(0); });
 }
 
-void ComparisonPage::line(clsGRAFIK& diagram, float x1, float y1, float x2, float y2)
-{
-    diagram.POLYGON({x1, x2}, {y1, y2}, 0, 0, 0, QString(), 0, 0, 0);
-}
-
 void ComparisonPage::labelColumn(qint16 OBJ, float XDL, float YDO)
 {
     GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_kind.labelErrorTitle});
     clsGRAFIK* diagram = beginPass(g, ComparisonPicture::Label, OBJ, XDL, YDO, 0, MatrixGeometry::PrintedHeight);
     if (!diagram)
         return;
-    writeFrame(g, m_kind.labelDiagram, 54);
+    writeFrame(g, m_kind.labelDiagram, LabelColumnWidth);
     if (!g.step([&] {
             diagram->setEID(0);
             diagram->setEIDOBJEKT(m_kind.labelDiagram);
@@ -347,30 +256,12 @@ void ComparisonPage::labelColumn(qint16 OBJ, float XDL, float YDO)
                 diagram->setEYBALKEN(nullptr);
         }))
         return;
-    setUpFrame(g, *diagram, 54);
+    setUpFrame(g, *diagram, LabelColumnWidth);
     if (g.cancelled() || !g.step([&] { diagram->SCHRIFTEINSTELLUNGEN(QString(), 9, false, false, false, 0); }))
         return;
 
-    for (int row = 0; row < MatrixGeometry::RowCount; ++row) {
-        const float y = MatrixGeometry::textY(row);
-        QString label = QString::fromUtf8(rowLabels[row]);
-        if (row == 13 && m_kind.carriedOut)
-            label = QStringLiteral("Att. Zustandsgrenzen");
-        if (!g.step([&] { diagram->TEXT(1.5f, y, label, 2, 0, 0, 0); }) ||
-            !g.step([&] { line(*diagram, 0.5f, y + 5, 53.0f, y + 5); }))
-            return;
-    }
-    for (const LabelText& text : labelTexts) {
-        if (!text.bothPages && !m_kind.carriedOut)
-            continue;
-        if (!g.step([&] {
-                diagram->TEXT(text.x, MatrixGeometry::textY(text.row), QString::fromUtf8(text.text), 2, 0, text.ARX, 0);
-            }))
-            return;
-    }
-    for (const auto& l : frameLines)
-        if (!g.step([&] { line(*diagram, l[0], l[1], l[2], l[3]); }))
-            return;
+    drawLabelColumn(*diagram, g, m_kind.carriedOut ? LabelVariant::CarriedOut : LabelVariant::Planned,
+                    furtherTestDefaultName());
 }
 
 void ComparisonPage::matrix(qint16 OBJ, float XDL, float YDO)
@@ -411,7 +302,7 @@ void ComparisonPage::matrix(qint16 OBJ, float XDL, float YDO)
         return;
 
     for (int r = 1; r <= 223; r += 6)
-        if (!g.step([&] { line(*diagram, 0, float(r + 5), W - 0.5f, float(r + 5)); }))
+        if (!g.step([&] { drawTableRule(*diagram, 0, float(r + 5), W - 0.5f, float(r + 5)); }))
             return;
     const float rules[][4] = {{0, 0, W, 0},
                               {0, 0.5f, W - 0.5f, 0.5f},
@@ -419,7 +310,7 @@ void ComparisonPage::matrix(qint16 OBJ, float XDL, float YDO)
                               {0, 17.5f, W - 0.5f, 17.5f},
                               {0, 65.5f, W - 0.5f, 65.5f}};
     for (const auto& l : rules)
-        if (!g.step([&] { line(*diagram, l[0], l[1], l[2], l[3]); }))
+        if (!g.step([&] { drawTableRule(*diagram, l[0], l[1], l[2], l[3]); }))
             return;
 
     const qint32 n = geometry.samples();
@@ -434,10 +325,10 @@ void ComparisonPage::matrix(qint16 OBJ, float XDL, float YDO)
         if (g.cancelled())
             return;
         const float rule = float(MatrixGeometry::ColumnWidth) * float(c) + 30.0f;
-        if (!g.step([&] { line(*diagram, rule, 0, rule, 228.5f); }))
+        if (!g.step([&] { drawTableRule(*diagram, rule, 0, rule, 228.5f); }))
             return;
     }
-    g.step([&] { line(*diagram, x + 28.5f, 0.5f, x + 28.5f, 228.0f); });
+    g.step([&] { drawTableRule(*diagram, x + 28.5f, 0.5f, x + 28.5f, 228.0f); });
 }
 
 void ComparisonPage::drawColumn(GuardedSteps& g, clsGRAFIK& diagram, qint32 sample, qint32 c)
@@ -456,22 +347,12 @@ void ComparisonPage::drawColumn(GuardedSteps& g, clsGRAFIK& diagram, qint32 samp
 
 void ComparisonPage::CHECK(float X, float Y, qint16 FLAG)
 {
-    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), QStringLiteral("CHECK")});
-    auto matrix = [&]() -> clsGRAFIK& {
-        if (!m_matrix)
-            throw VbError(ErrorNumber::ObjectRequired);
-        return *m_matrix;
-    };
-    if (!g.step([&] {
-            matrix().POLYGON({X, X, X + 3, X + 3, X}, {Y, Y - 3, Y - 3, Y, Y}, 0, 0, 0, QString(), 0, 0, 0);
-        }))
+    if (!m_matrix) {
+        GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), QStringLiteral("CHECK")});
+        g.report(VbError(ErrorNumber::ObjectRequired));
         return;
-    if (FLAG != 1)
-        return;
-    if (g.step([&] { matrix().LINIENEINSTELLUNGEN(0, 0.4f, 0); }) && g.step([&] {
-            matrix().POLYGON({X, X + 1, X + 3}, {Y - 1.5f, Y, Y - 3}, 0, 0, 0, QString(), 0, 0, 0);
-        }))
-        g.step([&] { matrix().LINIENEINSTELLUNGEN(0, 0, 0); });
+    }
+    plova::CHECK(*m_matrix, m_main.dialogs(), X, Y, FLAG);
 }
 
 void ComparisonPage::titleStrip(qint16 OBJ, float XDL, float YDO)

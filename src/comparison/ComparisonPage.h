@@ -89,7 +89,6 @@ private:
     void writeFrame(GuardedSteps& g, qint16 diagram, float xmax);
     // Axes and automatic ranges off, thinnest black line, default font, frame from G0.
     void setUpFrame(GuardedSteps& g, clsGRAFIK& diagram, float xmax);
-    void line(clsGRAFIK& diagram, float x1, float y1, float x2, float y2);
     void drawColumn(GuardedSteps& g, clsGRAFIK& diagram, qint32 sample, qint32 c);
 
     MainServices& m_main;

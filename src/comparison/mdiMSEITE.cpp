@@ -319,17 +319,15 @@ void mdiMSEITE::Form_Activate()
 
 void mdiMSEITE::vscChange()
 {
-    if (m_drawing)
-        return;
-    const WaitPointer hourglass;
-    m_drawing = true;
-    const QSignalBlocker vertical(m_vsc);
-    const QSignalBlocker horizontal(m_hsc);
-    m_page.verticalBarChanged();
-    m_drawing = false;
+    redrawScrolled([this] { m_page.verticalBarChanged(); });
 }
 
 void mdiMSEITE::hscChange()
+{
+    redrawScrolled([this] { m_page.horizontalBarChanged(); });
+}
+
+void mdiMSEITE::redrawScrolled(const std::function<void()>& redraw)
 {
     if (m_drawing)
         return;
@@ -337,7 +335,7 @@ void mdiMSEITE::hscChange()
     m_drawing = true;
     const QSignalBlocker vertical(m_vsc);
     const QSignalBlocker horizontal(m_hsc);
-    m_page.horizontalBarChanged();
+    redraw();
     m_drawing = false;
 }
 

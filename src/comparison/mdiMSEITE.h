@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QScrollBar;
@@ -91,6 +92,8 @@ protected:
 
 private:
     void placePicture(ComparisonPicture picture, const QRectF& twips);
+    // A bar moved by the user: the pictures it scrolls drawn anew under the hourglass.
+    void redrawScrolled(const std::function<void()>& redraw);
     // Shows the other comparison page maximised in place of this one.
     void switchToOtherPage();
 

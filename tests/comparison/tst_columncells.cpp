@@ -19,7 +19,7 @@ struct PageData
     explicit PageData(MainServices& main)
     {
         const std::pair<std::unique_ptr<clsDATEN>*, const char*> tables[] = {
-            {&E2, "E2"}, {&E3, "E3"}, {&E4, "E4"}, {&E5, "E5"}};
+            {&E1, "E1"}, {&E2, "E2"}, {&E3, "E3"}, {&E4, "E4"}, {&E5, "E5"}};
         for (const auto& [data, table] : tables) {
             *data = std::make_unique<clsDATEN>(main);
             (*data)->setETABELLE(QString::fromLatin1(table));
@@ -28,12 +28,12 @@ struct PageData
     }
     SampleColumn read(qint32 id, bool carriedOut)
     {
-        SampleColumnReader reader(*E2, *E3, *E4, carriedOut ? E5.get() : nullptr);
+        SampleColumnReader reader(*E1, *E2, *E3, *E4, carriedOut ? E5.get() : nullptr);
         SampleColumn column;
         reader.read(id, QStringLiteral("K%1").arg(id), column);
         return column;
     }
-    std::unique_ptr<clsDATEN> E2, E3, E4, E5;
+    std::unique_ptr<clsDATEN> E1, E2, E3, E4, E5;
 };
 
 // The text a column shows at a row (dx 1: value, dx 6: result text); empty when none is drawn.
@@ -252,13 +252,13 @@ void TestColumnCells::sampleWithoutRows()
 void TestColumnCells::drawingOrder()
 {
     SampleColumn column;
-    column.KEN = QStringLiteral("A");
-    column.SIKO = 100;
-    column.EDD = 5;
-    column.shearStages = {50};
-    column.triaxialStages = {100};
-    column.DLVFI = 1;
-    column.results[0] = QStringLiteral("r");
+    column.sample.KEN = QStringLiteral("A");
+    column.sample.SIKO = 100;
+    column.sample.EDD = 5;
+    column.sample.shearStages = {50};
+    column.sample.triaxialStages = {100};
+    column.sample.DLVFI = 1;
+    column.sample.resultTexts[0] = QStringLiteral("r");
     QList<int> plannedRows;
     for (const ColumnCell& cell : columnCells(column, false))
         plannedRows.append(cell.row);
@@ -290,11 +290,11 @@ void TestColumnCells::failedReadLeavesTheCellEmpty()
     f.set(QStringLiteral("E5"), 1, QStringLiteral("TSA"), Variant("GU"));
     f.set(QStringLiteral("E5"), 2, QStringLiteral("TSA"), Variant("SE"));
     PageData data(f.main);
-    SampleColumnReader reader(*data.E2, *data.E3, *data.E4, data.E5.get());
+    SampleColumnReader reader(*data.E1, *data.E2, *data.E3, *data.E4, data.E5.get());
     SampleColumn column;
     reader.read(1, QStringLiteral("A"), column);
-    QCOMPARE(column.BP, QStringLiteral("B1 GP 2.0"));
-    QCOMPARE(column.results[0], QStringLiteral("GU"));
+    QCOMPARE(column.sample.BP, QStringLiteral("B1 GP 2.0"));
+    QCOMPARE(column.sample.resultTexts[0], QStringLiteral("GU"));
 
     // The next column's reads of BP and TSA fail: their cells stay empty, the others read on.
     f.db().execute(QStringLiteral("ALTER TABLE [E2] RENAME COLUMN [BP] TO [BPX]"));
@@ -303,9 +303,9 @@ void TestColumnCells::failedReadLeavesTheCellEmpty()
     reader.read(2, QStringLiteral("B"), column);
     QCOMPARE(f.main.scripted().messages().size(), 2);
     QCOMPARE(f.main.scripted().messages().at(0).title, QStringLiteral("Datenfehler"));
-    QCOMPARE(column.BP, QString());
-    QCOMPARE(column.GB, QStringLiteral("Mergel"));
-    QCOMPARE(column.results[0], QString());
+    QCOMPARE(column.sample.BP, QString());
+    QCOMPARE(column.sample.GB, QStringLiteral("Mergel"));
+    QCOMPARE(column.sample.resultTexts[0], QString());
     QVERIFY(!f.main.scripted().unexpected());
 }
 
