@@ -39,56 +39,44 @@ std::optional<Variant> SampleRow::value(const QString& column) const
     return value.isNull() ? Variant() : value;
 }
 
-QString SampleRow::text(const QString& column, const QString& before)
+namespace {
+
+// The value from the one query in the variable's type, or else the data object's own read of the column.
+template <typename T>
+T take(const std::optional<Variant>& value, T (Variant::*convert)() const, clsDATEN& table,
+       bool (clsDATEN::*read)(const QString&, T&, const Where&), const QString& column, T before)
 {
-    if (const auto v = value(column)) {
+    if (value) {
         try {
-            return v->toString();
+            return ((*value).*convert)();
         } catch (const VbError&) {
         }
     }
-    QString result = before;
-    m_table.DTVT(column, result);
+    T result = before;
+    (table.*read)(column, result, Where{});
     return result;
+}
+
+} // namespace
+
+QString SampleRow::text(const QString& column, const QString& before)
+{
+    return take(value(column), &Variant::toString, m_table, &clsDATEN::DTVT, column, before);
 }
 
 float SampleRow::single(const QString& column, float before)
 {
-    if (const auto v = value(column)) {
-        try {
-            return v->toSingle();
-        } catch (const VbError&) {
-        }
-    }
-    float result = before;
-    m_table.DTVS(column, result);
-    return result;
+    return take(value(column), &Variant::toSingle, m_table, &clsDATEN::DTVS, column, before);
 }
 
 std::int16_t SampleRow::integer(const QString& column, std::int16_t before)
 {
-    if (const auto v = value(column)) {
-        try {
-            return v->toInteger();
-        } catch (const VbError&) {
-        }
-    }
-    std::int16_t result = before;
-    m_table.DTVI(column, result);
-    return result;
+    return take(value(column), &Variant::toInteger, m_table, &clsDATEN::DTVI, column, before);
 }
 
 std::int32_t SampleRow::longInteger(const QString& column, std::int32_t before)
 {
-    if (const auto v = value(column)) {
-        try {
-            return v->toLong();
-        } catch (const VbError&) {
-        }
-    }
-    std::int32_t result = before;
-    m_table.DTVL(column, result);
-    return result;
+    return take(value(column), &Variant::toLong, m_table, &clsDATEN::DTVL, column, before);
 }
 
 } // namespace plova
