@@ -373,6 +373,28 @@ void DemoSamples::fill(Connection& project)
     }
 }
 
+void DemoSamples::fillSeries(Connection& project, int count, bool allActive)
+{
+    const std::vector<Sample>& models = samples();
+    project.beginTransaction();
+    try {
+        for (int i = 0; i < count; ++i) {
+            Sample sample = models.at(static_cast<std::size_t>(i) % models.size());
+            // "B1/2.0" becomes "B<n>/2.0": eight characters at most up to borehole 999.
+            const QByteArray depth = QByteArray(sample.ken).mid(QByteArray(sample.ken).indexOf('/'));
+            const QByteArray ken = "B" + QByteArray::number(i / 8 + 1) + depth;
+            sample.id = i + 1;
+            sample.ken = ken.constData();
+            sample.active = allActive || i == 0;
+            writeSample(project, sample);
+        }
+        project.commitTransaction();
+    } catch (...) {
+        project.rollbackTransaction();
+        throw;
+    }
+}
+
 const char* DemoSamples::activeSample()
 {
     return "B1/2.0";

@@ -17,6 +17,10 @@ public:
     // The identification of the sample that fill() leaves active.
     static const char* activeSample();
     static int count();
+    // A larger project for measurements: count samples numbered from 1, the demo samples in turn, each
+    // with its own identification (the borehole number counts on). Every sample is active when allActive,
+    // else only the first.
+    static void fillSeries(Connection& project, int count, bool allActive);
 };
 
 } // namespace plova::suite

@@ -1,5 +1,9 @@
 // Prepares the demo suite: the shared databases with the user's hand-over row, a project with demo
 // samples and the settings value. What is already there is kept.
+//
+// With --bench it makes one project database for measuring the program instead: that many samples,
+// all active, every per-sample table filled, at least the given size in megabytes (10^6 bytes).
+#include "BenchProject.h"
 #include "SuiteBuilder.h"
 #include "platform/Environment.h"
 
@@ -10,11 +14,23 @@
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: plova-demo-suite <suite folder>\n");
+    const QStringList args = app.arguments().mid(1);
+    const bool bench = !args.isEmpty() && args.first() == QStringLiteral("--bench");
+    bool countOk = bench && (args.size() == 3 || args.size() == 4);
+    const int samples = countOk ? args.at(2).toInt(&countOk) : 0;
+    bool sizeOk = true;
+    const double megabytes = bench && args.size() == 4 ? args.at(3).toDouble(&sizeOk) : 0.0;
+    if (bench ? !countOk || !sizeOk || samples < 1 || samples > 7992 || megabytes < 0 : args.size() != 1) {
+        std::fprintf(stderr, "usage: plova-demo-suite <suite folder>\n"
+                             "       plova-demo-suite --bench <project folder> <samples> [<megabytes>]\n");
         return 2;
     }
     try {
+        if (bench) {
+            plova::suite::BenchProject::create(args.at(1), samples, static_cast<qint64>(megabytes * 1e6));
+            std::printf("bench project with %d samples made in %s\n", samples, qPrintable(args.at(1)));
+            return 0;
+        }
         plova::Environment environment;
         const plova::suite::SuiteBuilder builder(QString::fromLocal8Bit(argv[1]));
         const QString report = builder.prepareDemo(environment.userName(), environment.settings());

@@ -1,0 +1,468 @@
+// Measures the paths a user waits on, each beside the floor it cannot beat, measured in the same run:
+//
+//     plova-bench <data folder> <csv file>
+//
+// The data folder holds the projects the demo suite builder made with --bench: p10mb (about 10 MB),
+// s100, s500 and s1000. Every group of figures runs in a fresh copy of this program on a fresh suite,
+// so that no group inherits another's caches or memory; start-up is timed from the outside. Fixed
+// waits of the program (the progress bar's pauses) are switched off: the figures are net of them.
+#include "SuiteBuilder.h"
+#include "commands/Commands.h"
+#include "commands/MultipleCalculationCommand.h"
+#include "commands/PageOutputCommands.h"
+#include "comparison/ComparisonWindows.h"
+#include "comparison/mdiMSEITE.h"
+#include "frame/WorkingCopy.h"
+#include "frame/frmMAIN.h"
+#include "pages/PageBuilder.h"
+#include "pages/SingleSamplePage.h"
+#include "platform/Environment.h"
+#include "platform/PrinterTarget.h"
+#include "platform/ScriptedDialogService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QMap>
+#include <QMdiArea>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTextStream>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+using namespace plova;
+
+namespace {
+
+const int Runs = 5;
+const QString User = QStringLiteral("BENCH");
+
+double medianOf(QList<double> values)
+{
+    if (values.isEmpty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const qsizetype n = values.size();
+    return n % 2 ? values.at(n / 2) : (values.at(n / 2 - 1) + values.at(n / 2)) / 2;
+}
+
+double milliseconds(const std::function<void()>& work)
+{
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return timer.nsecsElapsed() / 1e6;
+}
+
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    }
+    return -1;
+}
+
+// One figure's measurements, as a group prints them for the driver: "<key> <value> <value> ...".
+void report(const char* key, const QList<double>& values)
+{
+    std::printf("%s", key);
+    for (double value : values)
+        std::printf(" %.3f", value);
+    std::printf("\n");
+    std::fflush(stdout);
+}
+
+// A suite as the frame program leaves it, on a copy of a bench project.
+QString settingsFile(const QString& suite)
+{
+    return suite + QStringLiteral("/settings.ini");
+}
+
+void makeSuite(const QString& suite, const QString& project)
+{
+    QDir(suite).removeRecursively();
+    Environment env;
+    env.settings().setFile(settingsFile(suite));
+    const suite::SuiteBuilder builder(suite);
+    QDir().mkpath(suite);
+    suite::SuiteBuilder::createTemplate(builder.programFolder());
+    builder.prepareDemo(User, env.settings());
+    const QString target = builder.projectDatabase(suite::SuiteBuilder::demoProject());
+    QFile::remove(target);
+    if (!QFile::copy(project, target))
+        throw VbError(ErrorNumber::FileNotFound, QStringLiteral("%1 cannot be copied").arg(project));
+    QFile::setPermissions(target, QFile::permissions(target) | QFileDevice::WriteOwner);
+}
+
+// The program started on a suite: its environment without fixed waits, scripted boxes, the main window.
+struct Program
+{
+    explicit Program(const QString& suite)
+    {
+        env.setProgramFolder(suite + QStringLiteral("/PLOVA"));
+        env.settings().setFile(settingsFile(suite));
+        env.setUserName(User);
+        env.setWaitEnabled(false);
+        main = std::make_unique<frmMAIN>(env, boxes);
+        installCommands(*main);
+        if (!main->MDIForm_Load().running)
+            throw VbError(ErrorNumber::InternalError, QStringLiteral("the program did not start"));
+        QApplication::processEvents();
+    }
+    Environment env;
+    ScriptedDialogService boxes;
+    std::unique_ptr<frmMAIN> main;
+};
+
+void settle()
+{
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+int runProcess(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    return process.exitCode();
+}
+
+// --- groups, each in its own process
+
+void groupProject10(const QString& suite, const QString& work)
+{
+    Program p(suite);
+    const QString workingCopy = p.main->workingCopy().path();
+    QList<double> save, copy, compact, vacuum;
+    for (int i = 0; i < Runs; ++i) {
+        p.boxes.clear();
+        if (WorkingCopy::megabytes(QFileInfo(workingCopy).size()) > 10)
+            p.boxes.queueMessage(MsgResult::No); // no compaction before the save
+        p.main->setGEAENDERT(true);
+        save << milliseconds([&] { p.main->workingCopy().save(); });
+        const QString target = work + QStringLiteral("/copy.mdb");
+        QFile::remove(target);
+        copy << milliseconds([&] {
+            runProcess(QStringLiteral("sh"),
+                       {QStringLiteral("-c"), QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""), workingCopy, target});
+        });
+    }
+    for (int i = 0; i < Runs; ++i) {
+        p.boxes.clear();
+        p.boxes.queueMessage(MsgResult::Ok); // the compaction's report
+        compact << milliseconds([&] { p.main->workingCopy().compact(); });
+        const QString target = work + QStringLiteral("/vacuum.mdb");
+        QFile::remove(target);
+        vacuum << milliseconds([&] {
+            runProcess(QStringLiteral("sqlite3"), {workingCopy, QStringLiteral("VACUUM INTO '%1'").arg(target)});
+        });
+    }
+    report("save", save);
+    report("copy-fsync", copy);
+    report("compact", compact);
+    report("vacuum-into", vacuum);
+}
+
+SingleSamplePage& buildSinglePage(Program& p, const SinglePageDescriptor& descriptor)
+{
+    SingleSamplePage& page = loadSingleSamplePage(*p.main, *p.main->mdiArea(), descriptor);
+    page.setMaximized();
+    page.showPage();
+    QApplication::processEvents();
+    return page;
+}
+
+void groupSinglePage(const QString& suite, const QString& work)
+{
+    Program p(suite);
+    QList<double> build, scroll, print;
+    for (int i = 0; i < Runs + 1; ++i) {
+        const double ms = milliseconds([&] { buildSinglePage(p, SinglePageDescriptor::result()); });
+        if (i > 0) // the first build also warms the fonts
+            build << ms;
+        if (i < Runs) {
+            delete findSingleSamplePage(*p.main->mdiArea(), SinglePageDescriptor::result().name)->parentWidget();
+            settle();
+        }
+    }
+    SingleSamplePage* page = findSingleSamplePage(*p.main->mdiArea(), SinglePageDescriptor::result().name);
+    QScrollBar* bar = page->vscBILD11();
+    for (int i = 0; i < 2 * Runs; ++i) {
+        const int step = i % 2 ? -bar->singleStep() : bar->singleStep();
+        scroll << milliseconds([&] {
+            bar->setValue(bar->value() + step);
+            QApplication::processEvents();
+        });
+    }
+    // Four pages on paper: input and result page, both comparison pages.
+    buildSinglePage(p, SinglePageDescriptor::input());
+    auto windows = makeComparisonWindows(*p.main);
+    windows->loadPage(QStringLiteral("mdiMSEITE1"));
+    settle();
+    for (int i = 0; i < Runs; ++i) {
+        const QString pdf = work + QStringLiteral("/four-pages.pdf");
+        QFile::remove(pdf);
+        p.boxes.clear();
+        p.boxes.queuePrinter({true, 1, 4, false});
+        print << milliseconds([&] {
+            PrinterTarget printer(pdf);
+            printLoadedPages(*p.main, p.boxes, printer);
+        });
+    }
+    report("result-page", build);
+    report("result-scroll", scroll);
+    report("print-4", print);
+}
+
+void groupComparison(const QString& suite, int samples)
+{
+    Program p(suite);
+    const double started = residentMegabytes();
+    auto windows = makeComparisonWindows(*p.main);
+    QList<double> build, scroll;
+    for (int i = 0; i < Runs; ++i) {
+        build << milliseconds([&] {
+            PageWindow* page = windows->loadPage(QStringLiteral("mdiMSEITE1"));
+            page->setMaximized();
+            page->showPage();
+            QApplication::processEvents();
+        });
+        if (i + 1 < Runs) {
+            for (const char* name : {"mdiMSEITE1", "mdiMSEITE2"})
+                delete windows->page(QString::fromLatin1(name))->parentWidget();
+            settle();
+        }
+    }
+    QScrollBar* bar = windows->page(QStringLiteral("mdiMSEITE1"))->horizontalBar();
+    for (int i = 0; i < 2 * Runs; ++i) {
+        const int step = i % 2 ? -bar->singleStep() : bar->singleStep();
+        scroll << milliseconds([&] {
+            bar->setValue(bar->value() + step);
+            QApplication::processEvents();
+        });
+    }
+    const QByteArray n = QByteArray::number(samples);
+    report(("comparison-" + n).constData(), build);
+    report(("comparison-scroll-" + n).constData(), scroll);
+    if (samples == 1000) {
+        report("rss-1000", {residentMegabytes()});
+        report("rss-started", {started});
+    }
+}
+
+// Start-up children: the window is shown and painted, then the process ends at once.
+[[noreturn]] void endShown()
+{
+    QApplication::processEvents();
+    std::fflush(stdout);
+    _exit(0);
+}
+
+// --- the driver
+
+struct Figure
+{
+    QString name;
+    QString key;
+    QString floorKey; // empty: the goal is absolute
+    QString goal;
+    std::function<bool(double value, double ratio)> met;
+};
+
+QMap<QString, QList<double>> runGroup(const QStringList& arguments)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    QMap<QString, QList<double>> values;
+    const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 2)
+            continue;
+        const QString key = parts.takeFirst();
+        for (const QString& part : parts)
+            values[key] << part.toDouble();
+    }
+    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+        std::fprintf(stderr, "plova-bench: group %s failed\n", qPrintable(arguments.join(QLatin1Char(' '))));
+    return values;
+}
+
+double timedStart(const QStringList& arguments)
+{
+    return milliseconds([&] { runProcess(QCoreApplication::applicationFilePath(), arguments); });
+}
+
+int drive(const QString& data, const QString& csvFile)
+{
+    const QString work = QFileInfo(csvFile).absolutePath() + QStringLiteral("/bench-work");
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString suite = work + QStringLiteral("/suite");
+    auto project = [&](const char* name) { return data + QLatin1Char('/') + QLatin1String(name) + "/PLOVA.mdb"; };
+
+    QMap<QString, QList<double>> values;
+    auto merge = [&](const QMap<QString, QList<double>>& more) {
+        for (auto it = more.begin(); it != more.end(); ++it)
+            values[it.key()] << it.value();
+    };
+
+    makeSuite(suite, project("s100"));
+    for (int i = 0; i < Runs + 2; ++i) {
+        QDir(suite + QStringLiteral("/BENUTZER")).removeRecursively();
+        values[QStringLiteral("startup")] << timedStart({QStringLiteral("--start"), suite});
+        values[QStringLiteral("startup-bare")] << timedStart({QStringLiteral("--bare")});
+    }
+    merge(runGroup({QStringLiteral("--group"), QStringLiteral("single"), suite, work}));
+    makeSuite(suite, project("p10mb"));
+    merge(runGroup({QStringLiteral("--group"), QStringLiteral("project10"), suite, work}));
+    for (int samples : {100, 500, 1000}) {
+        makeSuite(suite, project(qPrintable(QStringLiteral("s%1").arg(samples))));
+        merge(
+            runGroup({QStringLiteral("--group"), QStringLiteral("comparison"), suite, work, QString::number(samples)}));
+    }
+
+    auto below = [](double limit) { return [limit](double value, double) { return value >= 0 && value <= limit; }; };
+    auto ratioBelow = [](double limit) {
+        return [limit](double, double ratio) { return ratio > 0 && ratio <= limit; };
+    };
+    const QList<Figure> figures = {
+        {QStringLiteral("start-up to main window shown [ms]"), QStringLiteral("startup"),
+         QStringLiteral("startup-bare"), QStringLiteral("<= 1.3 x bare window"), ratioBelow(1.3)},
+        {QStringLiteral("save 10 MB project [ms]"), QStringLiteral("save"), QStringLiteral("copy-fsync"),
+         QStringLiteral("<= 1.5 x cp + fsync"), ratioBelow(1.5)},
+        {QStringLiteral("compact 10 MB project [ms]"), QStringLiteral("compact"), QStringLiteral("vacuum-into"),
+         QStringLiteral("<= 1.2 x sqlite3 VACUUM INTO"), ratioBelow(1.2)},
+        {QStringLiteral("result page, one sample [ms]"),
+         QStringLiteral("result-page"),
+         {},
+         QStringLiteral("<= 50 ms"),
+         below(50)},
+        {QStringLiteral("result page scroll step [ms]"),
+         QStringLiteral("result-scroll"),
+         {},
+         QStringLiteral("<= 16 ms"),
+         below(16)},
+        {QStringLiteral("comparison pages, 100 samples [ms]"),
+         QStringLiteral("comparison-100"),
+         {},
+         QStringLiteral("linear"),
+         below(1e9)},
+        {QStringLiteral("comparison pages, 500 samples [ms]"),
+         QStringLiteral("comparison-500"),
+         {},
+         QStringLiteral("<= 500 ms"),
+         below(500)},
+        {QStringLiteral("comparison pages, 1000 samples [ms]"), QStringLiteral("comparison-1000"),
+         QStringLiteral("comparison-100"), QStringLiteral("<= 12 x 100 samples (linear)"), ratioBelow(12)},
+        {QStringLiteral("comparison scroll step, 100 samples [ms]"),
+         QStringLiteral("comparison-scroll-100"),
+         {},
+         QStringLiteral("<= 16 ms"),
+         below(16)},
+        {QStringLiteral("comparison scroll step, 500 samples [ms]"),
+         QStringLiteral("comparison-scroll-500"),
+         {},
+         QStringLiteral("<= 16 ms"),
+         below(16)},
+        {QStringLiteral("comparison scroll step, 1000 samples [ms]"), QStringLiteral("comparison-scroll-1000"),
+         QStringLiteral("comparison-scroll-100"), QStringLiteral("<= 16 ms"), below(16)},
+        {QStringLiteral("four pages to PDF [ms]"),
+         QStringLiteral("print-4"),
+         {},
+         QStringLiteral("<= 1000 ms"),
+         below(1000)},
+        {QStringLiteral("resident memory, comparison pages of 1000 [MB]"), QStringLiteral("rss-1000"),
+         QStringLiteral("rss-started"), QStringLiteral("<= 150 MB"), below(150)},
+    };
+
+    QFile csv(csvFile);
+    if (!csv.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        std::fprintf(stderr, "plova-bench: cannot write %s\n", qPrintable(csvFile));
+        return 1;
+    }
+    QTextStream out(&csv);
+    out << "figure,runs,median,floor,floor_median,ratio,goal,met\n";
+    std::printf("%-48s %5s %10s %10s %7s  %-30s %s\n", "figure", "runs", "median", "floor", "ratio", "goal", "met");
+    bool allMet = true;
+    for (const Figure& f : figures) {
+        const QList<double> runs = values.value(f.key);
+        const double median = medianOf(runs);
+        const double floor = f.floorKey.isEmpty() ? -1 : medianOf(values.value(f.floorKey));
+        const double ratio = floor > 0 && median >= 0 ? median / floor : -1;
+        if (runs.isEmpty()) {
+            std::printf("%-48s not available\n", qPrintable(f.name));
+            out << '"' << f.name << "\",0,,,,,\"" << f.goal << "\",not available\n";
+            allMet = false;
+            continue;
+        }
+        const bool met = f.met(median, ratio);
+        allMet = allMet && met;
+        const QString floorText = floor >= 0 ? QString::number(floor, 'f', 1) : QStringLiteral("-");
+        const QString ratioText = ratio >= 0 ? QString::number(ratio, 'f', 2) : QStringLiteral("-");
+        std::printf("%-48s %5lld %10.1f %10s %7s  %-30s %s\n", qPrintable(f.name), static_cast<long long>(runs.size()),
+                    median, qPrintable(floorText), qPrintable(ratioText), qPrintable(f.goal), met ? "yes" : "NO");
+        out << '"' << f.name << "\"," << runs.size() << ',' << median << ',' << f.floorKey << ','
+            << (floor >= 0 ? QString::number(floor) : QString()) << ','
+            << (ratio >= 0 ? QString::number(ratio) : QString()) << ",\"" << f.goal << "\"," << (met ? "yes" : "no")
+            << '\n';
+    }
+    std::printf("CSV: %s\n", qPrintable(csvFile));
+    QDir(work).removeRecursively();
+    return allMet ? 0 : 3;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    try {
+        if (args.value(0) == QStringLiteral("--bare")) {
+            QMainWindow window;
+            window.resize(1024, 768);
+            window.show();
+            endShown();
+        }
+        if (args.value(0) == QStringLiteral("--start") && args.size() == 2) {
+            Program p(args.at(1));
+            endShown();
+        }
+        if (args.value(0) == QStringLiteral("--group") && args.size() >= 4) {
+            const QString group = args.at(1);
+            if (group == QStringLiteral("single"))
+                groupSinglePage(args.at(2), args.at(3));
+            else if (group == QStringLiteral("project10"))
+                groupProject10(args.at(2), args.at(3));
+            else if (group == QStringLiteral("comparison") && args.size() == 5)
+                groupComparison(args.at(2), args.at(4).toInt());
+            else
+                return 2;
+            std::fflush(stdout);
+            _exit(0); // the windows' teardown is not measured
+        }
+        if (args.size() == 2)
+            return drive(args.at(0), args.at(1));
+    } catch (const VbError& error) {
+        std::fprintf(stderr, "plova-bench: %s\n", qPrintable(error.description()));
+        return 1;
+    }
+    std::fprintf(stderr, "usage: plova-bench <data folder> <csv file>\n");
+    return 2;
+}
