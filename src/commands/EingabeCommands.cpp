@@ -91,7 +91,8 @@ mdiEINGABE* EingabeCommands::inputWindow() const
 QString EingabeCommands::overwriteQuestion(int language, const QString& KEN)
 {
     return byLanguage(language, QStringLiteral("Do you want to overwrite the file") + KEN + QStringLiteral("?"),
-                      QStringLiteral("Soll der vorhandene Datensatz ") + KEN + QStringLiteral(" überschrieben werden?"));
+                      QStringLiteral("Soll der vorhandene Datensatz ") + KEN +
+                          QStringLiteral(" überschrieben werden?"));
 }
 
 bool EingabeCommands::isReservedIdentification(const QString& KEN)
@@ -174,8 +175,8 @@ bool EingabeCommands::identificationAccepted(mdiEINGABE& form, const QString& KE
     if (EingabeRules::identificationMissing(KEN))
         refusal = EingabeRules::identificationMessage(language);
     else if (isReservedIdentification(KEN))
-        refusal = EingabeRules::Message{reservedMessage(language),
-                                        byLanguage(language, QStringLiteral("Data error"), QStringLiteral("Datenfehler"))};
+        refusal = EingabeRules::Message{reservedMessage(language), byLanguage(language, QStringLiteral("Data error"),
+                                                                              QStringLiteral("Datenfehler"))};
     else
         return true;
     if (refusal && !refusal->text.isEmpty())
@@ -188,8 +189,8 @@ std::optional<std::int32_t> EingabeCommands::recordNumber(Connection& db, const 
                                                           bool& asked)
 {
     // The multi-sample record (ID 0) is never a sample to overwrite.
-    RecordSet existing =
-        db.openRecordSet(QStringLiteral("SELECT [ID] FROM [E1] WHERE [KEN]=? AND [ID]>0 ORDER BY [ID]"), {Variant(KEN)});
+    RecordSet existing = db.openRecordSet(
+        QStringLiteral("SELECT [ID] FROM [E1] WHERE [KEN]=? AND [ID]>0 ORDER BY [ID]"), {Variant(KEN)});
     if (!existing.atEnd()) {
         const QString question = overwriteQuestion(m_main.SPRACHE(), KEN);
         asked = true;
@@ -224,6 +225,9 @@ void EingabeCommands::saveInput()
 
     const QString KEN = form->txtKEN()->text();
     if (!identificationAccepted(*form, KEN))
+        return;
+    // A stress still being typed in a grid is part of the input: the panel takes no focus from it.
+    if (!form->commitGridEditors())
         return;
 
     bool saved = false;
@@ -272,8 +276,9 @@ void EingabeCommands::showSampleList(const QString& mode)
 
 void EingabeCommands::mnuNEU_Click()
 {
-    GuardedSteps steps(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), m_main.caption(QStringLiteral("mnuNEU")),
-                                                       MsgIcon::Warning, MsgButtons::OkCancel});
+    GuardedSteps steps(m_main.dialogs(),
+                       ErrorBoxStyle{QStringLiteral("VB-Error: "), m_main.caption(QStringLiteral("mnuNEU")),
+                                     MsgIcon::Warning, MsgButtons::OkCancel});
     if (!steps.step([&] { showInputWindow(); }))
         return;
     if (!steps.step([&] {
@@ -344,9 +349,9 @@ void EingabeCommands::mnuOEFFNEN_Click()
 
 void EingabeCommands::mnuAUSWAHL_Click()
 {
-    GuardedSteps steps(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "),
-                                                       m_main.caption(QStringLiteral("mnuAUSWAHL")), MsgIcon::Warning,
-                                                       MsgButtons::OkCancel});
+    GuardedSteps steps(m_main.dialogs(),
+                       ErrorBoxStyle{QStringLiteral("VB-Error: "), m_main.caption(QStringLiteral("mnuAUSWAHL")),
+                                     MsgIcon::Warning, MsgButtons::OkCancel});
     showSampleList(QStringLiteral("A"));
     if (m_main.tag() != QLatin1String("OK"))
         return;

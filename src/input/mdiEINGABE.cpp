@@ -5,23 +5,23 @@
 #include "QuantityLabels.h"
 
 #include "data/ControlArray.h"
-#include "pages/CodedLists.h"
-#include "pages/TestCodes.h"
 #include "data/clsDATEN.h"
 #include "grid/GridEventRouter.h"
 #include "grid/clsFLX.h"
-#include "platform/Twips.h"
-#include "platform/FlexGrid.h"
+#include "pages/CodedLists.h"
+#include "pages/TestCodes.h"
 #include "platform/DecimalKey.h"
 #include "platform/DialogService.h"
+#include "platform/FlexGrid.h"
 #include "platform/FontMapping.h"
 #include "platform/MainServices.h"
 #include "platform/PictureBoxTarget.h"
+#include "platform/Twips.h"
 #include "platform/Variant.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFrame>
@@ -102,7 +102,6 @@ int shiftState(const QKeyEvent& key)
 }
 
 } // namespace
-
 
 mdiEINGABE::mdiEINGABE(MainServices& main, QWidget* parent) : QWidget(parent), m_main(main)
 {
@@ -498,6 +497,16 @@ void mdiEINGABE::gridPaste(int grid)
 void mdiEINGABE::refreshGrid(int grid)
 {
     m_flx.at(grid)->AKTUALISIEREN();
+}
+
+bool mdiEINGABE::commitGridEditors()
+{
+    for (int i = 0; i < int(m_flx.size()); ++i) {
+        m_flx[i]->EINFUEGEN(0);
+        if (!m_txtFLX[i]->isHidden() || !m_cboFLX[i]->isHidden())
+            return false;
+    }
+    return true;
 }
 
 void mdiEINGABE::cmdH_Click(int Index)

@@ -60,6 +60,9 @@ public:
     bool OEFFNEN(std::int32_t AKTID);
     // A save or a reading runs (they let events run between rows).
     bool isBusy() const { return m_busy > 0; }
+    // Commits a value still open in a grid's in-place editor, as Enter would. false when a grid
+    // refused its value (its editor stays open with the grid's message): the window is not ready to save.
+    bool commitGridEditors();
 
     // The language the window was loaded in (1 English, 3 German).
     int SPRACHE() const { return m_SPRACHE; }

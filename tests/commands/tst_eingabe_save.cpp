@@ -4,6 +4,7 @@
 #include "EingabeFixture.h"
 #include "commands/PanelCommandSteps.h"
 
+#include "grid/clsFLX.h"
 #include "platform/FlexGrid.h"
 #include "platform/VbError.h"
 
@@ -39,6 +40,8 @@ private slots:
     void overwriteAsksAndKeepsTheNumber();
     void valueMappings();
     void refusedValueLeavesTheDatabaseAsItWas();
+    void stressStillBeingTyped_data();
+    void stressStillBeingTyped();
     void apostropheInIdentification();
     void blankIdentificationIsRefused_data();
     void blankIdentificationIsRefused();
@@ -133,8 +136,9 @@ void TestEingabeSave::overwriteAsksAndKeepsTheNumber()
     f.addSample(41, QStringLiteral("A"), false);
     f.commands->mnuNEU_Click();
     f.form()->txtKEN()->setText(QStringLiteral("X"));
-    setGrid(*f.form(), 0, {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40"),
-                           QStringLiteral("50")});
+    setGrid(
+        *f.form(), 0,
+        {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50")});
     setGrid(*f.form(), 1, {QStringLiteral("100")});
     f.main->stbMAIN_PanelClick(8);
     QCOMPARE(f.count(QStringLiteral("E3"), 42), 5);
@@ -199,11 +203,11 @@ void TestEingabeSave::valueMappings()
         {"E2", "BP", Variant::null()},           // empty text
         {"E2", "PRG", Variant(std::int32_t(0))}, // empty combo
         {"E2", "RAL", Variant(std::int32_t(21))},
-        {"E2", "SA", Variant(std::int32_t(1))},  // ticked
-        {"E2", "AR", Variant(std::int32_t(0))},  // not ticked
+        {"E2", "SA", Variant(std::int32_t(1))}, // ticked
+        {"E2", "AR", Variant(std::int32_t(0))}, // not ticked
         {"E2", "TP", Variant(125.5)},
-        {"E2", "TWV", Variant("Scherbox")},      // the further test's name
-        {"E5", "TWV", Variant("fertig")},        // its result
+        {"E2", "TWV", Variant("Scherbox")}, // the further test's name
+        {"E5", "TWV", Variant("fertig")},   // its result
         {"E5", "DLVK", Variant(std::int32_t(1))},
         {"E5", "SA", Variant(std::int32_t(0))},
         {"E5", "TDAVD", Variant("31,5")},
@@ -247,6 +251,52 @@ void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
     QVERIFY(f.form());
     QVERIFY(f.editing());
     QVERIFY(!f.main->GEAENDERT());
+}
+
+void TestEingabeSave::stressStillBeingTyped_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("panel 8") << QStringLiteral("75") << false;
+    QTest::newRow("Ctrl+S in the editor") << QStringLiteral("75") << true;
+    QTest::newRow("refused value") << QStringLiteral("abc") << false;
+}
+
+// The status bar takes no focus, so a stress still in the grid's editor has not reached its cell when
+// the save starts: it is committed first, and a refused one stops the save.
+void TestEingabeSave::stressStillBeingTyped()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, byKey);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    mdiEINGABE& form = *f.form();
+    form.txtKEN()->setText(QStringLiteral("T"));
+    form.SSTab()->setCurrentIndex(2);
+    form.msgFLX(0)->setCurrentCell(1, 1);
+    form.msgFLX(0)->setFocus();
+    form.flx(0)->BEARBEITEN(0, 0);
+    QVERIFY(!form.txtFLX(0)->isHidden());
+    form.txtFLX(0)->setText(typed);
+    const bool accepted = typed != QLatin1String("abc");
+    if (!accepted)
+        f.boxes.queueMessages({MsgResult::Ok});
+    if (byKey)
+        QTest::keyClick(form.txtFLX(0), Qt::Key_S, Qt::ControlModifier);
+    else
+        f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    if (accepted) {
+        QCOMPARE(f.value(QStringLiteral("E3"), QStringLiteral("SI"), 1).toDouble(), 75.0);
+        QTRY_VERIFY(!f.form());
+    } else {
+        QCOMPARE(f.count(QStringLiteral("E1"), 1), 0);
+        QVERIFY(f.form());
+        QVERIFY(!form.txtFLX(0)->isHidden());
+        QCOMPARE(form.txtFLX(0)->text(), typed);
+        QVERIFY(f.editing());
+    }
 }
 
 void TestEingabeSave::apostropheInIdentification()
@@ -499,7 +549,8 @@ void TestEingabeSave::silentErrorNumbers()
         QVERIFY2(!boxes.unexpected(), qPrintable(boxes.unexpectedDescription()));
         QCOMPARE(boxes.messages().size(), silent ? 0 : 1);
         const bool goesOn = !silent && answer == MsgResult::Ok;
-        QCOMPARE(ran, goesOn ? (QStringList{QStringLiteral("1"), QStringLiteral("3")}) : QStringList{QStringLiteral("1")});
+        QCOMPARE(ran,
+                 goesOn ? (QStringList{QStringLiteral("1"), QStringLiteral("3")}) : QStringList{QStringLiteral("1")});
         if (!silent) {
             QCOMPARE(boxes.lastMessage().title, QStringLiteral("Drucken"));
             QCOMPARE(boxes.lastMessage().text, QStringLiteral("VB-Error: %1\r\nFehler").arg(number));
