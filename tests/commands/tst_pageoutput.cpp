@@ -5,6 +5,7 @@
 #include "TestOutput.h"
 
 #include "commands/Commands.h"
+#include "commands/EvaluateMenu.h"
 #include "commands/MultipleCalculationCommand.h"
 #include "commands/PageOutputCommands.h"
 #include "comparison/ComparisonWindows.h"
@@ -89,6 +90,7 @@ class tst_PageOutput : public QObject
     Q_OBJECT
 
 private slots:
+    void calculateMultipleFromTheEvaluateMenu();
     void calculateMultipleAsksOnceForTheComment();
     void calculateMultipleWithTheBoxCancelled();
     void calculateMultipleWithAFailingLoad();
@@ -100,6 +102,28 @@ private slots:
     void wordProcessorDocument();
     void closePages();
 };
+
+void tst_PageOutput::calculateMultipleFromTheEvaluateMenu()
+{
+    ProgramFixture p;
+    p.env.setWaitEnabled(false);
+    QVERIFY(p.start());
+    p.main->resize(1200, 1000);
+    Connection& db = *p.main->cnnX();
+    db.execute(QStringLiteral("UPDATE [E1] SET [AKT]=1 WHERE [ID]<>0"));
+    db.execute(QStringLiteral("DELETE FROM [M1]"));
+    // The menu as it opens with several active samples offers Calculate Multiple.
+    mnuAUSWERTEN_Click(*p.main);
+    QAction* item = p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
+    QVERIFY(item->isEnabled());
+    p.boxes.queueInput(QStringLiteral("Vergleich aller Proben"));
+    item->trigger();
+    QCOMPARE(p.main->activeWindowName(), QStringLiteral("mdiMSEITE1"));
+    QCOMPARE(p.main->loadedPages().size(), 2);
+    QApplication::processEvents();
+    QVERIFY(p.main->grab().save(QDir(testOutputDir()).filePath(QStringLiteral("comparison-main-window.png"))));
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+}
 
 void tst_PageOutput::calculateMultipleAsksOnceForTheComment()
 {
