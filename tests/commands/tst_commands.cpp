@@ -47,7 +47,7 @@ struct Fixture
 
 } // namespace
 
-class tst_Commands : public QObject
+class TestCommands : public QObject
 {
     Q_OBJECT
 
@@ -74,5 +74,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Commands)
+QTEST_MAIN(TestCommands)
 #include "tst_commands.moc"

@@ -12,7 +12,7 @@
 using namespace plova;
 using namespace plova::test;
 
-class tst_Anzeigen : public QObject
+class TestAnzeigen : public QObject
 {
     Q_OBJECT
 
@@ -348,5 +348,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Anzeigen)
+QTEST_MAIN(TestAnzeigen)
 #include "tst_anzeigen.moc"

@@ -30,7 +30,7 @@ struct Sample
 
 } // namespace
 
-class tst_Auswahl : public QObject
+class TestAuswahl : public QObject
 {
     Q_OBJECT
 
@@ -595,5 +595,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Auswahl)
+QTEST_MAIN(TestAuswahl)
 #include "tst_auswahl.moc"

@@ -44,7 +44,7 @@ public:
 
 } // namespace
 
-class tst_Kontext : public QObject
+class TestKontext : public QObject
 {
     Q_OBJECT
 
@@ -449,5 +449,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(tst_Kontext)
+QTEST_MAIN(TestKontext)
 #include "tst_kontext.moc"

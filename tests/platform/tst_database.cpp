@@ -63,7 +63,7 @@ SuiteFixture::Options emptyProject()
 
 } // namespace
 
-class tst_Database : public QObject
+class TestDatabase : public QObject
 {
     Q_OBJECT
 
@@ -88,7 +88,7 @@ private slots:
     void vacuumIntoMakesAnOpenableCopy();
 };
 
-void tst_Database::openingAMissingPathCreatesNothing()
+void TestDatabase::openingAMissingPathCreatesNothing()
 {
     QTemporaryDir dir;
     const QString inFolder = dir.path() + "/PLOVA.mdb";
@@ -101,7 +101,7 @@ void tst_Database::openingAMissingPathCreatesNothing()
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
 }
 
-void tst_Database::openingAFileThatIsNoDatabaseLeavesItUntouched_data()
+void TestDatabase::openingAFileThatIsNoDatabaseLeavesItUntouched_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::newRow("text") << QByteArray("ID;KEN;KOM\r\n1;B1;Lehm\r\n");
@@ -110,7 +110,7 @@ void tst_Database::openingAFileThatIsNoDatabaseLeavesItUntouched_data()
     QTest::newRow("Jet file") << QByteArray("\x00\x01\x00\x00Standard Jet DB\x00", 20);
 }
 
-void tst_Database::openingAFileThatIsNoDatabaseLeavesItUntouched()
+void TestDatabase::openingAFileThatIsNoDatabaseLeavesItUntouched()
 {
     QFETCH(QByteArray, content);
     QTemporaryDir dir;
@@ -130,7 +130,7 @@ void tst_Database::openingAFileThatIsNoDatabaseLeavesItUntouched()
     expectOpenFails(dir.path(), {}, QStringLiteral("keine Datenbank"));
 }
 
-void tst_Database::openingADatabaseWithoutOurTablesFails()
+void TestDatabase::openingADatabaseWithoutOurTablesFails()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -144,7 +144,7 @@ void tst_Database::openingADatabaseWithoutOurTablesFails()
     QVERIFY(db.isOpen());
 }
 
-void tst_Database::closedConnection()
+void TestDatabase::closedConnection()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -176,7 +176,7 @@ void tst_Database::closedConnection()
     QCOMPARE(second.scalar("SELECT COUNT(*) FROM [E1]").toLong(), SuiteFixture::demoSampleCount());
 }
 
-void tst_Database::interfaceStatementsOnDemoData_data()
+void TestDatabase::interfaceStatementsOnDemoData_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QList<Variant>>("params");
@@ -267,7 +267,7 @@ void tst_Database::interfaceStatementsOnDemoData_data()
                            << "300";
 }
 
-void tst_Database::interfaceStatementsOnDemoData()
+void TestDatabase::interfaceStatementsOnDemoData()
 {
     QFETCH(QString, sql);
     QFETCH(QList<Variant>, params);
@@ -281,7 +281,7 @@ void tst_Database::interfaceStatementsOnDemoData()
     QCOMPARE(column(rs, field), expected);
 }
 
-void tst_Database::multiSampleRecordIsInNoList()
+void TestDatabase::multiSampleRecordIsInNoList()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -301,7 +301,7 @@ void tst_Database::multiSampleRecordIsInNoList()
     QCOMPARE(zero.field("AKT").toBool(), false);
 }
 
-void tst_Database::everySampleTableCopiesByPosition()
+void TestDatabase::everySampleTableCopiesByPosition()
 {
     // The export/import renumbers a copied row by its first column and copies the others by position.
     SuiteFixture suite;
@@ -327,7 +327,7 @@ void tst_Database::everySampleTableCopiesByPosition()
     QCOMPARE(copy.field("DLVF").toInteger(), std::int16_t(1));
 }
 
-void tst_Database::identificationComparesWithoutCase()
+void TestDatabase::identificationComparesWithoutCase()
 {
     SuiteFixture suite(emptyProject());
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -347,7 +347,7 @@ void tst_Database::identificationComparesWithoutCase()
     QCOMPARE(column(others, "KEN"), QStringLiteral("a3;B1;b2"));
 }
 
-void tst_Database::identificationWithApostropheIsBound()
+void TestDatabase::identificationWithApostropheIsBound()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -369,7 +369,7 @@ void tst_Database::identificationWithApostropheIsBound()
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM [E1]").toLong(), 9);
 }
 
-void tst_Database::refusedStatementsNameWhatWasRefused_data()
+void TestDatabase::refusedStatementsNameWhatWasRefused_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("named");
@@ -385,7 +385,7 @@ void tst_Database::refusedStatementsNameWhatWasRefused_data()
                             << "SELEKT";
 }
 
-void tst_Database::refusedStatementsNameWhatWasRefused()
+void TestDatabase::refusedStatementsNameWhatWasRefused()
 {
     QFETCH(QString, sql);
     QFETCH(QString, named);
@@ -406,7 +406,7 @@ void tst_Database::refusedStatementsNameWhatWasRefused()
     }
 }
 
-void tst_Database::fullDiskIsOneSentence_data()
+void TestDatabase::fullDiskIsOneSentence_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("description");
@@ -416,7 +416,7 @@ void tst_Database::fullDiskIsOneSentence_data()
 
 // A database that cannot grow any more (here: its page limit reached) reports a full disk in the
 // program's language, not SQLite's English text behind a German one.
-void tst_Database::fullDiskIsOneSentence()
+void TestDatabase::fullDiskIsOneSentence()
 {
     QFETCH(QString, locale);
     QFETCH(QString, description);
@@ -442,7 +442,7 @@ void tst_Database::fullDiskIsOneSentence()
     QCOMPARE(text, description);
 }
 
-void tst_Database::nestedTransactions()
+void TestDatabase::nestedTransactions()
 {
     SuiteFixture suite(emptyProject());
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -475,7 +475,7 @@ void tst_Database::nestedTransactions()
     QVERIFY_THROWS_EXCEPTION(VbError, db->commitTransaction());
 }
 
-void tst_Database::closingRollsBackAnOpenTransaction()
+void TestDatabase::closingRollsBackAnOpenTransaction()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -488,7 +488,7 @@ void tst_Database::closingRollsBackAnOpenTransaction()
     QCOMPARE(db->scalar("SELECT COUNT(*) FROM [E1]").toLong(), SuiteFixture::demoSampleCount());
 }
 
-void tst_Database::vacuumIntoMakesAnOpenableCopy()
+void TestDatabase::vacuumIntoMakesAnOpenableCopy()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -502,5 +502,5 @@ void tst_Database::vacuumIntoMakesAnOpenableCopy()
     QCOMPARE(compacted.scalar("PRAGMA journal_mode").toString().toLower(), QStringLiteral("delete"));
 }
 
-QTEST_MAIN(tst_Database)
+QTEST_MAIN(TestDatabase)
 #include "tst_database.moc"

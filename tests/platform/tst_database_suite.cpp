@@ -28,7 +28,7 @@ std::int32_t count(Connection& db, const QString& sql, const QList<Variant>& par
 
 } // namespace
 
-class tst_DatabaseSuite : public QObject
+class TestDatabaseSuite : public QObject
 {
     Q_OBJECT
 
@@ -40,7 +40,7 @@ private slots:
     void pathsWithBlanksAndSpecialCharacters();
 };
 
-void tst_DatabaseSuite::demoSuiteIsBuiltOnceAndKept()
+void TestDatabaseSuite::demoSuiteIsBuiltOnceAndKept()
 {
     QTemporaryDir dir;
     const QString suiteFolder = dir.path() + "/plova-demo";
@@ -85,7 +85,7 @@ void tst_DatabaseSuite::demoSuiteIsBuiltOnceAndKept()
              QStringLiteral("PLOVA"));
 }
 
-void tst_DatabaseSuite::demoSamplesAreConsistent()
+void TestDatabaseSuite::demoSamplesAreConsistent()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -145,7 +145,7 @@ void tst_DatabaseSuite::demoSamplesAreConsistent()
     QCOMPARE(count(*db, "SELECT COUNT(*) FROM [A1] WHERE [ID]=1 AND [BONEU]=false"), 1);
 }
 
-void tst_DatabaseSuite::fixtureLayouts()
+void TestDatabaseSuite::fixtureLayouts()
 {
     SuiteFixture::Options options;
     options.user = "LABUSER";
@@ -179,7 +179,7 @@ void tst_DatabaseSuite::fixtureLayouts()
     QCOMPARE(count(*broken.openArchive(), "SELECT COUNT(*) FROM [ADMIN]"), 0);
 }
 
-void tst_DatabaseSuite::developerModeLayout()
+void TestDatabaseSuite::developerModeLayout()
 {
     SuiteFixture::Options options;
     options.developerMode = true;
@@ -198,7 +198,7 @@ void tst_DatabaseSuite::developerModeLayout()
     QVERIFY(environment.settings().databasePath().isEmpty());
 }
 
-void tst_DatabaseSuite::pathsWithBlanksAndSpecialCharacters()
+void TestDatabaseSuite::pathsWithBlanksAndSpecialCharacters()
 {
     QTemporaryDir dir;
     const QString folder = dir.path() + "/Projekt Müller #2 ?50%";
@@ -214,5 +214,5 @@ void tst_DatabaseSuite::pathsWithBlanksAndSpecialCharacters()
     QCOMPARE(count(again, "SELECT COUNT(*) FROM [E1]"), 1);
 }
 
-QTEST_MAIN(tst_DatabaseSuite)
+QTEST_MAIN(TestDatabaseSuite)
 #include "tst_database_suite.moc"

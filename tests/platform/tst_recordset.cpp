@@ -35,7 +35,7 @@ QString ids(Connection& db, const QString& sql)
 
 } // namespace
 
-class tst_RecordSet : public QObject
+class TestRecordSet : public QObject
 {
     Q_OBJECT
 
@@ -67,21 +67,21 @@ private:
     std::unique_ptr<Connection> m_db;
 };
 
-void tst_RecordSet::init()
+void TestRecordSet::init()
 {
     m_suite = std::make_unique<SuiteFixture>();
     QVERIFY2(m_suite->isValid(), qPrintable(m_suite->errorText()));
     m_db = m_suite->openProject();
 }
 
-void tst_RecordSet::cleanup()
+void TestRecordSet::cleanup()
 {
     m_db.reset();
     m_suite.reset();
     QLocale::setDefault(QLocale::system());
 }
 
-void tst_RecordSet::movesOverTheSnapshot()
+void TestRecordSet::movesOverTheSnapshot()
 {
     RecordSet rs(*m_db, "SELECT [ID],[KEN] FROM [E1] ORDER BY [ID]");
     QCOMPARE(rs.recordCount(), 8);
@@ -113,7 +113,7 @@ void tst_RecordSet::movesOverTheSnapshot()
     QCOMPARE(rs.recordCount(), 8);
 }
 
-void tst_RecordSet::emptySet()
+void TestRecordSet::emptySet()
 {
     RecordSet rs(*m_db, "SELECT [ID] FROM [E1] WHERE [ID]=?", {Variant(std::int32_t(99))});
     QVERIFY(rs.atEnd());
@@ -126,7 +126,7 @@ void tst_RecordSet::emptySet()
     QCOMPARE(rs.fieldNames(), QStringList{"ID"});
 }
 
-void tst_RecordSet::fieldsByNameAndPosition()
+void TestRecordSet::fieldsByNameAndPosition()
 {
     RecordSet rs(*m_db, "SELECT * FROM [E2] WHERE [ID]=3");
     QCOMPARE(rs.fieldName(0), QStringLiteral("ID"));
@@ -140,7 +140,7 @@ void tst_RecordSet::fieldsByNameAndPosition()
     QCOMPARE(errorNumberOf([&] { rs.setField("NOPE", 1); }), ErrorNumber::ItemNotFound);
 }
 
-void tst_RecordSet::snapshotDoesNotSeeLaterChanges()
+void TestRecordSet::snapshotDoesNotSeeLaterChanges()
 {
     RecordSet rs(*m_db, "SELECT [ID],[KEN] FROM [E1] ORDER BY [ID]");
     m_db->execute("DELETE FROM [E1] WHERE [ID]>1");
@@ -154,7 +154,7 @@ void tst_RecordSet::snapshotDoesNotSeeLaterChanges()
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM [E1]").toLong(), 1);
 }
 
-void tst_RecordSet::addNewStoresTheRowWithDefaults()
+void TestRecordSet::addNewStoresTheRowWithDefaults()
 {
     // The evaluation menu's row 0.
     RecordSet rs(*m_db, "SELECT * FROM [E1] WHERE [ID]=0");
@@ -198,7 +198,7 @@ void tst_RecordSet::addNewStoresTheRowWithDefaults()
     QCOMPARE(ids(*m_db, "SELECT [SI] FROM [E4] WHERE [ID]=1 ORDER BY [NR]"), QStringLiteral("50;100"));
 }
 
-void tst_RecordSet::updateChangesTheCurrentRowOnly()
+void TestRecordSet::updateChangesTheCurrentRowOnly()
 {
     // The sample list's OK writes AKT of every listed sample through a set that holds only AKT.
     RecordSet rs(*m_db, "SELECT [AKT] FROM [E1] WHERE [KEN]<>'' AND ID>0 ORDER BY [KEN]");
@@ -211,7 +211,7 @@ void tst_RecordSet::updateChangesTheCurrentRowOnly()
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM [E1] WHERE [AKT]=false").toLong(), 6);
 }
 
-void tst_RecordSet::rowKeepsItsPlaceWhenItsNumberChanges()
+void TestRecordSet::rowKeepsItsPlaceWhenItsNumberChanges()
 {
     // E1's record number is its row key: a row given a new number is still the row that later
     // changes and the deletion reach.
@@ -227,7 +227,7 @@ void tst_RecordSet::rowKeepsItsPlaceWhenItsNumberChanges()
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM [E1]").toLong(), SuiteFixture::demoSampleCount() - 1);
 }
 
-void tst_RecordSet::movingOffAChangedRowStoresIt()
+void TestRecordSet::movingOffAChangedRowStoresIt()
 {
     RecordSet rs(*m_db, "SELECT [ID],[KOM] FROM [E1] ORDER BY [ID]");
     rs.setField("KOM", "Bohrung B1, Auelehm, nachbestimmt");
@@ -239,7 +239,7 @@ void tst_RecordSet::movingOffAChangedRowStoresIt()
              QStringLiteral("Bohrung B1, Auelehm, nachbestimmt"));
 }
 
-void tst_RecordSet::cancelUpdateRestores()
+void TestRecordSet::cancelUpdateRestores()
 {
     RecordSet rs(*m_db, "SELECT [ID],[KOM] FROM [E1] ORDER BY [ID]");
     const QString before = rs.field("KOM").toString();
@@ -257,7 +257,7 @@ void tst_RecordSet::cancelUpdateRestores()
     QCOMPARE(m_db->scalar("SELECT COUNT(*) FROM [E1]").toLong(), 8);
 }
 
-void tst_RecordSet::rowWriterPattern()
+void TestRecordSet::rowWriterPattern()
 {
     // Two values into a selection of three stage rows: the first two are overwritten in the
     // selection's order, the surplus row is deleted.
@@ -286,7 +286,7 @@ void tst_RecordSet::rowWriterPattern()
     QCOMPARE(ids(*m_db, "SELECT [SI] FROM [E3] WHERE [ID]=7 ORDER BY [NR]"), QStringLiteral("150;300;450"));
 }
 
-void tst_RecordSet::deletedRowHasNoValue()
+void TestRecordSet::deletedRowHasNoValue()
 {
     RecordSet rs(*m_db, "SELECT * FROM [E1] WHERE [AKT]=true");
     QCOMPARE(rs.recordCount(), 1);
@@ -312,7 +312,7 @@ void tst_RecordSet::deletedRowHasNoValue()
     QCOMPARE(all.recordCount(), 6);
 }
 
-void tst_RecordSet::valuesAreConvertedToTheColumn_data()
+void TestRecordSet::valuesAreConvertedToTheColumn_data()
 {
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("column");
@@ -347,7 +347,7 @@ void tst_RecordSet::valuesAreConvertedToTheColumn_data()
                                  << "TWV" << Variant("   ") << "   ";
 }
 
-void tst_RecordSet::valuesAreConvertedToTheColumn()
+void TestRecordSet::valuesAreConvertedToTheColumn()
 {
     QFETCH(QString, table);
     QFETCH(QString, column);
@@ -372,7 +372,7 @@ void tst_RecordSet::valuesAreConvertedToTheColumn()
     QCOMPARE(shown, stored);
 }
 
-void tst_RecordSet::refusedWritesNameTheColumn_data()
+void TestRecordSet::refusedWritesNameTheColumn_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("column");
@@ -397,7 +397,7 @@ void tst_RecordSet::refusedWritesNameTheColumn_data()
                                      << "BONEU" << Variant("vielleicht");
 }
 
-void tst_RecordSet::refusedWritesNameTheColumn()
+void TestRecordSet::refusedWritesNameTheColumn()
 {
     QFETCH(QString, sql);
     QFETCH(QString, column);
@@ -423,7 +423,7 @@ void tst_RecordSet::refusedWritesNameTheColumn()
     QCOMPARE(again.field(column).toMessageText(), before.toMessageText());
 }
 
-void tst_RecordSet::notUpdatable_data()
+void TestRecordSet::notUpdatable_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("column");
@@ -437,7 +437,7 @@ void tst_RecordSet::notUpdatable_data()
                                   << "NAME";
 }
 
-void tst_RecordSet::notUpdatable()
+void TestRecordSet::notUpdatable()
 {
     QFETCH(QString, sql);
     QFETCH(QString, column);
@@ -447,7 +447,7 @@ void tst_RecordSet::notUpdatable()
     QCOMPARE(errorNumberOf([&] { rs.setField(column, 1); }), ErrorNumber::NotUpdatable);
 }
 
-void tst_RecordSet::closedRecordSet()
+void TestRecordSet::closedRecordSet()
 {
     RecordSet rs(*m_db, "SELECT [ID] FROM [E1]");
     rs.close();
@@ -463,7 +463,7 @@ void tst_RecordSet::closedRecordSet()
     QCOMPARE(rs.recordCount(), 2);
 }
 
-void tst_RecordSet::movedRecordSetKeepsItsRows()
+void TestRecordSet::movedRecordSetKeepsItsRows()
 {
     RecordSet rs = m_db->openRecordSet("SELECT [ID] FROM [E1] ORDER BY [ID]");
     rs.moveNext();
@@ -472,5 +472,5 @@ void tst_RecordSet::movedRecordSetKeepsItsRows()
     QVERIFY(!rs.isOpen());
 }
 
-QTEST_MAIN(tst_RecordSet)
+QTEST_MAIN(TestRecordSet)
 #include "tst_recordset.moc"

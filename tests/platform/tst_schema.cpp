@@ -42,7 +42,7 @@ SuiteFixture::Options emptyProject()
 
 } // namespace
 
-class tst_Schema : public QObject
+class TestSchema : public QObject
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ private slots:
     void refusedValuesNameTheColumn();
 };
 
-void tst_Schema::layout_data()
+void TestSchema::layout_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("table");
@@ -101,7 +101,7 @@ void tst_Schema::layout_data()
                                << "IDK,MNR,SPALTE,POSITION,PRAEFIX,SUFFIX,FAKTOR,FORMAT";
 }
 
-void tst_Schema::layout()
+void TestSchema::layout()
 {
     QFETCH(QString, file);
     QFETCH(QString, table);
@@ -118,7 +118,7 @@ void tst_Schema::layout()
     QCOMPARE(columnsOf(*db, table), columns);
 }
 
-void tst_Schema::templateHasNoRows()
+void TestSchema::templateHasNoRows()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -128,7 +128,7 @@ void tst_Schema::templateHasNoRows()
         QCOMPARE(db->scalar("SELECT COUNT(*) FROM [" + table + "]").toLong(), 0);
 }
 
-void tst_Schema::journalModeAndSync()
+void TestSchema::journalModeAndSync()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -139,7 +139,7 @@ void tst_Schema::journalModeAndSync()
     }
 }
 
-void tst_Schema::newSampleIsInactiveAndIdIsTableOrder()
+void TestSchema::newSampleIsInactiveAndIdIsTableOrder()
 {
     SuiteFixture suite(emptyProject());
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -157,7 +157,7 @@ void tst_Schema::newSampleIsInactiveAndIdIsTableOrder()
     QCOMPARE(rs.field("ID").toLong(), 2);
 }
 
-void tst_Schema::columnKindsGiveClassicTypes()
+void TestSchema::columnKindsGiveClassicTypes()
 {
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
@@ -177,7 +177,7 @@ void tst_Schema::columnKindsGiveClassicTypes()
     QCOMPARE(e3.field("SI").type(), Variant::Type::Single);
 }
 
-void tst_Schema::refusedValuesNameTheColumn_data()
+void TestSchema::refusedValuesNameTheColumn_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<Variant>("value");
@@ -217,7 +217,7 @@ void tst_Schema::refusedValuesNameTheColumn_data()
     QTest::newRow("ID beyond long") << QStringLiteral("INSERT INTO [E2] ([ID]) VALUES (?)") << Variant(3e9) << "ID";
 }
 
-void tst_Schema::refusedValuesNameTheColumn()
+void TestSchema::refusedValuesNameTheColumn()
 {
     QFETCH(QString, sql);
     QFETCH(Variant, value);
@@ -240,5 +240,5 @@ void tst_Schema::refusedValuesNameTheColumn()
     }
 }
 
-QTEST_MAIN(tst_Schema)
+QTEST_MAIN(TestSchema)
 #include "tst_schema.moc"
