@@ -15,6 +15,7 @@
 
 #include <QLocale>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStandardPaths>
 
@@ -288,6 +289,8 @@ private slots:
         QTest::newRow("two stages") << "de" << QStringList{} << none << S{{0, 50}, {1, 100}} << 27 << "50, 100";
         QTest::newRow("three stages") << "de" << QStringList{} << none << S{{0, 50}, {1, 100}, {2, 200}} << 27
                                       << "50, 100, 200";
+        QTest::newRow("four stages") << "de" << QStringList{} << none
+                                     << S{{0, 50}, {1, 100}, {2, 200}, {3, 400}} << 27 << "50, 100, 200 ... ";
         QTest::newRow("five stages") << "de" << QStringList{} << none
                                      << S{{0, 50}, {1, 100}, {2, 200}, {3, 400}, {4, 800}} << 27 << "50, 100, 200 ... ";
         QTest::newRow("first stage 0") << "de" << QStringList{} << none << S{{0, 0}, {1, 100}} << 27 << "";
@@ -406,6 +409,37 @@ private slots:
         // The input page shows the planned flag.
         SingleSamplePage& input = f->load(SinglePageDescriptor::input());
         QCOMPARE(tickCount(input.picBILD12()->drawn(DrawPrimitive::Kind::Line)), 1);
+        verifyNoUnexpectedBox();
+    }
+
+    void unreadableCarriedOutFlagShowsTheDataBoxAndTheColumnGoesOn()
+    {
+        // A results table from an older file: SA without a column type, holding a text.
+        RecordSet schema = f->db().openRecordSet("SELECT [sql] FROM sqlite_master WHERE [name]='E5'");
+        QString create = schema.field(0).toString();
+        schema.close();
+        create.replace(QRegularExpression("\\[SA\\] INTEGER CONSTRAINT E5_SA_int16 CHECK \\([^)]*\\)"), "[SA]");
+        create.replace(QRegularExpression("\\)\\s*STRICT\\s*$"), ")");
+        f->db().execute("DROP TABLE [E5]");
+        f->db().execute(create);
+        f->addSample(1, "P1");
+        f->insert("E5", 1, {"SA", "AR", "TAR"}, {Variant("ja"), Variant(std::int16_t(1)), Variant("U 68 %")});
+
+        f->dialogs().queueMessage(MsgResult::Ok);
+        SingleSamplePage& page = f->load(SinglePageDescriptor::result());
+        QCOMPARE(f->dialogs().messages().size(), 1);
+        QCOMPARE(f->dialogs().lastMessage().title, QString("Datenfehler"));
+        QCOMPARE(f->dialogs().lastMessage().text,
+                 QString("Wert ja kann nicht aus der Spalte SA der Tabelle E5 eingelesen werden!"));
+        // Every draw reads the flags again; on paper the unreadable flag's box is drawn empty and the rest
+        // of the column follows.
+        f->dialogs().queueMessage(MsgResult::Ok);
+        const auto paper = printValueColumn(page);
+        QCOMPARE(f->dialogs().messages().size(), 2);
+        const QList<DrawPrimitive> lines = paper->primitives(DrawPrimitive::Kind::Line);
+        QCOMPARE(tickCount(lines), 1);
+        QCOMPARE(lines.size(), 38 + 7 + 22 * 4 + 2);
+        QCOMPARE(rowsOnPaper(*paper, 69 + 5.5, 36, 69 + 200).at(12).text, QString("U 68 %"));
         verifyNoUnexpectedBox();
     }
 
