@@ -1,6 +1,8 @@
 // Measures the paths a user waits on, each beside the floor it cannot beat, measured in the same run:
 //
 //     plova-bench <data folder> <csv file>
+//     plova-bench --suite <suite folder> <project file>     then, e.g. under perf record:
+//     plova-bench --group comparison <suite folder> <work folder> 500
 //
 // The data folder holds the projects the demo suite builder made with --bench: p10mb (about 10 MB),
 // s100, s500 and s1000. Every group of figures runs in a fresh copy of this program on a fresh suite,
@@ -443,6 +445,11 @@ int main(int argc, char* argv[])
         if (args.value(0) == QStringLiteral("--start") && args.size() == 2) {
             Program p(args.at(1));
             endShown();
+        }
+        // A suite on a bench project, for running one group under a profiler.
+        if (args.value(0) == QStringLiteral("--suite") && args.size() == 3) {
+            makeSuite(args.at(1), args.at(2));
+            return 0;
         }
         if (args.value(0) == QStringLiteral("--group") && args.size() >= 4) {
             const QString group = args.at(1);
