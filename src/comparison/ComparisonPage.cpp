@@ -9,6 +9,7 @@
 #include "pages/TableRule.h"
 #include "pages/TestCodes.h"
 #include "platform/Clock.h"
+#include "platform/Connection.h"
 #include "platform/DrawTarget.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
@@ -16,6 +17,8 @@
 #include "platform/VbError.h"
 
 #include <QScrollBar>
+
+#include <utility>
 
 namespace plova {
 
@@ -179,6 +182,22 @@ clsGRAFIK* ComparisonPage::beginPass(GuardedSteps& g, ComparisonPicture picture,
 
 void ComparisonPage::writeFrame(GuardedSteps& g, qint16 diagram, float xmax)
 {
+    // The row's writes go to disk with one commit; each write still reports its own failure.
+    Connection& db = m_G0->connection();
+    if (!g.step([&] { db.beginTransaction(); }))
+        return;
+    writeFrameValues(g, diagram, xmax);
+    if (!g.step([&] { db.commitTransaction(); })) {
+        try {
+            db.rollbackTransaction();
+        } catch (const VbError&) {
+            // Nothing is left to undo when the commit failed so far that no transaction remains.
+        }
+    }
+}
+
+void ComparisonPage::writeFrameValues(GuardedSteps& g, qint16 diagram, float xmax)
+{
     const Where key{.SPI1 = QStringLiteral("IDOBJEKT"), .SPI1W = Variant(diagram)};
     auto single = [&](const char* column, float value) {
         g.step([&] { m_G0->DVTS(QString::fromLatin1(column), value, key); });
@@ -317,11 +336,28 @@ void ComparisonPage::matrix(qint16 OBJ, float XDL, float YDO)
     const bool printing = OBJ == 1;
     const qint32 first = printing ? qint32(m_firstPrinted) : 0;
     const qint32 last = printing ? geometry.lastPrintedColumn(m_firstPrinted) : n - 1;
+    // On screen only the columns the picture shows, and one more on either side, are read and drawn:
+    // the others fall outside the picture. Paper takes its four columns.
+    float shownFrom = 0;
+    float shownTo = 0;
+    if (OBJ == 0 && !g.step([&] {
+            const DrawTarget& target = m_surfaces.picture(ComparisonPicture::Matrix);
+            float y = 0;
+            diagram->KOORDTRANSINV(float(target.scaleLeft()), 0, shownFrom, y, 0, 0);
+            diagram->KOORDTRANSINV(float(target.scaleLeft() + target.scaleWidth()), 0, shownTo, y, 0, 0);
+            if (shownTo < shownFrom)
+                std::swap(shownFrom, shownTo);
+            shownFrom -= float(MatrixGeometry::ColumnWidth);
+            shownTo += float(MatrixGeometry::ColumnWidth);
+        }))
+        return;
     float x = 1.0f;
     qint32 c = 0;
     for (qint32 i = first; i <= last; ++i, ++c) {
         x = MatrixGeometry::cellX(c);
-        drawColumn(g, *diagram, i, c);
+        const float left = float(MatrixGeometry::ColumnWidth) * float(c);
+        if (OBJ != 0 || (left + float(MatrixGeometry::ColumnWidth) >= shownFrom && left <= shownTo))
+            drawColumn(g, *diagram, i, c);
         if (g.cancelled())
             return;
         const float rule = float(MatrixGeometry::ColumnWidth) * float(c) + 30.0f;

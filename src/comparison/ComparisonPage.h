@@ -87,6 +87,7 @@ private:
                          float printedWidth, float printedHeight);
     // Writes a picture's coordinate frame into its G0 row.
     void writeFrame(GuardedSteps& g, qint16 diagram, float xmax);
+    void writeFrameValues(GuardedSteps& g, qint16 diagram, float xmax);
     // Axes and automatic ranges off, thinnest black line, default font, frame from G0.
     void setUpFrame(GuardedSteps& g, clsGRAFIK& diagram, float xmax);
     void drawColumn(GuardedSteps& g, clsGRAFIK& diagram, qint32 sample, qint32 c);
