@@ -231,6 +231,12 @@ void frmMAIN::stbMAIN_PanelClick(int panel)
     m_stbMAIN->panel(panel)->setBevel(StatusPanel::Bevel::Raised);
 }
 
+void frmMAIN::setPanelVisible(int panel, bool visible)
+{
+    if (panel >= 1 && panel <= PanelCount)
+        m_stbMAIN->panel(panel)->setVisible(visible);
+}
+
 // --- state
 
 QString frmMAIN::BENUTZER() const

@@ -78,6 +78,7 @@ public:
     void setGEAENDERT(bool changed) override { m_GEAENDERT = changed; }
     void DATENSATZANZEIGE() override;
     void stbMAIN_PanelClick(int panel) override;
+    void setPanelVisible(int panel, bool visible) override;
     void mnuBEENDEN_Click() override;
     ProgressIndicator& pgbBERECHNEN() override;
     DialogService& dialogs() override { return m_dialogs; }

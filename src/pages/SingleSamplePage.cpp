@@ -2,6 +2,7 @@
 
 #include "data/clsDATEN.h"
 #include "drawing/clsGRAFIK.h"
+#include "drawing/clsKOPFFUSS.h"
 #include "frame/frmKONTEXT.h"
 #include "pages/PagePicture.h"
 #include "platform/MainServices.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 
+#include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
@@ -56,6 +58,15 @@ SingleSamplePage::SingleSamplePage(MainServices& main, const SinglePageDescripto
     m_vscBILD11->hide();
     connect(m_vscBILD11, &QScrollBar::valueChanged, this, [this] { vscBILD11_Change(); });
     m_picBILD11 = new PagePicture(QStringLiteral("picBILD11"), this);
+
+    // The result page's check boxes answer any mouse button.
+    connect(m_picBILD12, &PagePicture::clicked, this, [this](QPointF millimetres, Qt::MouseButton button) {
+        picBILD12_MouseDown(button, 0, float(millimetres.x()), float(millimetres.y()));
+    });
+    // The page sees every key of its controls before they do, and no shortcut of the main window takes its
+    // keys away.
+    setFocusPolicy(Qt::StrongFocus);
+    qApp->installEventFilter(this);
 }
 
 SingleSamplePage::~SingleSamplePage()

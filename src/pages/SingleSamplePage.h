@@ -19,6 +19,7 @@ class ProgressIndicator;
 class GuardedSteps;
 class clsDATEN;
 class clsGRAFIK;
+class clsKOPFFUSS;
 
 // A single-sample report page: the input page mdiESEITE1 (the tests planned for the active sample) or the
 // result page mdiSEITE1 (the tests carried out and their results). One window class for both; the
@@ -75,6 +76,16 @@ public:
     void vscBILD11_Change();
     // A click on the window outside the pictures opens the page context dialog.
     void Form_Click();
+    // A key pressed while the page is active, seen before the page's controls: KeyCode and the modifier
+    // bits Shift as pages/PageKeys.h has them.
+    void Form_KeyDown(int KeyCode, int Shift);
+    // The page became the main window's active child: the panel without action (14) is hidden.
+    void Form_Activate();
+    // A mouse button pressed on the value column at X, Y (mm of the picture). On the result page it sets
+    // or clears the carried-out flag of the test under the pointer and marks the project changed.
+    void picBILD12_MouseDown(Qt::MouseButton Button, int Shift, float X, float Y);
+    // The page's header and footer component from the last output; nullptr before the first.
+    clsKOPFFUSS* header() const { return m_KOPFFUSS.get(); }
 
     // --- parts of the window for the commands, printing and tests
     MainServices& main() const { return m_main; }
@@ -97,6 +108,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Steps 1 and 2 of every pass: a screen pass clears the picture, a screen or printer pass makes the
@@ -142,6 +155,16 @@ private:
 
     bool m_drawing = false;
     QList<int> m_pendingPictures;
+
+    // Header and footer, keys, activation and the carried-out flags (SingleSamplePage_output.cpp and
+    // SingleSamplePage_input.cpp).
+    std::unique_ptr<clsKOPFFUSS> m_KOPFFUSS;
+    bool m_watchesActivation = false;
+    // The main window's client area in twips, the extent of the header and footer on screen.
+    QSize clientAreaPixels() const;
+    QSizeF clientAreaTwips() const;
+    void coverClientArea();
+    void switchToOtherPage();
 };
 
 } // namespace plova

@@ -132,6 +132,11 @@ public:
     virtual double pixelsPerInchX() const = 0;
     virtual double pixelsPerInchY() const = 0;
 
+    // The paper of a printer: size by its Windows code (9 A4) and orientation (1 portrait, 2 landscape).
+    // A refused setting throws VbError. Surfaces without paper take any setting and ignore it.
+    virtual void setPaperSize(int code) { Q_UNUSED(code); }
+    virtual void setOrientation(int code) { Q_UNUSED(code); }
+
     // Colours are 0x00BBGGRR.
     qint32 foreColor() const { return m_foreColor; }
     void setForeColor(qint32 color) { m_foreColor = color; }

@@ -56,6 +56,12 @@ public:
     // Refreshes status-bar panel 6 (the active samples).
     virtual void DATENSATZANZEIGE() = 0;
     virtual void stbMAIN_PanelClick(int panel) = 0;
+    // Shows or hides status-bar panel n (1 to 15). A stand-in without a status bar ignores it.
+    virtual void setPanelVisible(int panel, bool visible)
+    {
+        Q_UNUSED(panel);
+        Q_UNUSED(visible);
+    }
     virtual void mnuBEENDEN_Click() = 0;
 
     virtual ProgressIndicator& pgbBERECHNEN() = 0;

@@ -1,6 +1,7 @@
 #include "PrinterTarget.h"
 
 #include "PrimitivePainter.h"
+#include "VbError.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -8,6 +9,14 @@
 #include <QPrinter>
 
 namespace plova {
+
+namespace {
+
+constexpr int PaperA4 = 9;
+constexpr int OrientationPortrait = 1;
+constexpr int OrientationLandscape = 2;
+
+} // namespace
 
 PrinterTarget::PrinterTarget(int resolution) : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
@@ -60,6 +69,24 @@ double PrinterTarget::pixelsPerInchX() const
 double PrinterTarget::pixelsPerInchY() const
 {
     return m_printer->resolution();
+}
+
+void PrinterTarget::setPaperSize(int code)
+{
+    if (!m_printer->isValid())
+        throw VbError(ErrorNumber::PrinterError);
+    if (code != PaperA4 || !m_printer->setPageSize(QPageSize(QPageSize::A4)))
+        throw VbError(ErrorNumber::InvalidPropertyValue);
+}
+
+void PrinterTarget::setOrientation(int code)
+{
+    if (!m_printer->isValid())
+        throw VbError(ErrorNumber::PrinterError);
+    if (code != OrientationPortrait && code != OrientationLandscape)
+        throw VbError(ErrorNumber::InvalidPropertyValue);
+    if (!m_printer->setPageOrientation(code == OrientationPortrait ? QPageLayout::Portrait : QPageLayout::Landscape))
+        throw VbError(ErrorNumber::InvalidPropertyValue);
 }
 
 void PrinterTarget::endDoc()

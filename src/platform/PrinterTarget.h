@@ -27,6 +27,9 @@ public:
     QSize pixelSize() const override;
     double pixelsPerInchX() const override;
     double pixelsPerInchY() const override;
+    // A4 (9) and portrait (1) or landscape (2); anything else, or a printer that cannot be used, is refused.
+    void setPaperSize(int code) override;
+    void setOrientation(int code) override;
 
     void endDoc();
     void killDoc();

@@ -42,6 +42,7 @@ constexpr StandardText standardTexts[] = {
      "ActiveX component can't create object"},
     {ErrorNumber::CannotCreateAutoRedrawImage, "AutoRedraw-Bild kann nicht erstellt werden",
      "Can't create AutoRedraw image"},
+    {ErrorNumber::PrinterError, "Druckerfehler", "Printer error"},
     {ErrorNumber::Database, "Reservierter Fehler", "Reserved error"},
     {ErrorNumber::NoCurrentRecord, "Kein aktueller Datensatz.", "No current record."},
     {ErrorNumber::NotUpdatable, "Der Vorgang wird für diesen Objekttyp nicht unterstützt.",

@@ -35,6 +35,7 @@ inline constexpr int TextReadOnly = 383;
 inline constexpr int ObjectRequired = 424;
 inline constexpr int CannotCreateObject = 429; // no program takes the document
 inline constexpr int CannotCreateAutoRedrawImage = 480;
+inline constexpr int PrinterError = 482;
 inline constexpr int Database = 3000;        // a statement refused by the database
 inline constexpr int NoCurrentRecord = 3021; // BOF or EOF, or the current row was deleted
 inline constexpr int NotUpdatable = 3251;    // the record set cannot be changed

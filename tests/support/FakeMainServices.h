@@ -4,6 +4,7 @@
 #include "platform/MainServices.h"
 #include "platform/ScriptedDialogService.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -103,6 +104,9 @@ public:
     int datensatzanzeigeCalls() const { return m_datensatzanzeige; }
     void stbMAIN_PanelClick(int panel) override { m_panelClicks.append(panel); }
     const QList<int>& panelClicks() const { return m_panelClicks; }
+    void setPanelVisible(int panel, bool visible) override { m_panelVisible[panel] = visible; }
+    // A panel's visibility as last set; true for one never set (the test decides what that means).
+    bool panelVisible(int panel) const { return m_panelVisible.value(panel, true); }
     void mnuBEENDEN_Click() override { ++m_beenden; }
     int beendenCalls() const { return m_beenden; }
 
@@ -131,6 +135,7 @@ private:
     bool m_geaendert = false;
     int m_datensatzanzeige = 0;
     QList<int> m_panelClicks;
+    QHash<int, bool> m_panelVisible;
     int m_beenden = 0;
     int m_processEvents = 0;
     RecordingProgress m_progress;
