@@ -96,12 +96,17 @@ private:
         return paper;
     }
 
+    // The value text of a row, which starts 1 mm right of the column's left edge.
     QString valueText(SingleSamplePage& page, int row)
     {
         const auto paper = printValueColumn(page);
         const auto rows = rowsOnPaper(*paper, 69, 36, 69 + 5.5);
         const auto it = rows.find(row);
-        return it == rows.end() ? QString() : it->second.text;
+        if (it == rows.end())
+            return {};
+        if (!near(it->second.left, 1.0, 0.01))
+            return QStringLiteral("at x %1: %2").arg(it->second.left).arg(it->second.text);
+        return it->second.text;
     }
 
 private slots:
