@@ -1,13 +1,10 @@
 // The commands installed on the main window.
 
+#include "ProgramFixture.h"
 #include "StandInPages.h"
-#include "SuiteFixture.h"
 
-#include "commands/Commands.h"
 #include "frame/frmANZEIGEN.h"
 #include "frame/frmMAIN.h"
-#include "platform/Environment.h"
-#include "platform/ScriptedDialogService.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -18,29 +15,10 @@ using namespace plova::test;
 
 namespace {
 
-SuiteFixture::Options developerSuite()
+// The started program on a developer-mode suite with every command installed.
+struct Fixture : ProgramFixture
 {
-    SuiteFixture::Options options;
-    options.developerMode = true;
-    options.demoSamples = false;
-    return options;
-}
-
-// A started main window on a developer-mode suite with every command installed.
-struct Fixture
-{
-    SuiteFixture suite{developerSuite()};
-    Environment env = Environment::forTests();
-    ScriptedDialogService boxes;
-    std::unique_ptr<frmMAIN> main;
-
-    Fixture()
-    {
-        suite.configure(env);
-        env.setLocale(QLocale(QStringLiteral("de_DE")));
-        main = std::make_unique<frmMAIN>(env, boxes);
-        installCommands(*main);
-    }
+    Fixture() : ProgramFixture(developerSuite()) {}
 
     void loadPage(const QString& name) { main->mdiArea()->addSubWindow(new StandInPage(name))->show(); }
 };
@@ -57,7 +35,7 @@ private slots:
     void panel10ShowsThePageList()
     {
         Fixture f;
-        QVERIFY(f.main->MDIForm_Load().running);
+        QVERIFY(f.start());
         f.loadPage(QStringLiteral("mdiSEITE1"));
         f.loadPage(QStringLiteral("mdiESEITE1"));
 
