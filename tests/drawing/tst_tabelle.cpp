@@ -42,6 +42,16 @@ QStringList drawnTexts(const RecordingTarget& target)
 
 } // namespace
 
+// A table drawing on a recording target of the default size, with scripted boxes.
+struct TableFixture
+{
+    ScriptedDialogService dialogs;
+    RecordingTarget target;
+    clsTABELLE table{dialogs};
+
+    TableFixture() { table.setEOBJEKT(&target); }
+};
+
 class TestTabelle : public QObject
 {
     Q_OBJECT
@@ -83,10 +93,8 @@ void TestTabelle::statistics()
     QFETCH(QList<Variant>, values);
     QFETCH(QList<Variant>, expected);
 
-    ScriptedDialogService dialogs;
-    RecordingTarget target;
-    clsTABELLE table(dialogs);
-    table.setEOBJEKT(&target);
+    TableFixture f;
+    auto& [dialogs, target, table] = f;
     table.setELSB(list({20.0, 20.0}));
     table.setELMW(list({Variant(), 1.0}));
     TableCells body{QList<Variant>(values.size(), Variant("x")), values};
@@ -104,10 +112,8 @@ void TestTabelle::statistics()
 
 void TestTabelle::statisticsBlockReceivesTheResults()
 {
-    ScriptedDialogService dialogs;
-    RecordingTarget target;
-    clsTABELLE table(dialogs);
-    table.setEOBJEKT(&target);
+    TableFixture f;
+    auto& [dialogs, target, table] = f;
     table.setELSB(list({30.0, 20.0}));
     table.setELMW(list({Variant(), 1.0}));
     table.setELFORMAT(list({Variant(), "0.00"}));
@@ -142,10 +148,8 @@ void TestTabelle::decimalAlignment()
     QFETCH(QString, pattern);
     QFETCH(double, value);
 
-    ScriptedDialogService dialogs;
-    RecordingTarget target;
-    clsTABELLE table(dialogs);
-    table.setEOBJEKT(&target);
+    TableFixture f;
+    auto& [dialogs, target, table] = f;
     table.setELSB(list({20.0}));
     table.setELA(list({3.0}));
     table.setELFORMAT(list({pattern}));
@@ -170,10 +174,8 @@ void TestTabelle::decimalAlignment()
 
 void TestTabelle::headerCaptionsSpanLeftOutSeparators()
 {
-    ScriptedDialogService dialogs;
-    RecordingTarget target;
-    clsTABELLE table(dialogs);
-    table.setEOBJEKT(&target);
+    TableFixture f;
+    auto& [dialogs, target, table] = f;
     table.setEZH(4);
     table.setELSB(list({20.0, 30.0, 30.0}));
     table.setELGIT(list({1.0, 1.0, Variant()}));
@@ -205,10 +207,8 @@ void TestTabelle::headerCaptionsSpanLeftOutSeparators()
 
 void TestTabelle::doubleSeparators()
 {
-    ScriptedDialogService dialogs;
-    RecordingTarget target;
-    clsTABELLE table(dialogs);
-    table.setEOBJEKT(&target);
+    TableFixture f;
+    auto& [dialogs, target, table] = f;
     table.setELSB(list({20.0, 20.0, 20.0}));
     table.setELGIT(list({2.0, 3.0, Variant()}));
     TableCells body{counting(2), counting(2), counting(2)};
@@ -391,10 +391,8 @@ void TestTabelle::misuseIsReportedNotACrash()
 
 void TestTabelle::pointSymbolsInTheirColours()
 {
-    ScriptedDialogService dialogs;
-    RecordingTarget target;
-    clsTABELLE table(dialogs);
-    table.setEOBJEKT(&target);
+    TableFixture f;
+    auto& [dialogs, target, table] = f;
     table.setELSB(list({10.0}));
     table.setELFORMAT(list({"SYMBOL"}));
     target.setForeColor(0x00123456);
@@ -413,10 +411,8 @@ void TestTabelle::pointSymbolsInTheirColours()
 
 void TestTabelle::markupCaptions()
 {
-    ScriptedDialogService dialogs;
-    RecordingTarget target;
-    clsTABELLE table(dialogs);
-    table.setEOBJEKT(&target);
+    TableFixture f;
+    auto& [dialogs, target, table] = f;
     table.setELSB(list({30.0}));
     TableCells header{{"{g,1}r{t,1}d"}};
     table.TABELLE(header, 0);
@@ -455,10 +451,8 @@ void TestTabelle::columnCountFollowsTheShorterList()
     QFETCH(double, tableWidth);
     QFETCH(int, separators);
 
-    ScriptedDialogService dialogs;
-    RecordingTarget target;
-    clsTABELLE table(dialogs);
-    table.setEOBJEKT(&target);
+    TableFixture f;
+    auto& [dialogs, target, table] = f;
     QList<Variant> w(widths, Variant(15.0));
     table.setELSB(Variant(w));
     QList<Variant> lines(widths, Variant(1.0));
