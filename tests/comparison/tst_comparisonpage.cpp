@@ -412,9 +412,10 @@ void TestComparisonPage::verticalBarMovesLabelsAndMatrix()
     QCOMPARE(matrixShift, labelShift);
     QCOMPARE(p.page->diagram(ComparisonPicture::Label)->frame().XVERSATZ, 0.0f);
     // The last row is in view on both, at the same height.
-    const DrawPrimitive* further = findText(textsOf(sinceClear(p.surfaces.label)), QStringLiteral("Weiterer Versuch"));
+    const auto labelTexts = textsOf(sinceClear(p.surfaces.label));
+    const DrawPrimitive* further = findText(labelTexts, QStringLiteral("Weiterer Versuch"));
     QVERIFY(further);
-    QVERIFY(!findText(textsOf(sinceClear(p.surfaces.label)), QString::fromUtf8(labels[0])));
+    QVERIFY(!findText(labelTexts, QString::fromUtf8(labels[0])));
     QVERIFY2(qAbs(further->p1.y() - (223 + labelShift)) < 0.05, qPrintable(describe(further->p1)));
 }
 
