@@ -41,6 +41,10 @@ mdiMSEITE::mdiMSEITE(MainServices& main, const ComparisonPageKind& kind, Compari
     m_surface->installEventFilter(this);
     m_vsc->hide();
     m_hsc->hide();
+    // A bar redraws its pictures once it is let go, not once per step while it is dragged: each redraw
+    // reads every column from the database.
+    m_vsc->setTracking(false);
+    m_hsc->setTracking(false);
     connect(m_vsc, &QScrollBar::valueChanged, this, [this] { vscChange(); });
     connect(m_hsc, &QScrollBar::valueChanged, this, [this] { hscChange(); });
 }
@@ -168,7 +172,12 @@ bool mdiMSEITE::DRUCKEN()
     const QSignalBlocker horizontal(m_hsc);
     m_drawing = true;
     const int base = m_page.kind().number * 100;
-    const bool printed = g.step([&] { target->setScaleMode(ScaleMode::Millimetres); }) && g.step([&] {
+    const bool printed = g.step([&] {
+        // Millimetres on A4 portrait, whatever paper or orientation the print dialog was left with.
+        if (job)
+            job->setA4Portrait();
+        target->setScaleMode(ScaleMode::Millimetres);
+    }) && g.step([&] {
         if (m_page.HBOKF())
             m_page.KOPFFUSSAUSGABE(1);
         m_main.processEvents();
