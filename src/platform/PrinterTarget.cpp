@@ -40,6 +40,11 @@ PrinterTarget::~PrinterTarget()
 void PrinterTarget::setUpPage(int resolution)
 {
     m_printer->setResolution(resolution);
+    setA4Portrait();
+}
+
+void PrinterTarget::setA4Portrait()
+{
     m_printer->setFullPage(true);
     m_printer->setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));

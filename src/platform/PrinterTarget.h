@@ -31,6 +31,8 @@ public:
     void setPaperSize(int code) override;
     void setOrientation(int code) override;
 
+    // A4 portrait, the whole sheet in millimetres; for a job that is not open yet.
+    void setA4Portrait();
     void endDoc();
     void killDoc();
     // Whether a job is open (something was drawn since the last endDoc or killDoc).

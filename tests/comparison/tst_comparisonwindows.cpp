@@ -15,8 +15,11 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPageLayout>
+#include <QPrinter>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -67,6 +70,8 @@ private slots:
     void failedLoadLeavesNoPage();
     void contextDialogFromAClick();
     void printingAPage();
+    void barRedrawsWhenLetGo();
+    void printedOnA4PortraitWhateverTheDialogLeft();
     void demoSamplesRenderToPngAndPdf();
 };
 
@@ -240,6 +245,45 @@ void TestComparisonWindows::printingAPage()
     // The screen is drawn again at the same scroll position.
     QCOMPARE(page->horizontalBar()->value(), 10000);
     QVERIFY(!f.main.scripted().unexpected());
+}
+
+void TestComparisonWindows::barRedrawsWhenLetGo()
+{
+    test::ComparisonFixture f;
+    for (int i = 1; i <= 6; ++i)
+        f.addSample(i, QStringLiteral("K%1").arg(i), true);
+    Windows w(f.main);
+    w.windows.loadPage(QStringLiteral("mdiMSEITE1"));
+    QScrollBar* bar = w.page(1)->horizontalBar();
+    // Dragged: nothing is drawn again until the bar is let go.
+    bar->setSliderDown(true);
+    bar->setSliderPosition(10000);
+    QCOMPARE(w.page(1)->page().firstPrintedColumn(), 0.0f);
+    bar->setSliderDown(false);
+    QCOMPARE(w.page(1)->page().firstPrintedColumn(), 2.0f);
+}
+
+void TestComparisonWindows::printedOnA4PortraitWhateverTheDialogLeft()
+{
+    test::ComparisonFixture f;
+    f.addSample(1, QStringLiteral("A"), true);
+    f.addSample(2, QStringLiteral("B"), true);
+    Windows w(f.main);
+    w.windows.loadPage(QStringLiteral("mdiMSEITE1"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("letter.pdf"));
+    PrinterTarget printer(pdf);
+    // The print dialog was left on Letter, landscape.
+    printer.printer().setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Landscape, QMarginsF()));
+    w.page(1)->setPrinter(&printer);
+    QVERIFY(w.page(1)->DRUCKEN());
+    w.page(1)->setPrinter(nullptr);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    const QString details = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(details.contains(QStringLiteral("(A4)")) || details.contains(QStringLiteral("595.2")), qPrintable(details));
+    QVERIFY2(!details.contains(QStringLiteral("landscape")), qPrintable(details));
 }
 
 void TestComparisonWindows::demoSamplesRenderToPngAndPdf()
