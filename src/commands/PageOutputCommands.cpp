@@ -65,7 +65,8 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
 }
 
 QString saveScreenCopy(DialogService& dialogs, const QString& projectsFolder, const QString& project,
-                       const QString& activeSamples, const std::function<QImage()>& grabScreen)
+                       const QString& activeSamples, const std::function<QImage()>& grabScreen,
+                       const std::function<void()>& settle)
 {
     const QString folder = projectsFolder + QLatin1Char('/') + project + QStringLiteral("/JPG");
     if (!QDir().mkpath(folder))
@@ -90,10 +91,21 @@ QString saveScreenCopy(DialogService& dialogs, const QString& projectsFolder, co
             return {};
     }
     WaitPointer pointer;
+    if (settle)
+        settle();
     const QImage screen = grabScreen();
     if (screen.isNull() || !screen.save(file, "BMP"))
         throw VbError(ErrorNumber::PathNotFound,
                       QStringLiteral("Die Bildschirmkopie kann nicht gespeichert werden: ") + file);
+    return file;
+}
+
+QString newDocumentFile(const QString& folder, const QString& pageName)
+{
+    const QDir dir(folder);
+    QString file = dir.filePath(QStringLiteral("PLOVA-%1.odt").arg(pageName));
+    for (int n = 2; QFileInfo::exists(file); ++n)
+        file = dir.filePath(QStringLiteral("PLOVA-%1-%2.odt").arg(pageName).arg(n));
     return file;
 }
 
@@ -161,10 +173,17 @@ void installPageOutputCommands(frmMAIN& main)
     });
     command(12, [&main](PanelCommandSteps& steps) {
         steps.step([&] {
-            saveScreenCopy(main.dialogs(), main.PROJEKTSPFAD(), main.panel(2)->text(), main.panel(6)->text(), [] {
-                QScreen* screen = QGuiApplication::primaryScreen();
-                return screen ? screen->grabWindow(0).toImage() : QImage();
-            });
+            saveScreenCopy(
+                main.dialogs(), main.PROJEKTSPFAD(), main.panel(2)->text(), main.panel(6)->text(),
+                [] {
+                    QScreen* screen = QGuiApplication::primaryScreen();
+                    return screen ? screen->grabWindow(0).toImage() : QImage();
+                },
+                [&main] {
+                    main.processEvents();
+                    main.environment().wait(200);
+                    main.processEvents();
+                });
         });
     });
     command(13, [&main](PanelCommandSteps& steps) {
@@ -172,8 +191,8 @@ void installPageOutputCommands(frmMAIN& main)
             QMdiSubWindow* window = main.mdiArea()->currentSubWindow();
             QWidget* page = window ? window->widget() : nullptr;
             const QString name = page ? page->objectName() : QStringLiteral("Seite");
-            const QString file = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
-                                     .filePath(QStringLiteral("PLOVA-%1.odt").arg(name));
+            const QString file =
+                newDocumentFile(QStandardPaths::writableLocation(QStandardPaths::TempLocation), name);
             sendPageToWordProcessor(page, file, main.environment());
         });
     });

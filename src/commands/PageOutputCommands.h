@@ -27,9 +27,15 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
 
 // Panel 12: the file-name box, then the screen as a bitmap in <projects>/<project>/JPG (made when
 // missing); an existing file is only replaced after Yes. Cancel or an empty name writes nothing.
+// settle lets the windows under the closed box paint themselves before the screen is taken.
 // The written file, or an empty text.
 QString saveScreenCopy(DialogService& dialogs, const QString& projectsFolder, const QString& project,
-                       const QString& activeSamples, const std::function<QImage()>& grabScreen);
+                       const QString& activeSamples, const std::function<QImage()>& grabScreen,
+                       const std::function<void()>& settle = {});
+
+// Where the word processor's document of a page goes: a new file in the folder each time, so that a
+// document still open in the word processor is never written over.
+QString newDocumentFile(const QString& folder, const QString& pageName);
 
 // Panel 13: an OpenDocument text with, for each visible picture box of the page in control order, its
 // name, a paragraph, its picture and a paragraph; written to file and handed to the desktop's word

@@ -100,6 +100,8 @@ private slots:
     void comparisonPagePrintedToPdf();
     void screenCopy();
     void wordProcessorDocument();
+    void screenTakenOnceTheBoxIsGone();
+    void everyTransferIsANewDocument();
     void closePages();
 };
 
@@ -366,6 +368,43 @@ void tst_PageOutput::wordProcessorDocument()
     QCOMPARE(content.count(QStringLiteral("<draw:image")), 3);
     QVERIFY(content.indexOf(QStringLiteral("<draw:image"), title) < label);
     QVERIFY(!program.p.boxes.unexpected());
+}
+
+void tst_PageOutput::screenTakenOnceTheBoxIsGone()
+{
+    QTemporaryDir projects;
+    QDir(projects.path()).mkdir(QStringLiteral("BV"));
+    ScriptedDialogService boxes;
+    boxes.queueInput(QStringLiteral("Kopie"));
+    QStringList steps;
+    auto grab = [&] {
+        steps.append(QStringLiteral("grab"));
+        QImage screen(20, 10, QImage::Format_RGB32);
+        screen.fill(Qt::white);
+        return screen;
+    };
+    auto settle = [&] { steps.append(QStringLiteral("settle after %1 box").arg(boxes.inputs().size())); };
+    QVERIFY(!saveScreenCopy(boxes, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab, settle).isEmpty());
+    QCOMPARE(steps, (QStringList{"settle after 1 box", "grab"}));
+}
+
+void tst_PageOutput::everyTransferIsANewDocument()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    program.p.env.setRecordStartsOnly(true);
+    program.p.boxes.queueInput(QString());
+    program.calculateMultiple();
+    // The same page twice: the first document may still be open in the word processor.
+    program.main().stbMAIN_PanelClick(13);
+    program.main().stbMAIN_PanelClick(13);
+    const QStringList opened = program.p.env.openedDocuments();
+    for (const QString& file : opened)
+        QFile::remove(file);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY2(opened.first() != opened.last(), qPrintable(opened.first()));
+    QVERIFY(QFileInfo(opened.first()).fileName().startsWith(QStringLiteral("PLOVA-mdiMSEITE1")));
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
 void tst_PageOutput::closePages()
