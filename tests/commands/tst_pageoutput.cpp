@@ -7,6 +7,7 @@
 #include "commands/Commands.h"
 #include "commands/EvaluateMenu.h"
 #include "commands/MultipleCalculationCommand.h"
+#include "commands/PageBuildingCommands.h"
 #include "commands/PageOutputCommands.h"
 #include "comparison/ComparisonWindows.h"
 #include "comparison/mdiMSEITE.h"
@@ -102,6 +103,7 @@ private slots:
     void wordProcessorDocument();
     void screenTakenOnceTheBoxIsGone();
     void everyTransferIsANewDocument();
+    void singleSamplePageDocument();
     void closePages();
 };
 
@@ -404,6 +406,34 @@ void tst_PageOutput::everyTransferIsANewDocument()
     QCOMPARE(opened.size(), 2);
     QVERIFY2(opened.first() != opened.last(), qPrintable(opened.first()));
     QVERIFY(QFileInfo(opened.first()).fileName().startsWith(QStringLiteral("PLOVA-mdiMSEITE1")));
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+void tst_PageOutput::singleSamplePageDocument()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    program.p.env.setRecordStartsOnly(true);
+    program.db().execute(QStringLiteral("UPDATE [E1] SET [AKT]=0 WHERE [ID]<>(SELECT MIN([ID]) FROM [E1] WHERE [ID]<>0)"));
+    mnuEINGABEGRAFIK_Click(program.main());
+    QCOMPARE(program.main().activeWindowName(), QStringLiteral("mdiESEITE1"));
+    program.main().stbMAIN_PanelClick(13);
+    QCOMPARE(program.p.env.openedDocuments().size(), 1);
+    const QString file = program.p.env.openedDocuments().first();
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")});
+    unzip.waitForFinished(30000);
+    QFile::remove(file);
+    const QString content = QString::fromUtf8(unzip.readAllStandardOutput());
+    // Title strip, value column, label column, each name followed by its picture.
+    const qsizetype title = content.indexOf(QStringLiteral("picBILD13"));
+    const qsizetype values = content.indexOf(QStringLiteral("picBILD12"));
+    const qsizetype labels = content.indexOf(QStringLiteral("picBILD11"));
+    QVERIFY2(title >= 0 && title < values && values < labels, qPrintable(content.left(600)));
+    QCOMPARE(content.count(QStringLiteral("<draw:image")), 3);
+    QVERIFY(content.indexOf(QStringLiteral("<draw:image"), title) < values);
+    QVERIFY(content.indexOf(QStringLiteral("<draw:image"), values) < labels);
+    QVERIFY(content.indexOf(QStringLiteral("<draw:image"), labels) > labels);
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
