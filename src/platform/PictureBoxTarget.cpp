@@ -75,6 +75,8 @@ void PictureBoxTarget::render(const DrawPrimitive& primitive)
 {
     if (m_image.isNull())
         return;
+    if (primitive.kind == DrawPrimitive::Kind::Clear)
+        m_beyond = QImage();
     {
         QPainter painter(&m_image);
         PrimitivePainter::paint(painter, primitive, m_image.rect());
@@ -104,15 +106,29 @@ void PictureBoxTarget::resizeImage(QSize size)
     size = size.expandedTo(QSize(1, 1));
     if (size == m_image.size())
         return;
-    QImage image(size, QImage::Format_RGB32);
-    image.setDotsPerMeterX(qRound(m_dpiX / 0.0254));
-    image.setDotsPerMeterY(qRound(m_dpiY / 0.0254));
-    image.fill(PrimitivePainter::toQColor(backColor()));
-    if (!m_image.isNull()) {
-        QPainter painter(&image);
+    const auto blank = [this](QSize imageSize) {
+        QImage image(imageSize, QImage::Format_RGB32);
+        image.setDotsPerMeterX(qRound(m_dpiX / 0.0254));
+        image.setDotsPerMeterY(qRound(m_dpiY / 0.0254));
+        image.fill(PrimitivePainter::toQColor(backColor()));
+        return image;
+    };
+    // Everything the picture holds: what it kept beyond its edges, under what it shows now.
+    QImage whole = m_image;
+    if (!m_beyond.isNull() && !m_image.isNull()) {
+        whole = blank(m_beyond.size().expandedTo(m_image.size()));
+        QPainter painter(&whole);
+        painter.drawImage(0, 0, m_beyond);
         painter.drawImage(0, 0, m_image);
     }
+    QImage image = blank(size);
+    if (!whole.isNull()) {
+        QPainter painter(&image);
+        painter.drawImage(0, 0, whole);
+    }
     m_image = image;
+    const bool cut = !whole.isNull() && (whole.width() > size.width() || whole.height() > size.height());
+    m_beyond = cut ? whole : QImage();
 }
 
 } // namespace plova

@@ -46,6 +46,9 @@ private:
     void resizeImage(QSize size);
 
     QImage m_image;
+    // What lay beyond the picture's edges when it last shrank: a window that is briefly made small (as a
+    // child window is on its way to being shown maximised) gets its drawing back when it grows again.
+    QImage m_beyond;
     double m_dpiX = 96.0;
     double m_dpiY = 96.0;
     double m_widthTwips = 0.0;

@@ -309,8 +309,21 @@ void TestTargets::pictureBoxKeepsItsDrawing()
     const QPoint onLine = picture.toPixels({30, 20}).toPoint();
     QCOMPARE(QColor(shown.pixel(onLine)), QColor(Qt::black));
     QCOMPARE(QColor(shown.pixel(onLine + QPoint(0, 20))), QColor(Qt::white));
+    // Made small for a moment (as a child window is on its way to being maximised) and grown again, the
+    // picture still holds what was drawn beyond its small size; drawing done while small stays on top.
+    const QSize full = picture.size();
+    picture.resize(0, 0);
+    picture.resize(4, 4);
+    picture.line({0, 0}, {0, 0});
+    picture.resize(full);
+    QCOMPARE(picture.image().size(), full);
+    QCOMPARE(QColor(picture.image().pixel(onLine)), QColor(Qt::black));
     // A new back colour clears the picture.
     picture.setBackColor(0x00FFFF);
+    QCOMPARE(QColor(picture.image().pixel(onLine)), QColor(Qt::yellow));
+    // What was cleared does not come back when the picture grows after shrinking.
+    picture.resize(0, 0);
+    picture.resize(full);
     QCOMPARE(QColor(picture.image().pixel(onLine)), QColor(Qt::yellow));
 }
 
