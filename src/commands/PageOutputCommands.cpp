@@ -191,8 +191,7 @@ void installPageOutputCommands(frmMAIN& main)
             QMdiSubWindow* window = main.mdiArea()->currentSubWindow();
             QWidget* page = window ? window->widget() : nullptr;
             const QString name = page ? page->objectName() : QStringLiteral("Seite");
-            const QString file =
-                newDocumentFile(QStandardPaths::writableLocation(QStandardPaths::TempLocation), name);
+            const QString file = newDocumentFile(QStandardPaths::writableLocation(QStandardPaths::TempLocation), name);
             sendPageToWordProcessor(page, file, main.environment());
         });
     });

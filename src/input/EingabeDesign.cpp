@@ -40,33 +40,23 @@ const QHash<QString, TestPlace>& allTestPlaces()
         left(QStringLiteral("SA"), kv, {});
         left(QStringLiteral("AR"), kv, {});
         left(QStringLiteral("ATT"), {},
-             {text(QStringLiteral("w")), sub(QStringLiteral("L")), text(QStringLiteral(",w")),
-              sub(QStringLiteral("P")), text(QStringLiteral(",I")), sub(QStringLiteral("P")),
-              text(QStringLiteral(" [%]"))});
+             {text(QStringLiteral("w")), sub(QStringLiteral("L")), text(QStringLiteral(",w")), sub(QStringLiteral("P")),
+              text(QStringLiteral(",I")), sub(QStringLiteral("P")), text(QStringLiteral(" [%]"))});
         left(QStringLiteral("GV"), {},
              {text(QStringLiteral("V")), sub(QStringLiteral("gl")), text(QStringLiteral(" [%]"))});
         left(QStringLiteral("GVD"), {},
              {symbol(QStringLiteral("D")), text(QStringLiteral("V")), sub(QStringLiteral("gl")),
               text(QStringLiteral(" [%]"))});
-        left(QStringLiteral("TD"), {},
-             {symbol(QStringLiteral("r")), sub(QStringLiteral("d")), text(density)});
-        left(QStringLiteral("WG"), {},
-             {text(QStringLiteral("w [%]"))});
-        left(QStringLiteral("FD"), {},
-             {symbol(QStringLiteral("r")), sub(QStringLiteral("s")), text(density)});
-        left(QStringLiteral("LL"), {},
-             {symbol(QStringLiteral("r")), sub(QStringLiteral("d,min")), text(density)});
-        left(QStringLiteral("PV"), {},
-             {symbol(QStringLiteral("r")), sub(QStringLiteral("Pr")), text(density)});
-        left(QStringLiteral("RV"), {},
-             {symbol(QStringLiteral("r")), sub(QStringLiteral("R")), text(density)});
+        left(QStringLiteral("TD"), {}, {symbol(QStringLiteral("r")), sub(QStringLiteral("d")), text(density)});
+        left(QStringLiteral("WG"), {}, {text(QStringLiteral("w [%]"))});
+        left(QStringLiteral("FD"), {}, {symbol(QStringLiteral("r")), sub(QStringLiteral("s")), text(density)});
+        left(QStringLiteral("LL"), {}, {symbol(QStringLiteral("r")), sub(QStringLiteral("d,min")), text(density)});
+        left(QStringLiteral("PV"), {}, {symbol(QStringLiteral("r")), sub(QStringLiteral("Pr")), text(density)});
+        left(QStringLiteral("RV"), {}, {symbol(QStringLiteral("r")), sub(QStringLiteral("R")), text(density)});
         const QString ksv = QStringLiteral("lblKSV");
-        left(QStringLiteral("KSVO"), ksv,
-             {});
-        left(QStringLiteral("KSVM"), ksv,
-             {});
-        left(QStringLiteral("ED"), {},
-             {symbol(QStringLiteral("s")), sub(QStringLiteral("f")), text(stress)});
+        left(QStringLiteral("KSVO"), ksv, {});
+        left(QStringLiteral("KSVM"), ksv, {});
+        left(QStringLiteral("ED"), {}, {symbol(QStringLiteral("s")), sub(QStringLiteral("f")), text(stress)});
         const Quantity angle{symbol(QStringLiteral("j")), text(QStringLiteral(" [°]"))};
         const QString rsv = QStringLiteral("lblRSV");
         right(QStringLiteral("RSVEA"), rsv, angle);
@@ -74,8 +64,7 @@ const QHash<QString, TestPlace>& allTestPlaces()
         const QString dav = QStringLiteral("lblDAV");
         right(QStringLiteral("DAVD"), dav, angle);
         right(QStringLiteral("DAVCU"), dav, angle);
-        right(QStringLiteral("DAVUU"), dav,
-              {text(QStringLiteral("c")), sub(QStringLiteral("u")), text(stress)});
+        right(QStringLiteral("DAVUU"), dav, {text(QStringLiteral("c")), sub(QStringLiteral("u")), text(stress)});
         const Quantity permeability{text(QStringLiteral("k [m/s]"))};
         const QString dlv = QStringLiteral("lblDLV");
         right(QStringLiteral("DLVF"), dlv, permeability);
@@ -114,16 +103,20 @@ const QList<FieldRow>& fieldRows()
         return QString();
     };
     static const QList<FieldRow> rows{
-        {0, QStringLiteral("lblBP"), QStringLiteral("Bodenprobe - Kennzeichnung "), QStringLiteral("txtBP"), 15, {}, {}},
+        {0,
+         QStringLiteral("lblBP"),
+         QStringLiteral("Bodenprobe - Kennzeichnung "),
+         QStringLiteral("txtBP"),
+         15,
+         {},
+         {}},
         {0, QStringLiteral("lblPRG"), list(QStringLiteral("PRG")), QStringLiteral("cboPRG"), 0, {}, {}},
         {1, QStringLiteral("lblGB"), QStringLiteral("Geologische Bezeichnung"), QStringLiteral("txtGB"), 15, {}, {}},
         {1, QStringLiteral("lblBA"), QStringLiteral("Bodenart"), QStringLiteral("txtBA"), 15, {}, {}},
         {1, QStringLiteral("lblKOF"), list(QStringLiteral("KOF")), QStringLiteral("cboKOF"), 0, {}, {}},
-        {1, QStringLiteral("lblKAF"), list(QStringLiteral("KAF")), QStringLiteral("cboKAF"), 0, {},
-         {}},
+        {1, QStringLiteral("lblKAF"), list(QStringLiteral("KAF")), QStringLiteral("cboKAF"), 0, {}, {}},
         {1, QStringLiteral("lblRAL"), list(QStringLiteral("RAL")), QStringLiteral("cboRAL"), 0, {}, {}},
-        {1, QStringLiteral("lblRD"), list(QStringLiteral("RD")), QStringLiteral("cboRD"), 0, {},
-         {}},
+        {1, QStringLiteral("lblRD"), list(QStringLiteral("RD")), QStringLiteral("cboRD"), 0, {}, {}},
         {1, QStringLiteral("lblBZ"), list(QStringLiteral("BZ")), QStringLiteral("cboBZ"), 0, {}, {}},
         {1, QStringLiteral("lblTP"), QStringLiteral("Taschenpenetrometerwert"), QStringLiteral("txtTP"), 15,
          QStringLiteral("lblTPE"), QStringLiteral("[kN/m²]")},
@@ -200,7 +193,8 @@ GridDesign gridDesign(int grid)
     design.widths = {12.5, 12.5};
     design.caption1 = {QStringLiteral("Lfd."), grid == 0 ? QStringLiteral("{g,1}s") : QStringLiteral("{g,1}s{t,1}3")};
     design.caption2 = {QStringLiteral("Nr."), QStringLiteral("[kN/m²]")};
-    design.tooltips = {QStringLiteral("Laufende Nummer"), grid == 0 ? QStringLiteral("Sigma") : QStringLiteral("Sigma 3")};
+    design.tooltips = {QStringLiteral("Laufende Nummer"),
+                       grid == 0 ? QStringLiteral("Sigma") : QStringLiteral("Sigma 3")};
     design.types = {1, 0};
     design.formats = {QStringLiteral("#0"), QStringLiteral("#0")};
     design.alignments = {1, 2};

@@ -93,7 +93,7 @@ QString groupCaption(const QString& name);
 struct ParameterBox
 {
     QString boxName;
-    QString afterCode; // the planned check box it belongs to
+    QString afterCode;           // the planned check box it belongs to
     bool besideCheckBox = false; // on the check box's line; otherwise on the line below
     Quantity label;
     double labelPointSize = 8.25;

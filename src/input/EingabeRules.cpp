@@ -46,8 +46,8 @@ int EingabeRules::previousTab(int current, int count)
     return current > 0 ? current - 1 : count - 1;
 }
 
-std::optional<EingabeRules::Placement> EingabeRules::Form_Resize(bool minimized, double innerWidth,
-                                                                 double frameHeight, double tabWidth)
+std::optional<EingabeRules::Placement> EingabeRules::Form_Resize(bool minimized, double innerWidth, double frameHeight,
+                                                                 double tabWidth)
 {
     if (minimized)
         return std::nullopt;

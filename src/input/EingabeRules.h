@@ -27,12 +27,12 @@ public:
     // What the window does with a key before the focused control gets it.
     struct KeyOutcome
     {
-        std::optional<int> tab;          // select this tab
+        std::optional<int> tab;            // select this tab
         bool typeDecimalSeparator = false; // the keypad key types the locale's separator instead
-        bool quit = false;               // the main window's quit command
-        bool copyGrid = false;           // the focused grid's selection to the clipboard
-        bool save = false;               // the save panel's command
-        bool pasteGrid = false;          // the clipboard into the focused grid
+        bool quit = false;                 // the main window's quit command
+        bool copyGrid = false;             // the focused grid's selection to the clipboard
+        bool save = false;                 // the save panel's command
+        bool pasteGrid = false;            // the clipboard into the focused grid
 
         bool any() const { return tab || typeDecimalSeparator || quit || copyGrid || save || pasteGrid; }
     };
@@ -51,8 +51,7 @@ public:
         double frameTop = 0;
     };
     // Nothing moves while the window is minimised.
-    static std::optional<Placement> Form_Resize(bool minimized, double innerWidth, double frameHeight,
-                                                double tabWidth);
+    static std::optional<Placement> Form_Resize(bool minimized, double innerWidth, double frameHeight, double tabWidth);
 
     // The identification may not be left empty or blank; its text is never trimmed.
     static bool identificationMissing(const QString& text);

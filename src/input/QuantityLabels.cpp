@@ -1,7 +1,7 @@
 #include "QuantityLabels.h"
 
-#include "platform/Twips.h"
 #include "platform/FontMapping.h"
+#include "platform/Twips.h"
 
 #include <QFontMetrics>
 #include <QLabel>

@@ -119,8 +119,8 @@ bool mdiEINGABE::OEFFNEN(std::int32_t /*AKTID*/)
     if (!m_loaded)
         return false;
     BusyScope busy(*this);
-    GuardedSteps guard(m_main.dialogs(),
-                       ErrorBoxStyle{runtimePrefix, QStringLiteral("Datei/Öffnen"), MsgIcon::Warning, MsgButtons::OkCancel});
+    GuardedSteps guard(m_main.dialogs(), ErrorBoxStyle{runtimePrefix, QStringLiteral("Datei/Öffnen"), MsgIcon::Warning,
+                                                       MsgButtons::OkCancel});
     bool complete = true;
     for (const EingabeStep& step : eingabeSteps()) {
         if (step.kind == EingabeStep::Kind::Flag)

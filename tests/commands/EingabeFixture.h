@@ -3,8 +3,8 @@
 // A started main window on a developer-mode suite with empty sample tables, scripted boxes and the
 // input commands installed, for the tests of saving and opening samples.
 
-#include "commands/EingabeCommands.h"
 #include "SuiteFixture.h"
+#include "commands/EingabeCommands.h"
 
 #include "frame/StatusPanel.h"
 #include "frame/frmMAIN.h"
@@ -107,8 +107,9 @@ struct EingabeFixture
     QList<Variant> column(const QString& table, const QString& col, std::int32_t id)
     {
         const bool ordered = table == QLatin1String("E3") || table == QLatin1String("E4");
-        RecordSet rows(db(), QStringLiteral("SELECT [") + col + QStringLiteral("] FROM [") + table +
-                                 QStringLiteral("] WHERE [ID]=?") + (ordered ? QStringLiteral(" ORDER BY [NR]") : QString()),
+        RecordSet rows(db(),
+                       QStringLiteral("SELECT [") + col + QStringLiteral("] FROM [") + table +
+                           QStringLiteral("] WHERE [ID]=?") + (ordered ? QStringLiteral(" ORDER BY [NR]") : QString()),
                        {Variant(id)});
         QList<Variant> values;
         for (; !rows.atEnd(); rows.moveNext())
@@ -122,7 +123,8 @@ struct EingabeFixture
     }
     int count(const QString& table, std::int32_t id)
     {
-        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM [") + table + QStringLiteral("] WHERE [ID]=?"), {Variant(id)})
+        return db()
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM [") + table + QStringLiteral("] WHERE [ID]=?"), {Variant(id)})
             .toLong();
     }
 

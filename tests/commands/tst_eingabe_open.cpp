@@ -22,7 +22,8 @@ using namespace plova::test;
 namespace {
 
 // A full sample as the form would have saved it, with stage lists of the given lengths.
-void storeSample(EingabeFixture& f, std::int32_t id, const QString& ken, bool active, int shearStages, int triaxialStages)
+void storeSample(EingabeFixture& f, std::int32_t id, const QString& ken, bool active, int shearStages,
+                 int triaxialStages)
 {
     f.addSample(id, ken, active, QStringLiteral("Kommentar ") + ken);
     f.db().execute(QStringLiteral("INSERT INTO [E2] ([ID],[BP],[PRG],[RAL],[TP],[GVD],[GV],[SA],[TWV],[SIKO]) "
@@ -34,7 +35,8 @@ void storeSample(EingabeFixture& f, std::int32_t id, const QString& ken, bool ac
     for (int i = 0; i < triaxialStages; ++i)
         f.db().execute(QStringLiteral("INSERT INTO [E4] ([ID],[NR],[SI]) VALUES (?,?,?)"),
                        {Variant(id), Variant(std::int32_t(i)), Variant(100.0 * (i + 1))});
-    f.db().execute(QStringLiteral("INSERT INTO [E5] ([ID],[SA],[TSA],[TWV]) VALUES (?,1,'ok','fertig')"), {Variant(id)});
+    f.db().execute(QStringLiteral("INSERT INTO [E5] ([ID],[SA],[TSA],[TWV]) VALUES (?,1,'ok','fertig')"),
+                   {Variant(id)});
 }
 
 QString sampleRows(EingabeFixture& f, std::int32_t id)
@@ -164,10 +166,14 @@ void TestEingabeOpen::openNeedsExactlyOneActiveSample_data()
     QTest::addColumn<int>("active");
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("title");
-    QTest::newRow("none") << "de_DE" << 0 << "Es gibt keinen aktuellen Datensatz!" << "&Öffnen";
-    QTest::newRow("two") << "de_DE" << 2 << "Es kann nur ein aktueller Datensatz geöffnet werden!" << "&Öffnen";
-    QTest::newRow("none, English") << "en_US" << 0 << "There is no selected file!" << "&Open";
-    QTest::newRow("two, English") << "en_US" << 2 << "Only one file can be opened!" << "&Open";
+    QTest::newRow("none") << "de_DE" << 0 << "Es gibt keinen aktuellen Datensatz!"
+                          << "&Öffnen";
+    QTest::newRow("two") << "de_DE" << 2 << "Es kann nur ein aktueller Datensatz geöffnet werden!"
+                         << "&Öffnen";
+    QTest::newRow("none, English") << "en_US" << 0 << "There is no selected file!"
+                                   << "&Open";
+    QTest::newRow("two, English") << "en_US" << 2 << "Only one file can be opened!"
+                                  << "&Open";
 }
 
 void TestEingabeOpen::openNeedsExactlyOneActiveSample()
@@ -359,7 +365,8 @@ void TestEingabeOpen::deleteAsksPerSample()
         QCOMPARE(box.buttons, MsgButtons::OkCancel);
     }
     asked.sort();
-    QCOMPARE(asked, (QStringList{QStringLiteral("Datensatz D11 wird gelöscht!"), QStringLiteral("Datensatz D12 wird gelöscht!"),
+    QCOMPARE(asked, (QStringList{QStringLiteral("Datensatz D11 wird gelöscht!"),
+                                 QStringLiteral("Datensatz D12 wird gelöscht!"),
                                  QStringLiteral("Datensatz D13 wird gelöscht!")}));
     // The database returns the rows in the order they were stored.
     for (const QString& table : SampleCopier::tables()) {

@@ -414,7 +414,8 @@ void tst_PageOutput::singleSamplePageDocument()
     Program program;
     QVERIFY(program.p.main);
     program.p.env.setRecordStartsOnly(true);
-    program.db().execute(QStringLiteral("UPDATE [E1] SET [AKT]=0 WHERE [ID]<>(SELECT MIN([ID]) FROM [E1] WHERE [ID]<>0)"));
+    program.db().execute(
+        QStringLiteral("UPDATE [E1] SET [AKT]=0 WHERE [ID]<>(SELECT MIN([ID]) FROM [E1] WHERE [ID]<>0)"));
     mnuEINGABEGRAFIK_Click(program.main());
     QCOMPARE(program.main().activeWindowName(), QStringLiteral("mdiESEITE1"));
     program.main().stbMAIN_PanelClick(13);

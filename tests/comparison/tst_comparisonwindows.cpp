@@ -282,7 +282,8 @@ void TestComparisonWindows::printedOnA4PortraitWhateverTheDialogLeft()
     info.start(QStringLiteral("pdfinfo"), {pdf});
     info.waitForFinished(30000);
     const QString details = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(details.contains(QStringLiteral("(A4)")) || details.contains(QStringLiteral("595.2")), qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("(A4)")) || details.contains(QStringLiteral("595.2")),
+             qPrintable(details));
     QVERIFY2(!details.contains(QStringLiteral("landscape")), qPrintable(details));
 }
 

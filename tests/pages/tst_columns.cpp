@@ -294,8 +294,8 @@ private slots:
         QTest::newRow("two stages") << "de" << QStringList{} << none << S{{0, 50}, {1, 100}} << 27 << "50, 100";
         QTest::newRow("three stages") << "de" << QStringList{} << none << S{{0, 50}, {1, 100}, {2, 200}} << 27
                                       << "50, 100, 200";
-        QTest::newRow("four stages") << "de" << QStringList{} << none
-                                     << S{{0, 50}, {1, 100}, {2, 200}, {3, 400}} << 27 << "50, 100, 200 ... ";
+        QTest::newRow("four stages") << "de" << QStringList{} << none << S{{0, 50}, {1, 100}, {2, 200}, {3, 400}} << 27
+                                     << "50, 100, 200 ... ";
         QTest::newRow("five stages") << "de" << QStringList{} << none
                                      << S{{0, 50}, {1, 100}, {2, 200}, {3, 400}, {4, 800}} << 27 << "50, 100, 200 ... ";
         QTest::newRow("first stage 0") << "de" << QStringList{} << none << S{{0, 0}, {1, 100}} << 27 << "";
