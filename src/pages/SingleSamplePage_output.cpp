@@ -5,6 +5,7 @@
 #include "drawing/clsKOPFFUSS.h"
 #include "pages/PageHeaderFooter.h"
 #include "pages/PagePicture.h"
+#include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/MainServices.h"
 #include "platform/PrinterTarget.h"
@@ -73,6 +74,16 @@ void SingleSamplePage::KOPFFUSSAUSGABE(qint16 OBJ)
 
 bool SingleSamplePage::DRUCKEN()
 {
+    if (m_drawing) {
+        // Asked for while a screen pass draws (its frame-row write lets events through): the printer passes
+        // would have to wait behind it and come out as screen passes, so the paper would lack its columns.
+        MessageRequest busy;
+        busy.text = QStringLiteral("Die Seite wird gerade gezeichnet und kann erst danach gedruckt werden!");
+        busy.title = m_page.printErrorTitle;
+        busy.icon = MsgIcon::Warning;
+        m_main.dialogs().message(busy);
+        return false;
+    }
     GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_page.printErrorTitle});
     // The print command hands in its printer; called on its own the page prints on the system's printer.
     DrawTarget* const given = printer();

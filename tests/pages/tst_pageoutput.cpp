@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTimer>
 
 using namespace plova;
 using namespace plova::test;
@@ -59,6 +60,7 @@ private slots:
     void clickTogglesTheFlagAndMarksTheProjectChanged();
     void printsOnePageLowerThanTheScreen();
     void cancelledPrintGivesNoPageAndKeepsTheScreenUsable();
+    void printAskedForWhileAPassDrawsIsRefusedAloud();
 };
 
 void tst_PageOutput::headerNumbersThePagesAndShowsOneIdentification_data()
@@ -339,6 +341,36 @@ void tst_PageOutput::cancelledPrintGivesNoPageAndKeepsTheScreenUsable()
     page.picBILD12_MouseDown(Qt::LeftButton, 0, 2.5f, 75.0f);
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT [AR] FROM [E5] WHERE [ID]=7")).toLong(), 1);
     QVERIFY(!f.dialogs().unexpected());
+}
+
+void tst_PageOutput::printAskedForWhileAPassDrawsIsRefusedAloud()
+{
+    Fixture f;
+    SingleSamplePage& page = f.load(SinglePageDescriptor::result());
+    RecordingTarget paper(TargetKind::Printer);
+    page.setPrinter(&paper);
+    f.dialogs().queueMessage(MsgResult::Ok);
+    bool ran = false;
+    bool printed = true;
+    // The value column's frame-row write lets this run in the middle of its screen pass.
+    QTimer::singleShot(0, &page, [&] {
+        printed = page.DRUCKEN();
+        ran = true;
+    });
+    page.BILD12(PictureOutput::Screen, 0, 0);
+    page.setPrinter(nullptr);
+    QVERIFY(ran);
+    QVERIFY(!printed);
+    QVERIFY(paper.primitives().isEmpty());
+    QCOMPARE(f.dialogs().lastMessage().text,
+             QStringLiteral("Die Seite wird gerade gezeichnet und kann erst danach gedruckt werden!"));
+    QVERIFY(!f.dialogs().unexpected());
+    // Once the pass is over the page prints.
+    RecordingTarget later(TargetKind::Printer);
+    page.setPrinter(&later);
+    QVERIFY(page.DRUCKEN());
+    page.setPrinter(nullptr);
+    QVERIFY(!later.primitives().isEmpty());
 }
 
 QTEST_MAIN(tst_PageOutput)
