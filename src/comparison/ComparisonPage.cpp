@@ -6,12 +6,11 @@
 #include "drawing/clsKOPFFUSS.h"
 #include "pages/CheckBox.h"
 #include "pages/LabelColumn.h"
+#include "pages/PageHeaderFooter.h"
 #include "pages/TableRule.h"
 #include "pages/TestCodes.h"
-#include "platform/Clock.h"
 #include "platform/Connection.h"
 #include "platform/DrawTarget.h"
-#include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/MainServices.h"
 #include "platform/VbError.h"
@@ -101,48 +100,20 @@ void ComparisonPage::Form_Load()
 
 void ComparisonPage::KOPFFUSSAUSGABE(qint16 OBJ)
 {
-    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), QStringLiteral("Kopffusszeile")});
-    if (OBJ == 0 && !g.step([&] { m_surfaces.windowSurface().cls(); }))
-        return;
-    if (OBJ == 0 || OBJ == 1)
-        m_header = std::make_unique<clsKOPFFUSS>(m_main.dialogs());
-    const Environment& environment = m_main.environment();
-    auto k = [&]() -> clsKOPFFUSS& {
-        if (!m_header)
-            throw VbError(ErrorNumber::ObjectRequired);
-        return *m_header;
-    };
-    const bool done = g.step([&] {
-        if (OBJ == 0) {
-            ComparisonSurfaces* surfaces = &m_surfaces;
-            k().setAUSGABEOBJEKT(&m_surfaces.windowSurface(), [surfaces] { return surfaces->headerExtent(); });
-        } else if (OBJ == 1) {
-            if (!m_printer)
-                throw VbError(ErrorNumber::ObjectRequired);
-            k().setAUSGABEOBJEKT(m_printer, m_printer);
-        }
-    }) && g.step([&] { k().setBEARBEITER(m_main.BEARBEITER()); }) &&
-                      g.step([&] { k().setCOPYRIGHT(environment.legalCopyright()); }) &&
-                      g.step([&] { k().setEBOKFS(m_HBOKFS); }) && g.step([&] {
-                          QList<Variant> identifications;
-                          for (const QString& ken : m_KENLISTE)
-                              identifications.append(Variant(ken));
-                          k().setKENNZEICHNUNG(Variant(identifications));
-                      }) &&
-                      g.step([&] { k().setDATUM(Clock::now()); }) && g.step([&] { k().setKOMMENTAR(m_comment); }) &&
-                      g.step([&] { k().setRANDABSTAND(QString(), 15.0f); }) && g.step([&] {
-                          if (OBJ == 0) {
-                              k().setRANDABSTAND(QStringLiteral("oben"), 7.5f);
-                              k().setRANDABSTAND(QStringLiteral("unten"), 7.5f);
-                          }
-                      }) &&
-                      g.step([&] { k().setSEITE(qint16(m_kind.number)); }) && g.step([&] { k().setSEITENANZAHL(2); }) &&
-                      g.step([&] { k().setPROGRAMMIERER(environment.legalTrademarks()); }) &&
-                      g.step([&] { k().setPROJEKT(m_main.PROJEKT()); }) &&
-                      g.step([&] { k().setUEBERSCHRIFT(environment.productName()); }) &&
-                      g.step([&] { k().setUHRZEIT(Clock::now()); }) && g.step([&] { k().setSPRACHE(3); });
-    if (done)
-        g.step([&] { k().KOPFFUSSZEILE(); });
+    ComparisonSurfaces* surfaces = &m_surfaces;
+    PageHeaderFooterTargets targets{&m_surfaces.windowSurface(), [surfaces] { return surfaces->headerExtent(); },
+                                    m_printer};
+    PageHeaderFooterValues values;
+    // The header names every sample of the page.
+    QList<Variant> identifications;
+    for (const QString& ken : m_KENLISTE)
+        identifications.append(Variant(ken));
+    values.KENNZEICHNUNG = Variant(identifications);
+    values.KOMMENTAR = m_comment;
+    values.SEITE = qint16(m_kind.number);
+    values.SEITENANZAHL = 2;
+    values.EBOKFS = m_HBOKFS;
+    drawPageHeaderFooter(m_main, m_header, OBJ, targets, values);
 }
 
 clsGRAFIK* ComparisonPage::beginPass(GuardedSteps& g, ComparisonPicture picture, qint16 OBJ, float XDL, float YDO,
