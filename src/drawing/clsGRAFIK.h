@@ -275,7 +275,9 @@ private:
     // The stored texts, polylines and arcs of G1, G2_1/G2_2 and G3; false when the user cancelled.
     bool drawStoredContent(GuardedSteps& skalen);
     void drawPolygonSymbol(qint16 PSTYP, QPointF point);
-    void endMarks(float S, float T, qint16 LAGEPFEIL, QPointF M, double r, QPointF A, QPointF E);
+    // Marks the ends of the arc drawn around M from page angle T up to S: LAGEPFEIL 1 an arrowhead at T,
+    // 2 at S, 3 both, 4 a dot at S and an arrowhead at T, 5 an arrowhead at S and a dot at T.
+    void endMarks(float S, float T, qint16 LAGEPFEIL, QPointF M, double r);
 
     AxisLayout m_xAxis;
     AxisLayout m_yAxis;

@@ -57,7 +57,7 @@ bool clsGRAFIK::KREISSCHNITTY(float XM, float YM, float R, float Y, std::array<f
     return KREISSCHNITTX(YM, XM, R, Y, S);
 }
 
-void clsGRAFIK::endMarks(float S, float T, qint16 LAGEPFEIL, QPointF M, double r, QPointF A, QPointF E)
+void clsGRAFIK::endMarks(float S, float T, qint16 LAGEPFEIL, QPointF M, double r)
 {
     if (LAGEPFEIL <= 0)
         return;
@@ -72,8 +72,12 @@ void clsGRAFIK::endMarks(float S, float T, qint16 LAGEPFEIL, QPointF M, double r
     const float tau = static_cast<float>(T + s / r);
     t.setFillColor(t.foreColor());
     t.setFillStyle(FillStyle::Solid);
-    if (m_frame.OY == -1 || m_frame.OX == -1)
-        std::swap(A, E);
+    // Tip and base come from the same end of the arc as it is drawn, whatever the axis directions and
+    // whatever the centre was given in: the start and end points of the caller's angles lie at the drawn
+    // ends only in some frames.
+    auto onCircle = [&](float angle) { return M + r * QPointF(std::cos(angle), std::sin(angle)); };
+    const QPointF A = onCircle(S);
+    const QPointF E = onCircle(T);
 
     auto arrowhead = [&](QPointF tip, float beta) {
         const QPointF dir(std::cos(beta), std::sin(beta));
@@ -133,26 +137,21 @@ void clsGRAFIK::KREIS(float XM, float YM, float R, float AL1, float& AL2, qint16
         return;
 
     QPointF M;
-    QPointF A;
-    QPointF E;
     double r = 0;
     const bool prepared = g.step([&] {
         if (mode == 0 || mode == 2) {
             M = QPointF(XM, YM);
             if (mode == 2)
                 M += QPointF(m_frame.XVERSATZ + m_EXDL, m_frame.YVERSATZ + m_EYDO);
-            A = M + double(R) * QPointF(std::cos(AL1), std::sin(AL1));
-            E = M + double(R) * QPointF(std::cos(AL2), std::sin(AL2));
             r = R;
         } else if (mode == 1) {
-            float mx = 0, my = 0, ax = 0, ay = 0, ex = 0, ey = 0;
+            // With unequal scales the world circle is an ellipse on the target; it is drawn as the circle
+            // through the start point.
+            float mx = 0, my = 0, ax = 0, ay = 0;
             KOORDTRANS(XM, YM, mx, my);
             KOORDTRANS(XM + R * std::cos(AL1), YM + R * std::sin(AL1), ax, ay);
-            KOORDTRANS(XM + R * std::cos(AL2), YM + R * std::sin(AL2), ex, ey);
             M = QPointF(mx, my);
-            A = QPointF(ax, ay);
-            E = QPointF(ex, ey);
-            r = std::hypot(A.x() - M.x(), A.y() - M.y());
+            r = std::hypot(ax - M.x(), ay - M.y());
         }
     });
     if (!prepared)
@@ -199,7 +198,9 @@ void clsGRAFIK::KREIS(float XM, float YM, float R, float AL1, float& AL2, qint16
             if (!g.step([&] { LINIE(float(a.x()), float(a.y()), float(b.x()), float(b.y()), std::nullopt, 0); }))
                 return;
         }
-        endMarks(W1, W2, LAGEPFEIL, M, r, A, E);
+        // The marks go by the ends as seen on the page, as in the analytic clipping, whichever way the
+        // chords ran.
+        endMarks(std::max(W1, W2), std::min(W1, W2), LAGEPFEIL, M, r);
         return;
     }
     if (BOKREISP != 0)
@@ -245,7 +246,7 @@ void clsGRAFIK::KREIS(float XM, float YM, float R, float AL1, float& AL2, qint16
         } else if (!drawPart(high, low)) {
             return;
         }
-        endMarks(high, low, LAGEPFEIL, M, r, A, E);
+        endMarks(high, low, LAGEPFEIL, M, r);
         return;
     }
 
@@ -372,7 +373,7 @@ void clsGRAFIK::KREIS(float XM, float YM, float R, float AL1, float& AL2, qint16
         if (!ok)
             return;
     }
-    endMarks(high, low, LAGEPFEIL, M, r, A, E);
+    endMarks(high, low, LAGEPFEIL, M, r);
 }
 
 } // namespace plova

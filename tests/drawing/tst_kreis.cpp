@@ -1,10 +1,14 @@
 #include "DiagramFixture.h"
 
+#include "TestOutput.h"
 #include "platform/Colors.h"
+#include "platform/PictureBoxTarget.h"
 
+#include <QDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <limits>
 
 using namespace plova;
 using namespace plova::test;
@@ -52,6 +56,11 @@ private slots:
     void arrowheadEndMarks_data();
     void arrowheadEndMarks();
     void dotAndArrowheadResetTheFill();
+    void endMarksSitAtTheArcsEnds_data();
+    void endMarksSitAtTheArcsEnds();
+    void boxes_data();
+    void boxes();
+    void rendersEndMarksToPng();
     void worldCoordinates();
     void circleCrossings();
 };
@@ -245,6 +254,200 @@ void TestKreis::dotAndArrowheadResetTheFill()
     QCOMPARE(f.lines().size(), 3);
     QCOMPARE(f.target->fillStyle(), int(FillStyle::Transparent));
     QCOMPARE(f.target->fillColor(), Colors::RGB(255, 255, 255));
+}
+
+void TestKreis::endMarksSitAtTheArcsEnds_data()
+{
+    QTest::addColumn<int>("ox");
+    QTest::addColumn<int>("oy");
+    QTest::addColumn<int>("ko");
+    QTest::addColumn<bool>("clipped");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QPointF>("first");
+    QTest::addColumn<QPointF>("second");
+
+    // An arc of radius 20 mm from 30 to 120 degrees around (60, 60) mm on the target. The first mark
+    // (LAGEPFEIL 1) points counter-clockwise as seen on the page: at the end angle where the frame keeps
+    // the world's turning sense, at the start angle where it mirrors it; the second mark at the other end.
+    struct Frame
+    {
+        int ox;
+        int oy;
+        QPointF first;
+        QPointF second;
+    };
+    const Frame frames[] = {{1, 1, {50, 42.679}, {77.321, 50}},
+                            {-1, 1, {42.679, 50}, {70, 42.679}},
+                            {1, -1, {77.321, 70}, {50, 77.321}},
+                            {-1, -1, {70, 77.321}, {42.679, 70}}};
+    struct Given
+    {
+        int ko;
+        bool clipped;
+        const char* name;
+    };
+    // "clipped": the frame's left edge at 41 mm cuts the circle (not the arc), so that the analytic
+    // clipping works out the visible pieces from the crossings.
+    const Given givens[] = {{0, false, "mm"}, {1, false, "world"}, {2, false, "relative"}, {0, true, "clipped"}};
+    for (const Frame& frame : frames) {
+        for (const Given& given : givens) {
+            for (int mode : {0, -1}) {
+                QTest::addRow("(%d, %d) %s %s", frame.ox, frame.oy, given.name, mode == 0 ? "analytic" : "chords")
+                    << frame.ox << frame.oy << given.ko << given.clipped << mode << frame.first << frame.second;
+            }
+        }
+    }
+}
+
+void TestKreis::endMarksSitAtTheArcsEnds()
+{
+    QFETCH(int, ox);
+    QFETCH(int, oy);
+    QFETCH(int, ko);
+    QFETCH(bool, clipped);
+    QFETCH(int, mode);
+    QFETCH(QPointF, first);
+    QFETCH(QPointF, second);
+    DiagramFixture f;
+    clsGRAFIK::CoordinateFrame frame = DiagramFixture::pageFrame();
+    frame.OX = static_cast<qint16>(ox);
+    frame.OY = static_cast<qint16>(oy);
+    if (clipped)
+        frame.RL = 31;
+    // The centre as each coordinate mode gives it: mm; world (50, 50), which the frame puts at (60, 60) mm
+    // in every axis direction; mm from the diagram's corner, moved by the scroll offsets.
+    QPointF centre(60, 60);
+    if (ko == 1) {
+        centre = QPointF(50, 50);
+    } else if (ko == 2) {
+        frame.XVERSATZ = 5;
+        frame.YVERSATZ = -5;
+        centre = QPointF(55, 65);
+    }
+    f.diagram->setFrame(frame);
+    float end = float(120 * Degree);
+    f.diagram->KREIS(float(centre.x()), float(centre.y()), 20, float(30 * Degree), end, 3, static_cast<qint16>(mode),
+                     Variant(qint16(ko)));
+    QVERIFY2(f.dialogs().messages().isEmpty(), qPrintable(f.dialogs().messageTexts().join(QLatin1Char('|'))));
+
+    // The two heads are the last six strokes: the one at the first end, then the one at the second.
+    const auto lines = f.lines();
+    QVERIFY(lines.size() >= 6);
+    for (int head = 0; head < 2; ++head) {
+        const DrawPrimitive& side1 = lines[lines.size() - 6 + 3 * head];
+        const DrawPrimitive& base = lines[lines.size() - 5 + 3 * head];
+        const DrawPrimitive& side2 = lines[lines.size() - 4 + 3 * head];
+        // The tip is where the two sides meet; the strokes may be recorded either way round.
+        const QPointF tip = samePoint(side1.p1, side2.p1) || samePoint(side1.p1, side2.p2) ? side1.p1 : side1.p2;
+        const QPointF baseMiddle = (base.p1 + base.p2) / 2;
+        const QPointF at = head == 0 ? first : second;
+        const QPointF otherEnd = head == 0 ? second : first;
+        const QString where = QStringLiteral("head %1: tip (%2, %3), base (%4, %5)")
+                                  .arg(head)
+                                  .arg(tip.x())
+                                  .arg(tip.y())
+                                  .arg(baseMiddle.x())
+                                  .arg(baseMiddle.y());
+        QVERIFY2(samePoint(tip, at, 0.01), qPrintable(where));
+        // The base lies on the circle 2.5 mm along the arc from the tip, towards the arc's other end.
+        QVERIFY2(near(std::hypot(baseMiddle.x() - 60, baseMiddle.y() - 60), 20, 0.01), qPrintable(where));
+        QVERIFY2(near(std::hypot(baseMiddle.x() - tip.x(), baseMiddle.y() - tip.y()), 2.498, 0.01), qPrintable(where));
+        QVERIFY2(std::hypot(baseMiddle.x() - otherEnd.x(), baseMiddle.y() - otherEnd.y()) <
+                     std::hypot(tip.x() - otherEnd.x(), tip.y() - otherEnd.y()),
+                 qPrintable(where));
+    }
+}
+
+void TestKreis::boxes_data()
+{
+    QTest::addColumn<float>("x");
+    QTest::addColumn<float>("y");
+    QTest::addColumn<float>("radius");
+    QTest::addColumn<float>("al1");
+    QTest::addColumn<Variant>("ko");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("okOnly");
+
+    // A circle through the frame's top left corner, which the crossings with the left and the top
+    // edge count differently in single precision.
+    QTest::newRow("odd number of crossings")
+        << -30.0f << 4.0f << 40.4474983f << 0.0f << Variant(qint16(0))
+        << QStringLiteral("Ungerade Anzahl von Schnittpunkten des Kreises mit den Grenzen") << QStringLiteral("Bogen")
+        << true;
+    QTest::newRow("drawing angle below zero")
+        << 60.0f << 60.0f << 20.0f << -20.0f << Variant(qint16(0)) << QStringLiteral("Winkel  H1 bzw. H2 < 0")
+        << QStringLiteral("KREIS") << true;
+    QTest::newRow("angles that do not compare")
+        << 60.0f << 60.0f << 60.0f << std::numeric_limits<float>::quiet_NaN() << Variant(qint16(0))
+        << QStringLiteral("Kriterium für Berechnung der Winkel  H1 bzw. H2 fehlt") << QStringLiteral("KREIS") << true;
+    QTest::newRow("run-time error") << 60.0f << 60.0f << 20.0f << 0.0f << Variant(qint32(100000))
+                                    << QStringLiteral("VB-Fehler: \r\nFehlerNr. 6\r\n") << QStringLiteral("KREIS")
+                                    << false;
+}
+
+void TestKreis::boxes()
+{
+    QFETCH(float, x);
+    QFETCH(float, y);
+    QFETCH(float, radius);
+    QFETCH(float, al1);
+    QFETCH(Variant, ko);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(bool, okOnly);
+    DiagramFixture f;
+    upwardFrame(f);
+    f.dialogs().queueMessage(MsgResult::Ok);
+    float end = 1.0f;
+    f.diagram->KREIS(x, y, radius, al1, end, 3, 0, ko);
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    const MessageRequest& box = f.dialogs().lastMessage();
+    QVERIFY2(okOnly ? box.text == text : box.text.startsWith(text), qPrintable(box.text));
+    QCOMPARE(box.title, title);
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QCOMPARE(box.buttons, okOnly ? MsgButtons::Ok : MsgButtons::OkCancel);
+    // The analytic clipping's own messages end the operation: no end marks after them.
+    if (okOnly)
+        QVERIFY(f.lines().isEmpty());
+}
+
+void TestKreis::rendersEndMarksToPng()
+{
+    // The arc of endMarksSitAtTheArcsEnds in world coordinates in the four axis directions, left to right
+    // (1, 1), (-1, 1), (1, -1), (-1, -1); analytic clipping above, chords below; a dot at one end and an
+    // arrowhead at the other.
+    DiagramFixture f;
+    PictureBoxTarget picture;
+    picture.setGeometryTwips(0, 0, 200 * TwipsPerMillimetre, 100 * TwipsPerMillimetre);
+    clsGRAFIK d(f.main);
+    d.setEOBJEKT(&picture);
+    d.LINIENEINSTELLUNGEN(0, 0.3f, Colors::QBColor(1));
+    const int directions[4][2] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            clsGRAFIK::CoordinateFrame frame = DiagramFixture::pageFrame();
+            frame.OX = static_cast<qint16>(directions[column][0]);
+            frame.OY = static_cast<qint16>(directions[column][1]);
+            frame.RL = 5 + 50.0f * column;
+            frame.RR = 200 - frame.RL - 40;
+            frame.RO = 5 + 50.0f * row;
+            frame.RU = 100 - frame.RO - 40;
+            frame.XMAX = 40;
+            frame.YMAX = 40;
+            d.setFrame(frame);
+            // The plot area's outline, and the arc around its middle.
+            const QList<float> x{0, 40, 40, 0, 0};
+            const QList<float> y{0, 0, 40, 40, 0};
+            d.POLYGON(x, y);
+            float end = float(120 * Degree);
+            d.KREIS(20, 20, 15, float(30 * Degree), end, 4, static_cast<qint16>(row == 0 ? 0 : -1));
+        }
+    }
+    const QString folder = testOutputDir();
+    QDir().mkpath(folder);
+    QVERIFY(picture.image().save(folder + QStringLiteral("/kreis_end_marks.png")));
+    QVERIFY2(!f.dialogs().unexpected(), qPrintable(f.dialogs().unexpectedDescription()));
 }
 
 void TestKreis::worldCoordinates()
