@@ -121,6 +121,9 @@ public:
     // escapes one still ends in a box instead of the event loop.
     void setPanelCommand(int panel, std::function<void()> command);
     void setMenuCommand(const QString& item, std::function<void()> command);
+    // The panels and the menu items a command is installed on, in no particular order.
+    QList<int> commandPanels() const { return m_panelCommands.keys(); }
+    QStringList commandMenuItems() const { return m_menuCommands.keys(); }
 
     mdiAUTOSTART* startScreen() const;
 

@@ -14,7 +14,7 @@ using namespace plova::test;
 
 namespace {
 
-Variant list(std::initializer_list<double> values)
+Variant list(const QList<double>& values)
 {
     QList<Variant> entries;
     for (double v : values)
@@ -41,6 +41,61 @@ Variant frameValue(Connection& db, const QString& column, int diagram = 11)
 {
     return db.scalar(QStringLiteral("SELECT [%1] FROM [G0] WHERE [ID]=1 AND [IDOBJEKT]=?").arg(column),
                      {Variant(qint16(diagram))});
+}
+
+// The candidate lists of one axis: the admissible minima, the admissible range lengths and, per length,
+// the interval count, the grid setting and the label setting (left as it is when empty).
+struct Candidates
+{
+    QList<double> minima;
+    QList<double> lengths;
+    QList<double> intervals;
+    QList<double> grid;
+    QList<double> labels = {};
+};
+
+void setXCandidates(clsGRAFIK& d, const Candidates& c)
+{
+    d.setELXMIN(list(c.minima));
+    d.setELXDIFF(list(c.lengths));
+    d.setELXIT(list(c.intervals));
+    d.setELXGIT(list(c.grid));
+    if (!c.labels.isEmpty())
+        d.setELXZL(list(c.labels));
+}
+
+void setYCandidates(clsGRAFIK& d, const Candidates& c)
+{
+    d.setELYMIN(list(c.minima));
+    d.setELYDIFF(list(c.lengths));
+    d.setELYIT(list(c.intervals));
+    d.setELYGIT(list(c.grid));
+    if (!c.labels.isEmpty())
+        d.setELYZL(list(c.labels));
+}
+
+// One range from 0 to the end, one interval, no grid.
+Candidates fixedRange(double end)
+{
+    return {{0, end}, {end}, {1}, {0}};
+}
+
+// A G0 row with 20 mm margins and both axes the usual way round, the given columns added or replaced.
+QMap<QString, double> marginsRow(const QMap<QString, double>& columns)
+{
+    QMap<QString, double> row{{"RL", 20}, {"RR", 20}, {"RO", 20}, {"RU", 20}, {"OX", 1}, {"OY", 1}};
+    row.insert(columns);
+    return row;
+}
+
+// A 140 mm square diagram whose plot area, inside 20 mm margins, shows 0 to 100 on both axes at one unit
+// per millimetre; ox -1 turns the x axis round.
+clsGRAFIK& squareDiagram(DiagramFixture& f, int ox = 1)
+{
+    writeFrame(f.db(), marginsRow({{"XMAX", 100}, {"YMAX", 100}, {"MX", 1}, {"MY", 1}, {"OX", ox}}));
+    f.diagram->setELX(140);
+    f.diagram->setELY(140);
+    return *f.diagram;
 }
 
 // No automatic range on either axis and no axes: only the frame, the scales and the bars.
@@ -94,14 +149,8 @@ void TestSkalen::pageFrameStaysAsWritten()
     d.setEYDO(7);
     d.setEAXEX(0);
     d.setEAXEY(0);
-    d.setELXMIN(list({0, 54}));
-    d.setELXDIFF(list({54}));
-    d.setELXIT(list({1}));
-    d.setELXGIT(list({0}));
-    d.setELYMIN(list({0, 240}));
-    d.setELYDIFF(list({240}));
-    d.setELYIT(list({1}));
-    d.setELYGIT(list({0}));
+    setXCandidates(d, fixedRange(54));
+    setYCandidates(d, fixedRange(240));
     d.SKALEN(0);
 
     QCOMPARE(d.frame().XMAX, 54.0f);
@@ -224,10 +273,7 @@ void TestSkalen::visibleBarSuppressesAxes()
     d.setEYBALKEN(&bar);
     d.setELX(100);
     d.setELY(100);
-    d.setELXMIN(list({0, 100}));
-    d.setELXDIFF(list({100}));
-    d.setELXIT(list({5}));
-    d.setELXGIT(list({5}));
+    setXCandidates(d, {{0, 100}, {100}, {5}, {5}});
     d.setELYMIN(Variant());
     d.setETEXTX(QStringLiteral("Titel"));
     d.SKALEN(0);
@@ -249,10 +295,7 @@ void TestSkalen::rangeFromDataIsWrittenBack()
     bar.setValue(37);
     d.setEYBALKEN(&bar);
     d.setEBOXMIN(true);
-    d.setELXMIN(list({0, 2, 4, 10}));
-    d.setELXDIFF(list({10}));
-    d.setELXIT(list({5}));
-    d.setELXGIT(list({0}));
+    setXCandidates(d, {{0, 2, 4, 10}, {10}, {5}, {0}});
     d.setELYMIN(Variant());
     d.SKALEN(1, {3, 7, 5});
 
@@ -304,14 +347,8 @@ void TestSkalen::equalScalesFitTheYRange()
     d.setELY(50);
     d.setEAXEX(0);
     d.setEAXEY(0);
-    d.setELXMIN(list({0, 100}));
-    d.setELXDIFF(list({100}));
-    d.setELXIT(list({5}));
-    d.setELXGIT(list({0}));
-    d.setELYMIN(list({0, 200}));
-    d.setELYDIFF(list({10, 50, 100}));
-    d.setELYIT(list({5, 5, 4}));
-    d.setELYGIT(list({0, 0, 0}));
+    setXCandidates(d, {{0, 100}, {100}, {5}, {0}});
+    setYCandidates(d, {{0, 200}, {10, 50, 100}, {5, 5, 4}, {0, 0, 0}});
     d.setEXYIT(1);
     d.SKALEN(0);
     // y takes the x scale: 100 over 100 mm wide gives 50 over 50 mm high, a candidate length.
@@ -341,23 +378,12 @@ void TestSkalen::logarithmicAxisLabels()
     QFETCH(QStringList, labels);
 
     DiagramFixture f;
-    writeFrame(f.db(), {{"RL", 20},
-                        {"RR", 20},
-                        {"RO", 20},
-                        {"RU", 20},
-                        {"XMIN", 1},
-                        {"XMAX", 1000},
-                        {"YMAX", 100},
-                        {"OX", 1},
-                        {"OY", 1}});
+    writeFrame(f.db(), marginsRow({{"XMIN", 1}, {"XMAX", 1000}, {"YMAX", 100}}));
     clsGRAFIK& d = *f.diagram;
     d.setELX(160);
     d.setELY(140);
     d.setESKTX(1);
-    d.setELXMIN(list({1, 1000}));
-    d.setELXDIFF(list({999}));
-    d.setELXIT(list({1}));
-    d.setELXGIT(list({1}));
+    setXCandidates(d, {{1, 1000}, {999}, {1}, {1}});
     d.setELYMIN(Variant());
     d.setEAXEY(0);
     d.setESKZX(pattern);
@@ -417,16 +443,10 @@ void TestSkalen::generalFormLabels()
     // A single-precision frame, as G0 holds it.
     const double lo = double(float(low));
     const double hi = double(float(high));
-    writeFrame(f.db(), {{"RL", 20},
-                        {"RR", 20},
-                        {"RO", 20},
-                        {"RU", 20},
-                        {"XMIN", vertical ? 0 : lo},
-                        {"XMAX", vertical ? 100 : hi},
-                        {"YMIN", vertical ? lo : 0},
-                        {"YMAX", vertical ? hi : 100},
-                        {"OX", 1},
-                        {"OY", 1}});
+    writeFrame(f.db(), marginsRow({{"XMIN", vertical ? 0 : lo},
+                                   {"XMAX", vertical ? 100 : hi},
+                                   {"YMIN", vertical ? lo : 0},
+                                   {"YMAX", vertical ? hi : 100}}));
     clsGRAFIK& d = *f.diagram;
     d.setELX(160);
     d.setELY(160);
@@ -438,30 +458,17 @@ void TestSkalen::generalFormLabels()
     } else {
         minima = {low, high};
     }
-    QList<Variant> minimaList;
-    for (double m : minima)
-        minimaList.append(Variant(m));
-    const Variant lengths = list({high - low});
-    const Variant intervals = list({logarithmic ? 1.0 : 10.0});
-    const Variant grid = list({logarithmic ? 1.0 : 0.0});
-    const Variant labelSetting = list({logarithmic ? 1.0 : 10.0});
+    const Candidates candidates{
+        minima, {high - low}, {logarithmic ? 1.0 : 10.0}, {logarithmic ? 1.0 : 0.0}, {logarithmic ? 1.0 : 10.0}};
     if (vertical) {
         d.setESKTY(logarithmic ? 1 : 0);
-        d.setELYMIN(Variant(minimaList));
-        d.setELYDIFF(lengths);
-        d.setELYIT(intervals);
-        d.setELYGIT(grid);
-        d.setELYZL(labelSetting);
+        setYCandidates(d, candidates);
         d.setESKZY(QString());
         d.setELXMIN(Variant());
         d.setEAXEX(0);
     } else {
         d.setESKTX(logarithmic ? 1 : 0);
-        d.setELXMIN(Variant(minimaList));
-        d.setELXDIFF(lengths);
-        d.setELXIT(intervals);
-        d.setELXGIT(grid);
-        d.setELXZL(labelSetting);
+        setXCandidates(d, candidates);
         d.setESKZX(QString());
         d.setELYMIN(Variant());
         d.setEAXEY(0);
@@ -484,10 +491,7 @@ void TestSkalen::linearIntervalCountZeroIsReported()
     DiagramFixture f;
     writeFrame(f.db(), pageRow(100, 100));
     clsGRAFIK& d = *f.diagram;
-    d.setELXMIN(list({0, 100}));
-    d.setELXDIFF(list({100}));
-    d.setELXIT(list({0}));
-    d.setELXGIT(list({0}));
+    setXCandidates(d, {{0, 100}, {100}, {0}, {0}});
     d.setELYMIN(Variant());
     f.dialogs().queueMessage(MsgResult::Cancel);
     d.SKALEN(0);
@@ -500,24 +504,8 @@ void TestSkalen::linearIntervalCountZeroIsReported()
 void TestSkalen::axisBelowThePlotArea()
 {
     DiagramFixture f;
-    writeFrame(f.db(), {{"RL", 20},
-                        {"RR", 20},
-                        {"RO", 20},
-                        {"RU", 20},
-                        {"XMAX", 100},
-                        {"YMAX", 100},
-                        {"MX", 1},
-                        {"MY", 1},
-                        {"OX", 1},
-                        {"OY", 1}});
-    clsGRAFIK& d = *f.diagram;
-    d.setELX(140);
-    d.setELY(140);
-    d.setELXMIN(list({0, 100}));
-    d.setELXDIFF(list({100}));
-    d.setELXIT(list({5}));
-    d.setELXGIT(list({0}));
-    d.setELXZL(list({1}));
+    clsGRAFIK& d = squareDiagram(f);
+    setXCandidates(d, {{0, 100}, {100}, {5}, {0}, {1}});
     d.setELYMIN(Variant());
     d.setEAXEX(5);
     d.setEAXEY(0);
@@ -541,23 +529,8 @@ void TestSkalen::axisBelowThePlotArea()
 void TestSkalen::gridLinesAtRoundedSteps()
 {
     DiagramFixture f;
-    writeFrame(f.db(), {{"RL", 20},
-                        {"RR", 20},
-                        {"RO", 20},
-                        {"RU", 20},
-                        {"XMAX", 100},
-                        {"YMAX", 100},
-                        {"MX", 1},
-                        {"MY", 1},
-                        {"OX", 1},
-                        {"OY", 1}});
-    clsGRAFIK& d = *f.diagram;
-    d.setELX(140);
-    d.setELY(140);
-    d.setELXMIN(list({0, 100}));
-    d.setELXDIFF(list({100}));
-    d.setELXIT(list({5}));
-    d.setELXGIT(list({2}));
+    clsGRAFIK& d = squareDiagram(f);
+    setXCandidates(d, {{0, 100}, {100}, {5}, {2}});
     d.setELYMIN(Variant());
     d.setEAXEY(0);
     d.SKALEN(0);
@@ -578,25 +551,9 @@ void TestSkalen::gridLinesAtRoundedSteps()
 void TestSkalen::axisOnTheRightEdge()
 {
     DiagramFixture f;
-    writeFrame(f.db(), {{"RL", 20},
-                        {"RR", 20},
-                        {"RO", 20},
-                        {"RU", 20},
-                        {"XMAX", 100},
-                        {"YMAX", 100},
-                        {"MX", 1},
-                        {"MY", 1},
-                        {"OX", -1},
-                        {"OY", 1}});
-    clsGRAFIK& d = *f.diagram;
-    d.setELX(140);
-    d.setELY(140);
+    clsGRAFIK& d = squareDiagram(f, -1);
     d.setELXMIN(Variant());
-    d.setELYMIN(list({0, 100}));
-    d.setELYDIFF(list({100}));
-    d.setELYIT(list({2}));
-    d.setELYGIT(list({0}));
-    d.setELYZL(list({2}));
+    setYCandidates(d, {{0, 100}, {100}, {2}, {0}, {2}});
     d.setEAXEX(0);
     d.setEAXEY(-4);
     d.SKALEN(0);
@@ -632,23 +589,14 @@ void drawDiagrams(FakeMainServices& main, DrawTarget& target)
         d.setELY(90);
         if (panel.logarithmic) {
             d.setESKTX(1);
-            d.setELXMIN(list({1, 10, 100, 1000}));
-            d.setELXDIFF(list({999}));
-            d.setELXIT(list({10}));
-            d.setELXGIT(list({1}));
+            setXCandidates(d, {{1, 10, 100, 1000}, {999}, {10}, {1}});
             d.setESKZX(QStringLiteral("0."));
             d.setETEXTX(QStringLiteral("{g,1}s{t,1}v [kN/m{h,1}2]"));
         } else {
-            d.setELXMIN(list({0, 10, 20, 50, 100}));
-            d.setELXDIFF(list({10, 20, 50, 100, 200}));
-            d.setELXIT(list({5, 4, 5, 5, 4}));
-            d.setELXGIT(list({5, 4, 5, 5, 4}));
+            setXCandidates(d, {{0, 10, 20, 50, 100}, {10, 20, 50, 100, 200}, {5, 4, 5, 5, 4}, {5, 4, 5, 5, 4}});
             d.setETEXTX(QStringLiteral("Zeit t [min]"));
         }
-        d.setELYMIN(list({0, 10, 20, 50}));
-        d.setELYDIFF(list({10, 20, 50}));
-        d.setELYIT(list({5, 4, 5}));
-        d.setELYGIT(list({5, 4, 5}));
+        setYCandidates(d, {{0, 10, 20, 50}, {10, 20, 50}, {5, 4, 5}, {5, 4, 5}});
         d.setETEXTY(QStringLiteral("Setzung s [mm]"));
         d.setEBOXMIN(true);
         d.setEBOXMAX(true);

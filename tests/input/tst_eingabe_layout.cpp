@@ -10,7 +10,6 @@
 #include "data/ControlArray.h"
 #include "data/clsDATEN.h"
 #include "pages/CodedLists.h"
-#include "pages/TestCodes.h"
 #include "platform/FlexGrid.h"
 #include "platform/Twips.h"
 
@@ -62,37 +61,71 @@ private slots:
         m_dir.reset();
     }
 
-    // Every test code has its planned and carried-out check box with the test table's captions, and
-    // every named test a right-aligned result box of 12 characters.
+    // Every test code has its planned and carried-out check box with its captions, and every named test
+    // a right-aligned result box of 12 characters. The further test's boxes have no caption of their own.
     void testControls_data()
     {
-        QTest::addColumn<int>("position");
-        for (const TestCode& test : testCodes())
-            QTest::newRow(qPrintable(test.code)) << *testCodeIndex(test.code);
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("planned");
+        QTest::addColumn<QString>("carriedOut");
+        const struct
+        {
+            const char* code;
+            const char* planned;
+            const char* carriedOut;
+        } rows[] = {
+            {"SA", "Siebanalyse", "Siebanalyse"},
+            {"AR", "Aräometerversuch", "Aräometerversuch"},
+            {"ATT", "Atterbergsche Zustandsgrenzen", "Att. Zustandsgrenzen"},
+            {"GV", "Glühverlust", "Glühverlust"},
+            {"GVD", "Glühverlustdifferenz", "Glühverlustdifferenz"},
+            {"TD", "Trockendichte", "Trockendichte"},
+            {"WG", "Wassergehalt", "Wassergehalt"},
+            {"FD", "Feststoffdichte", "Feststoffdichte"},
+            {"LL", "Lockerste Lagerung", "Lockerste Lagerung"},
+            {"PV", "Proctorversuch", "Proctorversuch"},
+            {"RV", "Rüttelversuch", "Rüttelversuch"},
+            {"KSVO", "ohne Wiederbelastung", "ohne Wiederbelastung"},
+            {"KSVM", "mit Wiederbelastung", "mit Wiederbelastung"},
+            {"ED", "Einaxialer Druckversuch", "Einaxialer Druckversuch"},
+            {"RSVEA", "einmaliges Abscheren", "einmaliges Abscheren"},
+            {"RSVMA", "mehrmaliges Abscheren", "mehrmaliges Abscheren"},
+            {"DAVD", "D - Versuch", "D - Versuch"},
+            {"DAVCU", "CU - Versuch", "CU - Versuch"},
+            {"DAVUU", "UU - Versuch", "UU - Versuch"},
+            {"DLVF", "fallende Druckhöhe", "fallende Druckhöhe"},
+            {"DLVK", "konstante Druckhöhe", "konstante Druckhöhe"},
+            {"WV", "", ""},
+        };
+        for (const auto& row : rows) {
+            QTest::newRow(row.code) << QString::fromLatin1(row.code) << QString::fromUtf8(row.planned)
+                                    << QString::fromUtf8(row.carriedOut);
+        }
     }
     void testControls()
     {
-        QFETCH(int, position);
-        const TestCode& test = testCodes().at(position);
+        QFETCH(QString, code);
+        QFETCH(QString, planned);
+        QFETCH(QString, carriedOut);
         const auto window = loaded();
         for (int index = 0; index < 2; ++index) {
-            QCheckBox* box = window->chk(test.code, index);
+            QCheckBox* box = window->chk(code, index);
             QVERIFY(box);
-            QCOMPARE(box->objectName(), QStringLiteral("chk") + test.code);
+            QCOMPARE(box->objectName(), QStringLiteral("chk") + code);
             QCOMPARE(controlIndex(*box), index);
             QVERIFY(!box->isChecked());
             QVERIFY(window->fraREITER(2 + index)->isAncestorOf(box));
         }
-        QCOMPARE(window->chk(test.code, 0)->text(), test.plannedCaption);
-        QCOMPARE(window->chk(test.code, 1)->text(), test.carriedOutCaption);
-        QLineEdit* result = window->resultBox(test.code);
+        QCOMPARE(window->chk(code, 0)->text(), planned);
+        QCOMPARE(window->chk(code, 1)->text(), carriedOut);
+        QLineEdit* result = window->resultBox(code);
         QVERIFY(result);
         QCOMPARE(result->maxLength(), 12);
         QVERIFY(result->alignment() & Qt::AlignRight);
         QVERIFY(result->text().isEmpty());
         QVERIFY(window->fraREITER(3)->isAncestorOf(result));
         QCOMPARE(result->objectName(),
-                 test.code == QLatin1String("WV") ? QStringLiteral("txtWV") : QStringLiteral("txt") + test.code);
+                 code == QLatin1String("WV") ? QStringLiteral("txtWV") : QStringLiteral("txt") + code);
     }
 
     void limitsAndLists()
