@@ -37,7 +37,7 @@ void openDocument(frmMAIN& main, const QString& path, const QString& title)
     GuardedSteps guarded(main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), title});
     guarded.step([&] {
         try {
-            main.environment().openDocument(path);
+            main.environment().openDocument(path, main.SPRACHE());
         } catch (...) {
             // The box is read with the normal pointer.
             pointer.restore();

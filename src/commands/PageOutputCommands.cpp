@@ -8,6 +8,7 @@
 #include "pages/ReportPage.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
+#include "platform/LanguageText.h"
 #include "platform/PictureBoxTarget.h"
 #include "platform/PrinterTarget.h"
 #include "platform/VbError.h"
@@ -21,6 +22,7 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -64,7 +66,19 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
     }
 }
 
-QString saveScreenCopy(DialogService& dialogs, const QString& projectsFolder, const QString& project,
+QString screenCopyName(const QString& text)
+{
+    // What no file system takes in a name, or what would make it a path.
+    static const QString refused = QStringLiteral("/\\:*?\"<>|");
+    QString name = text;
+    for (QChar& c : name) {
+        if (refused.contains(c) || c.unicode() < 0x20)
+            c = QLatin1Char('_');
+    }
+    return name;
+}
+
+QString saveScreenCopy(DialogService& dialogs, int language, const QString& projectsFolder, const QString& project,
                        const QString& activeSamples, const std::function<QImage()>& grabScreen,
                        const std::function<void()>& settle)
 {
@@ -72,17 +86,33 @@ QString saveScreenCopy(DialogService& dialogs, const QString& projectsFolder, co
     if (!QDir().mkpath(folder))
         throw VbError(ErrorNumber::PathNotFound,
                       VbError::standardDescription(ErrorNumber::PathNotFound) + QStringLiteral(": ") + folder);
-    const QString proposed = activeSamples + QStringLiteral("-1");
-    const std::optional<QString> answer =
-        dialogs.input({QStringLiteral("Bitte bestätigen oder ändern Sie den Dateinamen. Vorgabe: ") + folder +
-                           QLatin1Char('/') + proposed + QStringLiteral(".bmp"),
-                       QStringLiteral("KOPIE"), proposed});
-    if (!answer || answer->isEmpty())
-        return {};
+    QString proposed = screenCopyName(activeSamples + QStringLiteral("-1"));
+    std::optional<QString> answer;
+    for (;;) {
+        answer = dialogs.input({QStringLiteral("Bitte bestätigen oder ändern Sie den Dateinamen. Vorgabe: ") + folder +
+                                    QLatin1Char('/') + proposed + QStringLiteral(".bmp"),
+                                QStringLiteral("KOPIE"), proposed});
+        if (!answer || answer->isEmpty())
+            return {};
+        if (!answer->contains(QLatin1Char('/')))
+            break;
+        // A name with "/" would be a path into another folder.
+        MessageRequest refusal;
+        refusal.text =
+            byLanguage(language, QStringLiteral("A file name cannot contain \"/\". Please enter another name."),
+                       QStringLiteral("Ein Dateiname darf kein \"/\" enthalten. Bitte geben Sie einen "
+                                      "anderen Namen ein."));
+        refusal.title = QStringLiteral("KOPIE");
+        refusal.icon = MsgIcon::Warning;
+        dialogs.message(refusal);
+        proposed = *answer;
+    }
     const QString file = folder + QLatin1Char('/') + *answer + QStringLiteral(".bmp");
     if (QFileInfo::exists(file)) {
         MessageRequest question;
-        question.text = QStringLiteral("Die Datei ") + file + QStringLiteral(" existiert bereits. Überschreiben?");
+        question.text =
+            byLanguage(language, QStringLiteral("The file ") + file + QStringLiteral(" already exists. Replace it?"),
+                       QStringLiteral("Die Datei ") + file + QStringLiteral(" existiert bereits. Überschreiben?"));
         question.title = QStringLiteral("KOPIE");
         question.buttons = MsgButtons::YesNo;
         question.icon = MsgIcon::Question;
@@ -96,20 +126,26 @@ QString saveScreenCopy(DialogService& dialogs, const QString& projectsFolder, co
     const QImage screen = grabScreen();
     if (screen.isNull() || !screen.save(file, "BMP"))
         throw VbError(ErrorNumber::PathNotFound,
-                      QStringLiteral("Die Bildschirmkopie kann nicht gespeichert werden: ") + file);
+                      byLanguage(language, QStringLiteral("The screen copy cannot be saved: "),
+                                 QStringLiteral("Die Bildschirmkopie kann nicht gespeichert werden: ")) +
+                          file);
     return file;
 }
 
-QString newDocumentFile(const QString& folder, const QString& pageName)
+QString documentFolder()
 {
-    const QDir dir(folder);
-    QString file = dir.filePath(QStringLiteral("PLOVA-%1.odt").arg(pageName));
-    for (int n = 2; QFileInfo::exists(file); ++n)
-        file = dir.filePath(QStringLiteral("PLOVA-%1-%2.odt").arg(pageName).arg(n));
-    return file;
+    // In the user's own data, not in the temporary folder that every user of the machine shares: nobody
+    // else can put a file or a link there under a name the program is about to use.
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Dokumente");
+    if (!QDir().mkpath(folder) ||
+        !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+        throw VbError(ErrorNumber::PathFileAccessError,
+                      VbError::standardDescription(ErrorNumber::PathFileAccessError) + QStringLiteral(": ") + folder);
+    return folder;
 }
 
-void sendPageToWordProcessor(QWidget* page, const QString& file, Environment& environment)
+QString sendPageToWordProcessor(QWidget* page, const QString& folder, Environment& environment, int language)
 {
     if (!page)
         throw VbError(ErrorNumber::ObjectRequired);
@@ -130,16 +166,34 @@ void sendPageToWordProcessor(QWidget* page, const QString& file, Environment& en
         document.addResource(QTextDocument::ImageResource, name, picture->image());
         QTextImageFormat image;
         image.setName(name.toString());
-        // On paper at its size in millimetres.
-        image.setWidth(picture->widthTwips() / TwipsPerMillimetre * 72.0 / 25.4);
-        image.setHeight(picture->heightTwips() / TwipsPerMillimetre * 72.0 / 25.4);
+        // On paper at its size in millimetres: the document writer takes the size as 96-dpi pixels.
+        image.setWidth(picture->widthTwips() / TwipsPerMillimetre / 25.4 * 96.0);
+        image.setHeight(picture->heightTwips() / TwipsPerMillimetre / 25.4 * 96.0);
         cursor.insertImage(image);
     }
     cursor.insertBlock();
-    QTextDocumentWriter writer(file, "ODF");
-    if (!writer.write(&document))
-        throw VbError(ErrorNumber::PathNotFound, QStringLiteral("Das Dokument kann nicht geschrieben werden: ") + file);
-    environment.openDocument(file);
+    // A new file each time, made under a name nobody had: a document still open in the word processor is
+    // never written over.
+    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("PLOVA-%1-XXXXXX.odt").arg(page->objectName())));
+    file.setAutoRemove(false);
+    const auto cannotWrite = [&] {
+        return VbError(ErrorNumber::PathFileAccessError,
+                       byLanguage(language, QStringLiteral("The document cannot be written: "),
+                                  QStringLiteral("Das Dokument kann nicht geschrieben werden: ")) +
+                           QDir(folder).filePath(QStringLiteral("PLOVA-%1.odt").arg(page->objectName())) +
+                           QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
+    };
+    if (!file.open())
+        throw cannotWrite();
+    QTextDocumentWriter writer(&file, "ODF");
+    if (!writer.write(&document) || !file.flush()) {
+        file.remove();
+        throw cannotWrite();
+    }
+    file.close();
+    const QString written = QFileInfo(file.fileName()).absoluteFilePath();
+    environment.openDocument(written, language);
+    return written;
 }
 
 void closePages(frmMAIN& main)
@@ -174,7 +228,7 @@ void installPageOutputCommands(frmMAIN& main)
     command(12, [&main](PanelCommandSteps& steps) {
         steps.step([&] {
             saveScreenCopy(
-                main.dialogs(), main.PROJEKTSPFAD(), main.panel(2)->text(), main.panel(6)->text(),
+                main.dialogs(), main.SPRACHE(), main.PROJEKTSPFAD(), main.panel(2)->text(), main.panel(6)->text(),
                 [] {
                     QScreen* screen = QGuiApplication::primaryScreen();
                     return screen ? screen->grabWindow(0).toImage() : QImage();
@@ -190,9 +244,7 @@ void installPageOutputCommands(frmMAIN& main)
         steps.step([&] {
             QMdiSubWindow* window = main.mdiArea()->currentSubWindow();
             QWidget* page = window ? window->widget() : nullptr;
-            const QString name = page ? page->objectName() : QStringLiteral("Seite");
-            const QString file = newDocumentFile(QStandardPaths::writableLocation(QStandardPaths::TempLocation), name);
-            sendPageToWordProcessor(page, file, main.environment());
+            sendPageToWordProcessor(page, documentFolder(), main.environment(), main.SPRACHE());
         });
     });
     command(15, [&main](PanelCommandSteps& steps) { steps.step([&] { closePages(main); }); });

@@ -26,21 +26,25 @@ void installPageOutputCommands(frmMAIN& main);
 void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer);
 
 // Panel 12: the file-name box, then the screen as a bitmap in <projects>/<project>/JPG (made when
-// missing); an existing file is only replaced after Yes. Cancel or an empty name writes nothing.
-// settle lets the windows under the closed box paint themselves before the screen is taken.
+// missing); an existing file is only replaced after Yes. Cancel or an empty name writes nothing. The
+// proposed name is the active samples' text with "-1", the characters no file name holds replaced by "_";
+// a typed name with "/" is refused with a message and the box asked again. settle lets the windows under
+// the closed box paint themselves before the screen is taken. language: the program's, for the messages.
 // The written file, or an empty text.
-QString saveScreenCopy(DialogService& dialogs, const QString& projectsFolder, const QString& project,
+QString saveScreenCopy(DialogService& dialogs, int language, const QString& projectsFolder, const QString& project,
                        const QString& activeSamples, const std::function<QImage()>& grabScreen,
                        const std::function<void()>& settle = {});
+// A text as a file name: the characters a file name cannot hold replaced by "_".
+QString screenCopyName(const QString& text);
 
-// Where the word processor's document of a page goes: a new file in the folder each time, so that a
-// document still open in the word processor is never written over.
-QString newDocumentFile(const QString& folder, const QString& pageName);
+// The folder of the word processor's documents: the user's own, made when missing, for the user alone.
+QString documentFolder();
 
 // Panel 13: an OpenDocument text with, for each visible picture box of the page in control order, its
-// name, a paragraph, its picture and a paragraph; written to file and handed to the desktop's word
-// processor through the environment.
-void sendPageToWordProcessor(QWidget* page, const QString& file, Environment& environment);
+// name, a paragraph, its picture at its size in millimetres and a paragraph; written into a new file of the
+// folder, made under a name no file had (PLOVA-<page>-XXXXXX.odt), and handed to the desktop's word
+// processor through the environment. The written file.
+QString sendPageToWordProcessor(QWidget* page, const QString& folder, Environment& environment, int language);
 
 // Panel 15: unloads every page window and the input window (not the start screen), hides panels 10 to
 // 15 and enables File and Tools.

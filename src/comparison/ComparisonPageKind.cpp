@@ -20,6 +20,7 @@ const ComparisonPageKind& ComparisonPageKind::planned()
         k.titleErrorTitle = QStringLiteral("Bild 130");
         k.printErrorTitle = QStringLiteral("Drucken von Seite 1");
         k.title = QStringLiteral("Vorgesehene Versuche");
+        k.printedPictures = {{110, 0, 4}, {120, 0, 4}, {130, 0, 5}};
         k.progress = {5, 10, 20, 40};
         k.carriedOut = false;
         k.otherWindowName = QStringLiteral("mdiMSEITE2");
@@ -48,6 +49,7 @@ const ComparisonPageKind& ComparisonPageKind::carriedOutTests()
         k.titleErrorTitle = QStringLiteral("Bild 230");
         k.printErrorTitle = QStringLiteral("Drucken von Seite 2");
         k.title = QStringLiteral("Durchgeführte Versuche");
+        k.printedPictures = {{210, 0, 4}, {220, 0, 4}, {230, 0, 5}};
         k.progress = {50, 55, 70, 95};
         k.carriedOut = true;
         k.otherWindowName = QStringLiteral("mdiMSEITE1");

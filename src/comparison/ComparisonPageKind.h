@@ -1,5 +1,8 @@
 #pragma once
 
+#include "pages/ReportPage.h"
+
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,6 +32,8 @@ struct ComparisonPageKind
     QString titleErrorTitle;
     QString printErrorTitle;
     QString title; // the title strip's text
+    // On paper: label column and matrix 4 mm, the title strip 5 mm lower than on screen.
+    QList<PrintedPicture> printedPictures;
     // Start screen's progress after the data objects, the header, the label column and the title strip.
     std::array<int, 4> progress{};
     // The carried-out flags and result texts of E5 (page 2) instead of the planned-test flags of E2.

@@ -1,10 +1,9 @@
 #include "comparison/mdiMSEITE.h"
 
 #include "frame/frmKONTEXT.h"
-#include "platform/ErrorBox.h"
+#include "pages/PageKeys.h"
 #include "platform/MainServices.h"
 #include "platform/PictureBoxTarget.h"
-#include "platform/PrinterTarget.h"
 #include "platform/WaitPointer.h"
 
 #include <QCloseEvent>
@@ -147,75 +146,6 @@ void mdiMSEITE::KOPFFUSSAUSGABE(qint16 OBJ)
     m_page.KOPFFUSSAUSGABE(OBJ);
 }
 
-bool mdiMSEITE::DRUCKEN()
-{
-    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_page.kind().printErrorTitle});
-    // The print command hands in its printer; on its own the page prints on the system's printer.
-    std::unique_ptr<PrinterTarget> own;
-    DrawTarget* target = printer();
-    if (!target && !g.step([&] {
-            own = std::make_unique<PrinterTarget>();
-            target = own.get();
-        }))
-        return false;
-    if (!target)
-        return false;
-    auto* job = dynamic_cast<PrinterTarget*>(target);
-    auto cancel = [&] {
-        if (job)
-            job->killDoc();
-        m_page.setPrinter(printer());
-        return false;
-    };
-    m_page.setPrinter(target);
-    const QSignalBlocker vertical(m_vsc);
-    const QSignalBlocker horizontal(m_hsc);
-    m_drawing = true;
-    const int base = m_page.kind().number * 100;
-    const bool printed = g.step([&] {
-        // Millimetres on A4 portrait, whatever paper or orientation the print dialog was left with.
-        if (job)
-            job->setA4Portrait();
-        target->setScaleMode(ScaleMode::Millimetres);
-    }) && g.step([&] {
-        if (m_page.HBOKF())
-            m_page.KOPFFUSSAUSGABE(1);
-        m_main.processEvents();
-    }) && g.step([&] {
-        m_page.BILD(base + 10, 1, 0, 4);
-        m_main.processEvents();
-    }) && g.step([&] {
-        m_page.BILD(base + 20, 1, 0, 4);
-        m_main.processEvents();
-    }) && g.step([&] {
-        m_page.BILD(base + 30, 1, 0, 5);
-        m_main.processEvents();
-    }) && g.step([&] {
-        if (job)
-            job->endDoc();
-    });
-    if (!printed) {
-        m_drawing = false;
-        return cancel();
-    }
-    const bool redrawn = g.step([&] {
-        if (m_page.HBOKF())
-            m_page.KOPFFUSSAUSGABE(0);
-    }) && g.step([&] {
-        m_page.BILD(base + 10, 0, 0, 0);
-        m_main.processEvents();
-    }) && g.step([&] {
-        m_page.BILD(base + 20, 0, 0, 0);
-        m_main.processEvents();
-    }) && g.step([&] {
-        m_page.BILD(base + 30, 0, 0, 0);
-        m_main.processEvents();
-    });
-    m_drawing = false;
-    m_page.setPrinter(printer());
-    return redrawn && g.failures() == 0;
-}
-
 DrawTarget& mdiMSEITE::windowSurface()
 {
     return *m_surface;
@@ -284,35 +214,7 @@ void mdiMSEITE::switchToOtherPage()
 
 void mdiMSEITE::Form_KeyDown(int KeyCode, int Shift)
 {
-    const bool ctrl = (Shift & 2) != 0;
-    const bool alt = (Shift & 4) != 0;
-    if (KeyCode == m_page.kind().pageKey)
-        switchToOtherPage();
-    if (KeyCode == 27)
-        m_main.stbMAIN_PanelClick(15);
-    if (KeyCode == 81 && alt)
-        m_main.mnuBEENDEN_Click();
-    if (ctrl) {
-        switch (KeyCode) {
-        case 83:
-            m_main.stbMAIN_PanelClick(10);
-            break;
-        case 80:
-            m_main.stbMAIN_PanelClick(11);
-            break;
-        case 67:
-            m_main.stbMAIN_PanelClick(12);
-            break;
-        case 87:
-            m_main.stbMAIN_PanelClick(13);
-            break;
-        case 65:
-            m_main.stbMAIN_PanelClick(14);
-            break;
-        default:
-            break;
-        }
-    }
+    runPageKey(m_main, KeyCode, Shift, m_page.kind().pageKey, [this] { switchToOtherPage(); });
 }
 
 void mdiMSEITE::Form_Click()
@@ -350,32 +252,9 @@ void mdiMSEITE::redrawScrolled(const std::function<void()>& redraw)
 
 void mdiMSEITE::keyPressEvent(QKeyEvent* event)
 {
-    // Key codes as the page handles them: letters upper case, PageUp 33, PageDown 34, Esc 27.
-    int code = 0;
-    switch (event->key()) {
-    case Qt::Key_PageUp:
-        code = 33;
-        break;
-    case Qt::Key_PageDown:
-        code = 34;
-        break;
-    case Qt::Key_Escape:
-        code = 27;
-        break;
-    default:
-        if (event->key() >= Qt::Key_A && event->key() <= Qt::Key_Z)
-            code = event->key();
-        break;
-    }
-    int shift = 0;
-    if (event->modifiers() & Qt::ShiftModifier)
-        shift |= 1;
-    if (event->modifiers() & Qt::ControlModifier)
-        shift |= 2;
-    if (event->modifiers() & Qt::AltModifier)
-        shift |= 4;
+    const int code = pageKeyCode(*event);
     if (code != 0)
-        Form_KeyDown(code, shift);
+        Form_KeyDown(code, shiftState(*event));
     else
         QWidget::keyPressEvent(event);
 }

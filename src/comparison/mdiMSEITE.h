@@ -57,7 +57,6 @@ public:
     qint32 FARBEMDI() const override;
     qint32 FARBEPIC() const override;
     void KONTEXT(bool HBOKF, bool HBOKFS, qint32 FARBEMDI, qint32 FARBEPIC) override;
-    bool DRUCKEN() override;
     QList<int> pictureNumbers() const override;
     void BILD(int picture, qint16 OBJ, float XDL, float YDO) override;
     void KOPFFUSSAUSGABE(qint16 OBJ) override;
@@ -85,6 +84,11 @@ public:
     void hscChange();
 
 protected:
+    MainServices& services() const override { return m_main; }
+    QString printErrorTitle() const override { return m_page.kind().printErrorTitle; }
+    QList<PrintedPicture> printedPictures() const override { return m_page.kind().printedPictures; }
+    bool isDrawing() const override { return m_drawing; }
+
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -3,6 +3,7 @@
 #include "platform/VbError.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace plova {
 
@@ -12,6 +13,27 @@ namespace {
 QDateTime zeroDate()
 {
     return QDateTime(QDate(1899, 12, 30), QTime(0, 0));
+}
+
+// The text cut to fit into room, as the about box shortens the developers: after the last comma that leaves
+// room for " ...", or, in a text without one that fits, letter by letter.
+QString shortenedToFit(const QString& text, double room, const std::function<double(const QString&)>& width)
+{
+    if (width(text) <= room)
+        return text;
+    const QString more = QStringLiteral(" ...");
+    for (qsizetype comma = text.lastIndexOf(QLatin1Char(',')); comma > 0;
+         comma = text.lastIndexOf(QLatin1Char(','), comma - 1)) {
+        const QString cut = text.left(comma + 1) + more;
+        if (width(cut) <= room)
+            return cut;
+    }
+    for (qsizetype n = text.size() - 1; n > 0; --n) {
+        const QString cut = text.left(n).trimmed() + more;
+        if (width(cut) <= room)
+            return cut;
+    }
+    return {};
 }
 
 } // namespace
@@ -205,35 +227,46 @@ void clsKOPFFUSS::KOPFFUSSZEILE()
         }))
         return;
 
-    // Footer.
+    // Footer: editor at the left, date and time in the centre between it and the developers and copyright at
+    // the right. The three blocks never overlap: what would not fit is shortened with " ...".
     SCHRIFTEINSTELLUNGEN(QString(), 7, false, false, false, 0);
     double h7 = 0.0;
     const double y = H - bottom;
     QString developer;
-    if (m_SPRACHE == 1)
+    QString editor;
+    if (m_SPRACHE == 1) {
         developer = QStringLiteral("Program developed by ") + m_PROGRAMMIERER;
-    else if (m_SPRACHE == 3)
+        editor = QStringLiteral("Project Manager: ") + m_BEARBEITER;
+    } else if (m_SPRACHE == 3) {
         developer = QStringLiteral("Programmentwicklung: ") + m_PROGRAMMIERER;
+        editor = QStringLiteral("Bearbeiter: ") + m_BEARBEITER;
+    }
+    QString copyright = m_COPYRIGHT;
+    const QString date = Variant(QDateTime(m_DATUM.date(), QTime(0, 0))).toString();
+    const QString time = m_UHRZEIT.time().toString(QStringLiteral("hh:mm"));
     double rightX = 0.0;
     if (!g.step([&] {
             h7 = target().textHeight(m_PROGRAMMIERER);
-            rightX = W - right - std::max(width(developer), width(m_COPYRIGHT));
+            const double gap = width(QStringLiteral("   "));
+            // What the left and the right block share once the centre block and a gap each side are taken.
+            const double room = W - left - right - std::max(width(date), width(time)) - 2.0 * gap;
+            if (room - width(editor) < room / 2.0)
+                editor = shortenedToFit(editor, room / 2.0, width);
+            const double rightRoom = room - width(editor);
+            developer = shortenedToFit(developer, rightRoom, width);
+            copyright = shortenedToFit(copyright, rightRoom, width);
+            rightX = W - right - std::max(width(developer), width(copyright));
         }))
         return;
     if (!g.step([&] {
             TEXT(rightX, y, developer, 0, 2);
-            TEXT(rightX, y + h7, m_COPYRIGHT, 0, 2);
+            TEXT(rightX, y + h7, copyright, 0, 2);
         }))
         return;
-    QString editor;
-    if (m_SPRACHE == 1)
-        editor = QStringLiteral("Project Manager: ") + m_BEARBEITER;
-    else if (m_SPRACHE == 3)
-        editor = QStringLiteral("Bearbeiter: ") + m_BEARBEITER;
     if (!g.step([&] {
             const double centreX = (left + width(editor) + rightX) / 2.0;
-            TEXT(centreX, y, Variant(QDateTime(m_DATUM.date(), QTime(0, 0))).toString(), 1, 2);
-            TEXT(centreX, y + h7, m_UHRZEIT.time().toString(QStringLiteral("hh:mm")), 1, 2);
+            TEXT(centreX, y, date, 1, 2);
+            TEXT(centreX, y + h7, time, 1, 2);
         }))
         return;
     g.step([&] { TEXT(left, y, editor, 0, 2); });

@@ -9,6 +9,7 @@
 #include "grid/GridEventRouter.h"
 #include "grid/clsFLX.h"
 #include "pages/CodedLists.h"
+#include "pages/PageKeys.h"
 #include "pages/TestCodes.h"
 #include "platform/DecimalKey.h"
 #include "platform/DialogService.h"
@@ -87,18 +88,6 @@ int keyCode(const QKeyEvent& key)
     if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z)
         return key.key(); // the letters' codes are their capitals
     return 0;
-}
-
-int shiftState(const QKeyEvent& key)
-{
-    int shift = 0;
-    if (key.modifiers() & Qt::ShiftModifier)
-        shift |= EingabeRules::ShiftMask;
-    if (key.modifiers() & Qt::ControlModifier)
-        shift |= EingabeRules::CtrlMask;
-    if (key.modifiers() & Qt::AltModifier)
-        shift |= EingabeRules::AltMask;
-    return shift;
 }
 
 } // namespace

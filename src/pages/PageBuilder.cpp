@@ -56,6 +56,15 @@ QByteArray activeSampleFingerprint(MainServices& main, const SinglePageDescripto
     }
 }
 
+void changeShownSample(MainServices& main, SingleSamplePage& page, const std::function<void()>& change)
+{
+    const QByteArray shown = page.property(FingerprintProperty).toByteArray();
+    const bool upToDate = !shown.isEmpty() && shown == activeSampleFingerprint(main, page.descriptor());
+    change();
+    if (upToDate)
+        page.setProperty(FingerprintProperty, activeSampleFingerprint(main, page.descriptor()));
+}
+
 SingleSamplePage* findSingleSamplePage(QMdiArea& area, const QString& name)
 {
     for (QMdiSubWindow* window : area.subWindowList()) {

@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <functional>
+
 class QMdiArea;
 
 namespace plova {
@@ -24,6 +26,12 @@ SingleSamplePage& loadSingleSamplePage(MainServices& main, QMdiArea& area, const
 
 // The loaded single-sample page of that name in the MDI area; nullptr when there is none.
 SingleSamplePage* findSingleSamplePage(QMdiArea& area, const QString& name);
+
+// Runs a change the page makes to its own sample's rows and shows at once (a carried-out flag toggled on it).
+// A page that showed the sample as it stood before the change is taken to show it as it stands after, so
+// that building it again keeps it with its scroll position and context settings; a page that was out of
+// date before stays so and is built anew.
+void changeShownSample(MainServices& main, SingleSamplePage& page, const std::function<void()>& change);
 
 // What a page's content depends on: the active sample's record number and its rows in E1 to E4 (and E5
 // for the result page). Two equal fingerprints mean the page would show the same.

@@ -13,7 +13,8 @@ const SinglePageDescriptor& SinglePageDescriptor::input()
                                            90,
                                            QStringLiteral("mdiSEITE1"),
                                            33,
-                                           QStringLiteral("Drucken von Eingabeseite 1")};
+                                           QStringLiteral("Drucken von Eingabeseite 1"),
+                                           {{11, 0, 4}, {12, 0, 4}, {13, 0, 5}}};
     return page;
 }
 
@@ -28,7 +29,8 @@ const SinglePageDescriptor& SinglePageDescriptor::result()
                                            100,
                                            QStringLiteral("mdiESEITE1"),
                                            34,
-                                           QStringLiteral("Drucken von Seite 1")};
+                                           QStringLiteral("Drucken von Seite 1"),
+                                           {{11, 0, 4}, {12, 0, 4}, {13, 0, 5}}};
     return page;
 }
 

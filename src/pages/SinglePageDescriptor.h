@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/ReportPage.h"
 #include "pages/SampleData.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ struct SinglePageDescriptor
     QString otherPage;       // the page the page key switches to
     int pageKey;             // key code of that key: PageUp 33 on the input page, PageDown 34 on the result page
     QString printErrorTitle; // title of the print error box
+    // On paper: label column and value column 4 mm, the title strip 5 mm lower than on screen.
+    QList<PrintedPicture> printedPictures;
 
     static const SinglePageDescriptor& input();
     static const SinglePageDescriptor& result();

@@ -70,7 +70,6 @@ public:
     qint32 FARBEMDI() const override;
     qint32 FARBEPIC() const override;
     void KONTEXT(bool HBOKF, bool HBOKFS, qint32 FARBEMDI, qint32 FARBEPIC) override;
-    bool DRUCKEN() override;
 
     // The scroll bar moved: both columns are drawn again at the new position, the title strip is not.
     void vscBILD11_Change();
@@ -107,6 +106,11 @@ public:
     ProgressIndicator* progressBar() const { return m_pgbBERECHNEN; }
 
 protected:
+    MainServices& services() const override { return m_main; }
+    QString printErrorTitle() const override { return m_page.printErrorTitle; }
+    QList<PrintedPicture> printedPictures() const override { return m_page.printedPictures; }
+    bool isDrawing() const override { return m_drawing; }
+
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

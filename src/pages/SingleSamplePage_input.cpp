@@ -5,6 +5,7 @@
 #include "data/clsDATEN.h"
 #include "drawing/clsGRAFIK.h"
 #include "pages/CarriedOutHitTest.h"
+#include "pages/PageBuilder.h"
 #include "pages/PageKeys.h"
 #include "pages/PagePicture.h"
 #include "pages/TestCodes.h"
@@ -18,56 +19,9 @@
 
 namespace plova {
 
-namespace {
-
-// The key's code as the page handles it (letters as their capitals); 0 for keys the page has no use for.
-int pageKeyCode(const QKeyEvent& key)
-{
-    switch (key.key()) {
-    case Qt::Key_PageUp:
-        return 33;
-    case Qt::Key_PageDown:
-        return 34;
-    case Qt::Key_Escape:
-        return 27;
-    default:
-        break;
-    }
-    if (key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z)
-        return key.key();
-    return 0;
-}
-
-int shiftState(const QKeyEvent& key)
-{
-    int shift = 0;
-    if (key.modifiers() & Qt::ShiftModifier)
-        shift |= 1;
-    if (key.modifiers() & Qt::ControlModifier)
-        shift |= 2;
-    if (key.modifiers() & Qt::AltModifier)
-        shift |= 4;
-    return shift;
-}
-
-} // namespace
-
 void SingleSamplePage::Form_KeyDown(int KeyCode, int Shift)
 {
-    const PageKeyAction action = pageKeyAction(KeyCode, Shift, m_page.pageKey);
-    switch (action.kind) {
-    case PageKeyAction::Kind::SwitchPage:
-        switchToOtherPage();
-        break;
-    case PageKeyAction::Kind::Panel:
-        m_main.stbMAIN_PanelClick(action.panel);
-        break;
-    case PageKeyAction::Kind::Quit:
-        m_main.mnuBEENDEN_Click();
-        break;
-    case PageKeyAction::Kind::None:
-        break;
-    }
+    runPageKey(m_main, KeyCode, Shift, m_page.pageKey, [this] { switchToOtherPage(); });
 }
 
 void SingleSamplePage::switchToOtherPage()
@@ -161,7 +115,8 @@ void SingleSamplePage::picBILD12_MouseDown(Qt::MouseButton Button, int Shift, fl
     // nobody has seen would lose it.
     if (!m_E5->DTVI(test->code, flag))
         return;
-    m_E5->DVTI(test->code, flag != 0 ? 0 : 1);
+    // The page shows the toggle itself: building it again need not make it anew for it.
+    changeShownSample(m_main, *this, [&] { m_E5->DVTI(test->code, flag != 0 ? 0 : 1); });
     // The flag went into the working copy: leaving the program asks to save it.
     m_main.setGEAENDERT(true);
     BILD12(PictureOutput::Screen, 0, 0);

@@ -53,6 +53,8 @@ struct InputRequest
     QString prompt;
     QString title;
     QString defaultText;
+    // The most characters the box takes; 0 = no limit.
+    int maxLength = 0;
 };
 
 // The printer dialog with a page range, as the print command asks for it.

@@ -1,5 +1,6 @@
 #include "Environment.h"
 
+#include "LanguageText.h"
 #include "VbError.h"
 
 #include <QCoreApplication>
@@ -137,7 +138,7 @@ bool Environment::startProgram(const QString& path, const QStringList& arguments
     return QProcess::startDetached(path, arguments, FileSystem::parentFolder(path));
 }
 
-void Environment::openDocument(const QString& path)
+void Environment::openDocument(const QString& path, int language)
 {
     const QFileInfo file(path);
     if (!file.isFile())
@@ -148,7 +149,9 @@ void Environment::openDocument(const QString& path)
         return;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
         throw VbError(ErrorNumber::CannotCreateObject,
-                      QStringLiteral("Für das Dokument \"%1\" ist kein Programm eingerichtet.").arg(path));
+                      byLanguage(language, QStringLiteral("No program is set up for the document \"%1\"."),
+                                 QStringLiteral("Für das Dokument \"%1\" ist kein Programm eingerichtet."))
+                          .arg(path));
 }
 
 } // namespace plova

@@ -88,7 +88,8 @@ public:
     // Opens a document in the desktop's program for its kind and leaves that program open with it.
     // Throws VbError 53 when the file does not exist, 429 when no program takes it. With starts
     // recorded only (tests) the document is recorded instead of opened.
-    void openDocument(const QString& path);
+    // language: the program's (1 English, 3 German), for the message.
+    void openDocument(const QString& path, int language);
     const QStringList& openedDocuments() const { return m_openedDocuments; }
 
     Settings& settings() { return *m_settings; }

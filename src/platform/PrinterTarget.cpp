@@ -3,10 +3,10 @@
 #include "PrimitivePainter.h"
 #include "VbError.h"
 
-#include <QFile>
-#include <QPageLayout>
 #include <QPageSize>
+#include <QPdfWriter>
 #include <QPrinter>
+#include <QSaveFile>
 
 namespace plova {
 
@@ -16,6 +16,14 @@ constexpr int PaperA4 = 9;
 constexpr int OrientationPortrait = 1;
 constexpr int OrientationLandscape = 2;
 
+QString withCause(int number, const QString& what, const QString& cause)
+{
+    QString text = VbError::standardDescription(number) + QStringLiteral(": ") + what;
+    if (!cause.isEmpty())
+        text += QStringLiteral(" (") + cause + QLatin1Char(')');
+    return text;
+}
+
 } // namespace
 
 PrinterTarget::PrinterTarget(int resolution) : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
@@ -24,7 +32,7 @@ PrinterTarget::PrinterTarget(int resolution) : m_printer(std::make_unique<QPrint
 }
 
 PrinterTarget::PrinterTarget(const QString& pdfFile, int resolution)
-    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution)), m_pdfFile(pdfFile)
+    : m_printer(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     m_printer->setOutputFormat(QPrinter::PdfFormat);
     m_printer->setOutputFileName(pdfFile);
@@ -33,8 +41,12 @@ PrinterTarget::PrinterTarget(const QString& pdfFile, int resolution)
 
 PrinterTarget::~PrinterTarget()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    // A job left open is finished as the printer would finish it; there is nobody left to tell of a failure.
+    try {
+        if (isPrinting())
+            endDoc();
+    } catch (const VbError&) {
+    }
 }
 
 void PrinterTarget::setUpPage(int resolution)
@@ -49,6 +61,16 @@ void PrinterTarget::setA4Portrait()
     m_printer->setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     setScaleMode(ScaleMode::Millimetres);
+}
+
+bool PrinterTarget::printsToFile() const
+{
+    return m_printer->outputFormat() == QPrinter::PdfFormat;
+}
+
+QString PrinterTarget::fileName() const
+{
+    return m_printer->outputFileName();
 }
 
 double PrinterTarget::widthTwips() const
@@ -82,6 +104,8 @@ void PrinterTarget::setPaperSize(int code)
         throw VbError(ErrorNumber::PrinterError);
     if (code != PaperA4 || !m_printer->setPageSize(QPageSize(QPageSize::A4)))
         throw VbError(ErrorNumber::InvalidPropertyValue);
+    // The whole sheet, whatever margins the print dialog was left with: positions are from the paper's edge.
+    m_printer->setFullPage(true);
 }
 
 void PrinterTarget::setOrientation(int code)
@@ -94,29 +118,111 @@ void PrinterTarget::setOrientation(int code)
         throw VbError(ErrorNumber::InvalidPropertyValue);
 }
 
+void PrinterTarget::beginDoc()
+{
+    if (isPrinting())
+        return;
+    if (printsToFile()) {
+        if (fileName().isEmpty())
+            throw VbError(ErrorNumber::PrinterError,
+                          withCause(ErrorNumber::PrinterError, QStringLiteral("PDF"), QString()));
+        m_current = Page{m_printer->pageLayout(), {}};
+        m_jobOpen = true;
+        return;
+    }
+    if (!m_painter.begin(m_printer.get())) {
+        const QString name = m_printer->printerName();
+        throw VbError(ErrorNumber::PrinterError,
+                      withCause(ErrorNumber::PrinterError, name.isEmpty() ? QStringLiteral("-") : name, QString()));
+    }
+}
+
 void PrinterTarget::endDoc()
 {
-    if (m_painter.isActive())
-        m_painter.end();
+    if (printsToFile()) {
+        if (!m_jobOpen)
+            return;
+        m_jobOpen = false;
+        m_pages.push_back(std::move(m_current));
+        m_current = {};
+        try {
+            writeFile();
+        } catch (...) {
+            // The page that could not be written is not part of the document.
+            m_pages.pop_back();
+            throw;
+        }
+        return;
+    }
+    if (m_painter.isActive() && !m_painter.end())
+        throw VbError(ErrorNumber::PrinterError,
+                      withCause(ErrorNumber::PrinterError, m_printer->printerName(), QString()));
 }
 
 void PrinterTarget::killDoc()
 {
-    if (!m_painter.isActive())
-        return;
-    if (!m_pdfFile.isEmpty()) {
-        m_painter.end();
-        QFile::remove(m_pdfFile);
+    if (m_jobOpen) {
+        // The pages ended before stay in the file; only this job's page is dropped.
+        m_jobOpen = false;
+        m_current = {};
         return;
     }
+    if (!m_painter.isActive())
+        return;
     m_printer->abort();
     m_painter.end();
 }
 
+void PrinterTarget::writeFile() const
+{
+    // Written beside the file and put in its place only when complete: a failure leaves the file as it
+    // was, or none, but never a part of a document.
+    QSaveFile file(fileName());
+    if (!file.open(QIODevice::WriteOnly))
+        throw VbError(ErrorNumber::PathFileAccessError,
+                      withCause(ErrorNumber::PathFileAccessError, fileName(), file.errorString()));
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(m_printer->resolution());
+        writer.setCreator(m_printer->creator());
+        writer.setTitle(m_printer->docName());
+        QPainter painter;
+        bool first = true;
+        for (const Page& page : m_pages) {
+            const QPageLayout layout(page.layout.pageSize(), page.layout.orientation(), QMarginsF(0, 0, 0, 0));
+            writer.setPageLayout(layout);
+            if (first) {
+                if (!painter.begin(&writer))
+                    throw VbError(ErrorNumber::PathFileAccessError,
+                                  withCause(ErrorNumber::PathFileAccessError, fileName(), file.errorString()));
+                first = false;
+            } else {
+                writer.newPage();
+            }
+            const QRect device(QPoint(0, 0), layout.fullRectPixels(m_printer->resolution()).size());
+            for (const DrawPrimitive& primitive : page.primitives)
+                PrimitivePainter::paint(painter, primitive, device);
+        }
+        if (painter.isActive())
+            painter.end();
+    }
+    // What is still buffered is written here, so that a full disk is noticed before the file is put in place
+    // (committing would close the file over a failed write and keep a document cut short).
+    if (file.error() != QFileDevice::NoError || !file.flush() || !file.commit()) {
+        const QString cause = file.errorString();
+        file.cancelWriting();
+        throw VbError(ErrorNumber::DeviceIoError, withCause(ErrorNumber::DeviceIoError, fileName(), cause));
+    }
+}
+
 void PrinterTarget::render(const DrawPrimitive& primitive)
 {
-    if (!m_painter.isActive() && !m_painter.begin(m_printer.get()))
+    if (!isPrinting())
+        beginDoc();
+    if (m_jobOpen) {
+        m_current.primitives.push_back(primitive);
         return;
+    }
     PrimitivePainter::paint(m_painter, primitive, QRect(QPoint(0, 0), pixelSize()));
 }
 

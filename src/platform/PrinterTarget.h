@@ -2,16 +2,23 @@
 
 #include "DrawTarget.h"
 
+#include <QPageLayout>
 #include <QPainter>
 
 #include <memory>
+#include <vector>
 
 class QPrinter;
 
 namespace plova {
 
-// The printer: an A4 portrait page in millimetres. A print job starts with the first thing drawn and ends
-// with endDoc (sent to the printer or written to the PDF file) or killDoc (thrown away).
+// The printer: an A4 portrait page in millimetres. A print job starts with beginDoc or the first thing
+// drawn and ends with endDoc (sent to the printer or written to the PDF file) or killDoc (thrown away).
+//
+// On a printer every job is a job of its own. Printed into a PDF file (the file given here, or "print to
+// file" chosen in the print dialog), the jobs of one target are the pages of one document: each endDoc
+// writes the file anew with every page ended so far, in their order, so printing several pages one after
+// the other keeps them all. The file is replaced only once it is written completely.
 class PrinterTarget : public DrawTarget
 {
 public:
@@ -33,21 +40,40 @@ public:
 
     // A4 portrait, the whole sheet in millimetres; for a job that is not open yet.
     void setA4Portrait();
+    // Opens the job. A printer that cannot take it throws VbError with the cause.
+    void beginDoc();
+    // Ends the job: the page goes to the printer, or the file is written with all pages so far. A job that
+    // cannot be finished (full disk, a file that cannot be written) throws VbError with the cause and leaves
+    // no file of its own behind.
     void endDoc();
     void killDoc();
     // Whether a job is open (something was drawn since the last endDoc or killDoc).
-    bool isPrinting() const { return m_painter.isActive(); }
+    bool isPrinting() const { return m_painter.isActive() || m_jobOpen; }
+    // Pages written into the PDF file so far.
+    int pagesWritten() const { return int(m_pages.size()); }
     QPrinter& printer() { return *m_printer; }
 
 protected:
     void render(const DrawPrimitive& primitive) override;
 
 private:
+    struct Page
+    {
+        QPageLayout layout;
+        std::vector<DrawPrimitive> primitives;
+    };
+
     void setUpPage(int resolution);
+    bool printsToFile() const;
+    QString fileName() const;
+    void writeFile() const;
 
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
-    QString m_pdfFile;
+    // Into a file: the open job's page, and the pages ended before it.
+    bool m_jobOpen = false;
+    Page m_current;
+    std::vector<Page> m_pages;
 };
 
 } // namespace plova

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPrintDialog>
@@ -121,6 +122,10 @@ std::optional<QString> QtDialogService::input(const InputRequest& request)
     dialog.setWindowTitle(request.title);
     dialog.setLabelText(QString(request.prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
     dialog.setTextValue(request.defaultText);
+    if (request.maxLength > 0) {
+        if (auto* edit = dialog.findChild<QLineEdit*>())
+            edit->setMaxLength(request.maxLength);
+    }
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.textValue();

@@ -100,7 +100,11 @@ std::optional<QString> ScriptedDialogService::input(const InputRequest& request)
         flagUnexpected(QStringLiteral("unexpected input box \"%1\" titled \"%2\"").arg(request.prompt, request.title));
         return std::nullopt;
     }
-    return m_inputAnswers.dequeue();
+    std::optional<QString> answer = m_inputAnswers.dequeue();
+    // A box with a limit takes no more: what is typed beyond it never reaches the program.
+    if (answer && request.maxLength > 0)
+        answer->truncate(request.maxLength);
+    return answer;
 }
 
 std::optional<qint32> ScriptedDialogService::chooseColor(qint32 initial, const QString& title)

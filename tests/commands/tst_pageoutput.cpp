@@ -22,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,6 +76,62 @@ struct Program
     }
 };
 
+// The developers as the program names them (main.cpp): too long for the footer's right block.
+const QString Developers = QStringLiteral(
+    "Dipl.-Ing. Jördis Marquardt, Dr.-Ing. Ubbo Heinsen, Dipl.-Inf. Tamme Rieck, Dipl.-Ing. Wiebke Lüders");
+
+// Loads one page of each kind as a lab user gets it: with one active sample the input or result page,
+// with every sample active the comparison pages.
+ReportPage* buildPage(Program& program, const QString& name)
+{
+    if (name.startsWith(QLatin1String("mdiMSEITE"))) {
+        program.db().execute(QStringLiteral("UPDATE [E1] SET [AKT]=1 WHERE [ID]<>0"));
+        if (program.comparisonPage(1) == nullptr) {
+            program.p.boxes.queueInput(QStringLiteral("Vergleich"));
+            program.calculateMultiple();
+        }
+    } else {
+        program.db().execute(
+            QStringLiteral("UPDATE [E1] SET [AKT]=CASE WHEN [ID]=(SELECT MIN([ID]) FROM [E1] WHERE [ID]<>0) "
+                           "THEN 1 ELSE 0 END"));
+        if (name == QLatin1String("mdiESEITE1"))
+            mnuEINGABEGRAFIK_Click(program.main());
+        else
+            mnuBERECHNEN_Click(program.main());
+    }
+    for (PageWindow* page : program.p.main->loadedPages())
+        if (page->windowName() == name)
+            return dynamic_cast<ReportPage*>(page);
+    return nullptr;
+}
+
+// The text of each page of a PDF file.
+QStringList pdfPageTexts(const QString& pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
+        pages.removeLast();
+    return pages;
+}
+
+// The size of each picture of a word-processor document as written in it, mm, in document order.
+QList<QSizeF> pictureSizes(const QString& content)
+{
+    QList<QSizeF> sizes;
+    const QRegularExpression frame(QStringLiteral("<draw:frame[^>]*>"));
+    const QRegularExpression width(QStringLiteral("svg:width=\"([0-9.]+)pt\""));
+    const QRegularExpression height(QStringLiteral("svg:height=\"([0-9.]+)pt\""));
+    for (const QRegularExpressionMatch& m : frame.globalMatch(content)) {
+        const QString tag = m.captured(0);
+        sizes.append(QSizeF(width.match(tag).captured(1).toDouble() * 25.4 / 72.0,
+                            height.match(tag).captured(1).toDouble() * 25.4 / 72.0));
+    }
+    return sizes;
+}
+
 QStringList printed(const QList<StandInPage*>& pages)
 {
     QStringList names;
@@ -91,6 +148,8 @@ class tst_PageOutput : public QObject
     Q_OBJECT
 
 private slots:
+    // The word processor's documents go into the user's own data: the test's, not the user's.
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
     void calculateMultipleFromTheEvaluateMenu();
     void calculateMultipleAsksOnceForTheComment();
     void calculateMultipleWithTheBoxCancelled();
@@ -99,7 +158,13 @@ private slots:
     void printRange();
     void printCancelled();
     void comparisonPagePrintedToPdf();
+    void everyPrintedPageLandsInOneFile();
+    void eachPageKindPrintsWhereItBelongs_data();
+    void eachPageKindPrintsWhereItBelongs();
+    void commentTakesWhatTheColumnHolds();
     void screenCopy();
+    void screenCopyNameWithASlash_data();
+    void screenCopyNameWithASlash();
     void wordProcessorDocument();
     void screenTakenOnceTheBoxIsGone();
     void everyTransferIsANewDocument();
@@ -305,6 +370,175 @@ void tst_PageOutput::comparisonPagePrintedToPdf()
     QVERIFY(!program.p.boxes.unexpected());
 }
 
+void tst_PageOutput::everyPrintedPageLandsInOneFile()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
+        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QCOMPARE(pagesInOrder(program.main().loadedPages()).size(), 4);
+    const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("print-all-pages.pdf"));
+    QFile::remove(pdf);
+    // "All pages", printed into a file: each page is its own job, and the file keeps them all.
+    program.p.boxes.queuePrinter({true, 1, 4, false});
+    {
+        PrinterTarget printer(pdf);
+        printLoadedPages(program.main(), program.p.boxes, printer);
+        QCOMPARE(printer.pagesWritten(), 4);
+    }
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    info.waitForFinished(30000);
+    const QString details = QString::fromUtf8(info.readAllStandardOutput());
+    QVERIFY2(details.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), qPrintable(details));
+    QVERIFY2(details.contains(QStringLiteral("595.2")) || details.contains(QStringLiteral("595 x 842")),
+             qPrintable(details));
+    // In the print list's order: input page, result page, comparison page 1, comparison page 2.
+    const QStringList pages = pdfPageTexts(pdf);
+    QCOMPARE(pages.size(), 4);
+    const QStringList numbers{"Seite 1/2", "Seite 2/2", "Seite 1/2", "Seite 2/2"};
+    const QStringList titles{"Vorgesehene Versuche", "Durchgeführte Versuche", "Vorgesehene Versuche",
+                             "Durchgeführte Versuche"};
+    const QStringList records{"Datensatz ", "Datensatz ", "Datensätze", "Datensätze"};
+    for (int k = 0; k < 4; ++k) {
+        QVERIFY2(pages.at(k).count(QStringLiteral("Seite ")) == 1 && pages.at(k).contains(numbers.at(k)),
+                 qPrintable(pages.at(k).left(600)));
+        QVERIFY2(pages.at(k).contains(titles.at(k)), qPrintable(pages.at(k).left(600)));
+        QVERIFY2(pages.at(k).contains(records.at(k)), qPrintable(pages.at(k).left(600)));
+    }
+
+    // Pages 2 to 3 into another file: just those two.
+    const QString range = QDir(testOutputDir()).filePath(QStringLiteral("print-pages-2-3.pdf"));
+    QFile::remove(range);
+    program.p.boxes.queuePrinter({true, 2, 3, false});
+    {
+        PrinterTarget printer(range);
+        printLoadedPages(program.main(), program.p.boxes, printer);
+    }
+    const QStringList two = pdfPageTexts(range);
+    QCOMPARE(two.size(), 2);
+    QVERIFY(two.at(0).contains(QStringLiteral("Seite 2/2")) && two.at(0).contains(QStringLiteral("Datensatz ")));
+    QVERIFY(two.at(1).contains(QStringLiteral("Seite 1/2")) && two.at(1).contains(QStringLiteral("Datensätze")));
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+void tst_PageOutput::eachPageKindPrintsWhereItBelongs_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("title");
+    // How much lower than on screen the columns and the title strip are printed, mm.
+    QTest::addColumn<double>("columns");
+    QTest::addColumn<double>("titleStrip");
+    QTest::newRow("input page") << "mdiESEITE1"
+                                << "Vorgesehene Versuche" << 4.0 << 5.0;
+    QTest::newRow("result page") << "mdiSEITE1"
+                                 << "Durchgeführte Versuche" << 4.0 << 5.0;
+    QTest::newRow("comparison page 1") << "mdiMSEITE1"
+                                       << "Vorgesehene Versuche" << 4.0 << 5.0;
+    QTest::newRow("comparison page 2") << "mdiMSEITE2"
+                                       << "Durchgeführte Versuche" << 4.0 << 5.0;
+}
+
+void tst_PageOutput::eachPageKindPrintsWhereItBelongs()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, title);
+    QFETCH(double, columns);
+    QFETCH(double, titleStrip);
+    Program program;
+    QVERIFY(program.p.main);
+    program.p.env.setLegalTrademarks(Developers);
+    program.p.env.setLegalCopyright(QStringLiteral("(c) Ingenieurbüro für Geotechnik"));
+    ReportPage* report = buildPage(program, page);
+    QVERIFY(report);
+    RecordingTarget paper(TargetKind::Printer);
+    report->setPrinter(&paper);
+    QVERIFY(report->DRUCKEN());
+    report->setPrinter(nullptr);
+
+    // The title strip stands at 15/30 mm on screen, its text 0.5 mm inside it.
+    bool titleFound = false;
+    for (const DrawPrimitive& t : paper.texts()) {
+        if (t.text != title)
+            continue;
+        titleFound = true;
+        QVERIFY2(qAbs(t.p1.x() - 15.5) < 0.05 && qAbs(t.p1.y() - (30.5 + titleStrip)) < 0.05,
+                 qPrintable(QStringLiteral("%1 %2").arg(t.p1.x()).arg(t.p1.y())));
+    }
+    QVERIFY(titleFound);
+    // Both columns start 36 mm from the top on screen, the label column 15 mm and the value column or
+    // matrix 69 mm from the left: their outer top rule marks where each was put on paper.
+    for (double left : {15.0, 69.0}) {
+        double top = 1000.0;
+        for (const DrawPrimitive& p : paper.primitives()) {
+            const bool horizontal = p.kind == DrawPrimitive::Kind::Line && qAbs(p.p1.y() - p.p2.y()) < 0.01;
+            if (horizontal && qAbs(std::min(p.p1.x(), p.p2.x()) - left) < 0.05 && p.p1.y() > 32.0)
+                top = std::min(top, p.p1.y());
+        }
+        QVERIFY2(qAbs(top - (36.0 + columns)) < 0.05, qPrintable(QStringLiteral("%1: %2").arg(left).arg(top)));
+    }
+
+    // The footer's three blocks side by side, none into another: editor, date and time, developers and
+    // copyright (the developers shortened to fit).
+    struct Block
+    {
+        double left = 1000.0;
+        double right = -1000.0;
+        void add(const DrawPrimitive& t)
+        {
+            left = std::min(left, t.p1.x());
+            right = std::max(right, t.p1.x() + t.textWidth);
+        }
+    };
+    Block editor;
+    Block when;
+    Block makers;
+    QString developers;
+    const QRegularExpression date(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}$|^\\d\\d:\\d\\d$"));
+    for (const DrawPrimitive& t : paper.texts()) {
+        if (t.p1.y() < 250.0)
+            continue;
+        if (t.text.startsWith(QLatin1String("Bearbeiter: ")))
+            editor.add(t);
+        else if (date.match(t.text).hasMatch())
+            when.add(t);
+        else if (t.text.startsWith(QLatin1String("Programmentwicklung: ")) || t.text.startsWith(QLatin1String("(c)"))) {
+            makers.add(t);
+            if (t.text.startsWith(QLatin1String("Programmentwicklung: ")))
+                developers = t.text;
+        }
+    }
+    QVERIFY(editor.right > editor.left && when.right > when.left && makers.right > makers.left);
+    QVERIFY2(editor.right < when.left && when.right < makers.left, qPrintable(QStringLiteral("%1-%2 %3-%4 %5-%6")
+                                                                                  .arg(editor.left)
+                                                                                  .arg(editor.right)
+                                                                                  .arg(when.left)
+                                                                                  .arg(when.right)
+                                                                                  .arg(makers.left)
+                                                                                  .arg(makers.right)));
+    QVERIFY2(makers.right <= 195.1, qPrintable(QString::number(makers.right)));
+    QVERIFY2(developers.startsWith(QStringLiteral("Programmentwicklung: Dipl.-Ing. Jördis Marquardt,")) &&
+                 developers.endsWith(QStringLiteral(", ...")),
+             qPrintable(developers));
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+void tst_PageOutput::commentTakesWhatTheColumnHolds()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    // Typed on and on: the box stops where the column ends, and the comment is kept.
+    program.p.boxes.queueInput(QString(300, QLatin1Char('k')));
+    program.calculateMultiple();
+    QCOMPARE(program.p.boxes.inputs().size(), 1);
+    QCOMPARE(program.p.boxes.inputs().first().maxLength, 255);
+    QCOMPARE(program.db().scalar(QStringLiteral("SELECT [KOM] FROM [M1] WHERE [IDM]=1")).toString(),
+             QString(255, QLatin1Char('k')));
+    QVERIFY(program.comparisonPage(1));
+    QCOMPARE(program.comparisonPage(1)->page().comment(), QString(255, QLatin1Char('k')));
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
 void tst_PageOutput::screenCopy()
 {
     QTemporaryDir projects;
@@ -317,33 +551,99 @@ void tst_PageOutput::screenCopy()
     ScriptedDialogService boxes;
     boxes.queueInput(QStringLiteral("B1-Vergleich"));
     const QString file =
-        saveScreenCopy(boxes, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("B1/2.0,..."), grab);
+        saveScreenCopy(boxes, 3, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("B1/2.0,..."), grab);
     QCOMPARE(file, folder + QStringLiteral("/B1-Vergleich.bmp"));
     QCOMPARE(boxes.inputs().first().title, QStringLiteral("KOPIE"));
-    QCOMPARE(boxes.inputs().first().defaultText, QStringLiteral("B1/2.0,...-1"));
+    // The proposal is a file name: the identification's "/" is replaced.
+    QCOMPARE(boxes.inputs().first().defaultText, QStringLiteral("B1_2.0,...-1"));
     QCOMPARE(boxes.inputs().first().prompt,
              QStringLiteral("Bitte bestätigen oder ändern Sie den Dateinamen. Vorgabe: ") + folder +
-                 QStringLiteral("/B1/2.0,...-1.bmp"));
+                 QStringLiteral("/B1_2.0,...-1.bmp"));
     QImage read(file);
     QCOMPARE(read.size(), QSize(200, 100));
 
     // Cancel and an empty name write nothing.
     boxes.queueInput(std::nullopt);
     boxes.queueInput(QString());
-    QVERIFY(saveScreenCopy(boxes, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("-"), grab).isEmpty());
-    QVERIFY(saveScreenCopy(boxes, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("-"), grab).isEmpty());
+    QVERIFY(
+        saveScreenCopy(boxes, 3, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("-"), grab).isEmpty());
+    QVERIFY(
+        saveScreenCopy(boxes, 3, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("-"), grab).isEmpty());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"B1-Vergleich.bmp"});
 
     // An existing file is replaced only after Yes.
     screen.fill(Qt::red);
     boxes.queueInput(QStringLiteral("B1-Vergleich"));
     boxes.queueMessage(MsgResult::No);
-    QVERIFY(saveScreenCopy(boxes, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("-"), grab).isEmpty());
+    QVERIFY(
+        saveScreenCopy(boxes, 3, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("-"), grab).isEmpty());
     QCOMPARE(QImage(file).pixelColor(5, 5), QColor(Qt::darkCyan));
     boxes.queueInput(QStringLiteral("B1-Vergleich"));
     boxes.queueMessage(MsgResult::Yes);
-    QCOMPARE(saveScreenCopy(boxes, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("-"), grab), file);
+    QCOMPARE(saveScreenCopy(boxes, 3, projects.path(), QStringLiteral("BV-2024.07"), QStringLiteral("-"), grab), file);
     QCOMPARE(QImage(file).pixelColor(5, 5), QColor(Qt::red));
+    QVERIFY(!boxes.unexpected());
+}
+
+void tst_PageOutput::screenCopyNameWithASlash_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("unsaved");
+    QTest::newRow("German") << 3 << "Ein Dateiname darf kein \"/\" enthalten. Bitte geben Sie einen anderen Namen ein."
+                            << "Die Datei %1 existiert bereits. Überschreiben?"
+                            << "Die Bildschirmkopie kann nicht gespeichert werden: %1";
+    QTest::newRow("English") << 1 << "A file name cannot contain \"/\". Please enter another name."
+                             << "The file %1 already exists. Replace it?"
+                             << "The screen copy cannot be saved: %1";
+}
+
+void tst_PageOutput::screenCopyNameWithASlash()
+{
+    QFETCH(int, language);
+    QFETCH(QString, refusal);
+    QFETCH(QString, question);
+    QFETCH(QString, unsaved);
+    QTemporaryDir projects;
+    QDir(projects.path()).mkdir(QStringLiteral("BV"));
+    const QString folder = projects.path() + QStringLiteral("/BV/JPG");
+    QImage screen(20, 10, QImage::Format_RGB32);
+    screen.fill(Qt::white);
+    auto grab = [&] { return screen; };
+    ScriptedDialogService boxes;
+    // A name with "/" is refused and asked for again, with what was typed.
+    boxes.queueInput(QStringLiteral("B1/2"));
+    boxes.queueMessage(MsgResult::Ok);
+    boxes.queueInput(QStringLiteral("B1-2"));
+    const QString file = saveScreenCopy(boxes, language, projects.path(), QStringLiteral("BV"),
+                                        QStringLiteral("B1/2.0:a*b?\"c\"<d>|e\\f"), grab);
+    QCOMPARE(file, folder + QStringLiteral("/B1-2.bmp"));
+    QCOMPARE(boxes.inputs().size(), 2);
+    QCOMPARE(boxes.inputs().at(0).defaultText, QStringLiteral("B1_2.0_a_b__c__d__e_f-1"));
+    QCOMPARE(boxes.inputs().at(1).defaultText, QStringLiteral("B1/2"));
+    QCOMPARE(boxes.messages().size(), 1);
+    QCOMPARE(boxes.messages().first().title, QStringLiteral("KOPIE"));
+    QCOMPARE(boxes.messages().first().text, refusal);
+    QVERIFY(QFileInfo::exists(file));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"B1-2.bmp"});
+
+    // The same name again: the question in the session's language.
+    boxes.queueInput(QStringLiteral("B1-2"));
+    boxes.queueMessage(MsgResult::No);
+    QVERIFY(
+        saveScreenCopy(boxes, language, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab).isEmpty());
+    QCOMPARE(boxes.lastMessage().text, question.arg(file));
+
+    // A screen that cannot be saved.
+    boxes.queueInput(QStringLiteral("leer"));
+    try {
+        saveScreenCopy(boxes, language, projects.path(), QStringLiteral("BV"), QStringLiteral("-"),
+                       [] { return QImage(); });
+        QFAIL("saved");
+    } catch (const VbError& error) {
+        QCOMPARE(error.description(), unsaved.arg(folder + QStringLiteral("/leer.bmp")));
+    }
     QVERIFY(!boxes.unexpected());
 }
 
@@ -355,9 +655,9 @@ void tst_PageOutput::wordProcessorDocument()
     program.p.boxes.queueInput(QString());
     program.calculateMultiple();
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("seite.odt"));
-    sendPageToWordProcessor(program.comparisonPage(1), file, program.p.env);
+    const QString file = sendPageToWordProcessor(program.comparisonPage(1), dir.path(), program.p.env, 3);
     QCOMPARE(program.p.env.openedDocuments(), QStringList{QFileInfo(file).absoluteFilePath()});
+    QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
     QProcess unzip;
     unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), file, QStringLiteral("content.xml")});
     unzip.waitForFinished(30000);
@@ -386,7 +686,8 @@ void tst_PageOutput::screenTakenOnceTheBoxIsGone()
         return screen;
     };
     auto settle = [&] { steps.append(QStringLiteral("settle after %1 box").arg(boxes.inputs().size())); };
-    QVERIFY(!saveScreenCopy(boxes, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab, settle).isEmpty());
+    QVERIFY(
+        !saveScreenCopy(boxes, 3, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab, settle).isEmpty());
     QCOMPARE(steps, (QStringList{"settle after 1 box", "grab"}));
 }
 
@@ -405,7 +706,17 @@ void tst_PageOutput::everyTransferIsANewDocument()
         QFile::remove(file);
     QCOMPARE(opened.size(), 2);
     QVERIFY2(opened.first() != opened.last(), qPrintable(opened.first()));
-    QVERIFY(QFileInfo(opened.first()).fileName().startsWith(QStringLiteral("PLOVA-mdiMSEITE1")));
+    QVERIFY(QFileInfo(opened.first()).fileName().startsWith(QStringLiteral("PLOVA-mdiMSEITE1-")));
+    // In a folder of the user's own, not the temporary folder every user shares: only the user may look
+    // into it or put anything there.
+    const QFileInfo folder(QFileInfo(opened.first()).absolutePath());
+    QCOMPARE(folder.absoluteFilePath(), QFileInfo(documentFolder()).absoluteFilePath());
+    QVERIFY2(!folder.absoluteFilePath().startsWith(QFileInfo(QDir::tempPath()).absoluteFilePath()),
+             qPrintable(folder.absoluteFilePath()));
+    QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             QFileDevice::Permissions());
+    QCOMPARE(folder.ownerId(), QFileInfo(QDir::homePath()).ownerId());
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
@@ -435,6 +746,14 @@ void tst_PageOutput::singleSamplePageDocument()
     QVERIFY(content.indexOf(QStringLiteral("<draw:image"), title) < values);
     QVERIFY(content.indexOf(QStringLiteral("<draw:image"), values) < labels);
     QVERIFY(content.indexOf(QStringLiteral("<draw:image"), labels) > labels);
+    // Each picture at its size on the page: title strip 54 x 6 mm, value column 37 x 124, label column 54 x 124.
+    const QList<QSizeF> sizes = pictureSizes(content);
+    const QList<QSizeF> expected{{54, 6}, {37, 124}, {54, 124}};
+    QCOMPARE(sizes.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(qAbs(sizes.at(i).width() - expected.at(i).width()) < 0.05 &&
+                     qAbs(sizes.at(i).height() - expected.at(i).height()) < 0.05,
+                 qPrintable(QStringLiteral("%1: %2 x %3").arg(i).arg(sizes.at(i).width()).arg(sizes.at(i).height())));
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 

@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -70,6 +71,7 @@ private slots:
     void failedLoadLeavesNoPage();
     void contextDialogFromAClick();
     void printingAPage();
+    void printAskedForWhileAPassDrawsIsRefusedAloud();
     void barRedrawsWhenLetGo();
     void printedOnA4PortraitWhateverTheDialogLeft();
     void demoSamplesRenderToPngAndPdf();
@@ -244,6 +246,39 @@ void TestComparisonWindows::printingAPage()
     QCOMPARE(columns, (QStringList{"K3", "K4", "K5", "K6"}));
     // The screen is drawn again at the same scroll position.
     QCOMPARE(page->horizontalBar()->value(), 10000);
+    QVERIFY(!f.main.scripted().unexpected());
+}
+
+void TestComparisonWindows::printAskedForWhileAPassDrawsIsRefusedAloud()
+{
+    test::ComparisonFixture f;
+    f.main.setSPRACHE(1);
+    f.addSample(1, QStringLiteral("A"), true);
+    f.addSample(2, QStringLiteral("B"), true);
+    Windows w(f.main);
+    w.windows.loadPage(QStringLiteral("mdiMSEITE1"));
+    mdiMSEITE* page = w.page(2);
+    RecordingTarget paper(TargetKind::Printer);
+    page->setPrinter(&paper);
+    f.main.scripted().queueMessage(MsgResult::Ok);
+    bool ran = false;
+    bool printed = true;
+    // The matrix's frame-row write lets this run in the middle of its screen pass.
+    QTimer::singleShot(0, page, [&] {
+        printed = page->DRUCKEN();
+        ran = true;
+    });
+    page->BILD(220, 0, 0, 0);
+    QVERIFY(ran);
+    QVERIFY(!printed);
+    QVERIFY(paper.primitives().isEmpty());
+    QCOMPARE(f.main.scripted().lastMessage().title, QStringLiteral("Drucken von Seite 2"));
+    QCOMPARE(f.main.scripted().lastMessage().text,
+             QStringLiteral("The page is still being drawn and can be printed only when it is done!"));
+    // Once the pass is over the page prints.
+    QVERIFY(page->DRUCKEN());
+    page->setPrinter(nullptr);
+    QVERIFY(!paper.primitives().isEmpty());
     QVERIFY(!f.main.scripted().unexpected());
 }
 

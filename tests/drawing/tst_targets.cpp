@@ -9,12 +9,17 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <csignal>
+
+#include <sys/resource.h>
 
 using namespace plova;
 
@@ -127,6 +132,8 @@ private slots:
     void pictureBoxKeepsItsDrawing();
     void pictureBoxPlacesChildrenInMillimetres();
     void printerWritesOneA4PageAndKillDocDropsIt();
+    void jobsIntoOneFileAreItsPagesInTurn();
+    void fileThatCannotBeFinishedSaysWhyAndLeavesNone();
     void frameRendersToPngAndPdf();
 };
 
@@ -365,6 +372,70 @@ void TestTargets::printerWritesOneA4PageAndKillDocDropsIt()
     printer.line({10, 10}, {100, 100});
     printer.killDoc();
     QVERIFY(!QFile::exists(killed));
+}
+
+void TestTargets::jobsIntoOneFileAreItsPagesInTurn()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("jobs.pdf"));
+    PrinterTarget printer(pdf);
+    for (const QString& text : {QStringLiteral("Erste"), QStringLiteral("Zweite"), QStringLiteral("Dritte")}) {
+        printer.beginDoc();
+        printer.setCurrentX(20);
+        printer.setCurrentY(20);
+        printer.print(text);
+        printer.endDoc();
+        QVERIFY(!printer.isPrinting());
+    }
+    // A job thrown away leaves the pages ended before it.
+    printer.print(QStringLiteral("Verworfen"));
+    printer.killDoc();
+    QCOMPARE(printer.pagesWritten(), 3);
+    QCOMPARE(pdfPages(pdf), 3);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QVERIFY2(pages.size() >= 3, qPrintable(pages.join(QLatin1Char('|'))));
+    QCOMPARE(pages.at(0).trimmed(), QStringLiteral("Erste"));
+    QCOMPARE(pages.at(1).trimmed(), QStringLiteral("Zweite"));
+    QCOMPARE(pages.at(2).trimmed(), QStringLiteral("Dritte"));
+}
+
+void TestTargets::fileThatCannotBeFinishedSaysWhyAndLeavesNone()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("voll.pdf"));
+    PrinterTarget printer(pdf);
+    printer.beginDoc();
+    for (int i = 0; i < 200; ++i)
+        printer.line({10.0 + i * 0.5, 10}, {100, 200.0 + i * 0.3});
+    printer.setCurrentX(20);
+    printer.setCurrentY(20);
+    printer.print(QStringLiteral("Seite"));
+    // The disk is full after a few hundred bytes: writes beyond fail as they would on a full disk.
+    struct rlimit before
+    {
+    };
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 300;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString failure;
+    try {
+        printer.endDoc();
+    } catch (const VbError& error) {
+        failure = error.description();
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previousSignal);
+    QVERIFY2(failure.startsWith(VbError::standardDescription(ErrorNumber::DeviceIoError) + QStringLiteral(": ") + pdf +
+                                QStringLiteral(" (")),
+             qPrintable(failure));
+    QVERIFY(!QFileInfo::exists(pdf));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(printer.pagesWritten(), 0);
 }
 
 void TestTargets::frameRendersToPngAndPdf()

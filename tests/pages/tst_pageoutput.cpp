@@ -11,8 +11,10 @@
 #include "platform/RecordingTarget.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 using namespace plova;
@@ -61,6 +63,7 @@ private slots:
     void printsOnePageLowerThanTheScreen();
     void cancelledPrintGivesNoPageAndKeepsTheScreenUsable();
     void printAskedForWhileAPassDrawsIsRefusedAloud();
+    void printThatCannotBeWrittenSaysWhyAndLeavesNoFile();
 };
 
 void tst_PageOutput::headerNumbersThePagesAndShowsOneIdentification_data()
@@ -371,6 +374,33 @@ void tst_PageOutput::printAskedForWhileAPassDrawsIsRefusedAloud()
     QVERIFY(page.DRUCKEN());
     page.setPrinter(nullptr);
     QVERIFY(!later.primitives().isEmpty());
+}
+
+void tst_PageOutput::printThatCannotBeWrittenSaysWhyAndLeavesNoFile()
+{
+    Fixture f;
+    SingleSamplePage& page = f.load(SinglePageDescriptor::input());
+    QTemporaryDir dir;
+    // Into a folder that is not there: the file cannot be made.
+    const QString pdf = dir.filePath(QStringLiteral("fehlt/seite.pdf"));
+    f.dialogs().queueMessage(MsgResult::Ok);
+    {
+        PrinterTarget printer(pdf);
+        page.setPrinter(&printer);
+        QVERIFY(!page.DRUCKEN());
+        page.setPrinter(nullptr);
+    }
+    QCOMPARE(f.dialogs().messages().size(), 1);
+    QCOMPARE(f.dialogs().lastMessage().title, QStringLiteral("Drucken von Eingabeseite 1"));
+    const QString text = f.dialogs().lastMessage().text;
+    QVERIFY2(text.startsWith(QStringLiteral("VB-Error: 75\r\nFehler beim Zugriff auf Pfad/Datei: ") + pdf +
+                             QStringLiteral(" (")),
+             qPrintable(text));
+    QVERIFY2(text.endsWith(QLatin1Char(')')) && text.size() > text.indexOf(QStringLiteral(" (")) + 3, qPrintable(text));
+    QVERIFY(!QFileInfo::exists(pdf));
+    // The screen is drawn again all the same.
+    QCOMPARE(page.diagram(12)->EOBJEKT(), static_cast<DrawTarget*>(page.picBILD12()));
+    QVERIFY(!f.dialogs().unexpected());
 }
 
 QTEST_MAIN(tst_PageOutput)

@@ -299,6 +299,37 @@ private slots:
         verifyNoUnexpectedBox();
     }
 
+    void ownToggleKeepsThePageAsItIs()
+    {
+        SingleSamplePage* page = &f->load(SinglePageDescriptor::result());
+        // Header off, scrolled down, then a test ticked on the page itself.
+        page->KONTEXT(false, true, 0x00CCDDEE, page->FARBEPIC());
+        page->vscBILD11()->setValue(3000);
+        page->picBILD12_MouseDown(Qt::LeftButton, 0, 2.5f, 69.0f - (-page->diagram(12)->frame().YVERSATZ));
+        QCOMPARE(f->count("SELECT COUNT(*) FROM [E5] WHERE [ID]=7 AND [SA]=1"), 1);
+        // Built again: the page as it stands, with its scroll position and context settings.
+        QCOMPARE(&f->load(SinglePageDescriptor::result()), page);
+        QCOMPARE(page->vscBILD11()->value(), 3000);
+        QVERIFY(!page->HBOKF());
+        QCOMPARE(page->FARBEMDI(), 0x00CCDDEE);
+        QCOMPARE(f->area.subWindowList().size(), 1);
+
+        // Rows changed elsewhere, then a toggle on the page: built anew all the same.
+        f->db().execute("UPDATE [E2] SET [BP]='B7neu' WHERE [ID]=7");
+        page->picBILD12_MouseDown(Qt::LeftButton, 0, 2.5f, 69.0f - (-page->diagram(12)->frame().YVERSATZ));
+        SingleSamplePage& rebuilt = f->load(SinglePageDescriptor::result());
+        QCOMPARE(rebuilt.sample().BP, QString("B7neu"));
+        QVERIFY(rebuilt.HBOKF());
+        QCOMPARE(rebuilt.vscBILD11()->value(), 0);
+
+        // A flag changed elsewhere (the input window, another page): built anew.
+        SingleSamplePage* current = &rebuilt;
+        current->KONTEXT(false, true, current->FARBEMDI(), current->FARBEPIC());
+        f->db().execute("UPDATE [E5] SET [AR]=1 WHERE [ID]=7");
+        QVERIFY(f->load(SinglePageDescriptor::result()).HBOKF());
+        verifyNoUnexpectedBox();
+    }
+
     void bothPagesLoadSideBySide()
     {
         SingleSamplePage& input = f->load(SinglePageDescriptor::input());

@@ -1,7 +1,10 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "platform/VbError.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -41,6 +44,36 @@ class TestEnvironment : public QObject
     Q_OBJECT
 
 private slots:
+    // No desktop program takes documents on the offscreen platform: the message in the program's language.
+    void documentWithoutAProgram_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("English") << 1 << "No program is set up for the document \"%1\".";
+        QTest::newRow("German") << 3 << "Für das Dokument \"%1\" ist kein Programm eingerichtet.";
+    }
+
+    void documentWithoutAProgram()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, text);
+        if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+            QSKIP("only the offscreen platform is known to have no program for documents");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("seite.odt"));
+        QFile document(file);
+        QVERIFY(document.open(QIODevice::WriteOnly));
+        document.close();
+        Environment environment;
+        try {
+            environment.openDocument(file, language);
+            QFAIL("opened");
+        } catch (const VbError& error) {
+            QCOMPARE(error.number(), 429);
+            QCOMPARE(error.description(), text.arg(file));
+        }
+    }
+
     void userName_data()
     {
         QTest::addColumn<QString>("login");
