@@ -10,6 +10,7 @@
 #include "input/mdiEINGABE.h"
 #include "platform/Connection.h"
 #include "platform/DialogService.h"
+#include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/LanguageText.h"
 #include "platform/RecordSet.h"
@@ -341,7 +342,9 @@ void EingabeCommands::mnuOEFFNEN_Click()
         // A window that misses part of the sample must not be saved over it.
         pointer.restore();
         closeInputWindow();
-        m_main.dialogs().message(incompleteMessage(language, KEN), title, MsgButtons::Ok, MsgIcon::Warning);
+        // A reading stopped for the end of the program is not the user's to hear about.
+        if (!m_main.environment().stopRequested())
+            m_main.dialogs().message(incompleteMessage(language, KEN), title, MsgButtons::Ok, MsgIcon::Warning);
         return;
     }
     steps.step([&] { enterEditing(); });

@@ -134,6 +134,12 @@ void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList,
     if (ids.isEmpty())
         return;
     SampleCopier copier(m_main.dialogs(), m_main.environment().programTitle());
+    // Between samples the dialog paints and the end of the program is heard; the copy then stops.
+    copier.setStopCheck([this] {
+        Environment& environment = m_main.environment();
+        environment.letWindowsPaint();
+        return environment.stopRequested();
+    });
     copier.KOPIEREN(source, ids, target);
 }
 

@@ -162,6 +162,8 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
         }
         if (!skip && done.targetID != 0)
             copied.append(done);
+        if (m_stop && m_stop())
+            break;
     }
     return copied;
 }

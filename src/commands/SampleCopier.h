@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace plova {
 
 class Connection;
@@ -39,10 +41,14 @@ public:
     // The copy was left by Cancel (in the duplicate question or an error box).
     bool cancelled() const { return m_cancelled; }
 
+    // Asked after each sample: true stops the copy there, with that sample whole in the target.
+    void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
+
 private:
     DialogService& m_dialogs;
     QString m_programTitle;
     bool m_cancelled = false;
+    std::function<bool()> m_stop;
 };
 
 } // namespace plova

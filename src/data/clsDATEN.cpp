@@ -233,6 +233,10 @@ bool clsDATEN::SCHREIBEN(const QString& SPV, const QList<Variant>& values, const
             if (!adding)
                 run([&] { rows.moveNext(); });
             m_main.processEvents();
+            // The program is being ended: the write stops here, and what it wrote goes with the
+            // transaction.
+            if (m_main.environment().stopRequested())
+                throw Abandoned{};
         }
         // Surplus rows: those after the last value in the selection's order.
         if (values.size() < existing) {

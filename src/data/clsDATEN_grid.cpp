@@ -1,6 +1,7 @@
 #include "clsDATEN.h"
 
 #include "platform/DialogService.h"
+#include "platform/Environment.h"
 #include "platform/FlexGrid.h"
 #include "platform/MainServices.h"
 
@@ -132,6 +133,9 @@ bool clsDATEN::DTFF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
             if (!moved)
                 break;
             m_main.processEvents();
+            // The program is being ended: the grid stays incomplete, as after a failed row.
+            if (m_main.environment().stopRequested())
+                return false;
         }
     }
     return run([&] { rows.close(); });

@@ -25,7 +25,7 @@ QString Shutdown::frameProgram() const
 
 bool Shutdown::keepsWorkingCopy() const
 {
-    return m_main.GEAENDERT() && !m_discardChanges;
+    return m_operationStopped || (m_main.GEAENDERT() && !m_discardChanges);
 }
 
 bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
@@ -35,7 +35,7 @@ bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
     GuardedSteps guard(dialogs, {QStringLiteral("VB-Error: "), env.programTitle()});
     m_discardChanges = false;
 
-    const bool asked = mode == UnloadMode::ControlMenu || mode == UnloadMode::Code;
+    const bool asked = (mode == UnloadMode::ControlMenu || mode == UnloadMode::Code) && !m_operationStopped;
     if (asked && m_main.GEAENDERT()) {
         const QString title = m_host.caption(QStringLiteral("mnuBEENDEN"));
         switch (dialogs.message(saveQuestion(m_main.SPRACHE(), m_main.PROJEKT()), title, MsgButtons::YesNoCancel,

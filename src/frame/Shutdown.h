@@ -60,6 +60,11 @@ public:
     // unload.
     bool keepsWorkingCopy() const;
 
+    // The program is ended while an operation ran; the operation has stopped
+    // short. The close request then asks nothing, and the working copy stays
+    // for the next start with whatever the run left in it.
+    void setOperationStopped(bool stopped) { m_operationStopped = stopped; }
+
     // The frame program: KALDOR in the suite folder.
     QString frameProgram() const;
 
@@ -72,6 +77,7 @@ private:
     Host m_host;
     // The user answered No to the save question: the changes are to go.
     bool m_discardChanges = false;
+    bool m_operationStopped = false;
 };
 
 } // namespace plova

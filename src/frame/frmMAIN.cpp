@@ -13,13 +13,14 @@
 #include "platform/HelpContext.h"
 #include "platform/RecordSet.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QIcon>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScopedValueRollback>
 
 namespace plova {
 
@@ -188,10 +189,33 @@ void frmMAIN::setMenuCommand(const QString& item, std::function<void()> command)
 
 void frmMAIN::runCommand(const std::function<void()>& command)
 {
-    // The commands report their own failures; this only keeps an escaped error inside the event.
-    GuardedSteps guard(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), m_environment.programTitle(),
-                                                MsgIcon::Warning, MsgButtons::OkCancel});
-    guard.step(command);
+    // Once the program is being ended nothing new starts.
+    if (m_environment.stopRequested())
+        return;
+    {
+        const QScopedValueRollback<int> running(m_commandDepth, m_commandDepth + 1);
+        // The commands report their own failures; this only keeps an escaped error inside the event.
+        GuardedSteps guard(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), m_environment.programTitle(),
+                                                    MsgIcon::Warning, MsgButtons::OkCancel});
+        guard.step(command);
+    }
+    if (m_commandDepth == 0 && !m_environment.stopRequested())
+        focusActivePage();
+}
+
+void frmMAIN::focusActivePage()
+{
+    QMdiSubWindow* window = m_mdiArea->currentSubWindow();
+    QWidget* page = window ? window->widget() : nullptr;
+    if (!page || !dynamic_cast<PageWindow*>(page) || !page->isVisible() || !isEnabled())
+        return;
+    // A dialog the command left open keeps the keys.
+    if (const QWidget* active = QApplication::activeWindow(); active && active != this)
+        return;
+    const QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == page || page->isAncestorOf(focus)))
+        return;
+    page->setFocus(Qt::OtherFocusReason);
 }
 
 QList<PageWindow*> frmMAIN::loadedPages() const
@@ -323,7 +347,7 @@ ProgressIndicator& frmMAIN::pgbBERECHNEN()
 
 void frmMAIN::processEvents()
 {
-    QCoreApplication::processEvents();
+    m_environment.processEvents();
 }
 
 void frmMAIN::mnuINFO_Click()

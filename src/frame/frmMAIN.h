@@ -130,12 +130,13 @@ public:
     // The working copy of the project database with the save and compaction commands.
     WorkingCopy& workingCopy();
     // The program is ended from outside (the session ends, the process is told to terminate): it
-    // shuts down as for that unload mode, without questions.
+    // shuts down as for that unload mode, without questions. A running operation is first stopped
+    // at its next row; the working copy then stays for the next start and the process ends.
     void endSession(plova::UnloadMode mode);
     // The unload has run: the process is to end.
     bool isUnloaded() const;
     // How long a session end waits for an open box or a running command before it ends without them.
-    static constexpr int SessionEndWaitMilliseconds = 3000;
+    static constexpr int SessionEndWaitMilliseconds = 2500;
     // How the process is ended at once (tests record it instead).
     void setProcessEnd(std::function<void(int status)> end);
 
@@ -156,6 +157,13 @@ private:
     void stbMAIN_MouseDown(int panel);
     // Runs an installed command; an error that escapes it gets the program's box.
     void runCommand(const std::function<void()>& command);
+    // Gives the keys back to the active page when a command has left them nowhere (a command that
+    // disables the main window takes them from the page, and showing a page that is already active
+    // does not give them back).
+    void focusActivePage();
+    // Something of the program is under way (the start-up, a command, an operation's event pump):
+    // an end now would pull the connections from under it.
+    bool operationRunning() const;
 
     StartUpResult runStartUp();
     // Runs input at once, or after the start-up when it is still running.
@@ -178,6 +186,7 @@ private:
     bool MDIForm_QueryUnload(UnloadMode mode);
     void MDIForm_Unload();
     void unloadWindows();
+    void closeWaitingDialog();
     void endWithoutUnload();
 
     Environment& m_environment;
@@ -214,6 +223,10 @@ private:
     // close() comes from the program's own code (unload mode 1), not from the close box.
     bool m_closingByCode = false;
     QElapsedTimer m_sessionEndWaiting;
+    // Commands running (more than one when a command pumps events and another one starts).
+    int m_commandDepth = 0;
+    // The end came while an operation ran, which was stopped for it.
+    bool m_operationStopped = false;
     std::function<void(int status)> m_endProcess = [](int status) { ::_exit(status); };
     // The start-up is running; input that reaches the window meanwhile is held until it has finished.
     bool m_starting = false;

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QTimer>
 
 #include <unistd.h>
@@ -120,6 +122,14 @@ void frmMAIN::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
+    // Closed while an operation runs (the window takes the close box also while a command keeps it
+    // disabled): a save question now would copy a half-written working copy over the project. The
+    // operation stops at its next row and the program ends without questions, keeping the copy.
+    if (operationRunning()) {
+        event->ignore();
+        endSession(mode);
+        return;
+    }
     if (MDIForm_QueryUnload(mode)) {
         event->ignore();
         return;
@@ -139,26 +149,59 @@ void frmMAIN::MDIForm_Unload()
     m_unloaded = true;
 }
 
+bool frmMAIN::operationRunning() const
+{
+    return m_starting || m_commandDepth > 0 || m_environment.pumping();
+}
+
 void frmMAIN::endSession(UnloadMode mode)
 {
     if (m_unloaded || !m_workingCopy || !m_workingCopy->isLocked())
         return;
-    // A command or a box is still under way: it would go on with closed connections. The end
-    // follows as soon as it has finished; a box nobody answers does not hold it up for long.
-    if (QApplication::activeModalWidget() || !isEnabled()) {
+    // An operation or a box is still under way: it would go on with closed connections. The
+    // operation stops at its next row, rolling back what it has not finished, and the end follows
+    // as soon as it has returned; a box nobody answers does not hold it up for long.
+    if (operationRunning() || QApplication::activeModalWidget() || !isEnabled()) {
+        m_environment.requestStop();
+        if (operationRunning())
+            m_operationStopped = true;
         if (!m_sessionEndWaiting.isValid())
             m_sessionEndWaiting.start();
+        closeWaitingDialog();
         if (m_sessionEndWaiting.elapsed() < SessionEndWaitMilliseconds) {
-            QTimer::singleShot(200, this, [this, mode] { endSession(mode); });
+            QTimer::singleShot(50, this, [this, mode] { endSession(mode); });
             return;
         }
         endWithoutUnload();
         return;
     }
+    shutdown().setOperationStopped(m_operationStopped);
     if (MDIForm_QueryUnload(mode))
         return;
     MDIForm_Unload();
     close();
+    // The operation's command may have been started from a loop of its own (a dialog's); the
+    // process must not stay behind without its window.
+    if (m_operationStopped)
+        m_endProcess(0);
+}
+
+// A dialog of the program that waits for its user (the sample list, the export/import dialog between
+// two copies) is left as if cancelled, so that the command behind it returns and the end can run
+// its course. A message box is not: its answer may decide what becomes of the user's data.
+void frmMAIN::closeWaitingDialog()
+{
+    if (m_environment.pumping())
+        return;
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    if (!dialog || qobject_cast<QMessageBox*>(dialog))
+        return;
+    for (QWidget* owner = dialog->parentWidget(); owner; owner = owner->parentWidget()) {
+        if (owner == this) {
+            dialog->reject();
+            return;
+        }
+    }
 }
 
 // The session ends while a box waits for an answer that will not come. The command behind it is

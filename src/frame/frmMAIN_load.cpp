@@ -313,14 +313,14 @@ void frmMAIN::showWithStartScreen()
 {
     showMaximisedOnScreen();
     // Paints only: user input waits until the start-up has finished.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_environment.letWindowsPaint();
     const QSize inner = m_mdiArea->viewport()->size();
     auto* startScreen = new mdiAUTOSTART(*this);
     m_startScreen = startScreen;
     m_startScreenWindow = m_mdiArea->addSubWindow(startScreen, Qt::FramelessWindowHint);
     startScreen->Form_Load(Twips::fromPixels(this, inner.width()), Twips::fromPixels(this, inner.height()));
     m_progress->attach(startScreen->pgbBERECHNEN());
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    m_environment.letWindowsPaint();
     m_startScreenWindow->showMaximized();
 }
 

@@ -3,6 +3,7 @@
 #include "LanguageText.h"
 #include "VbError.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -114,20 +115,69 @@ QString Environment::userName() const
     return userNameFrom(m_userName ? *m_userName : loginName());
 }
 
+namespace {
+
+// Counts a pump for pumping() while it runs.
+class Pump
+{
+public:
+    explicit Pump(int& depth) : m_depth(depth) { ++m_depth; }
+    ~Pump() { --m_depth; }
+    Pump(const Pump&) = delete;
+    Pump& operator=(const Pump&) = delete;
+
+private:
+    int& m_depth;
+};
+
+// Input held back by a pump without user input sits in the platform's queue, and nothing hands it
+// on until the next event arrives from outside: a click whose release came during a wait would wait
+// for the next mouse move. Waking the event loop makes it deliver what it holds as soon as it runs.
+void deliverHeldInput()
+{
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+}
+
+} // namespace
+
 void Environment::wait(int ms)
 {
     if (ms <= 0)
         return;
     m_waited += ms;
-    if (!m_waitEnabled)
+    if (!m_waitEnabled || m_stopRequested)
         return;
+    const Pump pump(m_pumpDepth);
     QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
+    while (!deadline.hasExpired() && !m_stopRequested) {
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+        if (m_stopRequested)
+            break;
         QThread::msleep(
             static_cast<unsigned long>(std::min<qint64>(10, std::max<qint64>(deadline.remainingTime(), 0))));
     }
+    deliverHeldInput();
+}
+
+void Environment::processEvents()
+{
+    if (!QCoreApplication::instance())
+        return;
+    const Pump pump(m_pumpDepth);
+    QCoreApplication::processEvents();
+}
+
+void Environment::letWindowsPaint()
+{
+    if (!QCoreApplication::instance())
+        return;
+    {
+        const Pump pump(m_pumpDepth);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    deliverHeldInput();
 }
 
 bool Environment::startProgram(const QString& path, const QStringList& arguments)

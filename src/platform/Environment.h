@@ -74,11 +74,27 @@ public:
     static QString loginName();
     static QString userNameFrom(const QString& login);
 
-    // Waits ms milliseconds while windows keep painting; user input waits until afterwards.
+    // Waits ms milliseconds while windows keep painting; user input that arrives meanwhile is held
+    // and delivered as soon as the wait ends. A requested stop ends the wait at once.
     void wait(int ms);
     void setWaitEnabled(bool enabled) { m_waitEnabled = enabled; }
     // Total of the waits asked for (also when waiting is off).
     qint64 waitedMilliseconds() const { return m_waited; }
+
+    // The event pump of an operation between two of its rows: pending events run, user input
+    // included.
+    void processEvents();
+    // Lets windows paint and the program's own events run (timers, the end of the session); user
+    // input stays held and is delivered as soon as the program is back in its event loop.
+    void letWindowsPaint();
+    // An operation or a wait is inside one of the pumps above: what an event handler does now
+    // happens in the middle of it.
+    bool pumping() const { return m_pumpDepth > 0; }
+
+    // The program is being ended: running operations stop at their next row (leaving undone what
+    // is unfinished) and waits end at once.
+    void requestStop() { m_stopRequested = true; }
+    bool stopRequested() const { return m_stopRequested; }
 
     // Starts another program detached; false when it could not be started.
     bool startProgram(const QString& path, const QStringList& arguments = {});
@@ -106,6 +122,8 @@ private:
     std::optional<QString> m_userName;
     bool m_waitEnabled = true;
     qint64 m_waited = 0;
+    int m_pumpDepth = 0;
+    bool m_stopRequested = false;
     bool m_recordStartsOnly = false;
     QStringList m_started;
     QStringList m_openedDocuments;

@@ -148,6 +148,8 @@ private slots:
     void failedLoadLeavesTheMainWindowUsable_data();
     void failedLoadLeavesTheMainWindowUsable();
     void buildingAgainShowsTheActiveSample();
+    void pageKeysWorkAfterTheShownPageIsBuiltAgain_data();
+    void pageKeysWorkAfterTheShownPageIsBuiltAgain();
     void menusOfTheRealMainWindowShowBothPagesOfTheDemoSample();
 };
 
@@ -429,6 +431,63 @@ void tst_Evaluate::buildingAgainShowsTheActiveSample()
     f.verifyBuilt(QStringLiteral("mdiESEITE1"));
     QCOMPARE(f.activePage()->sample().KEN, QStringLiteral("B2"));
     QCOMPARE(f.main->mdiArea()->subWindowList().size(), 3);
+}
+
+// Calculate or Graphics of Input Data chosen while its page is already shown: the page's keys work
+// at once afterwards, pressed as the user presses them (to whatever has the keyboard focus).
+void tst_Evaluate::pageKeysWorkAfterTheShownPageIsBuiltAgain_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    // The active page after the key; "" no page left, "print" the printer dialog asked for.
+    QTest::addColumn<QString>("after");
+    const QString input = QStringLiteral("mnuEINGABEGRAFIK");
+    const QString result = QStringLiteral("mnuBERECHNEN");
+    QTest::newRow("Berechnen, PageDown") << result << int(Qt::Key_PageDown) << 0 << QStringLiteral("mdiESEITE1");
+    QTest::newRow("Eingabegrafik, PageUp") << input << int(Qt::Key_PageUp) << 0 << QStringLiteral("mdiSEITE1");
+    QTest::newRow("Berechnen, Esc") << result << int(Qt::Key_Escape) << 0 << QString();
+    QTest::newRow("Eingabegrafik, Ctrl+P")
+        << input << int(Qt::Key_P) << int(Qt::ControlModifier) << QStringLiteral("print");
+}
+
+void tst_Evaluate::pageKeysWorkAfterTheShownPageIsBuiltAgain()
+{
+    QFETCH(QString, item);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    Fixture f;
+    f.addSample(1, QStringLiteral("B1"), true);
+    f.addA1(1, Variant(false));
+    f.main->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+    // Chosen from the menu, which gives the keys back to the main window as it closes.
+    const auto choose = [&f](const QString& name) {
+        f.openMenu();
+        f.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+        QVERIFY(f.main->menuItem(name)->isEnabled());
+        f.main->menuItem(name)->trigger();
+    };
+    choose(item == QLatin1String("mnuBERECHNEN") ? QStringLiteral("mnuEINGABEGRAFIK") : QStringLiteral("mnuBERECHNEN"));
+    choose(item);
+    const QString page = f.activePage()->windowName();
+    choose(item);
+    f.verifyBuilt(page);
+
+    if (after == QLatin1String("print"))
+        f.boxes.queuePrinterCancel();
+    QTest::keyClick(f.main->windowHandle(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.boxes.unexpectedDescription()));
+    if (after == QLatin1String("print")) {
+        QCOMPARE(f.boxes.printRequests().size(), 1);
+    } else if (after.isEmpty()) {
+        QVERIFY(f.main->loadedPages().isEmpty());
+    } else {
+        QVERIFY(f.activePage());
+        QCOMPARE(f.activePage()->windowName(), after);
+    }
 }
 
 void tst_Evaluate::menusOfTheRealMainWindowShowBothPagesOfTheDemoSample()

@@ -98,6 +98,7 @@ private slots:
     void captionsPerLanguage_data();
     void captionsPerLanguage();
     void exportGivesTheNextRecordNumbersInListOrder();
+    void endOfTheProgramStopsTheCopyAfterTheSampleInHand();
     void importCopiesIntoTheWorkingCopy();
     void duplicateIdentification_data();
     void duplicateIdentification();
@@ -224,6 +225,26 @@ void tst_ExpImp::exportGivesTheNextRecordNumbersInListOrder()
     QCOMPARE(texts(rules.lstEXP()), QStringList({"KB 3 ()", "KB 7 (Ton, steif)", "X1 (schon da)", "X2 (schon da)"}));
     QCOMPARE(texts(rules.lstIMP()), QStringList({"KB 3 ()", "KB 7 (Ton, steif)", "KB 9 (bleibt)"}));
     QCOMPARE(ProjectFiles::idOf(s.cnnX(), QStringLiteral("KB 3")), 5);
+}
+
+// The program is being ended while an export runs: the sample in hand is finished whole, the next
+// ones are not started.
+void tst_ExpImp::endOfTheProgramStopsTheCopyAfterTheSampleInHand()
+{
+    Suite s;
+    ProjectFiles::addSample(s.cnnX(), 2, QStringLiteral("KB 7"), QStringLiteral("Ton, steif"));
+    ProjectFiles::addSample(s.cnnX(), 5, QStringLiteral("KB 3"), Variant::null());
+    ProjectFiles::addSample(s.cnnX(), 6, QStringLiteral("KB 9"), QStringLiteral("bleibt"));
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+
+    s.main.environment().requestStop();
+    rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"KB 3", "KB 7", "KB 9"}));
+
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+    QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
+    compareSample(s.cnnX(), 5, *s.otherDb, 1);
 }
 
 void tst_ExpImp::importCopiesIntoTheWorkingCopy()

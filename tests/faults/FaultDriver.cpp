@@ -8,7 +8,19 @@
 // exists). Before each step it prints "phase <step>"; afterwards "typed <identification>" once the
 // sample is committed to the working copy, "started <0|1>", "saved", "compacted", "ended". Every
 // box is printed as "box <text>". PLOVA_FAULT_FSIZE limits the size of the files it writes.
+//
+// Steps through the program's own commands, for an end that comes while they run:
+// stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
+// one), open (File › Open on it), savesample (panel 8 "OK", overwriting it), build (Evaluate ›
+// Calculate), arm:<term|close>:<ms> (once the next operation has run that long and lets events in,
+// a terminate signal to the process or a close of the main window; prints "signal" or "closing"),
+// run (the program's event loop, as after a start). "returned <step>" follows each of these
+// commands, and an end of the process by the program itself prints "ended". PLOVA_FAULT_WAITS=1
+// keeps the program's pauses.
 
+#include "commands/Commands.h"
+#include "commands/EingabeCommands.h"
+#include "frame/SessionEnd.h"
 #include "frame/frmMAIN.h"
 
 #include "platform/Connection.h"
@@ -17,14 +29,19 @@
 #include "platform/Variant.h"
 #include "platform/VbError.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMenu>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +77,26 @@ public:
     std::optional<QString> chooseSaveFile(const plova::FileRequest&) override { return std::nullopt; }
 };
 
+// A sample with a long stage list, committed to the working copy as the only active sample and
+// already evaluated (so that Calculate builds its page).
+void addSampleWithStages(plova::frmMAIN& window, const QString& ken, int stages)
+{
+    plova::Connection& db = *window.cnnX();
+    const plova::Variant id(std::int32_t(db.scalar(QStringLiteral("SELECT MAX([ID]) FROM [E1]")).toLong() + 1));
+    db.beginTransaction();
+    db.execute(QStringLiteral("UPDATE [E1] SET [AKT]=0"));
+    db.execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (?,?,?,1)"),
+               {id, plova::Variant(ken), plova::Variant(QStringLiteral("Scherversuch"))});
+    db.execute(QStringLiteral("INSERT INTO [E2] ([ID],[RSVEA]) VALUES (?,1)"), {id});
+    db.execute(QStringLiteral("INSERT INTO [E5] ([ID]) VALUES (?)"), {id});
+    db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,0)"), {id});
+    for (int nr = 0; nr < stages; ++nr)
+        db.execute(QStringLiteral("INSERT INTO [E3] ([ID],[NR],[SI]) VALUES (?,?,?)"),
+                   {id, plova::Variant(std::int32_t(nr)), plova::Variant(double(50 + nr))});
+    db.commitTransaction();
+    window.setGEAENDERT(true);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -84,8 +121,43 @@ int main(int argc, char* argv[])
     environment.setUserName(args.at(3));
     environment.setRecordStartsOnly(true);
     environment.setWaitEnabled(false);
+    environment.setWaitEnabled(qEnvironmentVariableIntValue("PLOVA_FAULT_WAITS") == 1);
     AnsweringDialogs dialogs;
     plova::frmMAIN window(environment, dialogs);
+    plova::installCommands(window);
+    window.setProcessEnd([](int status) {
+        say(QStringLiteral("ended"));
+        ::_exit(status);
+    });
+    if (auto* commands = window.findChild<plova::EingabeCommands*>())
+        commands->setSampleList([&window] { window.setTag(QStringLiteral("OK")); });
+
+    // What is to happen once the next operation has run for a while and lets events in.
+    QString armed;
+    int armedAfter = 0;
+    QElapsedTimer operation;
+    QTimer inside;
+    inside.setInterval(10);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        if (!environment.pumping() || operation.elapsed() < armedAfter)
+            return;
+        inside.stop();
+        if (armed == QLatin1String("term")) {
+            say(QStringLiteral("signal"));
+            plova::SessionEnd::raiseTerminate();
+        } else {
+            say(QStringLiteral("closing"));
+            window.close();
+        }
+    });
+    const auto command = [&](const std::function<void()>& body) {
+        operation.start();
+        if (!armed.isEmpty())
+            inside.start();
+        body();
+        inside.stop();
+        armed.clear();
+    };
 
     for (const QString& step : args.at(4).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QString name = step.section(QLatin1Char(':'), 0, 0);
@@ -118,6 +190,30 @@ int main(int argc, char* argv[])
                 say(QStringLiteral("holding"));
                 while (!QFileInfo::exists(value))
                     QThread::msleep(20);
+            } else if (name == QLatin1String("stages")) {
+                addSampleWithStages(window, value.section(QLatin1Char(':'), 0, 0),
+                                    value.section(QLatin1Char(':'), 1).toInt());
+                say(QStringLiteral("typed ") + value.section(QLatin1Char(':'), 0, 0));
+            } else if (name == QLatin1String("arm")) {
+                armed = value.section(QLatin1Char(':'), 0, 0);
+                armedAfter = value.section(QLatin1Char(':'), 1).toInt();
+            } else if (name == QLatin1String("open")) {
+                command([&] { window.menuItem(QStringLiteral("mnuOEFFNEN"))->trigger(); });
+                say(QStringLiteral("returned open"));
+            } else if (name == QLatin1String("savesample")) {
+                command([&] { window.stbMAIN_PanelClick(8); });
+                say(QStringLiteral("returned savesample"));
+            } else if (name == QLatin1String("build")) {
+                // The menu sets its items' states as it drops down.
+                QMenu* evaluate = window.menu(QStringLiteral("mnuAUSWERTEN"));
+                evaluate->popup(QPoint(0, 0));
+                evaluate->hide();
+                command([&] { window.menuItem(QStringLiteral("mnuBERECHNEN"))->trigger(); });
+                say(QStringLiteral("returned build"));
+            } else if (name == QLatin1String("run")) {
+                const int status = app.exec();
+                say(QStringLiteral("ended"));
+                return status;
             } else if (name == QLatin1String("quit")) {
                 window.mnuBEENDEN_Click();
                 say(window.isUnloaded() ? QStringLiteral("ended") : QStringLiteral("still running"));

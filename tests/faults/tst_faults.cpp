@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -83,6 +84,8 @@ private slots:
     void readOnlyTargets();
     void fullTargetFolder();
     void unusualUserName();
+    void endWhileAnOperationRuns_data();
+    void endWhileAnOperationRuns();
     void cleanupTestCase();
 
 private:
@@ -500,6 +503,86 @@ void TestFaults::unusualUserName()
         checkAfterFault(QStringLiteral("kill -9 in a save of an unusual user"), &other);
     settle(&other);
     checkAfterFault(QStringLiteral("unusual user name, settled"), &other);
+}
+
+// The end of the session (a terminate signal) or a close of the main window while a command works
+// row by row (saving a sample with 8000 stages, reading it into the input window, building its
+// page): the command stops at its next row, no box appears, the process ends within 3 s, and the
+// working copy is kept whole with the sample as it was before the command.
+void TestFaults::endWhileAnOperationRuns_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QString>("returned");
+    const QString sample = QStringLiteral("start,stages:STUFEN:8000,");
+    for (const char* way : {"term", "close"}) {
+        const QString arm = QStringLiteral("arm:%1:150,").arg(QLatin1String(way));
+        QTest::addRow("%s during a save", way)
+            << sample + QStringLiteral("open,") + arm + QStringLiteral("savesample,run")
+            << QStringLiteral("savesample");
+        QTest::addRow("%s during a read", way) << sample + arm + QStringLiteral("open,run") << QStringLiteral("open");
+        QTest::addRow("%s during a page build", way)
+            << sample + arm + QStringLiteral("build,run") << QStringLiteral("build");
+    }
+}
+
+void TestFaults::endWhileAnOperationRuns()
+{
+    QFETCH(QString, steps);
+    QFETCH(QString, returned);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PLOVA_FAULT_WAITS"), QStringLiteral("1"));
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
+    QVERIFY(driver.waitForStarted());
+    QStringList lines;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 endAsked = -1;
+    const auto take = [&] {
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            lines << line;
+            if (endAsked < 0 && (line == QLatin1String("signal") || line == QLatin1String("closing")))
+                endAsked = clock.elapsed();
+        }
+    };
+    while (driver.state() == QProcess::Running && clock.elapsed() < 60000) {
+        driver.waitForReadyRead(20);
+        take();
+    }
+    const qint64 ended = clock.elapsed();
+    if (driver.state() == QProcess::Running) {
+        driver.kill();
+        driver.waitForFinished();
+    }
+    take();
+    const QString said = lines.join(QLatin1Char('\n'));
+
+    // The end came while the command ran, and the command returned before the process ended.
+    const qsizetype asked = lines.indexOf(QRegularExpression(QStringLiteral("^(signal|closing)$")));
+    QVERIFY2(asked >= 0, qPrintable(said));
+    QVERIFY2(asked < lines.indexOf(QStringLiteral("returned ") + returned), qPrintable(said));
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
+    QCOMPARE(lines.last(), QStringLiteral("ended"));
+    QVERIFY2(ended - endAsked < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - endAsked) + said));
+    for (qsizetype i = asked; i < lines.size(); ++i)
+        QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
+
+    // The working copy stays for the next start, whole, with the sample as it was.
+    QVERIFY(QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(sqlite(suite.workingCopy(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+    QCOMPARE(sqlite(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E3] WHERE [ID]=(SELECT [ID] FROM [E1] "
+                                                        "WHERE [KEN]='STUFEN') AND [SI]=50+[NR]")),
+             QStringList{QStringLiteral("8000")});
+    QCOMPARE(sqlite(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='STUFEN'")),
+             QStringList{QStringLiteral("1")});
+    QCOMPARE(sqlite(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
 }
 
 void TestFaults::cleanupTestCase()
