@@ -11,7 +11,7 @@ QString stageListText(const QList<float>& stages)
         return {};
     QStringList shown;
     for (qsizetype k = 0; k < stages.size() && k < 3; ++k)
-        shown.append(NumberFormat::format(double(stages.at(k)), QStringLiteral("0")));
+        shown.append(NumberFormat::formatSingle(stages.at(k), QStringLiteral("0")));
     QString text = shown.join(QStringLiteral(", "));
     if (stages.size() > 3)
         text += QStringLiteral(" ... ");
@@ -29,7 +29,7 @@ QList<ColumnCell> columnCells(const SampleColumn& sampleColumn, bool carriedOut)
     };
     auto number = [&](int row, float value, const char* pattern) {
         if (value != 0.0f)
-            text(row, NumberFormat::format(double(value), QString::fromLatin1(pattern)));
+            text(row, NumberFormat::formatSingle(value, QString::fromLatin1(pattern)));
     };
     const auto& tests = testCodes();
     auto box = [&](std::size_t t) {
@@ -38,8 +38,8 @@ QList<ColumnCell> columnCells(const SampleColumn& sampleColumn, bool carriedOut)
     };
     auto gradients = [&] {
         if (column.DLVFI != 0.0f || column.DLVKI != 0.0f)
-            text(34, NumberFormat::format(double(column.DLVFI), QStringLiteral("0")) + QStringLiteral(", ") +
-                         NumberFormat::format(double(column.DLVKI), QStringLiteral("0")));
+            text(34, NumberFormat::formatSingle(column.DLVFI, QStringLiteral("0")) + QStringLiteral(", ") +
+                         NumberFormat::formatSingle(column.DLVKI, QStringLiteral("0")));
     };
 
     const QString description[] = {column.KEN, column.BP,  column.PRG, column.GB, column.BA,

@@ -27,7 +27,8 @@ bool clsDATEN::gridFailure(const QString& SPV, const FlexGrid& grid, const QStri
     return m_main.dialogs().message(text, dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning) == MsgResult::Ok;
 }
 
-// The grid's data cells, trimmed, into the selected rows in order; rows beyond the grid's are deleted,
+// The grid's data cells' values (not what a display pattern shows of them), trimmed, into the selected
+// rows in order; rows beyond the grid's are deleted,
 // all of them for a disabled grid. OK in the failure box goes on with the next step, Cancel leaves
 // the table as it was.
 bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where)
@@ -44,7 +45,7 @@ bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
             if (msgFLX.Rows() <= msgFLX.FixedRows() && !report(VbError(ErrorNumber::SubscriptOutOfRange)))
                 return false;
             for (int r = msgFLX.FixedRows(); r < msgFLX.Rows(); ++r)
-                values.append(Variant(msgFLX.TextMatrix(r, column).trimmed()));
+                values.append(Variant(msgFLX.CellValue(r, column).trimmed()));
         }
     } catch (const VbError& error) {
         // Without the grid's values nothing is written: the stored rows are kept as they are.

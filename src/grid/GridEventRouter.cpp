@@ -10,10 +10,16 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QWheelEvent>
 
 namespace plova {
 
 namespace {
+
+// The scroll bar's value the rows are shown at, to go back to while the editor refuses its value.
+constexpr char shownValue[] = "plovaShownValue";
+// Wheel steps closer together than this belong to one turn of the wheel.
+constexpr qint64 wheelTurnGap = 500;
 
 bool isEnter(const QKeyEvent& key)
 {
@@ -42,12 +48,10 @@ GridEventRouter::GridEventRouter(clsFLX& editor, QObject* parent) : QObject(pare
         m_viewport = m_grid->viewport();
         m_grid->viewport()->installEventFilter(this);
         m_grid->viewport()->setMouseTracking(true);
-        auto scrolled = [this] {
-            m_editor.EINFUEGEN(0);
-            m_editor.BESCHRIFTEN();
-        };
-        connect(m_grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
-        connect(m_grid->verticalScrollBar(), &QScrollBar::valueChanged, this, scrolled);
+        for (QScrollBar* bar : {m_grid->horizontalScrollBar(), m_grid->verticalScrollBar()}) {
+            bar->setProperty(shownValue, bar->value());
+            connect(bar, &QScrollBar::valueChanged, this, [this, bar] { scrolled(*bar); });
+        }
     }
     if (QLineEdit* text = editor.ETXT()) {
         m_textBox = text;
@@ -83,6 +87,28 @@ bool GridEventRouter::eventFilter(QObject* watched, QEvent* event)
     return false;
 }
 
+void GridEventRouter::scrolled(QScrollBar& bar)
+{
+    if (m_restoringScroll)
+        return;
+    if (m_editor.isEditing()) {
+        // A refused value is refused once per scroll: the further steps of the same wheel turn leave it.
+        if (!m_scrollRefused)
+            m_editor.EINFUEGEN(0);
+        if (m_editor.isEditing()) {
+            m_scrollRefused = true;
+            // The rows stay where they were, so that the editor stays over the cell it belongs to.
+            m_restoringScroll = true;
+            bar.setValue(bar.property(shownValue).toInt());
+            m_restoringScroll = false;
+            return;
+        }
+    }
+    m_scrollRefused = false;
+    bar.setProperty(shownValue, bar.value());
+    m_editor.BESCHRIFTEN();
+}
+
 bool GridEventRouter::gridKey(QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
@@ -114,8 +140,18 @@ bool GridEventRouter::gridMouse(QEvent* event)
         return m_grid->viewport()->mapTo(m_grid, mouse.position().toPoint());
     };
     switch (event->type()) {
+    case QEvent::Wheel: {
+        // A new turn of the wheel may show a refused value's message again.
+        const auto* wheel = static_cast<QWheelEvent*>(event);
+        const qint64 at = qint64(wheel->timestamp());
+        if (!m_lastWheel || at - *m_lastWheel > wheelTurnGap || at < *m_lastWheel)
+            m_scrollRefused = false;
+        m_lastWheel = at;
+        return false;
+    }
     case QEvent::MouseButtonPress: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        m_scrollRefused = false;
         if (mouse->button() != Qt::LeftButton)
             return false;
         m_afterDoubleClick = false;
@@ -160,6 +196,7 @@ bool GridEventRouter::editorKey(QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    m_scrollRefused = false;
     const int code = characterCode(*key);
     if (code == 0)
         return false;

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QPointer>
 
+#include <optional>
+
+class QScrollBar;
 class QTableWidget;
 
 namespace plova {
@@ -18,7 +21,9 @@ class clsFLX;
 //   double click in the grid            BEARBEITEN(0, 0)
 //   mouse pressed / released in it      BEARBEITEN(-2, X twips) / EINFUEGEN(-2), then EINFUEGEN(0) for the click
 //   mouse moved over grid or picture    TOOLTIP(X, Y twips)
-//   grid scrolled                       EINFUEGEN(0), then BESCHRIFTEN()
+//   grid scrolled                       EINFUEGEN(0), then BESCHRIFTEN(); while the editor refuses its
+//                                       value the rows do not move, and one turn of the wheel shows the
+//                                       refusal once
 //   key typed in the text box or combo  EINFUEGEN(character); Enter commits
 //
 // The keypad's decimal key types the locale's decimal separator in the grid and in both editors. The editor
@@ -38,6 +43,7 @@ private:
     bool gridKey(QEvent* event);
     bool gridMouse(QEvent* event);
     bool editorKey(QEvent* event);
+    void scrolled(QScrollBar& bar);
 
     clsFLX& m_editor;
     QPointer<QTableWidget> m_grid;
@@ -48,6 +54,10 @@ private:
     DecimalKey* m_decimalKey = nullptr;
     // The release after a double click is no click of its own.
     bool m_afterDoubleClick = false;
+    // The open editor's value was refused on a scroll; the rest of that scroll leaves it alone.
+    bool m_scrollRefused = false;
+    bool m_restoringScroll = false;
+    std::optional<qint64> m_lastWheel;
 };
 
 } // namespace plova

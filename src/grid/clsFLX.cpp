@@ -521,10 +521,12 @@ void clsFLX::AKTUALISIEREN()
             return;
         for (int c = 0; c < g.Cols(); ++c) {
             if (!guard.step([&] {
+                    // The pattern only shows a value: the cell keeps the value it holds (50,7 stays 50,7
+                    // under "#0", shown as 51), so that a refresh never changes what is saved.
                     for (int r = g.FixedRows(); r < g.Rows(); ++r) {
-                        const QString text = g.TextMatrix(r, c);
-                        if (!text.isEmpty())
-                            g.setTextMatrix(r, c, formatted(c, text));
+                        const QString value = g.CellValue(r, c);
+                        if (!value.isEmpty())
+                            g.setShownText(r, c, formatted(c, value));
                     }
                 }))
                 return;

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <functional>
@@ -137,6 +138,8 @@ public:
     // Finishes something: 13 and 0 commit the open in-place editor, -1 pastes the clipboard's text into the
     // selection, -2 (mouse released) fills the selection with the current cell's text when armed.
     void EINFUEGEN(int BOE);
+    // The in-place text box or combo box is open: it holds a value not yet in its cell (a refused one stays).
+    bool isEditing() const;
     // Inserts an empty row at the current row; re-enables an emptied grid instead.
     void ZEILEEINFUEGEN();
     // Removes the current row; the last data row is emptied instead and the grid disabled.
@@ -171,6 +174,8 @@ private:
     bool hasCoupledGrid() const;
     // A text through the column's pattern (unchanged without one, or when empty).
     QString formatted(int col, const QString& text) const;
+    // Writes an entered, pasted or filled value into a cell, shown through the column's pattern.
+    void writeValue(FlexGrid& g, int row, int col, const QString& value);
     QString listText(const Variant& list, int index) const;
 
     // In-place editing.
@@ -178,11 +183,14 @@ private:
     void appendRow();
     void commit();
     // The value check: true when the text (trimmed in place) is accepted, otherwise its message was shown.
-    // Bounds apply only when bounded.
+    // Bounds apply only when bounded; `where` is added to a refusal's message.
     bool WERTPRUEFUNG(QString& text, float minimum, float maximum, bool bounded, bool integer, bool dateTime,
-                      const QString& titleSuffix);
-    // Checks a text for a column by the column's type, with the column's bounds.
-    bool valueAccepted(int col, QString text);
+                      const QString& titleSuffix, const QString& where = {});
+    // Checks a text for a column by the column's type, with the column's bounds. A pasted or filled
+    // value gives its grid row, which a refusal names together with the value.
+    bool valueAccepted(int col, QString text, std::optional<int> row = std::nullopt);
+    // The items a combo column offers.
+    QStringList comboItems(int col) const;
     void copySelection();
     void paste();
     void fill();
@@ -222,6 +230,8 @@ private:
     qint16 m_DET = -1;
     qint16 m_ZNR = 0;
     qint16 m_SNR = 0;
+    // The cell's text the text box was opened with by a double click (none when a typed key opened it).
+    std::optional<QString> m_openedText;
     int m_INDEXMIN1 = 0;
     int m_INDEXMIN2 = 0;
     int m_INDEXMIN3 = 0;

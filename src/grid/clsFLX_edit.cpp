@@ -84,23 +84,18 @@ void clsFLX::openEditor(int code)
         if (code == 0) {
             m_TXT->setText(cellText);
             m_TXT->selectAll();
+            m_openedText = cellText;
         } else {
             m_TXT->setText(typedCharacter(code));
             m_TXT->end(false);
+            m_openedText.reset();
         }
         m_ZNR = qint16(row);
         m_SNR = qint16(col);
     }
     if (m_CBO && m_CBO->isHidden() && type == 7) {
         m_CBO->clear();
-        const std::optional<Variant> items =
-            col < m_LCBO.size() ? std::optional<Variant>(m_LCBO.at(col)) : std::nullopt;
-        if (items && items->isArray()) {
-            for (const Variant& item : items->elements())
-                m_CBO->addItem(item.toMessageText());
-        } else if (items && !items->isBlank()) {
-            m_CBO->addItem(items->toMessageText());
-        }
+        m_CBO->addItems(comboItems(col));
         if (QWidget* container = m_CBO->parentWidget()) {
             const QRect cell = g.cellGeometryIn(*container);
             m_CBO->setGeometry(cell.left(), cell.top(), cell.width(), m_CBO->sizeHint().height());
@@ -176,9 +171,13 @@ void clsFLX::commit()
         // A refused value keeps the editor open with the text as typed, and the cell as it was.
         if (!valueAccepted(m_SNR, m_TXT->text()))
             return;
-        if (!m_TXT->text().isEmpty())
-            m_TXT->setText(formatted(m_SNR, m_TXT->text()));
-        g.setTextMatrix(m_ZNR, m_SNR, m_TXT->text());
+        // An editor closed as it was opened leaves the cell alone: it keeps the value it holds, which
+        // its pattern may show rounded.
+        const bool unchanged =
+            m_openedText && *m_openedText == m_TXT->text() && g.TextMatrix(m_ZNR, m_SNR) == m_TXT->text();
+        m_openedText.reset();
+        if (!unchanged)
+            writeValue(g, m_ZNR, m_SNR, m_TXT->text());
         m_TXT->setText(QString());
         m_TXT->hide();
         m_FLX->setFocus();
@@ -187,17 +186,28 @@ void clsFLX::commit()
         FlexGrid g = grid();
         if (!valueAccepted(m_SNR, m_CBO->currentText()))
             return;
-        QString text = m_CBO->currentText();
-        if (!text.isEmpty())
-            text = formatted(m_SNR, text);
-        g.setTextMatrix(m_ZNR, m_SNR, text);
+        writeValue(g, m_ZNR, m_SNR, m_CBO->currentText());
         m_CBO->setEditText(QString());
         m_CBO->hide();
         m_FLX->setFocus();
     }
 }
 
-bool clsFLX::valueAccepted(int col, QString text)
+void clsFLX::writeValue(FlexGrid& g, int row, int col, const QString& value)
+{
+    // The cell keeps the value as entered; its pattern only shows it (50,7 under "#0" is shown as 51 and
+    // saved as 50,7).
+    g.setTextMatrix(row, col, value);
+    if (!value.isEmpty())
+        g.setShownText(row, col, formatted(col, value));
+}
+
+bool clsFLX::isEditing() const
+{
+    return (m_TXT && !m_TXT->isHidden()) || (m_CBO && !m_CBO->isHidden());
+}
+
+bool clsFLX::valueAccepted(int col, QString text, std::optional<int> row)
 {
     if (text.isEmpty())
         return true;
@@ -214,29 +224,52 @@ bool clsFLX::valueAccepted(int col, QString text)
     const bool bounded = minimum < maximum;
     const QString caption = listText(m_LST1, col);
     const int type = columnType(col);
+    // A pasted or filled value is named with its row, so that the user finds it among the others.
+    const QString where =
+        row ? QStringLiteral("\r\nZeile ") + QString::number(*row) + QStringLiteral(", Wert: ") + text : QString();
     if (isIndexType(type)) {
         if (!bounded)
             return true;
-        return WERTPRUEFUNG(text, minimum, maximum, true, true, false, QStringLiteral("Indexspalte ") + caption);
+        return WERTPRUEFUNG(text, minimum, maximum, true, true, false, QStringLiteral("Indexspalte ") + caption, where);
     }
     if (type == 4)
-        return WERTPRUEFUNG(text, minimum, maximum, false, false, true, QStringLiteral("Datumsspalte ") + caption);
+        return WERTPRUEFUNG(text, minimum, maximum, false, false, true, QStringLiteral("Datumsspalte ") + caption,
+                            where);
     if (type == 5)
-        return WERTPRUEFUNG(text, minimum, maximum, false, false, true, QStringLiteral("Uhrzeitspalte ") + caption);
-    // Number, elapsed and combo columns take numbers only, so that no text reaches a numeric table column;
-    // their bounds apply when they are set.
-    return WERTPRUEFUNG(text, minimum, maximum, bounded, false, false, QStringLiteral("Spalte ") + caption);
+        return WERTPRUEFUNG(text, minimum, maximum, false, false, true, QStringLiteral("Uhrzeitspalte ") + caption,
+                            where);
+    // A combo column takes the items of its list; a number among them still has to keep the bounds.
+    if (type == 7 && comboItems(col).contains(text.trimmed()) && !(bounded && Variant::isNumericText(text)))
+        return true;
+    // Number and elapsed columns, and what a combo column's list does not offer, take numbers only, so
+    // that no text reaches a numeric table column; their bounds apply when they are set.
+    return WERTPRUEFUNG(text, minimum, maximum, bounded, false, false, QStringLiteral("Spalte ") + caption, where);
+}
+
+QStringList clsFLX::comboItems(int col) const
+{
+    QStringList items;
+    if (col < 0 || col >= m_LCBO.size())
+        return items;
+    const Variant& list = m_LCBO.at(col);
+    if (list.isArray()) {
+        for (const Variant& item : list.elements())
+            items.append(item.toMessageText());
+    } else if (!list.isBlank()) {
+        items.append(list.toMessageText());
+    }
+    return items;
 }
 
 bool clsFLX::WERTPRUEFUNG(QString& text, float minimum, float maximum, bool bounded, bool integer, bool dateTime,
-                          const QString& titleSuffix)
+                          const QString& titleSuffix, const QString& where)
 {
     text = text.trimmed();
     if (text.isEmpty())
         return true;
     const QString title = QStringLiteral("MSFlexGrid / ") + titleSuffix;
     auto refuse = [&](const QString& message) {
-        m_dialogs.message(message, title, MsgButtons::Ok, MsgIcon::Warning);
+        m_dialogs.message(message + where, title, MsgButtons::Ok, MsgIcon::Warning);
         return false;
     };
     if (dateTime) {
@@ -284,13 +317,13 @@ void clsFLX::paste()
             const int col = left + j;
             if (isIndexType(columnType(col)))
                 continue;
-            if (!valueAccepted(col, pieces.at(j)))
+            if (!valueAccepted(col, pieces.at(j), top + i))
                 return;
-            writes.append({top + i, col, formatted(col, pieces.at(j))});
+            writes.append({top + i, col, pieces.at(j)});
         }
     }
     for (const Write& write : writes)
-        g.setTextMatrix(write.row, write.col, write.text);
+        writeValue(g, write.row, write.col, write.text);
 }
 
 void clsFLX::fill()
@@ -301,19 +334,20 @@ void clsFLX::fill()
     g.setMousePointer(defaultPointer);
     const int row = g.Row();
     const int col = g.Col();
-    const QString text = g.TextMatrix(row, col);
+    const QString text = g.CellValue(row, col);
     QList<int> columns;
     for (int c = col; c <= g.ColSel(); ++c) {
         if (isIndexType(columnType(c)))
             continue;
-        if (!valueAccepted(c, text))
+        // The value is the same in every row it goes to: it is named with the first of them.
+        if (!valueAccepted(c, text, row))
             return;
         columns.append(c);
     }
     for (int r = row; r <= g.RowSel(); ++r) {
         for (int c : columns) {
             if (r != row || c != col)
-                g.setTextMatrix(r, c, formatted(c, text));
+                writeValue(g, r, c, text);
         }
     }
 }

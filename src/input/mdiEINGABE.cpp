@@ -35,6 +35,7 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QValidator>
 
 namespace plova {
 
@@ -63,12 +64,30 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption)
     return label;
 }
 
+// A box's length limit counts characters, as the table's column does: an emoji is one character, though
+// it takes two of the text's 16-bit units.
+class CharacterLimit : public QValidator
+{
+public:
+    CharacterLimit(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString& input, int& /*position*/) const override
+    {
+        return input.toUcs4().size() <= m_limit ? Acceptable : Invalid;
+    }
+
+private:
+    int m_limit;
+};
+
 QLineEdit* makeTextBox(QWidget* parent, const QString& name, int maxLength, Qt::Alignment alignment = Qt::AlignLeft)
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    if (maxLength > 0)
-        box->setMaxLength(maxLength);
+    if (maxLength > 0) {
+        // The box's own limit counts 16-bit units: room for as many characters outside the basic plane.
+        box->setMaxLength(2 * maxLength);
+        box->setValidator(new CharacterLimit(maxLength, box));
+    }
     box->setAlignment(alignment | Qt::AlignVCenter);
     return box;
 }
@@ -491,28 +510,30 @@ void mdiEINGABE::refreshGrid(int grid)
 bool mdiEINGABE::commitGridEditors()
 {
     for (int i = 0; i < int(m_flx.size()); ++i) {
-        m_flx[i]->EINFUEGEN(0);
-        if (!m_txtFLX[i]->isHidden() || !m_cboFLX[i]->isHidden())
+        if (!commitGridEditor(i))
             return false;
     }
     return true;
 }
 
+bool mdiEINGABE::commitGridEditor(int grid)
+{
+    m_flx.at(grid)->EINFUEGEN(0);
+    return !m_flx.at(grid)->isEditing();
+}
+
 void mdiEINGABE::cmdH_Click(int Index)
 {
-    if (!flx(Index))
-        return;
-    // A cell being edited is committed before the rows change.
-    m_flx.at(Index)->EINFUEGEN(0);
-    m_flx.at(Index)->ZEILEEINFUEGEN();
+    // A cell being edited is committed before the rows change; while the grid refuses its value the
+    // rows stay as they are, and the editor with the value stays over its cell.
+    if (flx(Index) && commitGridEditor(Index))
+        m_flx.at(Index)->ZEILEEINFUEGEN();
 }
 
 void mdiEINGABE::cmdW_Click(int Index)
 {
-    if (!flx(Index))
-        return;
-    m_flx.at(Index)->EINFUEGEN(0);
-    m_flx.at(Index)->ZEILEENTFERNEN();
+    if (flx(Index) && commitGridEditor(Index))
+        m_flx.at(Index)->ZEILEENTFERNEN();
 }
 
 void mdiEINGABE::Form_Load()

@@ -141,6 +141,8 @@ private:
     void setUpGridEditors();
     void gridCopy(int grid);
     void gridPaste(int grid);
+    // Commits the grid's open in-place editor; false while the grid refuses its value.
+    bool commitGridEditor(int grid);
     // Refreshes a stage-list grid through its editor after reading.
     void refreshGrid(int grid);
     bool writeStep(const EingabeStep& step);

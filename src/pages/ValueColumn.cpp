@@ -35,7 +35,7 @@ QString number(float value, const QString& pattern)
 {
     if (value == 0.0f)
         return {};
-    return NumberFormat::format(double(value), pattern);
+    return NumberFormat::formatSingle(value, pattern);
 }
 
 QString stageList(const QList<float>& stages)
@@ -44,7 +44,7 @@ QString stageList(const QList<float>& stages)
         return {};
     QStringList shown;
     for (int k = 0; k < std::min<qsizetype>(stages.size(), 3); ++k)
-        shown << NumberFormat::format(double(stages.at(k)), QStringLiteral("0"));
+        shown << NumberFormat::formatSingle(stages.at(k), QStringLiteral("0"));
     QString text = shown.join(QStringLiteral(", "));
     if (stages.size() > 3)
         text += QStringLiteral(" ... ");
@@ -55,8 +55,8 @@ QString gradients(float DLVFI, float DLVKI)
 {
     if (DLVFI == 0.0f && DLVKI == 0.0f)
         return {};
-    return NumberFormat::format(double(DLVFI), QStringLiteral("0")) + QStringLiteral(", ") +
-           NumberFormat::format(double(DLVKI), QStringLiteral("0"));
+    return NumberFormat::formatSingle(DLVFI, QStringLiteral("0")) + QStringLiteral(", ") +
+           NumberFormat::formatSingle(DLVKI, QStringLiteral("0"));
 }
 
 } // namespace ValueText

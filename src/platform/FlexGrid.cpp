@@ -30,6 +30,8 @@ constexpr char propFixedAlignment[] = "plovaFixedAlignment";
 constexpr char propIndex[] = "plovaIndex";
 constexpr char propMousePointer[] = "plovaMousePointer";
 constexpr char propFont[] = "plovaFont";
+// The value a cell holds while a display pattern shows it otherwise (absent: the cell shows its value).
+constexpr int cellValueRole = Qt::UserRole + 1;
 
 // The control's default alignment: numbers right, texts left, both vertically centred.
 constexpr int defaultColAlignment = 1;
@@ -215,7 +217,29 @@ void FlexGrid::setTextMatrix(int row, int col, const QString& text)
         styleCell(row, col);
         return;
     }
+    item->setData(cellValueRole, QVariant());
     item->setText(text);
+}
+
+QString FlexGrid::CellValue(int row, int col) const
+{
+    checkCell(row, col);
+    const QTableWidgetItem* item = m_table->item(row, col);
+    if (!item)
+        return QString();
+    const QVariant value = item->data(cellValueRole);
+    return value.isValid() ? value.toString() : item->text();
+}
+
+void FlexGrid::setShownText(int row, int col, const QString& text)
+{
+    const QString value = CellValue(row, col);
+    if (text == value) {
+        setTextMatrix(row, col, text);
+        return;
+    }
+    setTextMatrix(row, col, text);
+    m_table->item(row, col)->setData(cellValueRole, value);
 }
 
 bool FlexGrid::Enabled() const

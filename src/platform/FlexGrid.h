@@ -37,7 +37,12 @@ public:
 
     // Text of one cell; rows and columns from 0. A cell outside the grid throws VbError 9 (subscript out of range).
     QString TextMatrix(int row, int col) const;
+    // Writing a cell's text makes it the cell's value as well.
     void setTextMatrix(int row, int col, const QString& text);
+    // A cell's value: the text it was last written with, even while a display pattern shows it
+    // differently (50,7 shown as "51"). setShownText changes only what the cell shows.
+    QString CellValue(int row, int col) const;
+    void setShownText(int row, int col, const QString& text);
 
     bool Enabled() const;
     void setEnabled(bool enabled);

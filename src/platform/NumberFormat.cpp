@@ -76,7 +76,7 @@ QString formatNumber(double value, const NumberPattern& pattern)
     if (pattern.percent)
         value *= 100.0;
     const bool negative = value < 0.0;
-    const double rounded = std::fabs(roundHalfEven(value, pattern.decimals));
+    const double rounded = std::fabs(roundHalfAwayFromZero(value, pattern.decimals));
     QString digits = QString::number(rounded, 'f', pattern.decimals);
     QString integerPart = digits.section(QLatin1Char('.'), 0, 0);
     QString decimalPart = pattern.decimals > 0 ? digits.section(QLatin1Char('.'), 1, 1) : QString();
@@ -122,6 +122,13 @@ bool isDateLetter(QChar c)
 
 } // namespace
 
+double NumberFormat::singleDecimalValue(float value)
+{
+    if (!std::isfinite(value))
+        return double(value);
+    return QString::asprintf("%.7G", double(value)).toDouble();
+}
+
 bool NumberFormat::isDateTimePattern(const QString& pattern)
 {
     // Digit places make it a number pattern, whatever letters its literal text holds ("0 mm").
@@ -155,7 +162,8 @@ QString NumberFormat::formatSingle(float value, const QString& pattern)
 {
     if (pattern.isEmpty())
         return Variant(value).toString();
-    return format(double(value), pattern);
+    // A single is rounded on the digits it shows (2.675, not the widened 2.67499995231628).
+    return format(singleDecimalValue(value), pattern);
 }
 
 QString NumberFormat::format(const Variant& value, const QString& pattern)
@@ -166,6 +174,8 @@ QString NumberFormat::format(const Variant& value, const QString& pattern)
         throw VbError(ErrorNumber::TypeMismatch);
     if (pattern.isEmpty())
         return value.toString();
+    if (value.type() == Variant::Type::Single && !isDateTimePattern(pattern))
+        return formatSingle(value.toSingle(), pattern);
     if (isDateTimePattern(pattern)) {
         try {
             return formatDateTime(value.toDate(), pattern);

@@ -7,6 +7,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cfloat>
 #include <cmath>
 #include <optional>
 
@@ -531,12 +532,18 @@ QVariant RecordSet::toDatabase(int column, const Variant& value) const
             return QVariant(qlonglong(number));
         }
         case ColumnKind::Single:
-        case ColumnKind::Double:
+        case ColumnKind::Double: {
             if (value.type() == Variant::Type::Boolean)
                 return QVariant(value.toBool() ? -1.0 : 0.0);
             if (value.type() == Variant::Type::Single)
                 return boundValue(value);
-            return QVariant(value.toDouble());
+            const double number = value.toDouble();
+            // A single column keeps what a single holds, so that a value read back and written again
+            // without an edit stores the same bytes; one beyond a single's range is left to the column's check.
+            if (info.kind == ColumnKind::Single && std::isfinite(number) && std::fabs(number) <= double(FLT_MAX))
+                return boundValue(Variant(float(number)));
+            return QVariant(number);
+        }
         case ColumnKind::Text:
             return QVariant(value.toString());
         case ColumnKind::Any:

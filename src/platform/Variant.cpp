@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <limits>
@@ -50,24 +51,58 @@ QDateTime numberToDate(double value)
     return QDateTime(dayZero.addDays(dayCount), QTime(0, 0).addSecs(int(seconds)));
 }
 
-// A number typed by the user: the locale's form first; a plain "12.5" is still read as twelve and a
-// half when the locale knows no such number (a German locale would otherwise take the point for a
-// thousands separator or refuse it).
+// A number typed or pasted by the user. The point and the comma are read by one rule: the locale's
+// decimal separator is its decimal separator; the other one (the point under a German locale, the
+// comma under an English one) is a thousands separator where the text groups its digits by threes
+// ("1.250,5", "1.250.000"), and a decimal separator where it cannot be a grouping ("12.5", "0.125").
+// A text that reads both ways ("1.250", "12.125") is no number: guessing would store a value a thousand
+// times off. Infinity and "not a number" are no numbers either.
+std::optional<double> parseLocaleNumber(const QString& text)
+{
+    const QLocale locale;
+    const QString decimal = locale.decimalPoint();
+    const QChar other = decimal == QLatin1String(",") ? QLatin1Char('.') : QLatin1Char(',');
+    bool ok = false;
+    auto plain = [&](const QString& t) -> std::optional<double> {
+        QLocale strict = locale;
+        strict.setNumberOptions(QLocale::RejectGroupSeparator);
+        const double value = strict.toDouble(t, &ok);
+        if (!ok || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    };
+    if (!text.contains(other)) {
+        if (const auto value = plain(text))
+            return value;
+        // The locale's own grouping, where it is neither the point nor the comma (a blank, for example).
+        const double value = locale.toDouble(text, &ok);
+        if (ok && std::isfinite(value))
+            return value;
+        return std::nullopt;
+    }
+    static const QString digitsPattern =
+        QStringLiteral("^[+-]?[1-9]\\d{0,2}(?:%1\\d{3})+(?:%2\\d*)?(?:[eE][+-]?\\d+)?$");
+    const QRegularExpression grouping(
+        digitsPattern.arg(QRegularExpression::escape(QString(other)), QRegularExpression::escape(decimal)));
+    std::optional<double> asGrouping;
+    if (grouping.match(text).hasMatch())
+        asGrouping = plain(QString(text).remove(other));
+    std::optional<double> asDecimal;
+    if (text.count(other) == 1 && !text.contains(decimal))
+        asDecimal = plain(QString(text).replace(other, decimal));
+    if (asGrouping && asDecimal)
+        return std::nullopt;
+    return asGrouping ? asGrouping : asDecimal;
+}
+
 std::optional<double> parseNumber(const QString& text)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return std::nullopt;
-    bool ok = false;
-    const QLocale locale;
-    double value = locale.toDouble(trimmed, &ok);
-    if (ok)
+    if (const auto value = parseLocaleNumber(trimmed))
         return value;
-    if (!trimmed.contains(locale.decimalPoint())) {
-        value = QLocale::c().toDouble(trimmed, &ok);
-        if (ok)
-            return value;
-    }
+    bool ok = false;
     // Hexadecimal and octal literals as the runtime reads them.
     if (trimmed.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
         const qlonglong hex = trimmed.mid(2).toLongLong(&ok, 16);
@@ -568,17 +603,12 @@ QString shortDateFormat()
     return format;
 }
 
-double roundHalfEven(double value, int decimals)
+namespace {
+
+// Rounds to `decimals` places judged on the decimal digits the user sees (2.675 is a half at two
+// decimals, although its binary value lies a little below), keeping 15 significant digits.
+double roundDecimalDigits(double value, int decimals, bool halfToEven)
 {
-    if (!std::isfinite(value))
-        return value;
-    if (decimals <= 0) {
-        // The FPU's default mode rounds to nearest, ties to even: exactly the runtime's rule on the binary value.
-        const double scale = std::pow(10.0, -decimals);
-        return std::nearbyint(value / scale) * scale;
-    }
-    // With decimals, a half is judged on the decimal digits the user sees (2.675 is a half at two decimals,
-    // although its binary value lies a little below), keeping 15 significant digits.
     const QString text = QString::asprintf("%.14e", value);
     const bool negative = text.startsWith(QLatin1Char('-'));
     const int mantissaStart = negative ? 1 : 0;
@@ -598,13 +628,34 @@ double roundHalfEven(double value, int decimals)
     if (first == QLatin1Char('5')) {
         const bool beyondHalf = rest.mid(1).contains(QRegularExpression(QStringLiteral("[1-9]")));
         const bool lastOdd = !kept.isEmpty() && (kept.back().digitValue() % 2) == 1;
-        up = beyondHalf || lastOdd;
+        up = !halfToEven || beyondHalf || lastOdd;
     }
     qint64 whole = kept.isEmpty() ? 0 : kept.toLongLong();
     if (up)
         ++whole;
     const double result = QString::asprintf("%lldE-%d", whole, decimals).toDouble();
     return negative ? -result : result;
+}
+
+} // namespace
+
+double roundHalfEven(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    if (decimals <= 0) {
+        // The FPU's default mode rounds to nearest, ties to even: exactly the runtime's rule on the binary value.
+        const double scale = std::pow(10.0, -decimals);
+        return std::nearbyint(value / scale) * scale;
+    }
+    return roundDecimalDigits(value, decimals, true);
+}
+
+double roundHalfAwayFromZero(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    return roundDecimalDigits(value, std::max(decimals, 0), false);
 }
 
 } // namespace plova

@@ -104,8 +104,11 @@ private:
     QList<Variant> m_array;
 };
 
-// Round half to even, as the program rounds everywhere.
+// Round half to even, as the runtime's conversions to whole numbers round.
 double roundHalfEven(double value, int decimals = 0);
+// Round half away from zero on the decimal value (2.675 to two places gives 2.68, -3.25 to one place -3.3),
+// as the display formats round; `decimals` from 0.
+double roundHalfAwayFromZero(double value, int decimals);
 
 // The user's short date form with a four-digit year ("dd.MM.yyyy" in Germany), as dates are shown.
 QString shortDateFormat();

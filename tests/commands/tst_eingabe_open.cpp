@@ -12,6 +12,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -39,6 +43,34 @@ void storeSample(EingabeFixture& f, std::int32_t id, const QString& ken, bool ac
                    {Variant(id)});
 }
 
+// The sample's rows in E1 to E5 exactly as the database holds them: each value with its storage class,
+// numbers with every digit.
+QString storedRows(EingabeFixture& f, std::int32_t id)
+{
+    QStringList lines;
+    for (const char* table : {"E1", "E2", "E3", "E4", "E5"}) {
+        QSqlQuery query(QSqlDatabase::database(f.db().connectionName()));
+        query.prepare(QStringLiteral("SELECT * FROM [%1] WHERE [ID]=? ORDER BY rowid").arg(QLatin1String(table)));
+        query.addBindValue(id);
+        if (!query.exec())
+            return query.lastError().text();
+        while (query.next()) {
+            QStringList cells{QLatin1String(table)};
+            const QSqlRecord record = query.record();
+            for (int c = 0; c < record.count(); ++c) {
+                const QVariant value = query.value(c);
+                QString text = value.isNull()                        ? QStringLiteral("<null>")
+                               : value.typeId() == QMetaType::Double ? QString::number(value.toDouble(), 'g', 17)
+                                                                     : value.toString();
+                cells.append(record.fieldName(c) + QLatin1Char('=') + QLatin1String(value.typeName()) +
+                             QLatin1Char(':') + text);
+            }
+            lines.append(cells.join(QLatin1Char('|')));
+        }
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 QString sampleRows(EingabeFixture& f, std::int32_t id)
 {
     return f.dump(id, {QStringLiteral("E1"), QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("E4"),
@@ -54,6 +86,8 @@ class TestEingabeOpen : public QObject
 private slots:
     void openShowsTheSample();
     void roundTripKeepsEveryRow();
+    void roundTripOfEveryFieldIsByteForByte_data();
+    void roundTripOfEveryFieldIsByteForByte();
     void openNeedsExactlyOneActiveSample_data();
     void openNeedsExactlyOneActiveSample();
     void cancelInTheListChangesNothing();
@@ -158,6 +192,105 @@ void TestEingabeOpen::roundTripKeepsEveryRow()
             QCOMPARE(after.at(i), before.at(i));
         }
     }
+}
+
+// Every field typed into the input window, saved, opened and saved again without an edit: every row of
+// the sample holds the same bytes, decimals in both stage lists included, under a German and an English
+// locale (the decimal separator typed is the locale's).
+void TestEingabeOpen::roundTripOfEveryFieldIsByteForByte_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("point");
+    QTest::newRow("German") << "de_DE"
+                            << ",";
+    QTest::newRow("English") << "en_US"
+                             << ".";
+}
+
+void TestEingabeOpen::roundTripOfEveryFieldIsByteForByte()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, point);
+    auto decimal = [&](const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('.'), point); };
+    EingabeFixture f(locale);
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    mdiEINGABE& form = *f.form();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto type = [](QLineEdit* box, const QString& text) {
+        QVERIFY(box);
+        box->clear();
+        QTest::keyClicks(box, text);
+        QCOMPARE(box->text(), text);
+    };
+    type(form.txtKEN(), QStringLiteral("RT-Ä1"));
+    type(form.txtKOM(), QStringLiteral("Rundreise mit Dezimalen"));
+    type(form.textBox(QStringLiteral("txtBP")), QStringLiteral("BK 3 / 2,50 m"));
+    type(form.textBox(QStringLiteral("txtGB")), QStringLiteral("Auelehm"));
+    type(form.textBox(QStringLiteral("txtBA")), QStringLiteral("U, t', s"));
+    type(form.textBox(QStringLiteral("txtTP")), decimal("187.5"));
+    type(form.textBox(QStringLiteral("txtSIKO")), decimal("412.25"));
+    type(form.textBox(QStringLiteral("txtEDD")), decimal("7.1"));
+    type(form.textBox(QStringLiteral("txtDLVFI")), decimal("0.35"));
+    type(form.textBox(QStringLiteral("txtDLVKI")), decimal("12.125"));
+    type(form.txtWV(0), QStringLiteral("Quellversuch"));
+    type(form.txtWV(1), decimal("3.3 %"));
+    const QStringList combos{"cboPRG", "cboKOF", "cboKAF", "cboRAL", "cboRD", "cboBZ"};
+    for (int i = 0; i < combos.size(); ++i)
+        form.comboBox(combos.at(i))->setCurrentIndex(i + 1);
+    const QStringList codes{"SA",   "AR",   "ATT", "GV",    "GVD",   "TD",   "WG",    "FD",    "LL",   "PV",   "RV",
+                            "KSVO", "KSVM", "ED",  "RSVEA", "RSVMA", "DAVD", "DAVCU", "DAVUU", "DLVF", "DLVK", "WV"};
+    for (int i = 0; i < codes.size(); ++i) {
+        form.chk(codes.at(i), 0)->setChecked(i % 2 == 0 || codes.at(i) == QLatin1String("GV"));
+        form.chk(codes.at(i), 1)->setChecked(i % 3 == 0);
+        if (codes.at(i) != QLatin1String("WV"))
+            type(form.resultBox(codes.at(i)), decimal("1.5") + QStringLiteral(" / ") + QString::number(i));
+    }
+    // The stage lists typed cell by cell, Enter on the last cell appending the next row.
+    form.SSTab()->setCurrentIndex(2);
+    const QList<QStringList> stages{{decimal("50.7"), decimal("100.25"), decimal("200.5")},
+                                    {decimal("75.5"), decimal("150.125")}};
+    for (int grid = 0; grid < 2; ++grid) {
+        QTableWidget* table = form.msgFLX(grid);
+        QLineEdit* editor = form.txtFLX(grid);
+        table->setCurrentCell(1, 1);
+        for (int i = 0; i < stages[grid].size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(table, Qt::Key_Return);
+            const QString value = stages[grid].at(i);
+            QTest::keyClick(table, value.at(0).toLatin1());
+            QVERIFY(editor->isVisible());
+            QTest::keyClicks(editor, value.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+            QVERIFY(editor->isHidden());
+        }
+        QCOMPARE(FlexGrid(table).Rows(), 1 + int(stages[grid].size()));
+    }
+    // The pattern shows whole numbers; the values stay as typed.
+    QCOMPARE(FlexGrid(form.msgFLX(0)).TextMatrix(1, 1), QStringLiteral("51"));
+
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QTRY_VERIFY(!f.form());
+    // The first sample of an empty table.
+    const std::int32_t id = 1;
+    QCOMPARE(f.count(QStringLiteral("E1"), id), 1);
+    const QString saved = storedRows(f, id);
+    QVERIFY2(saved.contains(QStringLiteral("SI=double:50.700000000000003")), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("SI=double:150.125")), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("TP=double:187.5")), qPrintable(saved));
+    QVERIFY2(saved.contains(QStringLiteral("DLVKI=double:12.125")), qPrintable(saved));
+
+    f.commands->mnuOEFFNEN_Click();
+    QVERIFY(f.form());
+    QCOMPARE(FlexGrid(f.form()->msgFLX(1)).TextMatrix(2, 1), QStringLiteral("150"));
+    f.boxes.queueMessage(MsgResult::Yes);
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QTRY_VERIFY(!f.form());
+    const QString again = storedRows(f, id);
+    QCOMPARE(again.split(QLatin1Char('\n')), saved.split(QLatin1Char('\n')));
 }
 
 void TestEingabeOpen::openNeedsExactlyOneActiveSample_data()

@@ -319,7 +319,7 @@ void TestColumnCells::stageListText_data()
     QTest::newRow("two") << QList<float>{50, 100} << QStringLiteral("50, 100");
     QTest::newRow("three") << QList<float>{50, 100, 200} << QStringLiteral("50, 100, 200");
     QTest::newRow("five") << QList<float>{50, 100, 200, 400, 800} << QStringLiteral("50, 100, 200 ... ");
-    QTest::newRow("rounded") << QList<float>{12.5f, 99.6f} << QStringLiteral("12, 100");
+    QTest::newRow("rounded, halves away from zero") << QList<float>{12.5f, 99.6f} << QStringLiteral("13, 100");
 }
 
 void TestColumnCells::stageListText()

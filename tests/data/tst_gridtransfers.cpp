@@ -224,7 +224,7 @@ private slots:
 
     void roundTripInTheLocale()
     {
-        QVERIFY(save(grid({{"0", " 2,5 "}, {"1", "1.000"}, {"2", "12"}})));
+        QVERIFY(save(grid({{"0", " 2,5 "}, {"1", "1.000,0"}, {"2", "12"}})));
         QCOMPARE(stages(), QStringList({"0:2.5", "1:1000", "2:12"}));
         FlexGrid g(*m_table);
         g.setRows(1);

@@ -130,8 +130,11 @@ private slots:
         w.dialogs.queueMessage(MsgResult::Ok);
         w.flx.EINFUEGEN(-1);
         QCOMPARE(w.dialogs.messages().size(), 1);
-        QCOMPARE(w.dialogs.lastMessage().text,
-                 QString("Zahlenwert außerhalb der vorgegeben Schranken:\r\nMinimum: 0, Maximum: 100"));
+        // The refused value is named with its row.
+        QCOMPARE(
+            w.dialogs.lastMessage().text,
+            QString(
+                "Zahlenwert außerhalb der vorgegeben Schranken:\r\nMinimum: 0, Maximum: 100\r\nZeile 2, Wert: 200"));
         QCOMPARE(w.dialogs.lastMessage().title, QString("MSFlexGrid / Spalte {g,1}s"));
         QCOMPARE(w.column(2), QStringList({"", "", "", ""}));
         QCOMPARE(w.column(3), QStringList({"", "", "", ""}));
@@ -214,6 +217,9 @@ private slots:
         w.dialogs.queueMessage(MsgResult::Ok);
         w.flx.EINFUEGEN(-2);
         QCOMPARE(w.dialogs.messages().size(), 1);
+        QCOMPARE(
+            w.dialogs.lastMessage().text,
+            QString("Zahlenwert außerhalb der vorgegeben Schranken:\r\nMinimum: 0, Maximum: 10\r\nZeile 1, Wert: 50"));
         QCOMPARE(w.column(2), QStringList({"50", "", "", ""}));
         QCOMPARE(w.column(3), QStringList({"", "", "", ""}));
         QCOMPARE(w.grid().MousePointer(), 0);

@@ -5,8 +5,11 @@
 #include "GridWindow.h"
 #include "TestOutput.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLocale>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace plova;
 using namespace plova::test;
@@ -144,6 +147,81 @@ private slots:
         QVERIFY(!w.txt->isHidden());
         QCOMPARE(w.txt->text(), QString("101"));
         QCOMPARE(w.grid().TextMatrix(1, 1), QString("50"));
+        VERIFY_NO_UNEXPECTED_BOX(w);
+    }
+
+    // A cell shows its value through the column's pattern and keeps it; an editor opened on it and closed
+    // without a change leaves the value as it is, while a change writes the new one.
+    void unchangedEditorKeepsTheCellsValue()
+    {
+        StageGrid w;
+        w.grid().setTextMatrix(1, 1, "50,7");
+        w.flx.AKTUALISIEREN();
+        QCOMPARE(w.grid().TextMatrix(1, 1), QString("51"));
+        QCOMPARE(w.grid().CellValue(1, 1), QString("50,7"));
+        QTest::mouseDClick(w.table->viewport(), Qt::LeftButton, {}, w.cellCentre(1, 1));
+        QCOMPARE(w.txt->text(), QString("51"));
+        QTest::keyClick(w.txt, Qt::Key_Return);
+        QVERIFY(w.txt->isHidden());
+        QCOMPARE(w.grid().TextMatrix(1, 1), QString("51"));
+        QCOMPARE(w.grid().CellValue(1, 1), QString("50,7"));
+        // A second refresh shows the same value the same way.
+        w.flx.AKTUALISIEREN();
+        QCOMPARE(w.grid().CellValue(1, 1), QString("50,7"));
+        // Typed over, the cell takes what was typed and shows it through its pattern.
+        QTest::mouseDClick(w.table->viewport(), Qt::LeftButton, {}, w.cellCentre(1, 1));
+        w.txt->setText("60,2");
+        QTest::keyClick(w.txt, Qt::Key_Return);
+        QCOMPARE(w.grid().TextMatrix(1, 1), QString("60"));
+        QCOMPARE(w.grid().CellValue(1, 1), QString("60,2"));
+        VERIFY_NO_UNEXPECTED_BOX(w);
+    }
+
+    // A refused value open in the editor stops the rows from scrolling under it, and one turn of the wheel
+    // shows its message once, however many steps the turn has; the next turn shows it again.
+    void wheelTurnRefusesOnce()
+    {
+        StageGrid w;
+        w.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w.window));
+        w.grid().setRows(40);
+        w.grid().setTextMatrix(2, 1, "50");
+        w.table->setCurrentCell(2, 1);
+        QTest::keyClick(w.table, 'x');
+        QVERIFY(!w.txt->isHidden());
+        QScrollBar* bar = w.table->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        const QRect editorPlace = w.txt->geometry();
+        auto wheelStep = [&](ulong at) {
+            const QPoint inside = w.table->viewport()->rect().center();
+            QWheelEvent wheel(inside, w.table->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            wheel.setTimestamp(at);
+            QApplication::sendEvent(w.table->viewport(), &wheel);
+        };
+        w.dialogs.queueMessage(MsgResult::Ok);
+        for (ulong at : {1000ul, 1040ul, 1080ul, 1120ul, 1160ul})
+            wheelStep(at);
+        QCOMPARE(w.dialogs.messages().size(), 1);
+        QCOMPARE(w.dialogs.lastMessage().text, QString("Eingegeber Wert ist kein gültiges Zahlenformat!"));
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(!w.txt->isHidden());
+        QCOMPARE(w.txt->text(), QString("x"));
+        QCOMPARE(w.txt->geometry(), editorPlace);
+        QCOMPARE(w.grid().TextMatrix(2, 1), QString("50"));
+
+        w.dialogs.queueMessage(MsgResult::Ok);
+        wheelStep(3000);
+        wheelStep(3040);
+        QCOMPARE(w.dialogs.messages().size(), 2);
+        QCOMPARE(bar->value(), 0);
+
+        // Corrected, the value is committed and the rows scroll.
+        w.txt->setText("75");
+        wheelStep(5000);
+        QVERIFY(w.txt->isHidden());
+        QCOMPARE(w.grid().TextMatrix(2, 1), QString("75"));
+        QVERIFY(bar->value() > 0);
         VERIFY_NO_UNEXPECTED_BOX(w);
     }
 
@@ -321,6 +399,21 @@ private slots:
                                       << ""
                                       << ""
                                       << "4";
+        // The list's items are the combo's values, numbers or not.
+        QTest::newRow("combo item Ton") << 7 << "Art" << 0.0 << 0.0 << "#0"
+                                        << "Ton"
+                                        << ""
+                                        << ""
+                                        << "Ton";
+        QTest::newRow("combo item Ton with bounds") << 7 << "Art" << 0.0 << 10.0 << ""
+                                                    << "Ton"
+                                                    << ""
+                                                    << ""
+                                                    << "Ton";
+        QTest::newRow("combo item 20 beyond bounds") << 7 << "Art" << 0.0 << 10.0 << ""
+                                                     << "20" << bounds + "Minimum: 0, Maximum: 10"
+                                                     << "MSFlexGrid / Spalte Art"
+                                                     << "old";
     }
 
     void valueCheck()
@@ -342,6 +435,8 @@ private slots:
         w.flx.setELFORMAT(list({Variant(), pattern.isEmpty() ? Variant() : Variant(pattern)}));
         w.flx.setELMIN(list({0, minimum}));
         w.flx.setELMAX(list({0, maximum}));
+        if (type == 7)
+            w.flx.setELCBO(1, list({"Ton", "Schluff", "20"}));
         w.grid().setTextMatrix(1, 1, "old");
         w.table->setCurrentCell(1, 1);
         w.flx.BEARBEITEN(0, 0);

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace plova;
@@ -691,6 +693,43 @@ private slots:
         QVERIFY2(
             dialogs().lastMessage().text.startsWith("Die Elektronikdatei " + path + " kann nicht eingelesen werden!"),
             qPrintable(dialogs().lastMessage().text));
+        QCOMPARE(grid->dataRows(), QStringList{"0||||"});
+    }
+
+    // A pipe (which would keep the program waiting), a file with a byte-order mark and one with NUL bytes
+    // are refused with a message that says why; the grid stays as it was.
+    void refusedFilesAreTold_data()
+    {
+        QTest::addColumn<QByteArray>("bytes"); // empty: a FIFO
+        QTest::addColumn<QString>("says");
+        QTest::newRow("FIFO") << QByteArray() << "keine gewöhnliche Datei";
+        QTest::newRow("UTF-8 BOM") << QByteArray("\xEF\xBB\xBF"
+                                                 "0|1|12.5\r\n")
+                                   << "Byte-Reihenfolge-Markierung";
+        QTest::newRow("UTF-16") << QByteArray("\xFF\xFE"
+                                              "0\0|\0"
+                                              "1\0",
+                                              8)
+                                << "Byte-Reihenfolge-Markierung";
+        QTest::newRow("NUL bytes") << QByteArray("0|1|12.5\r\n\0\0\0\0", 14) << "Null-Bytes";
+    }
+    void refusedFilesAreTold()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, says);
+        auto grid = shearGrid();
+        QString path = m_dir->filePath("messung.txt");
+        if (bytes.isEmpty())
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else
+            path = writeFile("messung.txt", bytes);
+        dialogs().queueMessage(MsgResult::Ok);
+        QVERIFY(!MeasurementImport(*m_main, *grid).IMPORTIEREN("SAETZE", path));
+        verifyNoUnexpectedBox();
+        QCOMPARE(dialogs().messages().size(), 1);
+        const QString text = dialogs().lastMessage().text;
+        QVERIFY2(text.startsWith("Die Elektronikdatei " + path + " kann nicht eingelesen werden!"), qPrintable(text));
+        QVERIFY2(text.contains(says), qPrintable(text));
         QCOMPARE(grid->dataRows(), QStringList{"0||||"});
     }
 

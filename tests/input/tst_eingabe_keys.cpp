@@ -3,6 +3,7 @@
 // between controls.
 
 #include "FakeMainServices.h"
+#include "grid/clsFLX.h"
 #include "input/EingabeRules.h"
 #include "input/mdiEINGABE.h"
 
@@ -281,6 +282,66 @@ private slots:
         QCOMPARE(grid.Rows(), 2);
         QTest::mouseClick(m_window->cmdW(1), Qt::LeftButton);
         QVERIFY(!grid.Enabled());
+    }
+
+    // A row button first commits the cell being edited, like the save; while the grid refuses the value the
+    // rows stay as they are and the editor keeps the value over its cell, until the user corrects it.
+    void rowButtonsWaitForARefusedValue_data()
+    {
+        QTest::addColumn<bool>("insert");
+        QTest::addColumn<QStringList>("stresses"); // the grid's data rows before
+        QTest::addColumn<int>("row");              // the row being edited
+        QTest::addColumn<QStringList>("after");    // the stresses after the corrected value and the command
+        QTest::newRow("remove the last row")
+            << false << QStringList{"50", "100", "200"} << 3 << QStringList{"50", "100"};
+        QTest::newRow("remove the only row") << false << QStringList{"50"} << 1 << QStringList{""};
+        QTest::newRow("insert") << true << QStringList{"50", "100"} << 2 << QStringList{"50", "", "75"};
+    }
+    void rowButtonsWaitForARefusedValue()
+    {
+        QFETCH(bool, insert);
+        QFETCH(QStringList, stresses);
+        QFETCH(int, row);
+        QFETCH(QStringList, after);
+        show();
+        m_window->SSTab()->setCurrentIndex(2);
+        QTableWidget* table = m_window->msgFLX(0);
+        FlexGrid grid(table);
+        grid.setRows(1 + int(stresses.size()));
+        for (int i = 0; i < stresses.size(); ++i)
+            grid.setTextMatrix(1 + i, 1, stresses.at(i));
+        grid.setRow(row);
+        grid.setCol(1);
+        focus(table);
+        QTest::keyClicks(table, QStringLiteral("x"));
+        QLineEdit* editor = m_window->txtFLX(0);
+        QVERIFY(editor->isVisible());
+        QPushButton* button = insert ? m_window->cmdH(0) : m_window->cmdW(0);
+        auto column = [&] {
+            QStringList texts;
+            for (int r = 1; r < grid.Rows(); ++r)
+                texts.append(grid.TextMatrix(r, 1));
+            return texts;
+        };
+
+        m_main->scripted().queueMessage(MsgResult::Ok);
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_main->scripted().messages().size(), 1);
+        QCOMPARE(m_main->scripted().lastMessage().text,
+                 QStringLiteral("Eingegeber Wert ist kein gültiges Zahlenformat!"));
+        QCOMPARE(column(), stresses);
+        QVERIFY(grid.Enabled());
+        QVERIFY(editor->isVisible());
+        QCOMPARE(editor->text(), QStringLiteral("x"));
+        QCOMPARE(m_window->flx(0)->EZNR(), std::int16_t(row));
+
+        // Corrected, the value lands in its own cell and the command runs.
+        editor->setText(QStringLiteral("75"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_main->scripted().messages().size(), 1);
+        QVERIFY(editor->isHidden());
+        QCOMPARE(column(), after);
+        QCOMPARE(grid.Enabled(), after != QStringList{""});
     }
 
     // Leaving a missing identification: one message, and the focus stays; a filled one lets it go.

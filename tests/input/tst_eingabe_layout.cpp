@@ -30,6 +30,21 @@
 using namespace plova;
 using plova::test::FakeMainServices;
 
+namespace {
+
+// How many characters a box takes when they are typed one by one (the box is emptied first).
+int characterLimit(QLineEdit* box, const QString& character = QStringLiteral("x"))
+{
+    box->clear();
+    for (int i = 0; i < 100; ++i)
+        box->insert(character);
+    const int taken = int(box->text().toUcs4().size());
+    box->clear();
+    return taken;
+}
+
+} // namespace
+
 class TestEingabeLayout : public QObject
 {
     Q_OBJECT
@@ -120,7 +135,7 @@ private slots:
         QCOMPARE(window->chk(code, 1)->text(), carriedOut);
         QLineEdit* result = window->resultBox(code);
         QVERIFY(result);
-        QCOMPARE(result->maxLength(), 12);
+        QCOMPARE(characterLimit(result), 12);
         QVERIFY(result->alignment() & Qt::AlignRight);
         QVERIFY(result->text().isEmpty());
         QVERIFY(window->fraREITER(3)->isAncestorOf(result));
@@ -128,16 +143,28 @@ private slots:
                  code == QLatin1String("WV") ? QStringLiteral("txtWV") : QStringLiteral("txt") + code);
     }
 
+    // The comment's 50 characters are characters: an emoji counts one, typed or read from the table.
+    void limitsCountCharacters()
+    {
+        const auto window = loaded();
+        const QString emoji = QString::fromUcs4(U"\U0001F600");
+        QCOMPARE(characterLimit(window->txtKOM(), emoji), 50);
+        const QString stored = QStringLiteral("Probe ") + emoji.repeated(44);
+        window->txtKOM()->setText(stored);
+        QCOMPARE(window->txtKOM()->text(), stored);
+        QCOMPARE(characterLimit(window->txtKEN(), emoji), 8);
+    }
+
     void limitsAndLists()
     {
         const auto window = loaded();
-        QCOMPARE(window->txtKEN()->maxLength(), 8);
-        QCOMPARE(window->txtKOM()->maxLength(), 50);
-        QCOMPARE(window->txtWV(0)->maxLength(), 30);
-        QCOMPARE(window->txtWV(1)->maxLength(), 12);
+        QCOMPARE(characterLimit(window->txtKEN()), 8);
+        QCOMPARE(characterLimit(window->txtKOM()), 50);
+        QCOMPARE(characterLimit(window->txtWV(0)), 30);
+        QCOMPARE(characterLimit(window->txtWV(1)), 12);
         for (const QString& name :
              {QStringLiteral("txtBP"), QStringLiteral("txtGB"), QStringLiteral("txtBA"), QStringLiteral("txtTP")})
-            QCOMPARE(window->textBox(name)->maxLength(), 15);
+            QCOMPARE(characterLimit(window->textBox(name)), 15);
         // The parameters of the planned tests have no limit of their own.
         for (const QString& name : {QStringLiteral("txtSIKO"), QStringLiteral("txtEDD"), QStringLiteral("txtDLVFI"),
                                     QStringLiteral("txtDLVKI")}) {

@@ -7,7 +7,8 @@ using namespace plova;
 
 Q_DECLARE_METATYPE(plova::Variant)
 
-// Format patterns write numbers, dates and times with the locale's decimal separator and round half to even.
+// Format patterns write numbers, dates and times with the locale's decimal separator and round halves away
+// from zero on the decimal value.
 class TestFormat : public QObject
 {
     Q_OBJECT
@@ -22,10 +23,16 @@ private slots:
         QTest::addColumn<QString>("pattern");
         QTest::addColumn<QString>("expected");
 
-        QTest::newRow("0: 2.5 to even") << "de" << 2.5 << "0"
-                                        << "2";
-        QTest::newRow("0: 3.5 to even") << "de" << 3.5 << "0"
-                                        << "4";
+        QTest::newRow("0: 2.5 away from zero") << "de" << 2.5 << "0"
+                                               << "3";
+        QTest::newRow("0: 3.5 away from zero") << "de" << 3.5 << "0"
+                                               << "4";
+        QTest::newRow("0: 12.5") << "de" << 12.5 << "0"
+                                 << "13";
+        QTest::newRow("0: -2.5") << "de" << -2.5 << "0"
+                                 << "-3";
+        QTest::newRow("0: 0.5") << "de" << 0.5 << "0"
+                                << "1";
         QTest::newRow("0: 1.5") << "de" << 1.5 << "0"
                                 << "2";
         QTest::newRow("0: -0.4 keeps its sign") << "de" << -0.4 << "0"
@@ -35,7 +42,11 @@ private slots:
         QTest::newRow("0: 12345.6") << "de" << 12345.6 << "0"
                                     << "12346";
         QTest::newRow("0.0: 12.25") << "de" << 12.25 << "0.0"
-                                    << "12,2";
+                                    << "12,3";
+        QTest::newRow("0.0: -3.25") << "de" << -3.25 << "0.0"
+                                    << "-3,3";
+        QTest::newRow("0.0: 0.05") << "de" << 0.05 << "0.0"
+                                   << "0,1";
         QTest::newRow("0.0: 12.35") << "de" << 12.35 << "0.0"
                                     << "12,4";
         QTest::newRow("0.0: 0.04") << "de" << 0.04 << "0.0"
@@ -43,7 +54,11 @@ private slots:
         QTest::newRow("0.00: 2.675") << "de" << 2.675 << "0.00"
                                      << "2,68";
         QTest::newRow("0.00: 2.665") << "de" << 2.665 << "0.00"
-                                     << "2,66";
+                                     << "2,67";
+        QTest::newRow("0.00: 1.005") << "de" << 1.005 << "0.00"
+                                     << "1,01";
+        QTest::newRow("0.00: 2.674999") << "de" << 2.674999 << "0.00"
+                                        << "2,67";
         QTest::newRow("0.00: 1") << "de" << 1.0 << "0.00"
                                  << "1,00";
         QTest::newRow("0.00: -1.5") << "de" << -1.5 << "0.00"
@@ -53,7 +68,9 @@ private slots:
         QTest::newRow("0.00 en") << "en" << 2.675 << "0.00"
                                  << "2.68";
         QTest::newRow("0.0 en") << "en" << 0.25 << "0.0"
-                                << "0.2";
+                                << "0.3";
+        QTest::newRow("0.0 en -3.25") << "en" << -3.25 << "0.0"
+                                      << "-3.3";
         QTest::newRow("#0: 0") << "de" << 0.0 << "#0"
                                << "0";
         QTest::newRow("#0: 7.5") << "de" << 7.5 << "#0"
@@ -61,7 +78,9 @@ private slots:
         QTest::newRow("#0: 123") << "de" << 123.0 << "#0"
                                  << "123";
         QTest::newRow("#0: -12.5") << "de" << -12.5 << "#0"
-                                   << "-12";
+                                   << "-13";
+        QTest::newRow("#0: 50.7") << "de" << 50.7 << "#0"
+                                  << "51";
         QTest::newRow("####0: 5") << "de" << 5.0 << "####0"
                                   << "5";
         QTest::newRow("####0: 100000") << "de" << 100000.0 << "####0"
@@ -75,7 +94,7 @@ private slots:
         QTest::newRow("#.##: 0.5") << "de" << 0.5 << "#.##"
                                    << ",5";
         QTest::newRow("0.#: 0.25") << "de" << 0.25 << "0.#"
-                                   << "0,2";
+                                   << "0,3";
         QTest::newRow("00: 7") << "de" << 7.0 << "00"
                                << "07";
         QTest::newRow("#,##0: 1234567") << "de" << 1234567.0 << "#,##0"
@@ -115,10 +134,17 @@ private slots:
                               << "";
         QTest::newRow("single 0.1") << Variant(0.1f) << "0.00"
                                     << "0,10";
+        // A single rounds on the digits it shows, not on its widened binary value 2.67499995.
+        QTest::newRow("single 2.675") << Variant(2.675f) << "0.00"
+                                      << "2,68";
+        QTest::newRow("single 12.5") << Variant(12.5f) << "#0"
+                                     << "13";
+        QTest::newRow("text 2,5") << Variant("2,5") << "0"
+                                  << "3";
         QTest::newRow("integer") << Variant(std::int16_t(42)) << "#0"
                                  << "42";
         QTest::newRow("number text") << Variant("12,345") << "0.00"
-                                     << "12,34";
+                                     << "12,35";
         QTest::newRow("other text") << Variant("n. b.") << "0.00"
                                     << "n. b.";
         QTest::newRow("text general") << Variant("Ton") << ""

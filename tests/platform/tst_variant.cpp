@@ -143,6 +143,83 @@ private slots:
         QCOMPARE(Variant("1,234.5").toDouble(), 1234.5);
     }
 
+    // One rule for every number typed or pasted: the other separator than the locale's decimal one is a
+    // thousands separator where the digits group by threes, a decimal separator where they cannot, and
+    // a text that reads both ways is refused. NaN marks a refused text.
+    void numberReading_data()
+    {
+        const double refused = std::nan("");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("de 12,5") << "de"
+                                 << "12,5" << 12.5;
+        QTest::newRow("de 7") << "de"
+                              << " 7 " << 7.0;
+        QTest::newRow("de -3,25") << "de"
+                                  << "-3,25" << -3.25;
+        QTest::newRow("de 1E3") << "de"
+                                << "1E3" << 1000.0;
+        QTest::newRow("de 12.5 decimal") << "de"
+                                         << "12.5" << 12.5;
+        QTest::newRow("de 0.125 decimal") << "de"
+                                          << "0.125" << 0.125;
+        QTest::newRow("de -0.5 decimal") << "de"
+                                         << "-0.5" << -0.5;
+        QTest::newRow("de 1.250 both ways") << "de"
+                                            << "1.250" << refused;
+        QTest::newRow("de 12.125 both ways") << "de"
+                                             << "12.125" << refused;
+        QTest::newRow("de -100.000 both ways") << "de"
+                                               << "-100.000" << refused;
+        QTest::newRow("de 1.250,5 grouping") << "de"
+                                             << "1.250,5" << 1250.5;
+        QTest::newRow("de 1.250.000 grouping") << "de"
+                                               << "1.250.000" << 1250000.0;
+        QTest::newRow("de 1.25,5") << "de"
+                                   << "1.25,5" << refused;
+        QTest::newRow("de 1,2,3") << "de"
+                                  << "1,2,3" << refused;
+        QTest::newRow("de 12a") << "de"
+                                << "12a" << refused;
+        QTest::newRow("en 12.5") << "en"
+                                 << "12.5" << 12.5;
+        QTest::newRow("en 12,5 decimal") << "en"
+                                         << "12,5" << 12.5;
+        QTest::newRow("en 0,125 decimal") << "en"
+                                          << "0,125" << 0.125;
+        QTest::newRow("en 1,250 both ways") << "en"
+                                            << "1,250" << refused;
+        QTest::newRow("en 12,125 both ways") << "en"
+                                             << "12,125" << refused;
+        QTest::newRow("en 1,250.5 grouping") << "en"
+                                             << "1,250.5" << 1250.5;
+        QTest::newRow("en 1,250,000 grouping") << "en"
+                                               << "1,250,000" << 1250000.0;
+        QTest::newRow("en 12,5,0") << "en"
+                                   << "12,5,0" << refused;
+        for (const char* language : {"de", "en"}) {
+            for (const char* text : {"nan", "NaN", "inf", "-inf", "Infinity", "1E400"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(language, text))) << language << text << refused;
+        }
+    }
+
+    void numberReading()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, text);
+        QFETCH(double, expected);
+        QLocale::setDefault(language == "de" ? QLocale(QLocale::German, QLocale::Germany)
+                                             : QLocale(QLocale::English, QLocale::UnitedStates));
+        if (std::isnan(expected)) {
+            QVERIFY(!Variant::isNumericText(text));
+            QCOMPARE(errorOf([&] { Variant(text).toDouble(); }), 13);
+        } else {
+            QVERIFY(Variant::isNumericText(text));
+            QCOMPARE(Variant(text).toDouble(), expected);
+        }
+    }
+
     void singleOverflow()
     {
         QCOMPARE(errorOf([] { Variant(1e39).toSingle(); }), 6);
