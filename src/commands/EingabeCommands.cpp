@@ -14,6 +14,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/LanguageText.h"
 #include "platform/RecordSet.h"
+#include "platform/Transaction.h"
 #include "platform/VbError.h"
 #include "platform/WaitPointer.h"
 
@@ -32,34 +33,6 @@ namespace {
 constexpr int SavePanel = 8;
 constexpr int DiscardPanel = 9;
 const QStringList editingMenus{QStringLiteral("mnuDATEI"), QStringLiteral("mnuAUSWERTEN"), QStringLiteral("mnuEXTRAS")};
-
-// One write pass on the working copy: rolled back unless committed.
-class Transaction
-{
-public:
-    explicit Transaction(Connection& db) : m_db(db) { m_db.beginTransaction(); }
-    ~Transaction()
-    {
-        if (m_open) {
-            try {
-                m_db.rollbackTransaction();
-            } catch (const VbError&) {
-                // The connection is gone; nothing is left to undo.
-            }
-        }
-    }
-    Transaction(const Transaction&) = delete;
-    Transaction& operator=(const Transaction&) = delete;
-    void commit()
-    {
-        m_db.commitTransaction();
-        m_open = false;
-    }
-
-private:
-    Connection& m_db;
-    bool m_open = true;
-};
 
 Connection& workingCopy(frmMAIN& main)
 {

@@ -10,6 +10,7 @@
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/RecordSet.h"
+#include "platform/Transaction.h"
 #include "platform/WaitPointer.h"
 
 #include <QAction>
@@ -210,15 +211,10 @@ void mnuNEUBERECHNEN_Click(frmMAIN& main, const PageBuildingParts& parts)
         return;
     if (!b.step([&] {
             Connection& db = workingCopy(main);
-            db.beginTransaction();
-            try {
-                db.execute(QStringLiteral("DELETE FROM [A1] WHERE [ID]=?"), {id});
-                db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,?)"), {id, Variant(true)});
-                db.commitTransaction();
-            } catch (...) {
-                db.rollbackTransaction();
-                throw;
-            }
+            Transaction transaction(db);
+            db.execute(QStringLiteral("DELETE FROM [A1] WHERE [ID]=?"), {id});
+            db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,?)"), {id, Variant(true)});
+            transaction.commit();
         }))
         return;
     if (!b.pump() || !b.hourglass())

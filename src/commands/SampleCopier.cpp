@@ -4,6 +4,7 @@
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/Statement.h"
+#include "platform/Transaction.h"
 #include "platform/WaitPointer.h"
 
 #include <memory>
@@ -128,28 +129,23 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             const Variant top = highest->scalar();
             const qint32 newID = top.isNull() ? 1 : top.toLong() + 1;
 
-            target.beginTransaction();
-            try {
-                for (TableStatements& s : statements) {
-                    const QList<QList<Variant>> rows = &s == &statements.front() ? sample : s.read->rows({Variant(ID)});
-                    // Rows a deleted sample left under this number would mix with the copy.
-                    s.clear->execute({Variant(newID)});
-                    for (const QList<Variant>& row : rows) {
-                        if (row.size() < s.targetColumns)
-                            throw VbError(ErrorNumber::SubscriptOutOfRange,
-                                          QStringLiteral("Die Tabelle \"%1\" hat in den beiden Datenbanken nicht "
-                                                         "dieselben Spalten.")
-                                              .arg(s.table));
-                        QList<Variant> values = row.mid(0, s.targetColumns);
-                        values[0] = Variant(newID);
-                        s.insert->execute(values);
-                    }
+            Transaction transaction(target);
+            for (TableStatements& s : statements) {
+                const QList<QList<Variant>> rows = &s == &statements.front() ? sample : s.read->rows({Variant(ID)});
+                // Rows a deleted sample left under this number would mix with the copy.
+                s.clear->execute({Variant(newID)});
+                for (const QList<Variant>& row : rows) {
+                    if (row.size() < s.targetColumns)
+                        throw VbError(ErrorNumber::SubscriptOutOfRange,
+                                      QStringLiteral("Die Tabelle \"%1\" hat in den beiden Datenbanken nicht "
+                                                     "dieselben Spalten.")
+                                          .arg(s.table));
+                    QList<Variant> values = row.mid(0, s.targetColumns);
+                    values[0] = Variant(newID);
+                    s.insert->execute(values);
                 }
-                target.commitTransaction();
-            } catch (...) {
-                target.rollbackTransaction();
-                throw;
             }
+            transaction.commit();
             done = {ID, newID};
         });
         if (!goOn) {

@@ -13,10 +13,12 @@
 #include "platform/DrawTarget.h"
 #include "platform/ErrorBox.h"
 #include "platform/MainServices.h"
+#include "platform/Transaction.h"
 #include "platform/VbError.h"
 
 #include <QScrollBar>
 
+#include <optional>
 #include <utility>
 
 namespace plova {
@@ -154,17 +156,12 @@ clsGRAFIK* ComparisonPage::beginPass(GuardedSteps& g, ComparisonPicture picture,
 void ComparisonPage::writeFrame(GuardedSteps& g, qint16 diagram, float xmax)
 {
     // The row's writes go to disk with one commit; each write still reports its own failure.
-    Connection& db = m_G0->connection();
-    if (!g.step([&] { db.beginTransaction(); }))
+    std::optional<Transaction> transaction;
+    if (!g.step([&] { transaction.emplace(m_G0->connection()); }))
         return;
     writeFrameValues(g, diagram, xmax);
-    if (!g.step([&] { db.commitTransaction(); })) {
-        try {
-            db.rollbackTransaction();
-        } catch (const VbError&) {
-            // Nothing is left to undo when the commit failed so far that no transaction remains.
-        }
-    }
+    if (transaction)
+        g.step([&] { transaction->commit(); });
 }
 
 void ComparisonPage::writeFrameValues(GuardedSteps& g, qint16 diagram, float xmax)

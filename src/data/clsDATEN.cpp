@@ -7,6 +7,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/MainServices.h"
 #include "platform/RecordSet.h"
+#include "platform/Transaction.h"
 
 #include <QFileInfo>
 
@@ -20,34 +21,6 @@ QString bracket(const QString& name)
 }
 
 const QString dataErrorTitle = QStringLiteral("Datenfehler");
-
-// One write as one transaction (a savepoint when the caller has opened one): rolled back unless committed.
-class WriteTransaction
-{
-public:
-    explicit WriteTransaction(Connection& db) : m_db(db) { m_db.beginTransaction(); }
-    ~WriteTransaction()
-    {
-        if (!m_done) {
-            try {
-                m_db.rollbackTransaction();
-            } catch (const VbError&) {
-                // The connection is gone; nothing is left to roll back.
-            }
-        }
-    }
-    WriteTransaction(const WriteTransaction&) = delete;
-    WriteTransaction& operator=(const WriteTransaction&) = delete;
-    void commit()
-    {
-        m_db.commitTransaction();
-        m_done = true;
-    }
-
-private:
-    Connection& m_db;
-    bool m_done = false;
-};
 
 } // namespace
 
@@ -201,7 +174,7 @@ bool clsDATEN::SCHREIBEN(const QString& SPV, const QList<Variant>& values, const
     };
 
     Connection& db = connection();
-    WriteTransaction transaction(db);
+    Transaction transaction(db);
     try {
         run([&] { rows = open(selectStatement(SPV, selection)); });
         int existing = 0;

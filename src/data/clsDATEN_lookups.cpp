@@ -4,6 +4,9 @@
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/MainServices.h"
+#include "platform/Transaction.h"
+
+#include <optional>
 
 // Key ranges, sample lists, deletion and criteria queries.
 
@@ -148,27 +151,16 @@ void clsDATEN::LKEN(QStringList& KEN, bool AKT)
 bool clsDATEN::LOESCHEN(const Where& where)
 {
     GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), dataErrorTitle});
-    std::optional<Connection*> db;
-    if (!guard.step([&] {
-            db = &connection();
-            (*db)->beginTransaction();
-        }))
+    std::optional<Transaction> transaction;
+    if (!guard.step([&] { transaction.emplace(connection()); }))
         return false;
-    auto rollback = [&] {
-        if (db)
-            guard.step([&] { (*db)->rollbackTransaction(); });
-    };
     RecordSet rows;
-    if (!guard.step([&] { rows = open(selectStatement(m_ESPID, Selection(where))); })) {
-        rollback();
+    if (!guard.step([&] { rows = open(selectStatement(m_ESPID, Selection(where))); }))
         return false;
-    }
     if (rows.isOpen()) {
         const auto any = guard.test([&] { return !rows.atEnd(); });
-        if (!any) {
-            rollback();
+        if (!any)
             return false;
-        }
         if (*any) {
             bool cancelled = !guard.step([&] { rows.moveFirst(); });
             while (!cancelled && !rows.atEnd()) {
@@ -176,16 +168,13 @@ bool clsDATEN::LOESCHEN(const Where& where)
             }
             if (cancelled) {
                 rows.close();
-                rollback();
                 return false;
             }
         }
         guard.step([&] { rows.close(); });
     }
-    if (db && !guard.step([&] { (*db)->commitTransaction(); })) {
-        rollback();
+    if (transaction && !guard.step([&] { transaction->commit(); }))
         return false;
-    }
     return true;
 }
 

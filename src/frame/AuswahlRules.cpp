@@ -4,6 +4,9 @@
 #include "platform/ErrorBox.h"
 #include "platform/MainServices.h"
 #include "platform/RecordSet.h"
+#include "platform/Transaction.h"
+
+#include <optional>
 
 namespace plova {
 
@@ -231,11 +234,10 @@ bool AuswahlRules::ok()
 
     // All or nothing: a write the user abandons leaves every sample as it was.
     Connection* connection = nullptr;
-    bool began = false;
+    std::optional<Transaction> transaction;
     if (!guarded.step([&] {
             connection = &connectionOf(m_main);
-            connection->beginTransaction();
-            began = true;
+            transaction.emplace(*connection);
         }))
         return false;
     if (!connection)
@@ -249,30 +251,17 @@ bool AuswahlRules::ok()
         if (!goOn)
             break;
     }
-
-    const auto rollBack = [&] {
-        try {
-            connection->rollbackTransaction();
-        } catch (const VbError&) {
-            // The failure closed the transaction already.
-        }
-    };
-    if (guarded.cancelled()) {
-        if (began)
-            rollBack();
+    if (guarded.cancelled())
         return false;
-    }
-    if (began) {
+    if (transaction) {
         bool committed = false;
         guarded.step([&] {
-            connection->commitTransaction();
+            transaction->commit();
             committed = true;
         });
         // The database did not take the writes: the command must not go on as if it had.
-        if (!committed) {
-            rollBack();
+        if (!committed)
             return false;
-        }
     }
 
     m_main.setTag(QStringLiteral("OK"));

@@ -11,6 +11,7 @@
 #include "platform/Connection.h"
 #include "platform/ErrorBox.h"
 #include "platform/MainServices.h"
+#include "platform/Transaction.h"
 
 #include <QScrollBar>
 
@@ -52,26 +53,17 @@ void SingleSamplePage::BILD12(qint16 OBJ, float XDL, float YDO)
 void SingleSamplePage::writeColumnFrame(int picture, float width)
 {
     // Twelve column writes of one row; one transaction, so the pass costs one commit.
-    Connection& db = m_G0->connection();
-    db.beginTransaction();
-    bool committed = false;
-    try {
-        const QString key = QStringLiteral("IDOBJEKT");
-        const Variant number{std::int16_t(picture)};
-        const std::pair<const char*, float> values[] = {
-            {"RL", 0.0f},   {"RR", 0.0f},    {"RO", 0.0f},   {"RU", 0.0f},
-            {"XMIN", 0.0f}, {"XMAX", width}, {"YMIN", 0.0f}, {"YMAX", ColumnWorldHeight},
-            {"MX", 1.0f},   {"MY", 1.0f},    {"OX", 1.0f},   {"OY", -1.0f},
-        };
-        for (const auto& [column, value] : values)
-            m_G0->DVTS(QString::fromLatin1(column), value, {.SPI1 = key, .SPI1W = number});
-        db.commitTransaction();
-        committed = true;
-    } catch (...) {
-        if (!committed)
-            db.rollbackTransaction();
-        throw;
-    }
+    Transaction transaction(m_G0->connection());
+    const QString key = QStringLiteral("IDOBJEKT");
+    const Variant number{std::int16_t(picture)};
+    const std::pair<const char*, float> values[] = {
+        {"RL", 0.0f},   {"RR", 0.0f},    {"RO", 0.0f},   {"RU", 0.0f},
+        {"XMIN", 0.0f}, {"XMAX", width}, {"YMIN", 0.0f}, {"YMAX", ColumnWorldHeight},
+        {"MX", 1.0f},   {"MY", 1.0f},    {"OX", 1.0f},   {"OY", -1.0f},
+    };
+    for (const auto& [column, value] : values)
+        m_G0->DVTS(QString::fromLatin1(column), value, {.SPI1 = key, .SPI1W = number});
+    transaction.commit();
 }
 
 clsGRAFIK* SingleSamplePage::startPass(GuardedSteps& g, int picture, qint16 OBJ)
