@@ -30,17 +30,7 @@ namespace plova {
 
 namespace {
 
-constexpr int SavePanel = 8;
-constexpr int DiscardPanel = 9;
 const QStringList editingMenus{QStringLiteral("mnuDATEI"), QStringLiteral("mnuAUSWERTEN"), QStringLiteral("mnuEXTRAS")};
-
-Connection& workingCopy(frmMAIN& main)
-{
-    Connection* db = main.cnnX();
-    if (!db)
-        throw VbError(ErrorNumber::ObjectRequired);
-    return *db;
-}
 
 } // namespace
 
@@ -117,8 +107,8 @@ void EingabeCommands::closeInputWindow()
 
 void EingabeCommands::enterEditing()
 {
-    m_main.panel(SavePanel)->setVisible(true);
-    m_main.panel(DiscardPanel)->setVisible(true);
+    m_main.panel(Panel::SaveInput)->setVisible(true);
+    m_main.panel(Panel::DiscardInput)->setVisible(true);
     for (const QString& menu : editingMenus)
         if (QAction* item = m_main.menuItem(menu))
             item->setEnabled(false);
@@ -126,8 +116,8 @@ void EingabeCommands::enterEditing()
 
 void EingabeCommands::endEditing()
 {
-    m_main.panel(SavePanel)->setVisible(false);
-    m_main.panel(DiscardPanel)->setVisible(false);
+    m_main.panel(Panel::SaveInput)->setVisible(false);
+    m_main.panel(Panel::DiscardInput)->setVisible(false);
     for (const QString& menu : editingMenus)
         if (QAction* item = m_main.menuItem(menu))
             item->setEnabled(true);
@@ -193,7 +183,7 @@ void EingabeCommands::saveInput()
     if (m_saving || !form || form->isBusy())
         return;
     QScopedValueRollback<bool> saving(m_saving, true);
-    const QString title = m_main.panel(SavePanel)->text();
+    const QString title = m_main.panel(Panel::SaveInput)->text();
     PanelCommandSteps steps(m_main.dialogs(), title);
     WaitPointer pointer(WaitPointer::Start::Later);
 
@@ -206,7 +196,7 @@ void EingabeCommands::saveInput()
 
     bool saved = false;
     steps.must([&] {
-        Connection& db = workingCopy(m_main);
+        Connection& db = m_main.workingConnection();
         Transaction transaction(db);
         bool asked = false;
         const std::optional<std::int32_t> ID = recordNumber(db, KEN, title, asked);
@@ -235,7 +225,7 @@ void EingabeCommands::discardInput()
 {
     if (!m_form || m_saving || m_form->isBusy())
         return;
-    PanelCommandSteps steps(m_main.dialogs(), m_main.panel(DiscardPanel)->text());
+    PanelCommandSteps steps(m_main.dialogs(), m_main.panel(Panel::DiscardInput)->text());
     WaitPointer pointer;
     steps.step([&] { closeInputWindow(); });
 }
@@ -256,8 +246,8 @@ void EingabeCommands::mnuNEU_Click()
     if (!steps.step([&] { showInputWindow(); }))
         return;
     if (!steps.step([&] {
-            m_main.panel(6)->setText(QStringLiteral("-"));
-            m_main.panel(6)->setToolTipText(QString());
+            m_main.panel(Panel::ActiveSamples)->setText(QStringLiteral("-"));
+            m_main.panel(Panel::ActiveSamples)->setToolTipText(QString());
         }))
         return;
     steps.step([&] { enterEditing(); });
@@ -277,7 +267,7 @@ void EingabeCommands::mnuOEFFNEN_Click()
             return;
         int count = 0;
         if (!steps.step([&] {
-                RecordSet rows = workingCopy(m_main).openRecordSet(
+                RecordSet rows = m_main.workingConnection().openRecordSet(
                     QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true and [ID]>0 ORDER BY [KEN]"));
                 if (!rows.atEnd()) {
                     rows.moveLast();
@@ -333,19 +323,19 @@ void EingabeCommands::mnuAUSWAHL_Click()
         return;
     int active = 0;
     if (!steps.step([&] {
-            active = workingCopy(m_main).scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [AKT]=true")).toLong();
+            active = m_main.workingConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [AKT]=true")).toLong();
         }))
         return;
     if (active >= 2) {
         // A new selection of several samples starts a new multiple calculation: its record and its
         // comment go (the first row of each, as there should be only one).
         if (!steps.step([&] {
-                workingCopy(m_main).execute(
+                m_main.workingConnection().execute(
                     QStringLiteral("DELETE FROM [E1] WHERE rowid IN (SELECT rowid FROM [E1] WHERE [ID]=0 LIMIT 1)"));
             }))
             return;
         if (!steps.step([&] {
-                workingCopy(m_main).execute(
+                m_main.workingConnection().execute(
                     QStringLiteral("DELETE FROM [M1] WHERE rowid IN (SELECT rowid FROM [M1] WHERE [IDM]=1 LIMIT 1)"));
             }))
             return;
@@ -381,7 +371,7 @@ void EingabeCommands::mnuLOESCHEN_Click()
     };
     QList<Sample> samples;
     if (!steps.step([&] {
-            RecordSet rows = workingCopy(m_main).openRecordSet(QStringLiteral("SELECT * FROM [E1] WHERE [AKT]=true"));
+            RecordSet rows = m_main.workingConnection().openRecordSet(QStringLiteral("SELECT * FROM [E1] WHERE [AKT]=true"));
             for (; !rows.atEnd(); rows.moveNext())
                 samples.append({std::int32_t(rows.field(QStringLiteral("ID")).toLong()),
                                 rows.field(QStringLiteral("KEN")).toMessageText()});
@@ -394,7 +384,7 @@ void EingabeCommands::mnuLOESCHEN_Click()
                        QStringLiteral("Datensatz ") + sample.KEN + QStringLiteral(" wird gelöscht!"));
         if (m_main.dialogs().message(question, title, MsgButtons::OkCancel, MsgIcon::Warning) != MsgResult::Ok)
             continue;
-        if (!steps.step([&] { deleteSample(workingCopy(m_main), sample.ID); }))
+        if (!steps.step([&] { deleteSample(m_main.workingConnection(), sample.ID); }))
             return;
     }
     if (!steps.step([&] { m_main.DATENSATZANZEIGE(); }))
@@ -407,8 +397,8 @@ void EingabeCommands::mnuLOESCHEN_Click()
 void installEingabeCommands(frmMAIN& main)
 {
     auto* commands = new EingabeCommands(main);
-    main.setPanelCommand(SavePanel, [commands] { commands->saveInput(); });
-    main.setPanelCommand(DiscardPanel, [commands] { commands->discardInput(); });
+    main.setPanelCommand(Panel::SaveInput, [commands] { commands->saveInput(); });
+    main.setPanelCommand(Panel::DiscardInput, [commands] { commands->discardInput(); });
     main.setMenuCommand(QStringLiteral("mnuNEU"), [commands] { commands->mnuNEU_Click(); });
     main.setMenuCommand(QStringLiteral("mnuOEFFNEN"), [commands] { commands->mnuOEFFNEN_Click(); });
     main.setMenuCommand(QStringLiteral("mnuAUSWAHL"), [commands] { commands->mnuAUSWAHL_Click(); });

@@ -11,18 +11,6 @@
 
 namespace plova {
 
-namespace {
-
-Connection& workingCopy(frmMAIN& main)
-{
-    Connection* db = main.cnnX();
-    if (!db)
-        throw VbError(ErrorNumber::ObjectRequired);
-    return *db;
-}
-
-} // namespace
-
 void installEvaluateMenu(frmMAIN& main)
 {
     if (QMenu* menu = main.menu(QStringLiteral("mnuAUSWERTEN")))
@@ -48,7 +36,7 @@ void mnuAUSWERTEN_Click(frmMAIN& main)
     Variant id;
     RecordSet rs;
     if (!g.step([&] {
-            rs.open(workingCopy(main), QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true"));
+            rs.open(main.workingConnection(), QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true"));
             if (!rs.atEnd()) {
                 rs.moveLast();
                 count = rs.recordCount();
@@ -64,7 +52,7 @@ void mnuAUSWERTEN_Click(frmMAIN& main)
             return;
         bool added = false;
         if (!g.step([&] {
-                rs.open(workingCopy(main), QStringLiteral("SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?"), {id});
+                rs.open(main.workingConnection(), QStringLiteral("SELECT [ID],[BONEU] FROM [A1] WHERE [ID]=?"), {id});
             }))
             return;
         if (!g.step([&] {
@@ -100,7 +88,7 @@ void mnuAUSWERTEN_Click(frmMAIN& main)
         if (!enable("mnuEINGABEGRAFIK", false) || !enable("mnuBERECHNEN", false))
             return;
         if (!g.step([&] {
-                rs.open(workingCopy(main), QStringLiteral("SELECT * FROM [E1] WHERE [ID]=0"));
+                rs.open(main.workingConnection(), QStringLiteral("SELECT * FROM [E1] WHERE [ID]=0"));
                 if (rs.atEnd()) {
                     rs.addNew();
                     rs.setField(QStringLiteral("ID"), Variant(std::int32_t(0)));
@@ -112,7 +100,7 @@ void mnuAUSWERTEN_Click(frmMAIN& main)
             }))
             return;
         if (!g.step([&] {
-                rs.open(workingCopy(main), QStringLiteral("SELECT * FROM [A1] WHERE [ID]=0"));
+                rs.open(main.workingConnection(), QStringLiteral("SELECT * FROM [A1] WHERE [ID]=0"));
                 if (rs.atEnd()) {
                     rs.addNew();
                     rs.setField(QStringLiteral("ID"), Variant(std::int32_t(0)));

@@ -62,10 +62,7 @@ bool ExpImpRules::Form_Load()
         return false;
     return guarded.step([&] {
         m_lstIMP.clear();
-        Connection* cnnX = m_main.cnnX();
-        if (!cnnX)
-            throw VbError(ErrorNumber::ObjectRequired);
-        m_lstIMP = LISTEFUELLEN(*cnnX);
+        m_lstIMP = LISTEFUELLEN(m_main.workingConnection());
     });
 }
 

@@ -19,19 +19,11 @@ namespace plova {
 
 namespace {
 
-Connection& connection(frmMAIN& main)
-{
-    Connection* cnn = main.cnnX();
-    if (!cnn)
-        throw VbError(ErrorNumber::ObjectRequired);
-    return *cnn;
-}
-
 // The header row of the multiple evaluation: kept when it exists, otherwise made with the comment the
 // user types (Cancel and an empty answer both store the empty text).
 void headerRow(frmMAIN& main)
 {
-    RecordSet rows(connection(main), QStringLiteral("SELECT * FROM [M1] WHERE [IDM]=1"));
+    RecordSet rows(main.workingConnection(), QStringLiteral("SELECT * FROM [M1] WHERE [IDM]=1"));
     if (rows.atEnd()) {
         rows.addNew();
         rows.setField(QStringLiteral("IDM"), Variant(std::int16_t(1)));
@@ -51,7 +43,7 @@ void headerRow(frmMAIN& main)
 
 void markRecordZeroEvaluated(frmMAIN& main)
 {
-    RecordSet rows(connection(main), QStringLiteral("SELECT * FROM [A1] WHERE [ID]=0"));
+    RecordSet rows(main.workingConnection(), QStringLiteral("SELECT * FROM [A1] WHERE [ID]=0"));
     rows.moveFirst();
     rows.setField(QStringLiteral("BONEU"), Variant(false));
     rows.update();
@@ -115,7 +107,7 @@ std::shared_ptr<ComparisonWindows> makeComparisonWindows(frmMAIN& main)
     QPointer<frmMAIN> owner(&main);
     auto windows = std::make_shared<ComparisonWindows>(main, main.mdiArea(), [owner] {
         if (owner)
-            owner->panel(14)->setVisible(false);
+            owner->panel(Panel::NoAction)->setVisible(false);
     });
     // A comparison page that becomes the active window hides panel 14.
     QObject::connect(main.mdiArea(), &QMdiArea::subWindowActivated, main.mdiArea(), [](QMdiSubWindow* window) {

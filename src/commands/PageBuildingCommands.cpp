@@ -23,14 +23,6 @@ namespace {
 // The full progress bar stays on screen this long after a build.
 constexpr int FullBarMilliseconds = 1500;
 
-Connection& workingCopy(frmMAIN& main)
-{
-    Connection* db = main.cnnX();
-    if (!db)
-        throw VbError(ErrorNumber::ObjectRequired);
-    return *db;
-}
-
 // One run of a page-building command: the steps share its error box, and whichever way the command is
 // left the main window takes input again, the progress bar is at 0 and hidden and the pointer is normal.
 class Build
@@ -202,7 +194,7 @@ void mnuNEUBERECHNEN_Click(frmMAIN& main, const PageBuildingParts& parts)
     // one transaction so that no sample is ever left without its row.
     Variant id{std::int32_t(0)};
     if (!b.step([&] {
-            RecordSet active(workingCopy(main),
+            RecordSet active(main.workingConnection(),
                              QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [AKT]=true ORDER BY [KEN]"));
             active.moveFirst();
             id = active.field(QStringLiteral("ID"));
@@ -210,7 +202,7 @@ void mnuNEUBERECHNEN_Click(frmMAIN& main, const PageBuildingParts& parts)
         }))
         return;
     if (!b.step([&] {
-            Connection& db = workingCopy(main);
+            Connection& db = main.workingConnection();
             Transaction transaction(db);
             db.execute(QStringLiteral("DELETE FROM [A1] WHERE [ID]=?"), {id});
             db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,?)"), {id, Variant(true)});
@@ -230,7 +222,7 @@ void mnuNEUBERECHNEN_Click(frmMAIN& main, const PageBuildingParts& parts)
 
     b.pump() && b.load(parts, SinglePageDescriptor::result()) && b.pump() && b.enable() && b.show() && b.pump() &&
         b.panels() && b.step([&] {
-            workingCopy(main).execute(QStringLiteral("UPDATE [A1] SET [BONEU]=? WHERE [ID]=?"), {Variant(false), id});
+            main.workingConnection().execute(QStringLiteral("UPDATE [A1] SET [BONEU]=? WHERE [ID]=?"), {Variant(false), id});
         }) &&
         b.barFull() && b.pump() && b.wait() && b.barOff() && b.changed() && b.menusOff() && b.normalPointer();
 }

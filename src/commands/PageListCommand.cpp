@@ -7,7 +7,7 @@ namespace plova {
 
 void installPageListCommand(frmMAIN& main)
 {
-    main.setPanelCommand(10, [&main] { frmANZEIGEN::showDialog(main, main, &main); });
+    main.setPanelCommand(Panel::ShowPage, [&main] { frmANZEIGEN::showDialog(main, main, &main); });
 }
 
 } // namespace plova

@@ -213,22 +213,23 @@ void closePages(frmMAIN& main)
 
 void installPageOutputCommands(frmMAIN& main)
 {
-    auto command = [&main](int panel, std::function<void(PanelCommandSteps&)> body) {
+    auto command = [&main](Panel panel, std::function<void(PanelCommandSteps&)> body) {
         main.setPanelCommand(panel, [&main, panel, body = std::move(body)] {
             PanelCommandSteps steps(main.dialogs(), main.panel(panel)->text());
             body(steps);
         });
     };
-    command(11, [&main](PanelCommandSteps& steps) {
+    command(Panel::Print, [&main](PanelCommandSteps& steps) {
         steps.step([&] {
             PrinterTarget printer;
             printLoadedPages(main, main.dialogs(), printer);
         });
     });
-    command(12, [&main](PanelCommandSteps& steps) {
+    command(Panel::ScreenCopy, [&main](PanelCommandSteps& steps) {
         steps.step([&] {
             saveScreenCopy(
-                main.dialogs(), main.SPRACHE(), main.PROJEKTSPFAD(), main.panel(2)->text(), main.panel(6)->text(),
+                main.dialogs(), main.SPRACHE(), main.PROJEKTSPFAD(), main.panel(Panel::Project)->text(),
+                main.panel(Panel::ActiveSamples)->text(),
                 [] {
                     QScreen* screen = QGuiApplication::primaryScreen();
                     return screen ? screen->grabWindow(0).toImage() : QImage();
@@ -240,14 +241,14 @@ void installPageOutputCommands(frmMAIN& main)
                 });
         });
     });
-    command(13, [&main](PanelCommandSteps& steps) {
+    command(Panel::WordProcessor, [&main](PanelCommandSteps& steps) {
         steps.step([&] {
             QMdiSubWindow* window = main.mdiArea()->currentSubWindow();
             QWidget* page = window ? window->widget() : nullptr;
             sendPageToWordProcessor(page, documentFolder(), main.environment(), main.SPRACHE());
         });
     });
-    command(15, [&main](PanelCommandSteps& steps) { steps.step([&] { closePages(main); }); });
+    command(Panel::ClosePages, [&main](PanelCommandSteps& steps) { steps.step([&] { closePages(main); }); });
 }
 
 } // namespace plova

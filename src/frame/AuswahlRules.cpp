@@ -10,18 +10,6 @@
 
 namespace plova {
 
-namespace {
-
-Connection& connectionOf(MainServices& main)
-{
-    Connection* connection = main.cnnX();
-    if (!connection)
-        throw VbError(ErrorNumber::ObjectRequired);
-    return *connection;
-}
-
-} // namespace
-
 AuswahlRules::AuswahlRules(MainServices& main) : m_main(main) {}
 
 void AuswahlRules::setCaptions()
@@ -63,7 +51,7 @@ bool AuswahlRules::load()
     // The multi-sample record (ID 0) and samples without identification are never listed.
     RecordSet rows;
     if (!guarded.step([&] {
-            rows.open(connectionOf(m_main),
+            rows.open(m_main.workingConnection(),
                       QStringLiteral("SELECT [ID],[KEN],[KOM],[AKT] FROM [E1] WHERE [ID]>0 AND [KEN]<>'' ORDER BY "
                                      "[KEN],[ID]"));
         }))
@@ -205,7 +193,7 @@ std::optional<bool> AuswahlRules::isEvaluated(const AuswahlItem& item, GuardedSt
     bool known = false;
     const std::optional<bool> notEvaluated = guarded.test([&] {
         const Variant BONEU =
-            connectionOf(m_main).scalar(QStringLiteral("SELECT [BONEU] FROM [A1] WHERE [ID]=?"), {Variant(item.ID)});
+            m_main.workingConnection().scalar(QStringLiteral("SELECT [BONEU] FROM [A1] WHERE [ID]=?"), {Variant(item.ID)});
         known = true;
         return BONEU.isNull() || BONEU.toBool();
     });
@@ -236,7 +224,7 @@ bool AuswahlRules::ok()
     Connection* connection = nullptr;
     std::optional<Transaction> transaction;
     if (!guarded.step([&] {
-            connection = &connectionOf(m_main);
+            connection = &m_main.workingConnection();
             transaction.emplace(*connection);
         }))
         return false;

@@ -116,7 +116,7 @@ void frmMAIN::buildStatusBar()
     }
     applyTexts();
     connect(m_stbMAIN, &PanelStatusBar::panelPressed, this, &frmMAIN::stbMAIN_MouseDown);
-    connect(m_stbMAIN, &PanelStatusBar::panelClicked, this, [this](int n) { stbMAIN_PanelClick(n); });
+    connect(m_stbMAIN, &PanelStatusBar::panelClicked, this, [this](int n) { stbMAIN_PanelClick(Panel(n)); });
     // A press that ends away from the panel runs nothing and must not leave the panel looking pressed.
     connect(m_stbMAIN, &PanelStatusBar::panelReleased, this, [this](int n) {
         if (n >= FirstCommandPanel && n <= LastCommandPanel)
@@ -169,10 +169,10 @@ int frmMAIN::helpContext(const QAction* item)
     return helpContextID(item);
 }
 
-void frmMAIN::setPanelCommand(int panel, std::function<void()> command)
+void frmMAIN::setPanelCommand(Panel panel, std::function<void()> command)
 {
-    if (panel >= FirstCommandPanel && panel <= LastCommandPanel)
-        m_panelCommands.insert(panel, std::move(command));
+    if (int(panel) >= FirstCommandPanel && int(panel) <= LastCommandPanel)
+        m_panelCommands.insert(int(panel), std::move(command));
 }
 
 void frmMAIN::setMenuCommand(const QString& item, std::function<void()> command)
@@ -245,20 +245,22 @@ void frmMAIN::stbMAIN_MouseDown(int panel)
     m_environment.wait(250);
 }
 
-void frmMAIN::stbMAIN_PanelClick(int panel)
+void frmMAIN::stbMAIN_PanelClick(Panel panel)
 {
-    if (panel < FirstCommandPanel || panel > LastCommandPanel)
+    const int n = int(panel);
+    if (n < FirstCommandPanel || n > LastCommandPanel)
         return;
-    const auto command = m_panelCommands.value(panel);
+    const auto command = m_panelCommands.value(n);
     if (command)
         runCommand(command);
-    m_stbMAIN->panel(panel)->setBevel(StatusPanel::Bevel::Raised);
+    m_stbMAIN->panel(n)->setBevel(StatusPanel::Bevel::Raised);
 }
 
-void frmMAIN::setPanelVisible(int panel, bool visible)
+void frmMAIN::setPanelVisible(Panel panel, bool visible)
 {
-    if (panel >= 1 && panel <= PanelCount)
-        m_stbMAIN->panel(panel)->setVisible(visible);
+    const int n = int(panel);
+    if (n >= 1 && n <= PanelCount)
+        m_stbMAIN->panel(n)->setVisible(visible);
 }
 
 // --- state
@@ -309,9 +311,7 @@ bool frmMAIN::developerMode() const
 
 void frmMAIN::DATENSATZANZEIGE()
 {
-    if (!m_cnnX)
-        throw VbError(ErrorNumber::ObjectRequired);
-    RecordSet rs(*m_cnnX, QStringLiteral("SELECT [KEN],[KOM] FROM [E1] WHERE [AKT]=true ORDER BY [KEN]"));
+    RecordSet rs(workingConnection(), QStringLiteral("SELECT [KEN],[KOM] FROM [E1] WHERE [AKT]=true ORDER BY [KEN]"));
     QString text;
     QString tooltip;
     if (rs.atEnd()) {
@@ -331,8 +331,8 @@ void frmMAIN::DATENSATZANZEIGE()
         }
     }
     rs.close();
-    m_stbMAIN->panel(6)->setText(text);
-    m_stbMAIN->panel(6)->setToolTipText(tooltip);
+    panel(Panel::ActiveSamples)->setText(text);
+    panel(Panel::ActiveSamples)->setToolTipText(tooltip);
 }
 
 mdiAUTOSTART* frmMAIN::startScreen() const

@@ -77,8 +77,8 @@ public:
     bool GEAENDERT() const override { return m_GEAENDERT; }
     void setGEAENDERT(bool changed) override { m_GEAENDERT = changed; }
     void DATENSATZANZEIGE() override;
-    void stbMAIN_PanelClick(int panel) override;
-    void setPanelVisible(int panel, bool visible) override;
+    void stbMAIN_PanelClick(Panel panel) override;
+    void setPanelVisible(Panel panel, bool visible) override;
     void mnuBEENDEN_Click() override;
     ProgressIndicator& pgbBERECHNEN() override;
     DialogService& dialogs() override { return m_dialogs; }
@@ -107,7 +107,9 @@ public:
     // --- menus and status bar
     QMdiArea* mdiArea() const { return m_mdiArea; }
     PanelStatusBar* stbMAIN() const { return m_stbMAIN; }
+    // Panel n, 1 to PanelCount.
     StatusPanel* panel(int n) const;
+    StatusPanel* panel(Panel p) const { return panel(int(p)); }
     // A menu item by its name; for a menu title its menu action.
     QAction* menuItem(const QString& name) const;
     QMenu* menu(const QString& name) const;
@@ -119,7 +121,7 @@ public:
     // the command a command panel (8 to 15) runs when clicked, and the command a menu item runs when
     // chosen (replacing one installed before). Commands report their own failures; an error that
     // escapes one still ends in a box instead of the event loop.
-    void setPanelCommand(int panel, std::function<void()> command);
+    void setPanelCommand(Panel panel, std::function<void()> command);
     void setMenuCommand(const QString& item, std::function<void()> command);
     // The panels and the menu items a command is installed on, in no particular order.
     QList<int> commandPanels() const { return m_panelCommands.keys(); }

@@ -210,18 +210,18 @@ StartUpResult frmMAIN::runStartUp()
 
     // Project folder, project and program in the status bar.
     if (!guard.step([&] {
-            panel(1)->setText(shortenedProjectPath(m_PROJEKTSPFAD) + QStringLiteral("/"));
-            panel(1)->setToolTipText(m_PROJEKTSPFAD);
+            panel(Panel::ProjectFolder)->setText(shortenedProjectPath(m_PROJEKTSPFAD) + QStringLiteral("/"));
+            panel(Panel::ProjectFolder)->setToolTipText(m_PROJEKTSPFAD);
         }))
         return cancelled();
     if (!guard.step([&] {
-            panel(2)->setText(m_PROJEKT);
-            panel(2)->setToolTipText(m_BEARBEITER);
+            panel(Panel::Project)->setText(m_PROJEKT);
+            panel(Panel::Project)->setToolTipText(m_BEARBEITER);
         }))
         return cancelled();
     if (!guard.step([&] {
-            panel(4)->setText(title);
-            panel(4)->setToolTipText(m_environment.productName());
+            panel(Panel::Program)->setText(title);
+            panel(Panel::Program)->setToolTipText(m_environment.productName());
         }))
         return cancelled();
 

@@ -701,7 +701,7 @@ bool mdiEINGABE::Form_KeyDown(int KeyCode, int Shift)
         consumed = true;
     }
     if (outcome.save)
-        m_main.stbMAIN_PanelClick(8);
+        m_main.stbMAIN_PanelClick(Panel::SaveInput);
     if (outcome.pasteGrid) {
         gridPaste(grid);
         consumed = true;

@@ -21,24 +21,24 @@ PageKeyAction pageKeyAction(int KeyCode, int Shift, int pageKey)
 {
     using Kind = PageKeyAction::Kind;
     if (KeyCode == KeyPageUp || KeyCode == KeyPageDown)
-        return KeyCode == pageKey ? PageKeyAction{Kind::SwitchPage, 0} : PageKeyAction{};
+        return KeyCode == pageKey ? PageKeyAction{Kind::SwitchPage} : PageKeyAction{};
     if (KeyCode == KeyEscape)
-        return {Kind::Panel, 15};
+        return {Kind::Panel, Panel::ClosePages};
     if (KeyCode == 'Q' && (Shift & AltBit))
-        return {Kind::Quit, 0};
+        return {Kind::Quit};
     if (!(Shift & CtrlBit))
         return {};
     switch (KeyCode) {
     case 'A':
-        return {Kind::Panel, 14};
+        return {Kind::Panel, Panel::NoAction};
     case 'C':
-        return {Kind::Panel, 12};
+        return {Kind::Panel, Panel::ScreenCopy};
     case 'P':
-        return {Kind::Panel, 11};
+        return {Kind::Panel, Panel::Print};
     case 'S':
-        return {Kind::Panel, 10};
+        return {Kind::Panel, Panel::ShowPage};
     case 'W':
-        return {Kind::Panel, 13};
+        return {Kind::Panel, Panel::WordProcessor};
     default:
         return {};
     }

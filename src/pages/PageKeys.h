@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/MainServices.h"
+
 #include <functional>
 
 class QKeyEvent;
@@ -29,7 +31,7 @@ struct PageKeyAction
         Quit        // the main window's quit command
     };
     Kind kind = Kind::None;
-    int panel = 0;
+    Panel panel{}; // for Kind::Panel
 
     bool operator==(const PageKeyAction& other) const = default;
 };

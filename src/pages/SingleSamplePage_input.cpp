@@ -43,7 +43,7 @@ void SingleSamplePage::switchToOtherPage()
 
 void SingleSamplePage::Form_Activate()
 {
-    m_main.setPanelVisible(14, false);
+    m_main.setPanelVisible(Panel::NoAction, false);
     // The page takes the keys from now on, unless one of its controls has them already.
     QWidget* focus = QApplication::focusWidget();
     if (!focus || (focus != this && !isAncestorOf(focus)))

@@ -12,6 +12,24 @@ class Connection;
 class DialogService;
 class Environment;
 
+// The main window's status-bar panels, valued by their numbers. 3, 5 and 7 are empty spacers; 8 to 15
+// are the command panels.
+enum class Panel
+{
+    ProjectFolder = 1,
+    Project = 2,
+    Program = 4,
+    ActiveSamples = 6,
+    SaveInput = 8,
+    DiscardInput = 9,
+    ShowPage = 10,
+    Print = 11,
+    ScreenCopy = 12,
+    WordProcessor = 13,
+    NoAction = 14,
+    ClosePages = 15,
+};
+
 // The start screen's progress bar as the other windows drive it.
 class ProgressIndicator
 {
@@ -45,6 +63,8 @@ public:
     // The current connections. Ask each time: a compaction replaces cnnX.
     virtual Connection* cnnX() = 0;
     virtual Connection* cnnX_V() = 0;
+    // The working copy's connection for an operation that cannot go on without it: 424 when there is none.
+    Connection& workingConnection();
 
     // frmMAIN.Tag: the sample list's mode on the way in, its answer on the way out.
     virtual QString tag() const = 0;
@@ -53,11 +73,11 @@ public:
     virtual bool GEAENDERT() const = 0;
     virtual void setGEAENDERT(bool changed) = 0;
 
-    // Refreshes status-bar panel 6 (the active samples).
+    // Refreshes the active-samples panel.
     virtual void DATENSATZANZEIGE() = 0;
-    virtual void stbMAIN_PanelClick(int panel) = 0;
-    // Shows or hides status-bar panel n (1 to 15). A stand-in without a status bar ignores it.
-    virtual void setPanelVisible(int panel, bool visible)
+    virtual void stbMAIN_PanelClick(Panel panel) = 0;
+    // Shows or hides a status-bar panel. A stand-in without a status bar ignores it.
+    virtual void setPanelVisible(Panel panel, bool visible)
     {
         Q_UNUSED(panel);
         Q_UNUSED(visible);

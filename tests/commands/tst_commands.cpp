@@ -98,14 +98,14 @@ private slots:
         f.loadPage(QStringLiteral("mdiSEITE1"));
         f.loadPage(QStringLiteral("mdiESEITE1"));
 
-        f.main->stbMAIN_PanelClick(10);
+        f.main->stbMAIN_PanelClick(Panel::ShowPage);
         frmANZEIGEN* list = frmANZEIGEN::loaded(*f.main);
         QVERIFY(list);
         QVERIFY(list->isVisible());
         QCOMPARE(list->parentWidget(), f.main.get());
         QCOMPARE(list->rules().count(), 2);
 
-        f.main->stbMAIN_PanelClick(10);
+        f.main->stbMAIN_PanelClick(Panel::ShowPage);
         QCOMPARE(frmANZEIGEN::loaded(*f.main), list);
         QVERIFY2(!f.boxes.unexpected(), qPrintable(f.boxes.unexpectedDescription()));
     }
@@ -120,19 +120,19 @@ private slots:
         f.loadPage(QStringLiteral("mdiESEITE1"));
 
         f.boxes.queuePrinterCancel();
-        f.main->stbMAIN_PanelClick(11);
+        f.main->stbMAIN_PanelClick(Panel::Print);
         QCOMPARE(f.boxes.printRequests().size(), 1);
         QCOMPARE(f.boxes.printRequests()[0].maxPage, 2);
         QVERIFY(f.boxes.inputs().isEmpty());
 
         f.boxes.queueInput(std::nullopt);
-        f.main->stbMAIN_PanelClick(12);
+        f.main->stbMAIN_PanelClick(Panel::ScreenCopy);
         QCOMPARE(f.boxes.inputs().size(), 1);
         QCOMPARE(f.boxes.inputs()[0].title, QStringLiteral("KOPIE"));
         QCOMPARE(f.boxes.printRequests().size(), 1);
 
         QCOMPARE(f.windows().count(QStringLiteral("mdiSEITE1")), 1);
-        f.main->stbMAIN_PanelClick(15);
+        f.main->stbMAIN_PanelClick(Panel::ClosePages);
         QTRY_VERIFY(!f.windows().contains(QStringLiteral("mdiSEITE1")));
         QVERIFY(!f.windows().contains(QStringLiteral("mdiESEITE1")));
         QVERIFY2(!f.boxes.unexpected(), qPrintable(f.boxes.unexpectedDescription()));
@@ -170,7 +170,7 @@ private slots:
         QVERIFY(f.start());
         f.main->menuItem(QStringLiteral("mnuNEU"))->trigger();
         QVERIFY(f.windows().contains(QStringLiteral("mdiEINGABE")));
-        f.main->stbMAIN_PanelClick(9);
+        f.main->stbMAIN_PanelClick(Panel::DiscardInput);
         QTRY_VERIFY(!f.windows().contains(QStringLiteral("mdiEINGABE")));
         QVERIFY2(!f.boxes.unexpected(), qPrintable(f.boxes.unexpectedDescription()));
     }

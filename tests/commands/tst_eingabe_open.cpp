@@ -155,7 +155,7 @@ void TestEingabeOpen::roundTripKeepsEveryRow()
     shear.setTextMatrix(2, 0, QStringLiteral("1"));
     shear.setTextMatrix(2, 1, QStringLiteral("200"));
     FlexGrid(form.msgFLX(1)).setEnabled(false);
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QTRY_VERIFY(!f.form());
     // A null in a list and a flag column, as an older program version may have left it.
     f.db().execute(QStringLiteral("UPDATE [E2] SET [KOF]=NULL, [AR]=NULL WHERE [ID]=1"));
@@ -165,7 +165,7 @@ void TestEingabeOpen::roundTripKeepsEveryRow()
     QVERIFY(f.form());
     QVERIFY(!FlexGrid(f.form()->msgFLX(1)).Enabled());
     f.boxes.queueMessage(MsgResult::Yes);
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QTRY_VERIFY(!f.form());
     const QString again = sampleRows(f, 1);
@@ -552,7 +552,7 @@ void TestEingabeOpen::drivenFromTheProgram()
     f.main->resize(1100, 820);
     QCoreApplication::processEvents();
     QVERIFY(f.main->grab().save(testOutputDir() + QStringLiteral("/eingabe_mainwindow.png")));
-    f.main->stbMAIN_PanelClick(9);
+    f.main->stbMAIN_PanelClick(Panel::DiscardInput);
     QTRY_VERIFY(!f.form());
 }
 

@@ -77,7 +77,7 @@ void TestEingabeSave::newSampleTakesTheNextNumber()
     form.comboBox(QStringLiteral("cboPRG"))->setCurrentIndex(2);
     form.chk(QStringLiteral("RSVEA"), 0)->setChecked(true);
     setGrid(form, 0, {QStringLiteral("50"), QStringLiteral("100"), QStringLiteral("200")});
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
 
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 42).toString(), QStringLiteral("X"));
@@ -122,7 +122,7 @@ void TestEingabeSave::firstNumbers()
         f.addSample(0, QStringLiteral("M"), false, QStringLiteral("Mehrfachauswertung"));
     f.commands->mnuNEU_Click();
     f.form()->txtKEN()->setText(QStringLiteral("Y"));
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 1).toString(), QStringLiteral("Y"));
     if (multiRecord)
@@ -140,7 +140,7 @@ void TestEingabeSave::overwriteAsksAndKeepsTheNumber()
         *f.form(), 0,
         {QStringLiteral("10"), QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("40"), QStringLiteral("50")});
     setGrid(*f.form(), 1, {QStringLiteral("100")});
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QCOMPARE(f.count(QStringLiteral("E3"), 42), 5);
     QTRY_VERIFY(!f.form());
 
@@ -150,7 +150,7 @@ void TestEingabeSave::overwriteAsksAndKeepsTheNumber()
     f.form()->txtKEN()->setText(QStringLiteral("x"));
     setGrid(*f.form(), 0, {QStringLiteral("11"), QStringLiteral("21"), QStringLiteral("31")});
     f.boxes.queueMessage(MsgResult::No);
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Soll der vorhandene Datensatz x überschrieben werden?"));
     QCOMPARE(f.boxes.lastMessage().title, QStringLiteral("OK"));
     QCOMPARE(f.boxes.lastMessage().buttons, MsgButtons::YesNo);
@@ -162,7 +162,7 @@ void TestEingabeSave::overwriteAsksAndKeepsTheNumber()
     // Yes keeps the number; the shrunk stage list leaves three rows, the emptied one none.
     FlexGrid(f.form()->msgFLX(1)).setEnabled(false);
     f.boxes.queueMessage(MsgResult::Yes);
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 2);
     QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 42).toString(), QStringLiteral("x"));
@@ -189,7 +189,7 @@ void TestEingabeSave::valueMappings()
     form.txtWV(1)->setText(QStringLiteral("fertig"));
     form.textBox(QStringLiteral("txtDAVD"))->setText(QStringLiteral("31,5"));
     setGrid(form, 0, {QStringLiteral(" 75 "), QStringLiteral("   ")});
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
 
     struct Case
@@ -240,7 +240,7 @@ void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
     f.form()->txtKEN()->setText(QStringLiteral("ALT"));
     f.form()->textBox(QStringLiteral("txtTP"))->setText(QStringLiteral("abc"));
     f.boxes.queueMessages({MsgResult::Yes, MsgResult::Ok});
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     const MessageRequest& box = f.boxes.lastMessage();
     QCOMPARE(box.title, QStringLiteral("Datenfehler"));
@@ -285,7 +285,7 @@ void TestEingabeSave::stressStillBeingTyped()
     if (byKey)
         QTest::keyClick(form.txtFLX(0), Qt::Key_S, Qt::ControlModifier);
     else
-        f.main->stbMAIN_PanelClick(8);
+        f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     if (accepted) {
         QCOMPARE(f.value(QStringLiteral("E3"), QStringLiteral("SI"), 1).toDouble(), 75.0);
@@ -305,7 +305,7 @@ void TestEingabeSave::apostropheInIdentification()
     QVERIFY(f.start());
     f.commands->mnuNEU_Click();
     f.form()->txtKEN()->setText(QStringLiteral("O'Hara"));
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 1).toString(), QStringLiteral("O'Hara"));
     QTRY_VERIFY(!f.form());
@@ -313,7 +313,7 @@ void TestEingabeSave::apostropheInIdentification()
     f.commands->mnuNEU_Click();
     f.form()->txtKEN()->setText(QStringLiteral("O'Hara"));
     f.boxes.queueMessage(MsgResult::Yes);
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Soll der vorhandene Datensatz O'Hara überschrieben werden?"));
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
@@ -341,7 +341,7 @@ void TestEingabeSave::blankIdentificationIsRefused()
     if (byKey)
         f.form()->Form_KeyDown(83, 2);
     else
-        f.main->stbMAIN_PanelClick(8);
+        f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.boxes.messages().size(), 1);
     QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Datensatzkennzeichnung fehlt!"));
@@ -361,7 +361,7 @@ void TestEingabeSave::reservedIdentification()
         f.commands->mnuNEU_Click();
         f.form()->txtKEN()->setText(ken);
         f.boxes.queueMessage(MsgResult::Ok);
-        f.main->stbMAIN_PanelClick(8);
+        f.main->stbMAIN_PanelClick(Panel::SaveInput);
         QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
         QCOMPARE(f.boxes.lastMessage().text, EingabeCommands::reservedMessage(3));
         QCOMPARE(f.dump(), before);
@@ -371,7 +371,7 @@ void TestEingabeSave::reservedIdentification()
     // "MA" is an ordinary identification.
     f.commands->mnuNEU_Click();
     f.form()->txtKEN()->setText(QStringLiteral("MA"));
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), 1).toString(), QStringLiteral("MA"));
     QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KOM"), 0).toString(), QStringLiteral("Mehrfachauswertung"));
@@ -396,7 +396,7 @@ void TestEingabeSave::runtimeErrorFailsWhicheverButton()
     // A control gone from the window fails the save in the middle of E2.
     delete f.form()->textBox(QStringLiteral("txtGB"));
     f.boxes.queueMessage(MsgResult(answer));
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.boxes.lastMessage().title, QStringLiteral("OK"));
     QVERIFY(f.boxes.lastMessage().text.startsWith(QStringLiteral("VB-Fehler: 424\r\n")));
@@ -417,12 +417,12 @@ void TestEingabeSave::secondSaveWhileOneRunsIsIgnored()
     QTimer::singleShot(0, f.main.get(), [&] {
         ++attempts;
         QVERIFY(f.commands->isSaving());
-        f.main->stbMAIN_PanelClick(8);
+        f.main->stbMAIN_PanelClick(Panel::SaveInput);
         if (f.form())
             f.form()->Form_KeyDown(83, 2);
         f.commands->discardInput();
     });
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(attempts, 1);
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
@@ -457,7 +457,7 @@ void TestEingabeSave::discard()
     const QString before = f.dump();
     f.commands->mnuNEU_Click();
     f.form()->txtKEN()->setText(QStringLiteral("Q"));
-    f.main->stbMAIN_PanelClick(9);
+    f.main->stbMAIN_PanelClick(Panel::DiscardInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QTRY_VERIFY(!f.form());
     QVERIFY(f.idle());
@@ -471,8 +471,8 @@ void TestEingabeSave::withoutWindowNothingHappens()
     EingabeFixture f;
     QVERIFY(f.start());
     const QString before = f.dump();
-    f.main->stbMAIN_PanelClick(8);
-    f.main->stbMAIN_PanelClick(9);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
+    f.main->stbMAIN_PanelClick(Panel::DiscardInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.boxes.messages().size(), 0);
     QCOMPARE(f.dump(), before);
@@ -487,11 +487,11 @@ void TestEingabeSave::englishTexts()
     f.commands->mnuNEU_Click();
     f.form()->txtKEN()->setText(QStringLiteral("  "));
     f.boxes.queueMessages({MsgResult::Ok, MsgResult::Ok, MsgResult::No});
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     f.form()->txtKEN()->setText(QStringLiteral("m"));
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     f.form()->txtKEN()->setText(QStringLiteral("E"));
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     const QList<MessageRequest>& boxes = f.boxes.messages();
     QCOMPARE(boxes.size(), 3);

@@ -227,7 +227,7 @@ void tst_PageOutput::calculateMultipleAsksOnceForTheComment()
     QCOMPARE(program.p.env.waitedMilliseconds(), 1500);
 
     // Built again after the pages were closed: the stored comment stays and nothing is asked.
-    program.main().stbMAIN_PanelClick(15);
+    program.main().stbMAIN_PanelClick(Panel::ClosePages);
     // Closed pages count as gone at once, before the event loop deletes them.
     program.calculateMultiple();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -699,8 +699,8 @@ void tst_PageOutput::everyTransferIsANewDocument()
     program.p.boxes.queueInput(QString());
     program.calculateMultiple();
     // The same page twice: the first document may still be open in the word processor.
-    program.main().stbMAIN_PanelClick(13);
-    program.main().stbMAIN_PanelClick(13);
+    program.main().stbMAIN_PanelClick(Panel::WordProcessor);
+    program.main().stbMAIN_PanelClick(Panel::WordProcessor);
     const QStringList opened = program.p.env.openedDocuments();
     for (const QString& file : opened)
         QFile::remove(file);
@@ -729,7 +729,7 @@ void tst_PageOutput::singleSamplePageDocument()
         QStringLiteral("UPDATE [E1] SET [AKT]=0 WHERE [ID]<>(SELECT MIN([ID]) FROM [E1] WHERE [ID]<>0)"));
     mnuEINGABEGRAFIK_Click(program.main());
     QCOMPARE(program.main().activeWindowName(), QStringLiteral("mdiESEITE1"));
-    program.main().stbMAIN_PanelClick(13);
+    program.main().stbMAIN_PanelClick(Panel::WordProcessor);
     QCOMPARE(program.p.env.openedDocuments().size(), 1);
     const QString file = program.p.env.openedDocuments().first();
     QProcess unzip;
@@ -764,7 +764,7 @@ void tst_PageOutput::closePages()
     program.p.boxes.queueInput(QString());
     program.calculateMultiple();
     QCOMPARE(program.pageNames().size(), 2);
-    program.main().stbMAIN_PanelClick(15);
+    program.main().stbMAIN_PanelClick(Panel::ClosePages);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(program.pageNames().isEmpty());
     const QList<QMdiSubWindow*> left = program.main().mdiArea()->subWindowList();

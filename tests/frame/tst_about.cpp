@@ -41,7 +41,7 @@ public:
     bool GEAENDERT() const override { return false; }
     void setGEAENDERT(bool) override {}
     void DATENSATZANZEIGE() override {}
-    void stbMAIN_PanelClick(int) override {}
+    void stbMAIN_PanelClick(Panel) override {}
     void mnuBEENDEN_Click() override {}
     ProgressIndicator& pgbBERECHNEN() override { throw VbError(ErrorNumber::ObjectRequired); }
     DialogService& dialogs() override { return boxes; }

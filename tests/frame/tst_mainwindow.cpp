@@ -278,7 +278,7 @@ void TestMainWindow::mouseDownInsetsCommandPanelAndWaits()
     QCOMPARE(print->bevel(), StatusPanel::Bevel::Raised);
 
     QList<StatusPanel::Bevel> seen;
-    f.main->setPanelCommand(11, [&] { seen << print->bevel(); });
+    f.main->setPanelCommand(Panel::Print, [&] { seen << print->bevel(); });
     const qint64 before = f.env.waitedMilliseconds();
     QTest::mousePress(print, Qt::LeftButton);
     QCOMPARE(print->bevel(), StatusPanel::Bevel::Inset);
@@ -330,7 +330,7 @@ void TestMainWindow::everyMouseButtonPressesAndClicks()
     StatusPanel* close = f.main->panel(15);
     close->show();
     QList<StatusPanel::Bevel> seen;
-    f.main->setPanelCommand(15, [&] { seen << close->bevel(); });
+    f.main->setPanelCommand(Panel::ClosePages, [&] { seen << close->bevel(); });
 
     const qint64 before = f.env.waitedMilliseconds();
     QTest::mousePress(close, button);
@@ -349,10 +349,10 @@ void TestMainWindow::clickRunsCommandPanelsOnly()
     Fixture f;
     QList<int> ran;
     for (int n = 1; n <= 15; ++n)
-        f.main->setPanelCommand(n, [&ran, n] { ran << n; });
+        f.main->setPanelCommand(Panel(n), [&ran, n] { ran << n; });
     for (int n = 1; n <= 15; ++n) {
         f.main->panel(n)->setBevel(StatusPanel::Bevel::Inset);
-        f.main->stbMAIN_PanelClick(n);
+        f.main->stbMAIN_PanelClick(Panel(n));
     }
     QCOMPARE(ran, QList<int>({8, 9, 10, 11, 12, 13, 14, 15}));
     for (int n = 8; n <= 15; ++n)
@@ -364,11 +364,11 @@ void TestMainWindow::clickRunsCommandPanelsOnly()
     // shows the error box instead of leaving the event.
     Fixture g;
     g.main->panel(14)->setBevel(StatusPanel::Bevel::Inset);
-    g.main->stbMAIN_PanelClick(14);
+    g.main->stbMAIN_PanelClick(Panel::NoAction);
     QCOMPARE(g.main->panel(14)->bevel(), StatusPanel::Bevel::Raised);
-    g.main->setPanelCommand(12, [] { throw VbError(ErrorNumber::PathNotFound); });
+    g.main->setPanelCommand(Panel::ScreenCopy, [] { throw VbError(ErrorNumber::PathNotFound); });
     g.boxes.queueMessage(MsgResult::Ok);
-    g.main->stbMAIN_PanelClick(12);
+    g.main->stbMAIN_PanelClick(Panel::ScreenCopy);
     QCOMPARE(g.boxes.messages().size(), 1);
     QVERIFY(g.boxes.lastMessage().text.startsWith(QStringLiteral("VB-Error: 76\r\n")));
 }

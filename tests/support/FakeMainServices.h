@@ -102,9 +102,9 @@ public:
     // Recorded calls.
     void DATENSATZANZEIGE() override { ++m_datensatzanzeige; }
     int datensatzanzeigeCalls() const { return m_datensatzanzeige; }
-    void stbMAIN_PanelClick(int panel) override { m_panelClicks.append(panel); }
+    void stbMAIN_PanelClick(Panel panel) override { m_panelClicks.append(int(panel)); }
     const QList<int>& panelClicks() const { return m_panelClicks; }
-    void setPanelVisible(int panel, bool visible) override { m_panelVisible[panel] = visible; }
+    void setPanelVisible(Panel panel, bool visible) override { m_panelVisible[int(panel)] = visible; }
     // A panel's visibility as last set; true for one never set (the test decides what that means).
     bool panelVisible(int panel) const { return m_panelVisible.value(panel, true); }
     void mnuBEENDEN_Click() override { ++m_beenden; }

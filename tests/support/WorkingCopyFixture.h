@@ -81,7 +81,7 @@ public:
     bool GEAENDERT() const override { return m_changed; }
     void setGEAENDERT(bool changed) override { m_changed = changed; }
     void DATENSATZANZEIGE() override {}
-    void stbMAIN_PanelClick(int) override {}
+    void stbMAIN_PanelClick(Panel) override {}
     void mnuBEENDEN_Click() override {}
     ProgressIndicator& pgbBERECHNEN() override;
     DialogService& dialogs() override { return m_dialogs; }
