@@ -22,6 +22,9 @@
 #include <QPixmap>
 #include <QScopedValueRollback>
 
+#include <stdexcept>
+#include <string>
+
 namespace plova {
 
 namespace {
@@ -171,15 +174,17 @@ int frmMAIN::helpContext(const QAction* item)
 
 void frmMAIN::setPanelCommand(Panel panel, std::function<void()> command)
 {
-    if (int(panel) >= FirstCommandPanel && int(panel) <= LastCommandPanel)
-        m_panelCommands.insert(int(panel), std::move(command));
+    // A command bound to the wrong place is a fault of the program: it fails at once, not at the click.
+    if (int(panel) < FirstCommandPanel || int(panel) > LastCommandPanel)
+        throw std::out_of_range("setPanelCommand: panel " + std::to_string(int(panel)) + " is no command panel");
+    m_panelCommands.insert(int(panel), std::move(command));
 }
 
 void frmMAIN::setMenuCommand(const QString& item, std::function<void()> command)
 {
     QAction* action = menuItem(item);
     if (!action)
-        return;
+        throw std::invalid_argument("setMenuCommand: the main window has no menu item " + item.toStdString());
     disconnect(m_menuCommands.take(item));
     if (command)
         m_menuCommands.insert(item, connect(action, &QAction::triggered, this, [this, command = std::move(command)] {

@@ -120,7 +120,8 @@ public:
     // The places where the commands library (see commands/Commands.h) installs its commands:
     // the command a command panel (8 to 15) runs when clicked, and the command a menu item runs when
     // chosen (replacing one installed before). Commands report their own failures; an error that
-    // escapes one still ends in a box instead of the event loop.
+    // escapes one still ends in a box instead of the event loop. A panel that is no command panel
+    // throws std::out_of_range, a menu item the window does not have std::invalid_argument.
     void setPanelCommand(Panel panel, std::function<void()> command);
     void setMenuCommand(const QString& item, std::function<void()> command);
     // The panels and the menu items a command is installed on, in no particular order.

@@ -23,6 +23,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <stdexcept>
+
 using namespace plova;
 using namespace plova::test;
 
@@ -348,8 +350,11 @@ void TestMainWindow::clickRunsCommandPanelsOnly()
 {
     Fixture f;
     QList<int> ran;
-    for (int n = 1; n <= 15; ++n)
+    for (int n = 8; n <= 15; ++n)
         f.main->setPanelCommand(Panel(n), [&ran, n] { ran << n; });
+    // A command for a panel that runs none is a fault of the program and fails at once.
+    for (int n : {0, 1, 6, 7, 16})
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, f.main->setPanelCommand(Panel(n), [] {}));
     for (int n = 1; n <= 15; ++n) {
         f.main->panel(n)->setBevel(StatusPanel::Bevel::Inset);
         f.main->stbMAIN_PanelClick(Panel(n));
@@ -380,9 +385,11 @@ void TestMainWindow::menuCommandsRunWhenChosen()
     f.main->setMenuCommand(QStringLiteral("mnuAUSWAHL"), [&] { ran << QStringLiteral("first"); });
     f.main->setMenuCommand(QStringLiteral("mnuAUSWAHL"), [&] { ran << QStringLiteral("second"); });
     f.main->menuItem(QStringLiteral("mnuAUSWAHL"))->trigger();
-    // Installing again replaces the command; an unknown item is ignored.
+    // Installing again replaces the command.
     QCOMPARE(ran, QStringList{QStringLiteral("second")});
-    f.main->setMenuCommand(QStringLiteral("mnuGIBTSNICHT"), [&] { ran << QStringLiteral("never"); });
+    // A misspelt item fails at once instead of leaving the menu item without its command.
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.main->setMenuCommand(QStringLiteral("mnuAUSWAL"), [] {}));
+    QVERIFY_THROWS_EXCEPTION(std::invalid_argument, f.main->setMenuCommand(QStringLiteral("mnuGIBTSNICHT"), [] {}));
 
     f.main->setMenuCommand(QStringLiteral("mnuLOESCHEN"), [] { throw VbError(ErrorNumber::PathNotFound); });
     f.boxes.queueMessage(MsgResult::Ok);
