@@ -241,7 +241,7 @@ void EingabeCommands::showSampleList(const QString& mode)
 void EingabeCommands::mnuNEU_Click()
 {
     GuardedSteps steps(m_main.dialogs(),
-                       ErrorBoxStyle{QStringLiteral("VB-Error: "), m_main.caption(QStringLiteral("mnuNEU")),
+                       ErrorBoxStyle{VbErrorPrefix, m_main.caption(QStringLiteral("mnuNEU")),
                                      MsgIcon::Warning, MsgButtons::OkCancel});
     if (!steps.step([&] { showInputWindow(); }))
         return;
@@ -257,7 +257,7 @@ void EingabeCommands::mnuOEFFNEN_Click()
 {
     const QString title = m_main.caption(QStringLiteral("mnuOEFFNEN"));
     GuardedSteps steps(m_main.dialogs(),
-                       ErrorBoxStyle{QStringLiteral("VB-Error: "), title, MsgIcon::Warning, MsgButtons::OkCancel});
+                       ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
     const int language = m_main.SPRACHE();
     std::int32_t ID = 0;
     QString KEN;
@@ -316,7 +316,7 @@ void EingabeCommands::mnuOEFFNEN_Click()
 void EingabeCommands::mnuAUSWAHL_Click()
 {
     GuardedSteps steps(m_main.dialogs(),
-                       ErrorBoxStyle{QStringLiteral("VB-Error: "), m_main.caption(QStringLiteral("mnuAUSWAHL")),
+                       ErrorBoxStyle{VbErrorPrefix, m_main.caption(QStringLiteral("mnuAUSWAHL")),
                                      MsgIcon::Warning, MsgButtons::OkCancel});
     showSampleList(QStringLiteral("A"));
     if (m_main.tag() != QLatin1String("OK"))
@@ -359,7 +359,7 @@ void EingabeCommands::mnuLOESCHEN_Click()
 {
     const QString title = m_main.caption(QStringLiteral("mnuLOESCHEN"));
     GuardedSteps steps(m_main.dialogs(),
-                       ErrorBoxStyle{QStringLiteral("VB-Error: "), title, MsgIcon::Warning, MsgButtons::OkCancel});
+                       ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
     showSampleList(QStringLiteral("L"));
     if (m_main.tag() != QLatin1String("OK"))
         return;

@@ -22,7 +22,7 @@ void mnuAUSWERTEN_Click(frmMAIN& main)
     // The normal pointer comes back whichever way the handler ends, Cancel included: an hourglass left
     // over a menu that is about to drop down would stay until the next command.
     const WaitPointer hourglass;
-    GuardedSteps g(main.dialogs(), {QStringLiteral("VB-Error: "), main.caption(QStringLiteral("mnuAUSWERTEN"))});
+    GuardedSteps g(main.dialogs(), {VbErrorPrefix, main.caption(QStringLiteral("mnuAUSWERTEN"))});
     auto enable = [&](const char* item, bool on) {
         return g.step([&] {
             QAction* action = main.menuItem(QString::fromLatin1(item));

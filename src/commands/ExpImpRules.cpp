@@ -17,7 +17,7 @@ namespace {
 
 ErrorBoxStyle dialogErrorStyle(MainServices& main)
 {
-    return ErrorBoxStyle{QStringLiteral("VB-Error: "), main.environment().programTitle(), MsgIcon::None,
+    return ErrorBoxStyle{VbErrorPrefix, main.environment().programTitle(), MsgIcon::None,
                          MsgButtons::OkCancel};
 }
 

@@ -34,7 +34,7 @@ void enableWhenPresent(frmMAIN& main, const QString& item, const QString& path)
 void openDocument(frmMAIN& main, const QString& path, const QString& title)
 {
     WaitPointer pointer;
-    GuardedSteps guarded(main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), title});
+    GuardedSteps guarded(main.dialogs(), ErrorBoxStyle{VbErrorPrefix, title});
     guarded.step([&] {
         try {
             main.environment().openDocument(path, main.SPRACHE());

@@ -63,7 +63,7 @@ void showOutputPanels(frmMAIN& main)
 void mnuMBERECHNEN_Click(frmMAIN& main, ComparisonWindows& windows)
 {
     WaitPointer pointer;
-    GuardedSteps g(main.dialogs(), {QStringLiteral("VB-Error: "), main.caption(QStringLiteral("mnuMBERECHNEN"))});
+    GuardedSteps g(main.dialogs(), {VbErrorPrefix, main.caption(QStringLiteral("mnuMBERECHNEN"))});
     ProgressIndicator& progress = main.pgbBERECHNEN();
     // However the command ends, the main window takes input again and the bar is gone.
     struct Usable

@@ -30,7 +30,7 @@ class Build
 public:
     Build(frmMAIN& main, const char* item)
         : m_main(main),
-          m_steps(main.dialogs(), {QStringLiteral("VB-Error: "), main.caption(QString::fromLatin1(item))}),
+          m_steps(main.dialogs(), {VbErrorPrefix, main.caption(QString::fromLatin1(item))}),
           m_pointer(WaitPointer::Start::Later)
     {}
 

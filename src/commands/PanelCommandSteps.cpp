@@ -5,7 +5,7 @@
 namespace plova {
 
 PanelCommandSteps::PanelCommandSteps(DialogService& dialogs, const QString& panelText)
-    : m_guard(dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), panelText, MsgIcon::Warning, MsgButtons::OkCancel})
+    : m_guard(dialogs, ErrorBoxStyle{VbErrorPrefix, panelText, MsgIcon::Warning, MsgButtons::OkCancel})
 {}
 
 bool PanelCommandSteps::isSilent(int number)

@@ -50,7 +50,7 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
     m_cancelled = false;
     QList<Copied> copied;
     WaitPointer pointer;
-    GuardedSteps guarded(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), QStringLiteral("Export/Import"),
+    GuardedSteps guarded(m_dialogs, ErrorBoxStyle{VbErrorPrefix, QStringLiteral("Export/Import"),
                                                   MsgIcon::None, MsgButtons::OkCancel});
     // A failure is reported with the normal pointer; after OK the copy goes on under the hourglass.
     const auto guardedStep = [&](const std::function<void()>& body) {

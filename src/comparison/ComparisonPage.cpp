@@ -229,7 +229,7 @@ void ComparisonPage::setUpFrame(GuardedSteps& g, clsGRAFIK& diagram, float xmax)
 
 void ComparisonPage::labelColumn(qint16 OBJ, float XDL, float YDO)
 {
-    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_kind.labelErrorTitle});
+    GuardedSteps g(m_main.dialogs(), {VbErrorPrefix, m_kind.labelErrorTitle});
     clsGRAFIK* diagram = beginPass(g, ComparisonPicture::Label, OBJ, XDL, YDO, 0, MatrixGeometry::PrintedHeight);
     if (!diagram)
         return;
@@ -253,7 +253,7 @@ void ComparisonPage::labelColumn(qint16 OBJ, float XDL, float YDO)
 
 void ComparisonPage::matrix(qint16 OBJ, float XDL, float YDO)
 {
-    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_kind.matrixErrorTitle});
+    GuardedSteps g(m_main.dialogs(), {VbErrorPrefix, m_kind.matrixErrorTitle});
     const MatrixGeometry geometry = this->geometry();
     const auto XMAX = static_cast<float>(geometry.XMAX());
     const auto W = static_cast<float>(geometry.W());
@@ -352,7 +352,7 @@ void ComparisonPage::drawColumn(GuardedSteps& g, clsGRAFIK& diagram, qint32 samp
 void ComparisonPage::CHECK(float X, float Y, qint16 FLAG)
 {
     if (!m_matrix) {
-        GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), QStringLiteral("CHECK")});
+        GuardedSteps g(m_main.dialogs(), {VbErrorPrefix, QStringLiteral("CHECK")});
         g.report(VbError(ErrorNumber::ObjectRequired));
         return;
     }
@@ -361,7 +361,7 @@ void ComparisonPage::CHECK(float X, float Y, qint16 FLAG)
 
 void ComparisonPage::titleStrip(qint16 OBJ, float XDL, float YDO)
 {
-    GuardedSteps g(m_main.dialogs(), {QStringLiteral("VB-Error: "), m_kind.titleErrorTitle});
+    GuardedSteps g(m_main.dialogs(), {VbErrorPrefix, m_kind.titleErrorTitle});
     clsGRAFIK* diagram = beginPass(g, ComparisonPicture::Title, OBJ, XDL, YDO, 0, 0);
     if (!diagram)
         return;

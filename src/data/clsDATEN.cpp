@@ -26,7 +26,7 @@ const QString dataErrorTitle = QStringLiteral("Datenfehler");
 
 clsDATEN::clsDATEN(MainServices& main) : m_main(main)
 {
-    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), dataErrorTitle});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, dataErrorTitle});
     guard.step([&] { m_ESPIDW = firstActiveSample(connection()); });
 }
 
@@ -63,7 +63,7 @@ void clsDATEN::setEINFMDB(bool& BOINF, const QString& EINFMDB)
     // Only an opened connection reports success; a file that cannot be opened keeps the old one.
     BOINF = false;
     GuardedSteps guard(m_main.dialogs(),
-                       {QStringLiteral("VB-Error: "), QStringLiteral("Datenzugriff - Datenbank ") + EINFMDB});
+                       {VbErrorPrefix, QStringLiteral("Datenzugriff - Datenbank ") + EINFMDB});
     guard.step([&] {
         const QString file = EINFMDB + QStringLiteral(".mdb");
         const QString path = m_main.environment().developerMode()
@@ -314,7 +314,7 @@ bool clsDATEN::readArray(const QString& SPV, const Selection& selection,
     // The box of this family puts its own head before the usual prefix, number and description.
     auto report = [&](const VbError& error) {
         const MsgResult answer =
-            m_main.dialogs().message(head + QStringLiteral("VB-Error: ") + QString::number(error.number()) +
+            m_main.dialogs().message(head + VbErrorPrefix + QString::number(error.number()) +
                                          QStringLiteral("\r\n") + error.description(),
                                      dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning);
         return answer == MsgResult::Ok;

@@ -2,6 +2,7 @@
 
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
+#include "platform/ErrorBox.h"
 #include "platform/FlexGrid.h"
 #include "platform/MainServices.h"
 
@@ -22,7 +23,7 @@ bool clsDATEN::gridFailure(const QString& SPV, const FlexGrid& grid, const QStri
     const QString text = QStringLiteral("Werte der Spalte ") + SPV + QStringLiteral(" der Tabelle ") + m_ETABELLE +
                          QStringLiteral(" können nicht in die Spalte ") + SPNR + QStringLiteral("\r\n") +
                          QStringLiteral("der FlexGrid-Tabelle ") + QString::number(std::int16_t(grid.Index())) +
-                         ending + QStringLiteral("\r\n") + QStringLiteral("VB-Error: ") +
+                         ending + QStringLiteral("\r\n") + VbErrorPrefix +
                          QString::number(error.number()) + QStringLiteral("\r\n") + error.description();
     return m_main.dialogs().message(text, dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning) == MsgResult::Ok;
 }

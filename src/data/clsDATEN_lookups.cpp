@@ -66,7 +66,7 @@ Statement clsDATEN::indexStatement(const Where& where) const
 
 void clsDATEN::keyRange(const QString& title, const Statement& statement, const RangeOutputs& outputs)
 {
-    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), title});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, title});
     RecordSet rows;
     if (!guard.step([&] { rows = open(statement); }))
         return;
@@ -150,7 +150,7 @@ void clsDATEN::LKEN(QStringList& KEN, bool AKT)
 // Deletes the selection in one transaction: Cancel in the box leaves every row in place.
 bool clsDATEN::LOESCHEN(const Where& where)
 {
-    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), dataErrorTitle});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, dataErrorTitle});
     std::optional<Transaction> transaction;
     if (!guard.step([&] { transaction.emplace(connection()); }))
         return false;
@@ -229,7 +229,7 @@ bool clsDATEN::IDKRIT(QList<std::int32_t>& IDKR, const QString& SPF1, const Filt
                       const FilterValue& SPF3W, QString& SPO3, const QString& SPF4, const FilterValue& SPF4W,
                       QString& SPO4)
 {
-    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), dataErrorTitle});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, dataErrorTitle});
     const Statement statement =
         idkritStatement(SPF1, SPF1W, SPO1, SPF2, SPF2W, SPO2, SPF3, SPF3W, SPO3, SPF4, SPF4W, SPO4);
     RecordSet rows;

@@ -143,7 +143,7 @@ void clsGRAFIK::SCHRIFTEINSTELLUNGEN(const QString& SCHRIFTART, qint16 SCHRIFTGR
 
 bool clsGRAFIK::KOORDTRANS(float X, float Y, float& XP, float& YP)
 {
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Koordinatentransformation"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Koordinatentransformation"));
     const CoordinateFrame& f = m_frame;
     if (f.MX == 0.0f || f.MY == 0.0f) {
         // A frame without a scale places nothing; one box per diagram says so.
@@ -178,7 +178,7 @@ bool clsGRAFIK::KOORDTRANS(float X, float Y, float& XP, float& YP)
 
 void clsGRAFIK::KOORDTRANSINV(float XP, float YP, float& X, float& Y, qint16 SKTX, qint16 SKTY)
 {
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Inverse Koordinatentransformation"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Inverse Koordinatentransformation"));
     const CoordinateFrame& f = m_frame;
     const double xOffset = double(m_EXDL) + f.XVERSATZ + f.RL;
     const double yOffset = double(m_EYDO) + f.YVERSATZ + f.RO;

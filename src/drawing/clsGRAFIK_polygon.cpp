@@ -51,7 +51,7 @@ float clsGRAFIK::RICHTUNGSWINKEL(float X1, float Y1, float X2, float Y2)
 
 void clsGRAFIK::PFEIL(float XP1, float YP1, float XP2, float YP2)
 {
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Pfeil"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Pfeil"));
     float s = 2.5f;
     const float alpha = 15 * 0.01745329f;
     float beta = 0;
@@ -87,7 +87,7 @@ void clsGRAFIK::POLYGON(const QList<float>& X, const QList<float>& Y, qint16 PSI
     DrawTarget* target = m_EOBJEKT;
     if (!target)
         return;
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Polygon"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Polygon"));
     const qint32 savedColour = target->foreColor();
     auto leave = [&] { target->setForeColor(savedColour); };
 

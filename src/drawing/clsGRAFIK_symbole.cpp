@@ -20,7 +20,7 @@ QPointF polar(double length, double angle)
 
 void clsGRAFIK::GELAENDESCHRAFFUR(float X1, float Y1, float H1, qint16 ANS, float BE, qint16 KO)
 {
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Geländeschraffur"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Geländeschraffur"));
     QPointF V1;
     QPointF V2;
     if (!g.step([&] {
@@ -54,7 +54,7 @@ void clsGRAFIK::GELAENDESCHRAFFUR(float X1, float Y1, float H1, qint16 ANS, floa
 
 void clsGRAFIK::KOTENDREIECK(float X, float Y, float DH, float RIWI, qint16 GW, qint16 VOLL)
 {
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Kotendreieck"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Kotendreieck"));
     float tx = 0;
     float ty = 0;
     if (!g.step([&] { KOORDTRANS(X, Y, tx, ty); }))
@@ -108,7 +108,7 @@ void clsGRAFIK::KOTENDREIECK(float X, float Y, float DH, float RIWI, qint16 GW, 
 
 void clsGRAFIK::LASTFLAECHEN(const QList<float>& X, const QList<float>& Y, const QList<QList<float>>& P, qint16 IT)
 {
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Lastflächen"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Lastflächen"));
     auto load = [&](int j, int k) -> double {
         if (j < 0 || j >= P.size() || k < 0 || k >= P.at(j).size())
             throw VbError(ErrorNumber::SubscriptOutOfRange);
@@ -197,7 +197,7 @@ void clsGRAFIK::LASTFLAECHEN(const QList<float>& X, const QList<float>& Y, const
 
 void clsGRAFIK::SCHNITTKRAFT(float X1, float Y1, float X2, float Y2, float SHHH, qint16 TYP, qint16 SY)
 {
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Schnittkraft"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Schnittkraft"));
     if (!g.step([&] { LINIENEINSTELLUNGEN(0, 0.2f, Colors::QBColor(2)); }))
         return;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;

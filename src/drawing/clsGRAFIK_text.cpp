@@ -33,7 +33,7 @@ double leadingNumber(const QString& text)
 
 void clsGRAFIK::TEXT(float X, float Y, const QString& TXT, qint16 KO, qint16 AL, qint16 ARX, qint16 ARY)
 {
-    GuardedSteps g = guard(QStringLiteral("VB-Fehler: "), QStringLiteral("Text"));
+    GuardedSteps g = guard(VbFehlerPrefix, QStringLiteral("Text"));
     if (TXT.isEmpty())
         return;
     if (!m_EOBJEKT) {

@@ -129,7 +129,7 @@ void clsKOPFFUSS::SCHRIFTEINSTELLUNGEN(const QString& SCHRIFTART, qint16 SCHRIFT
 void clsKOPFFUSS::KOPFFUSSZEILE()
 {
     ErrorBoxStyle style;
-    style.prefix = QStringLiteral("VB-Error: ");
+    style.prefix = VbErrorPrefix;
     style.title = QStringLiteral("Kopffuß-Zeile");
     GuardedSteps g(m_dialogs, style);
 
@@ -275,7 +275,7 @@ void clsKOPFFUSS::KOPFFUSSZEILE()
 void clsKOPFFUSS::TEXT(double X, double Y, const QString& TXT, qint16 ARX, qint16 ARY)
 {
     ErrorBoxStyle style;
-    style.prefix = QStringLiteral("VB-Error: ");
+    style.prefix = VbErrorPrefix;
     style.title = QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK");
     GuardedSteps g(m_dialogs, style);
     if (!m_EOBJEKT) {

@@ -24,8 +24,8 @@ constexpr qint32 rgb(int r, int g, int b)
     return r | (g << 8) | (b << 16);
 }
 
-const ErrorBoxStyle TableBox{QStringLiteral("VB-Error: "), QStringLiteral("Tabelle")};
-const ErrorBoxStyle TextBox{QStringLiteral("VB-Error: "), QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK")};
+const ErrorBoxStyle TableBox{VbErrorPrefix, QStringLiteral("Tabelle")};
+const ErrorBoxStyle TextBox{VbErrorPrefix, QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK")};
 const ErrorBoxStyle LineBox{QStringLiteral("VB-Error "), QStringLiteral("Linieneinstellungen")};
 const ErrorBoxStyle FontBox{QStringLiteral("VB-Error:"), QStringLiteral("Schrifteinstellungen")};
 

@@ -46,7 +46,7 @@ bool AuswahlRules::load()
     m_mode = m_main.tag();
     setCaptions();
 
-    GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), m_caption});
+    GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{VbErrorPrefix, m_caption});
 
     // The multi-sample record (ID 0) and samples without identification are never listed.
     RecordSet rows;
@@ -161,7 +161,7 @@ void AuswahlRules::enforceEvaluated(int first)
             order.append(i);
     }
 
-    GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), m_caption});
+    GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{VbErrorPrefix, m_caption});
     for (int k = 0; k < order.size(); ++k) {
         if (selectedCount() < minimum)
             return;
@@ -218,7 +218,7 @@ QString AuswahlRules::notEvaluatedText(const QString& KEN) const
 
 bool AuswahlRules::ok()
 {
-    GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), m_caption});
+    GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{VbErrorPrefix, m_caption});
 
     // All or nothing: a write the user abandons leaves every sample as it was.
     Connection* connection = nullptr;

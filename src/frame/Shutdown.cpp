@@ -32,7 +32,7 @@ bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
 {
     Environment& env = m_main.environment();
     DialogService& dialogs = m_main.dialogs();
-    GuardedSteps guard(dialogs, {QStringLiteral("VB-Error: "), env.programTitle()});
+    GuardedSteps guard(dialogs, {VbErrorPrefix, env.programTitle()});
     m_discardChanges = false;
 
     const bool asked = (mode == UnloadMode::ControlMenu || mode == UnloadMode::Code) && !m_operationStopped;
@@ -76,7 +76,7 @@ bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
 void Shutdown::MDIForm_Unload()
 {
     Environment& env = m_main.environment();
-    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), env.programTitle()});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, env.programTitle()});
     if (!guard.step([&] { m_host.unloadWindows(); }))
         return;
     // Asked after the windows: one that writes what it still holds as it unloads leaves changes too.

@@ -211,7 +211,7 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
 bool WorkingCopy::save()
 {
     const QString title = m_host.caption(QStringLiteral("mnuSPEICHERN"));
-    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), title});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, title});
     WaitPointer pointer(WaitPointer::Start::Later);
 
     float size = 0;
@@ -264,7 +264,7 @@ void WorkingCopy::copyBack()
 bool WorkingCopy::compact()
 {
     const QString title = m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"));
-    GuardedSteps guard(m_main.dialogs(), {QStringLiteral("VB-Error: "), title});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, title});
     WaitPointer pointer;
 
     QString workingCopy;
@@ -322,7 +322,7 @@ bool WorkingCopy::compact()
 bool WorkingCopy::reopen()
 {
     GuardedSteps guard(m_main.dialogs(),
-                       {QStringLiteral("VB-Error: "), m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"))});
+                       {VbErrorPrefix, m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"))});
     bool opened = false;
     guard.step([&] {
         m_host.openConnection();

@@ -154,7 +154,7 @@ void frmKONTEXT::cmdOK_Click()
         WaitPointer pointer;
         // A failing redraw of the page must not escape into the event loop: it gets the usual error box,
         // and Cancel keeps the dialog open.
-        GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{QStringLiteral("VB-Error: "), windowTitle()});
+        GuardedSteps guarded(m_main.dialogs(), ErrorBoxStyle{VbErrorPrefix, windowTitle()});
         m_ownBoxOpen = true;
         goOn = guarded.step([this] { m_rules.ok(); });
         m_ownBoxOpen = false;

@@ -200,8 +200,8 @@ void frmMAIN::runCommand(const std::function<void()>& command)
     {
         const QScopedValueRollback<int> running(m_commandDepth, m_commandDepth + 1);
         // The commands report their own failures; this only keeps an escaped error inside the event.
-        GuardedSteps guard(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), m_environment.programTitle(),
-                                                    MsgIcon::Warning, MsgButtons::OkCancel});
+        GuardedSteps guard(m_dialogs, ErrorBoxStyle{VbErrorPrefix, m_environment.programTitle(), MsgIcon::Warning,
+                                                    MsgButtons::OkCancel});
         guard.step(command);
     }
     if (m_commandDepth == 0 && !m_environment.stopRequested())

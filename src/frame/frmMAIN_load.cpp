@@ -81,7 +81,7 @@ StartUpResult frmMAIN::runStartUp()
 {
     const QString title = m_environment.programTitle();
     GuardedSteps guard(m_dialogs,
-                       ErrorBoxStyle{QStringLiteral("VB-Error: "), title, MsgIcon::Warning, MsgButtons::OkCancel});
+                       ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
     // Cancel leaves the start-up. Without the working connection no command could work, so the
     // program ends then; once it is open the window runs on with what the start-up has done.
     const auto cancelled = [this] {
@@ -286,7 +286,7 @@ void frmMAIN::handBackToFrameProgram()
     // after the hand-over must not leave it so.
     if (!m_handedOver || !m_cnnARCHIV)
         return;
-    GuardedSteps guard(m_dialogs, ErrorBoxStyle{QStringLiteral("VB-Error: "), m_environment.programTitle(),
+    GuardedSteps guard(m_dialogs, ErrorBoxStyle{VbErrorPrefix, m_environment.programTitle(),
                                                 MsgIcon::Warning, MsgButtons::OkCancel});
     guard.step([&] {
         RecordSet rs(*m_cnnARCHIV, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),

@@ -19,7 +19,7 @@ namespace plova {
 
 namespace {
 
-const QString errorPrefix = QStringLiteral("VB-Error: ");
+const QString errorPrefix = VbErrorPrefix;
 
 // 0.5 mm: the caption picture sits this far inside the grid's top left corner.
 constexpr double pictureInset = 28.35;

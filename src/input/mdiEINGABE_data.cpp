@@ -19,7 +19,7 @@ namespace plova {
 
 namespace {
 
-const QString runtimePrefix = QStringLiteral("VB-Fehler: ");
+const QString runtimePrefix = VbFehlerPrefix;
 
 // A control the map names and the window lacks is a fault of the program, reported like any other.
 template <class W> W& required(QWidget* widget)

@@ -7,7 +7,7 @@ namespace plova {
 
 void CHECK(clsGRAFIK& diagram, DialogService& dialogs, float x, float y, qint16 flag)
 {
-    GuardedSteps g(dialogs, {QStringLiteral("VB-Error: "), QStringLiteral("CHECK")});
+    GuardedSteps g(dialogs, {VbErrorPrefix, QStringLiteral("CHECK")});
     if (!g.step([&] {
             diagram.POLYGON({x, x, x + 3, x + 3, x}, {y, y - 3, y - 3, y, y}, 0, 0, 0, QString(), 0, 0, 0);
         }))

@@ -12,7 +12,7 @@ namespace plova {
 void drawPageHeaderFooter(MainServices& main, std::unique_ptr<clsKOPFFUSS>& component, qint16 OBJ,
                           const PageHeaderFooterTargets& targets, const PageHeaderFooterValues& values)
 {
-    GuardedSteps g(main.dialogs(), {QStringLiteral("VB-Error: "), QStringLiteral("Kopffusszeile")});
+    GuardedSteps g(main.dialogs(), {VbErrorPrefix, QStringLiteral("Kopffusszeile")});
     const bool screen = OBJ == 0;
     const bool printer = OBJ == 1;
     if (screen && !g.step([&] {

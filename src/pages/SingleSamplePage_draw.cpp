@@ -35,7 +35,7 @@ Variant shortList(std::initializer_list<int> values)
 
 ErrorBoxStyle pictureBox(int picture)
 {
-    return {QStringLiteral("VB-Error: "), QStringLiteral("Bild %1").arg(picture)};
+    return {VbErrorPrefix, QStringLiteral("Bild %1").arg(picture)};
 }
 
 } // namespace

@@ -8,11 +8,17 @@
 
 namespace plova {
 
+// The prefixes of the error boxes: "VB-Error: " in the windows, the data objects, the header and footer
+// and the grid editor; "VB-Fehler: " in the diagram object, the input form and the evaluation entry.
+// A few boxes spell theirs otherwise (no blank, no colon) and keep that text where they are made.
+inline const QString VbErrorPrefix = QStringLiteral("VB-Error: ");
+inline const QString VbFehlerPrefix = QStringLiteral("VB-Fehler: ");
+
 // How an operation's error box looks: prefix + number + CR LF + description, OK and Cancel,
 // the warning icon, under the title.
 struct ErrorBoxStyle
 {
-    QString prefix = QStringLiteral("VB-Error: ");
+    QString prefix = VbErrorPrefix;
     QString title;
     MsgIcon icon = MsgIcon::Warning;
     MsgButtons buttons = MsgButtons::OkCancel;
@@ -25,7 +31,7 @@ QString errorBoxText(const ErrorBoxStyle& style, const VbError& error);
 // next step, Cancel leaves the operation (every later step() / test() call does nothing and
 // returns "cancelled"). A failed test goes on, after OK, into the branch the test guards.
 //
-//     GuardedSteps g(dialogs, {"VB-Error: ", "PLOVA"});
+//     GuardedSteps g(dialogs, {VbErrorPrefix, "PLOVA"});
 //     if (!g.step([&] { ... })) return false;
 //     auto missing = g.test([&] { return rs.atEnd(); });
 //     if (!missing) return false;           // cancelled
