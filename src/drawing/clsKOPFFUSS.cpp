@@ -274,10 +274,10 @@ void clsKOPFFUSS::KOPFFUSSZEILE()
 
 void clsKOPFFUSS::TEXT(double X, double Y, const QString& TXT, qint16 ARX, qint16 ARY)
 {
-    ErrorBoxStyle style;
-    style.prefix = VbErrorPrefix;
-    style.title = QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK");
-    GuardedSteps g(m_dialogs, style);
+    ErrorBoxStyle box;
+    box.prefix = VbErrorPrefix;
+    box.title = QStringLiteral("Sub TEXT, Klassenmodul clsGRAFIK");
+    GuardedSteps g(m_dialogs, box);
     if (!m_EOBJEKT) {
         g.report(VbError(ErrorNumber::ObjectVariableNotSet));
         return;

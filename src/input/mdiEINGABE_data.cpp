@@ -49,20 +49,20 @@ private:
 bool mdiEINGABE::writeStep(const EingabeStep& step)
 {
     using Kind = EingabeStep::Kind;
-    clsDATEN& data = *m_daten.at(step.table - 1);
+    clsDATEN& table = *m_daten.at(step.table - 1);
     QWidget* widget = control(step.control, step.index);
     switch (step.kind) {
     case Kind::Text:
-        return data.DFTT(step.column, required<QLineEdit>(widget));
+        return table.DFTT(step.column, required<QLineEdit>(widget));
     case Kind::ListPosition:
-        return data.DFTML(step.column, required<QComboBox>(widget));
+        return table.DFTML(step.column, required<QComboBox>(widget));
     case Kind::CheckValue:
-        return data.DFTC(step.column, required<QCheckBox>(widget));
+        return table.DFTC(step.column, required<QCheckBox>(widget));
     case Kind::GridColumn:
-        return data.DFTF(step.column, FlexGrid(required<QTableWidget>(widget)), QString::number(step.gridColumn),
-                         {.SPI1 = QStringLiteral("NR")});
+        return table.DFTF(step.column, FlexGrid(required<QTableWidget>(widget)), QString::number(step.gridColumn),
+                          {.SPI1 = QStringLiteral("NR")});
     case Kind::Flag:
-        return data.DVTB(step.column, true);
+        return table.DVTB(step.column, true);
     }
     return false;
 }
@@ -70,18 +70,18 @@ bool mdiEINGABE::writeStep(const EingabeStep& step)
 bool mdiEINGABE::readStep(const EingabeStep& step)
 {
     using Kind = EingabeStep::Kind;
-    clsDATEN& data = *m_daten.at(step.table - 1);
+    clsDATEN& table = *m_daten.at(step.table - 1);
     QWidget* widget = control(step.control, step.index);
     switch (step.kind) {
     case Kind::Text:
-        return data.DTFT(step.column, required<QLineEdit>(widget));
+        return table.DTFT(step.column, required<QLineEdit>(widget));
     case Kind::ListPosition:
-        return data.DTFML(step.column, required<QComboBox>(widget));
+        return table.DTFML(step.column, required<QComboBox>(widget));
     case Kind::CheckValue:
-        return data.DTFC(step.column, required<QCheckBox>(widget));
+        return table.DTFC(step.column, required<QCheckBox>(widget));
     case Kind::GridColumn:
-        return data.DTFF(step.column, FlexGrid(required<QTableWidget>(widget)), QString::number(step.gridColumn),
-                         {.SPI1 = QStringLiteral("NR")}, 0);
+        return table.DTFF(step.column, FlexGrid(required<QTableWidget>(widget)), QString::number(step.gridColumn),
+                          {.SPI1 = QStringLiteral("NR")}, 0);
     case Kind::Flag:
         return true;
     }

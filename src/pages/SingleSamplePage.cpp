@@ -95,9 +95,9 @@ void SingleSamplePage::Form_Load()
 
     // Each data object comes bound to the active sample; the page only names its table.
     auto bound = [this](const QString& table) {
-        auto data = std::make_unique<clsDATEN>(m_main);
-        data->setETABELLE(table);
-        return data;
+        auto object = std::make_unique<clsDATEN>(m_main);
+        object->setETABELLE(table);
+        return object;
     };
     m_E1 = bound(QStringLiteral("E1"));
     m_E2 = bound(QStringLiteral("E2"));

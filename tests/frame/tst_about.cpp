@@ -24,7 +24,7 @@ namespace {
 class LanguageOnly : public MainServices
 {
 public:
-    explicit LanguageOnly(int language) : language(language) {}
+    explicit LanguageOnly(int programLanguage) : language(programLanguage) {}
 
     int SPRACHE() const override { return language; }
     QString DEZIMALPUNKT() const override { return QStringLiteral(","); }
