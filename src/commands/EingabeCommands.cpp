@@ -240,9 +240,8 @@ void EingabeCommands::showSampleList(const QString& mode)
 
 void EingabeCommands::mnuNEU_Click()
 {
-    GuardedSteps steps(m_main.dialogs(),
-                       ErrorBoxStyle{VbErrorPrefix, m_main.caption(QStringLiteral("mnuNEU")),
-                                     MsgIcon::Warning, MsgButtons::OkCancel});
+    GuardedSteps steps(m_main.dialogs(), ErrorBoxStyle{VbErrorPrefix, m_main.caption(QStringLiteral("mnuNEU")),
+                                                       MsgIcon::Warning, MsgButtons::OkCancel});
     if (!steps.step([&] { showInputWindow(); }))
         return;
     if (!steps.step([&] {
@@ -256,8 +255,7 @@ void EingabeCommands::mnuNEU_Click()
 void EingabeCommands::mnuOEFFNEN_Click()
 {
     const QString title = m_main.caption(QStringLiteral("mnuOEFFNEN"));
-    GuardedSteps steps(m_main.dialogs(),
-                       ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
+    GuardedSteps steps(m_main.dialogs(), ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
     const int language = m_main.SPRACHE();
     std::int32_t ID = 0;
     QString KEN;
@@ -315,15 +313,16 @@ void EingabeCommands::mnuOEFFNEN_Click()
 
 void EingabeCommands::mnuAUSWAHL_Click()
 {
-    GuardedSteps steps(m_main.dialogs(),
-                       ErrorBoxStyle{VbErrorPrefix, m_main.caption(QStringLiteral("mnuAUSWAHL")),
-                                     MsgIcon::Warning, MsgButtons::OkCancel});
+    GuardedSteps steps(m_main.dialogs(), ErrorBoxStyle{VbErrorPrefix, m_main.caption(QStringLiteral("mnuAUSWAHL")),
+                                                       MsgIcon::Warning, MsgButtons::OkCancel});
     showSampleList(QStringLiteral("A"));
     if (m_main.tag() != QLatin1String("OK"))
         return;
     int active = 0;
     if (!steps.step([&] {
-            active = m_main.workingConnection().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [AKT]=true")).toLong();
+            active = m_main.workingConnection()
+                         .scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [AKT]=true"))
+                         .toLong();
         }))
         return;
     if (active >= 2) {
@@ -358,8 +357,7 @@ void EingabeCommands::deleteSample(Connection& db, std::int32_t ID)
 void EingabeCommands::mnuLOESCHEN_Click()
 {
     const QString title = m_main.caption(QStringLiteral("mnuLOESCHEN"));
-    GuardedSteps steps(m_main.dialogs(),
-                       ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
+    GuardedSteps steps(m_main.dialogs(), ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
     showSampleList(QStringLiteral("L"));
     if (m_main.tag() != QLatin1String("OK"))
         return;
@@ -371,7 +369,8 @@ void EingabeCommands::mnuLOESCHEN_Click()
     };
     QList<Sample> samples;
     if (!steps.step([&] {
-            RecordSet rows = m_main.workingConnection().openRecordSet(QStringLiteral("SELECT * FROM [E1] WHERE [AKT]=true"));
+            RecordSet rows =
+                m_main.workingConnection().openRecordSet(QStringLiteral("SELECT * FROM [E1] WHERE [AKT]=true"));
             for (; !rows.atEnd(); rows.moveNext())
                 samples.append({std::int32_t(rows.field(QStringLiteral("ID")).toLong()),
                                 rows.field(QStringLiteral("KEN")).toMessageText()});

@@ -17,8 +17,7 @@ namespace {
 
 ErrorBoxStyle dialogErrorStyle(MainServices& main)
 {
-    return ErrorBoxStyle{VbErrorPrefix, main.environment().programTitle(), MsgIcon::None,
-                         MsgButtons::OkCancel};
+    return ErrorBoxStyle{VbErrorPrefix, main.environment().programTitle(), MsgIcon::None, MsgButtons::OkCancel};
 }
 
 QString canonical(const QString& path)

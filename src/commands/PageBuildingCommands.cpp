@@ -29,8 +29,7 @@ class Build
 {
 public:
     Build(frmMAIN& main, const char* item)
-        : m_main(main),
-          m_steps(main.dialogs(), {VbErrorPrefix, main.caption(QString::fromLatin1(item))}),
+        : m_main(main), m_steps(main.dialogs(), {VbErrorPrefix, main.caption(QString::fromLatin1(item))}),
           m_pointer(WaitPointer::Start::Later)
     {}
 
@@ -222,7 +221,8 @@ void mnuNEUBERECHNEN_Click(frmMAIN& main, const PageBuildingParts& parts)
 
     b.pump() && b.load(parts, SinglePageDescriptor::result()) && b.pump() && b.enable() && b.show() && b.pump() &&
         b.panels() && b.step([&] {
-            main.workingConnection().execute(QStringLiteral("UPDATE [A1] SET [BONEU]=? WHERE [ID]=?"), {Variant(false), id});
+            main.workingConnection().execute(QStringLiteral("UPDATE [A1] SET [BONEU]=? WHERE [ID]=?"),
+                                             {Variant(false), id});
         }) &&
         b.barFull() && b.pump() && b.wait() && b.barOff() && b.changed() && b.menusOff() && b.normalPointer();
 }

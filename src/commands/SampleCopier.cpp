@@ -50,8 +50,8 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
     m_cancelled = false;
     QList<Copied> copied;
     WaitPointer pointer;
-    GuardedSteps guarded(m_dialogs, ErrorBoxStyle{VbErrorPrefix, QStringLiteral("Export/Import"),
-                                                  MsgIcon::None, MsgButtons::OkCancel});
+    GuardedSteps guarded(
+        m_dialogs, ErrorBoxStyle{VbErrorPrefix, QStringLiteral("Export/Import"), MsgIcon::None, MsgButtons::OkCancel});
     // A failure is reported with the normal pointer; after OK the copy goes on under the hourglass.
     const auto guardedStep = [&](const std::function<void()>& body) {
         const bool goOn = guarded.step([&] {

@@ -62,8 +62,7 @@ void clsDATEN::setEINFMDB(bool& BOINF, const QString& EINFMDB)
     m_EINFMDB = EINFMDB;
     // Only an opened connection reports success; a file that cannot be opened keeps the old one.
     BOINF = false;
-    GuardedSteps guard(m_main.dialogs(),
-                       {VbErrorPrefix, QStringLiteral("Datenzugriff - Datenbank ") + EINFMDB});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, QStringLiteral("Datenzugriff - Datenbank ") + EINFMDB});
     guard.step([&] {
         const QString file = EINFMDB + QStringLiteral(".mdb");
         const QString path = m_main.environment().developerMode()
@@ -313,10 +312,9 @@ bool clsDATEN::readArray(const QString& SPV, const Selection& selection,
                          QStringLiteral("\r\n");
     // The box of this family puts its own head before the usual prefix, number and description.
     auto report = [&](const VbError& error) {
-        const MsgResult answer =
-            m_main.dialogs().message(head + VbErrorPrefix + QString::number(error.number()) +
-                                         QStringLiteral("\r\n") + error.description(),
-                                     dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning);
+        const MsgResult answer = m_main.dialogs().message(head + VbErrorPrefix + QString::number(error.number()) +
+                                                              QStringLiteral("\r\n") + error.description(),
+                                                          dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning);
         return answer == MsgResult::Ok;
     };
     return readRows(SPV, selection, report, take);

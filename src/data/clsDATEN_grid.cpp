@@ -23,8 +23,8 @@ bool clsDATEN::gridFailure(const QString& SPV, const FlexGrid& grid, const QStri
     const QString text = QStringLiteral("Werte der Spalte ") + SPV + QStringLiteral(" der Tabelle ") + m_ETABELLE +
                          QStringLiteral(" können nicht in die Spalte ") + SPNR + QStringLiteral("\r\n") +
                          QStringLiteral("der FlexGrid-Tabelle ") + QString::number(std::int16_t(grid.Index())) +
-                         ending + QStringLiteral("\r\n") + VbErrorPrefix +
-                         QString::number(error.number()) + QStringLiteral("\r\n") + error.description();
+                         ending + QStringLiteral("\r\n") + VbErrorPrefix + QString::number(error.number()) +
+                         QStringLiteral("\r\n") + error.description();
     return m_main.dialogs().message(text, dataErrorTitle, MsgButtons::OkCancel, MsgIcon::Warning) == MsgResult::Ok;
 }
 

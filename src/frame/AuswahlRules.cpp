@@ -192,8 +192,8 @@ std::optional<bool> AuswahlRules::isEvaluated(const AuswahlItem& item, GuardedSt
 
     bool known = false;
     const std::optional<bool> notEvaluated = guarded.test([&] {
-        const Variant BONEU =
-            m_main.workingConnection().scalar(QStringLiteral("SELECT [BONEU] FROM [A1] WHERE [ID]=?"), {Variant(item.ID)});
+        const Variant BONEU = m_main.workingConnection().scalar(QStringLiteral("SELECT [BONEU] FROM [A1] WHERE [ID]=?"),
+                                                                {Variant(item.ID)});
         known = true;
         return BONEU.isNull() || BONEU.toBool();
     });

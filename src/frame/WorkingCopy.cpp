@@ -321,8 +321,7 @@ bool WorkingCopy::compact()
 // cancelled one, so the program keeps a working connection.
 bool WorkingCopy::reopen()
 {
-    GuardedSteps guard(m_main.dialogs(),
-                       {VbErrorPrefix, m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"))});
+    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"))});
     bool opened = false;
     guard.step([&] {
         m_host.openConnection();

@@ -80,8 +80,7 @@ void frmMAIN::whenStarted(std::function<void()> input)
 StartUpResult frmMAIN::runStartUp()
 {
     const QString title = m_environment.programTitle();
-    GuardedSteps guard(m_dialogs,
-                       ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
+    GuardedSteps guard(m_dialogs, ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
     // Cancel leaves the start-up. Without the working connection no command could work, so the
     // program ends then; once it is open the window runs on with what the start-up has done.
     const auto cancelled = [this] {
@@ -286,8 +285,8 @@ void frmMAIN::handBackToFrameProgram()
     // after the hand-over must not leave it so.
     if (!m_handedOver || !m_cnnARCHIV)
         return;
-    GuardedSteps guard(m_dialogs, ErrorBoxStyle{VbErrorPrefix, m_environment.programTitle(),
-                                                MsgIcon::Warning, MsgButtons::OkCancel});
+    GuardedSteps guard(
+        m_dialogs, ErrorBoxStyle{VbErrorPrefix, m_environment.programTitle(), MsgIcon::Warning, MsgButtons::OkCancel});
     guard.step([&] {
         RecordSet rs(*m_cnnARCHIV, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
                      QList<Variant>{BENUTZER()});
