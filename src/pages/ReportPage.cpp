@@ -32,7 +32,7 @@ bool ReportPage::DRUCKEN()
         main.dialogs().message(busy);
         return false;
     }
-    GuardedSteps g(main.dialogs(), {QStringLiteral("VB-Error: "), printErrorTitle()});
+    GuardedSteps g(main.dialogs(), {VbErrorPrefix, printErrorTitle()});
     DrawTarget* const given = printer();
     std::unique_ptr<PrinterTarget> own;
     DrawTarget* target = given;
