@@ -29,7 +29,7 @@ void headerRow(frmMAIN& main)
         rows.setField(QStringLiteral("IDM"), Variant(std::int16_t(1)));
         const bool english = main.SPRACHE() == 1;
         // The box takes no more than the column holds: a longer comment could not be stored.
-        const TableInfo* m1 = connection(main).tableInfo(QStringLiteral("M1"));
+        const TableInfo* m1 = main.workingConnection().tableInfo(QStringLiteral("M1"));
         const int column = m1 ? m1->indexOf(QStringLiteral("KOM")) : -1;
         const std::optional<QString> answer = main.dialogs().input(
             {english ? QStringLiteral("Comment: ") : QStringLiteral("Kommentar: "),
