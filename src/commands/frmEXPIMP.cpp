@@ -1,5 +1,6 @@
 #include "frmEXPIMP.h"
 
+#include "platform/FolderModel.h"
 #include "platform/FontMapping.h"
 #include "platform/Twips.h"
 #include "platform/WaitPointer.h"
@@ -7,7 +8,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
@@ -47,16 +47,14 @@ frmEXPIMP::frmEXPIMP(MainServices& main, QWidget* owner)
     m_drvEXP->setFont(FontMapping::widgetFont(arial(), 9));
     m_drvEXP->setGeometry(Twips::rect(this, 255, 420, 3015, 345));
 
-    m_folders = new QFileSystemModel(this);
-    m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
-    m_folders->setReadOnly(true);
+    // Folders are read when they are opened, at once: nothing moves under the pointer afterwards.
+    m_folders = new FolderModel(this);
     m_dirEXP = new QTreeView(m_fraEXP);
     m_dirEXP->setObjectName(QStringLiteral("dirEXP"));
     m_dirEXP->setFont(FontMapping::widgetFont(arial(), 9));
     m_dirEXP->setModel(m_folders);
     m_dirEXP->setHeaderHidden(true);
-    for (int column = 1; column < m_folders->columnCount(); ++column)
-        m_dirEXP->hideColumn(column);
+    m_dirEXP->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_dirEXP->setGeometry(Twips::rect(this, 255, 885, 3015, 1620));
 
     m_lstEXP = new QListWidget(m_fraEXP);
@@ -105,12 +103,6 @@ frmEXPIMP::frmEXPIMP(MainServices& main, QWidget* owner)
     connect(m_drvEXP, &QComboBox::currentIndexChanged, this, [this] {
         if (!m_loading)
             drvEXP_Change();
-    });
-    // The folders are read in the background: the way down to the chosen folder opens as they arrive.
-    connect(m_folders, &QFileSystemModel::directoryLoaded, this, [this](const QString& path) {
-        if (m_shownFolder == path ||
-            m_shownFolder.startsWith(path.endsWith(QLatin1Char('/')) ? path : path + QLatin1Char('/')))
-            revealFolder();
     });
     connect(m_dirEXP->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         if (!m_loading)
@@ -167,24 +159,19 @@ void frmEXPIMP::showFolder(const QString& folder)
     m_drvEXP->setCurrentIndex(index);
     if (m_drive != drive) {
         m_drive = drive;
-        m_folders->setRootPath(drive);
-        m_dirEXP->setRootIndex(m_folders->index(drive));
+        m_folders->setRoot(drive);
     }
-    m_shownFolder = QDir::cleanPath(folder);
-    revealFolder();
-    m_loading = wasLoading;
-}
-
-void frmEXPIMP::revealFolder()
-{
-    const bool wasLoading = m_loading;
-    m_loading = true;
-    const QModelIndex current = m_folders->index(m_shownFolder);
+    // Open down to the folder and show its folders below it, as a folder list does: the projects
+    // of the projects folder are there to be clicked.
+    const QModelIndex current = m_folders->index(QDir::cleanPath(folder));
     if (current.isValid()) {
         for (QModelIndex parent = current.parent(); parent.isValid(); parent = parent.parent())
             m_dirEXP->expand(parent);
+        m_dirEXP->expand(current);
         m_dirEXP->setCurrentIndex(current);
-        m_dirEXP->scrollTo(current, QAbstractItemView::PositionAtCenter);
+        m_dirEXP->scrollTo(current, QAbstractItemView::PositionAtTop);
+    } else {
+        m_dirEXP->setCurrentIndex({});
     }
     m_loading = wasLoading;
 }
@@ -213,9 +200,7 @@ void frmEXPIMP::setFolder(const QString& folder)
 
 void frmEXPIMP::dirEXP_Change()
 {
-    // The user's choice is what the list keeps showing while further folders are read.
-    m_shownFolder = currentFolder();
-    m_rules.dirEXP_Change(m_shownFolder);
+    m_rules.dirEXP_Change(currentFolder());
     showList(m_lstEXP, m_rules.lstEXP());
     showCaptions();
 }

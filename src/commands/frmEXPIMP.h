@@ -5,7 +5,6 @@
 #include <QDialog>
 
 class QComboBox;
-class QFileSystemModel;
 class QGroupBox;
 class QListWidget;
 class QPushButton;
@@ -13,6 +12,7 @@ class QTreeView;
 
 namespace plova {
 
+class FolderModel;
 class MainServices;
 
 // The export/import dialog: the other project chosen by drive and folder on the left, the current
@@ -41,6 +41,7 @@ public:
     QGroupBox* fraIMP() const { return m_fraIMP; }
     QComboBox* drvEXP() const { return m_drvEXP; }
     QTreeView* dirEXP() const { return m_dirEXP; }
+    FolderModel* folders() const { return m_folders; }
     QListWidget* lstEXP() const { return m_lstEXP; }
     QListWidget* lstIMP() const { return m_lstIMP; }
     QPushButton* cmdEXP() const { return m_cmdEXP; }
@@ -59,20 +60,17 @@ private:
     void showCaptions();
     // Moves the folder list to a folder without taking it for the user's choice.
     void showFolder(const QString& folder);
-    // Opens the folder list down to the folder shown and selects it, as far as it has been read.
-    void revealFolder();
     QString currentFolder() const;
     void fillDrives();
 
     ExpImpRules m_rules;
     bool m_loading = false;
     QString m_drive;
-    QString m_shownFolder;
 
     QGroupBox* m_fraEXP = nullptr;
     QComboBox* m_drvEXP = nullptr;
     QTreeView* m_dirEXP = nullptr;
-    QFileSystemModel* m_folders = nullptr;
+    FolderModel* m_folders = nullptr;
     QListWidget* m_lstEXP = nullptr;
     QGroupBox* m_fraIMP = nullptr;
     QListWidget* m_lstIMP = nullptr;

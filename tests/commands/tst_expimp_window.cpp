@@ -9,12 +9,12 @@
 #include "frame/frmMAIN.h"
 #include "platform/Connection.h"
 #include "platform/Environment.h"
+#include "platform/FolderModel.h"
 #include "platform/ScriptedDialogService.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -72,6 +72,7 @@ class tst_ExpImpWindow : public QObject
 private slots:
     void exportFromTheFileMenu();
     void closingWithoutAProjectLeavesTheProjectUnchanged();
+    void aClickSelectsTheFolderUnderThePointer();
 };
 
 void tst_ExpImpWindow::exportFromTheFileMenu()
@@ -92,11 +93,13 @@ void tst_ExpImpWindow::exportFromTheFileMenu()
         // The folder list starts in the projects folder, which holds no database.
         QCOMPARE(dialog.lstEXP()->count(), 0);
 
-        // The folder list opens down to the projects folder as the folders are read.
-        auto* folders = qobject_cast<QFileSystemModel*>(dialog.dirEXP()->model());
-        QVERIFY(folders);
+        // The folder list opens down to the projects folder.
+        FolderModel* folders = dialog.folders();
+        QCOMPARE(dialog.dirEXP()->model(), folders);
         const auto shown = [&] { return folders->filePath(dialog.dirEXP()->currentIndex()); };
-        QTRY_COMPARE(shown(), p.suite.projectsFolder());
+        QCOMPARE(shown(), p.suite.projectsFolder());
+        // Opened, with its projects below it.
+        QVERIFY(dialog.dirEXP()->isExpanded(dialog.dirEXP()->currentIndex()));
 
         // The user chooses the other project's folder in the list; it stays chosen while the list
         // goes on reading folders.
@@ -148,6 +151,52 @@ void tst_ExpImpWindow::closingWithoutAProjectLeavesTheProjectUnchanged()
     QVERIFY(!p.main->GEAENDERT());
     QCOMPARE(p.main->tag(), QString());
     QVERIFY(p.menuEnabled("mnuDATEI") && p.menuEnabled("mnuAUSWERTEN") && p.menuEnabled("mnuEXTRAS"));
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+}
+
+// Right after the dialog opens, the folder list already shows the projects folder, and a click there
+// chooses the folder under the pointer, which stays under the pointer afterwards.
+void tst_ExpImpWindow::aClickSelectsTheFolderUnderThePointer()
+{
+    Program p;
+    // Many folders around the way down, so that reading them takes a while.
+    for (int i = 0; i < 60; ++i) {
+        QDir().mkpath(p.suite.projectsFolder() + QStringLiteral("/AA-%1").arg(i, 2, 10, QLatin1Char('0')));
+        QDir().mkpath(p.suite.projectsFolder() + QStringLiteral("/../AB-%1").arg(i, 2, 10, QLatin1Char('0')));
+    }
+    bool clicked = false;
+    p.exportImport([&](frmEXPIMP& dialog) {
+        QTreeView* list = dialog.dirEXP();
+        const QAbstractItemModel* model = list->model();
+        const QModelIndex projects = list->currentIndex();
+        QVERIFY(projects.isValid());
+        QCOMPARE(projects.data().toString(), QFileInfo(p.suite.projectsFolder()).fileName());
+        QModelIndex other;
+        // The user opens the projects folder (it is open already).
+        list->expand(projects);
+        for (int row = 0; row < model->rowCount(projects); ++row) {
+            const QModelIndex project = model->index(row, 0, projects);
+            if (project.data().toString() == QLatin1String("BV-2023.11"))
+                other = project;
+        }
+        QVERIFY(other.isValid());
+        list->scrollTo(other);
+        const QPoint at = list->visualRect(other).center();
+        QVERIFY(list->viewport()->rect().contains(at));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        clicked = true;
+        QTest::qWait(300);
+        QCOMPARE(list->currentIndex().data().toString(), QStringLiteral("BV-2023.11"));
+        QCOMPARE(list->indexAt(at).data().toString(), QStringLiteral("BV-2023.11"));
+        QCOMPARE(dialog.fraEXP()->title(), QStringLiteral("Projekt BV-2023.11"));
+        QCOMPARE(dialog.lstEXP()->count(), 1);
+        // Opening a folder shows its folders at once.
+        list->expand(other);
+        QTest::qWait(100);
+        QCOMPARE(list->indexAt(at).data().toString(), QStringLiteral("BV-2023.11"));
+        dialog.cmdSCHLIESSEN()->click();
+    });
+    QVERIFY(clicked);
     QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
 }
 
