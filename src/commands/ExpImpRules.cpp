@@ -2,10 +2,12 @@
 
 #include "SampleCopier.h"
 
+#include "frame/WorkingCopy.h"
 #include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/FileSystem.h"
+#include "platform/LanguageText.h"
 #include "platform/MainServices.h"
 #include "platform/RecordSet.h"
 
@@ -94,7 +96,7 @@ void ExpImpRules::openFolder(const QString& folder)
         return;
     // The new project replaces the open one only once it has opened: a file that is no project
     // database leaves the dialog on the project it had.
-    auto opened = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("EXPIMP"));
+    auto opened = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("EXPIMP"), m_SPRACHE);
     m_external = std::move(opened);
     m_open = true;
     m_lstEXP = LISTEFUELLEN(*m_external);
@@ -129,7 +131,7 @@ void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList,
     }
     if (ids.isEmpty())
         return;
-    SampleCopier copier(m_main.dialogs(), m_main.environment().programTitle());
+    SampleCopier copier(m_main.dialogs(), m_main.environment().programTitle(), m_SPRACHE);
     // Between samples the dialog paints and the end of the program is heard; the copy then stops.
     copier.setStopCheck([this] {
         Environment& environment = m_main.environment();
@@ -146,10 +148,36 @@ void ExpImpRules::refill(QList<ExpImpEntry>& list, Connection& connection)
     guarded.step([&] { list = LISTEFUELLEN(connection); });
 }
 
+// The user's save copies the working copy over the project database: whatever was exported into it
+// since that user started would be gone.
+bool ExpImpRules::isOpenElsewhere(const QString& target)
+{
+    const QStringList users = WorkingCopy::usersWithProjectOpen(m_main.XMDBPFAD(), target);
+    if (users.isEmpty())
+        return false;
+    const QString project = FileSystem::fileName(FileSystem::parentFolder(target));
+    const QString names = users.join(QStringLiteral(", "));
+    const QString title = m_main.environment().programTitle();
+    const QString text =
+        byLanguage(m_SPRACHE,
+                   QStringLiteral("The project %1 is open in %2 for %3. Samples exported into it would be lost at "
+                                  "the next save there; export into it once it has been closed.")
+                       .arg(project, title, names),
+                   QStringLiteral("Das Projekt %1 ist in %2 für %3 geöffnet. Dorthin exportierte Datensätze gingen "
+                                  "beim nächsten Speichern dort verloren; exportieren Sie erst, wenn es geschlossen "
+                                  "ist.")
+                       .arg(project, title, names));
+    m_main.dialogs().message(text, QStringLiteral("Export/Import"), MsgButtons::Ok, MsgIcon::Warning);
+    return true;
+}
+
 void ExpImpRules::cmdEXP_Click(const QList<int>& selectedIMP)
 {
     Connection* cnnX = m_main.cnnX();
     if (!m_open || !m_external || !m_external->isOpen() || !cnnX || selectedIMP.isEmpty())
+        return;
+    // Looked at now, not when the project was chosen: the other user may have started since.
+    if (isOpenElsewhere(m_external->filePath()))
         return;
     copy(*cnnX, m_lstIMP, selectedIMP, *m_external);
     refill(m_lstEXP, *m_external);

@@ -27,7 +27,8 @@ struct ExpImpEntry
 // in the main window's tag text when it closes.
 //
 // The other project is never the working copy nor the current project's own database: whatever is
-// exported into the latter would be overwritten by the next save of the working copy.
+// exported into the latter would be overwritten by the next save of the working copy. For the same
+// reason nothing is exported into a project that another user's running program has open.
 class ExpImpRules
 {
 public:
@@ -78,6 +79,8 @@ public:
     bool isRefused(const QString& path);
 
 private:
+    // A project another user's running program has open is no target: tells the user who has it.
+    bool isOpenElsewhere(const QString& target);
     void openFolder(const QString& folder);
     void copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected, Connection& target);
     void refill(QList<ExpImpEntry>& list, Connection& connection);

@@ -1,6 +1,7 @@
 #include "SampleCopier.h"
 
 #include "platform/Connection.h"
+#include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/Statement.h"
@@ -41,9 +42,14 @@ const QStringList& SampleCopier::tables()
     return names;
 }
 
-SampleCopier::SampleCopier(DialogService& dialogs, QString programTitle)
-    : m_dialogs(dialogs), m_programTitle(std::move(programTitle))
+SampleCopier::SampleCopier(DialogService& dialogs, QString programTitle, int language)
+    : m_dialogs(dialogs), m_programTitle(std::move(programTitle)), m_language(language)
 {}
+
+QString SampleCopier::text(const QString& english, const QString& german) const
+{
+    return m_language == 1 ? english : german;
+}
 
 QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QList<qint32>& ids, Connection& target)
 {
@@ -71,14 +77,16 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
     std::unique_ptr<Statement> duplicate;
     std::unique_ptr<Statement> highest;
     const bool prepared = guardedStep([&] {
+        DatabaseFile::requireWritable(target.filePath());
         duplicate = std::make_unique<Statement>(target, QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]=?"));
         highest = std::make_unique<Statement>(target, QStringLiteral("SELECT MAX([ID]) FROM [E1]"));
         for (const QString& table : tables()) {
             const TableInfo* info = target.tableInfo(table);
             if (!info)
-                throw VbError(
-                    ErrorNumber::Database,
-                    QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\".").arg(target.filePath(), table));
+                throw VbError(ErrorNumber::Database,
+                              text(QStringLiteral("The database \"%1\" lacks the table \"%2\"."),
+                                   QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\"."))
+                                  .arg(target.filePath(), table));
             QStringList columns;
             QStringList marks;
             for (const ColumnInfo& column : info->columns) {
@@ -90,8 +98,12 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             s.targetColumns = int(info->columns.size());
             s.read = std::make_unique<Statement>(
                 source, QStringLiteral("SELECT * FROM %1 WHERE [ID]=? ORDER BY _rowid_").arg(bracketed(table)));
-            s.clear = std::make_unique<Statement>(target,
-                                                  QStringLiteral("DELETE FROM %1 WHERE [ID]=?").arg(bracketed(table)));
+            // Only what a deleted sample left: rows under a number that has an E1 row are a sample's.
+            if (table != QLatin1String("E1"))
+                s.clear = std::make_unique<Statement>(
+                    target,
+                    QStringLiteral("DELETE FROM %1 WHERE [ID]=? AND NOT EXISTS (SELECT 1 FROM [E1] WHERE [ID]=?)")
+                        .arg(bracketed(table)));
             s.insert = std::make_unique<Statement>(
                 target, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                             .arg(bracketed(table), columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
@@ -114,38 +126,56 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             const QList<QList<Variant>> sample = statements.front().read->rows({Variant(ID)});
             if (sample.isEmpty())
                 throw VbError(ErrorNumber::NoCurrentRecord,
-                              QStringLiteral("Der Datensatz mit der Nummer %1 ist nicht mehr vorhanden.").arg(ID));
+                              text(QStringLiteral("The sample with the number %1 no longer exists."),
+                                   QStringLiteral("Der Datensatz mit der Nummer %1 ist nicht mehr vorhanden."))
+                                  .arg(ID));
             const Variant KEN = sample.front().value(1, Variant::null());
-            if (duplicate->scalar({KEN}).toLong() > 0) {
+
+            // The write lock first: the highest number and the identifications read below stay
+            // true until the sample is in, whoever else writes into the target meanwhile.
+            qint32 newID = 0;
+            {
+                Transaction transaction(target, Transaction::WriteLock);
+                if (duplicate->scalar({KEN}).toLong() > 0) {
+                    skip = true;
+                } else {
+                    const Variant top = highest->scalar();
+                    newID = top.isNull() ? 1 : top.toLong() + 1;
+                    // Rows a deleted sample left under this number would mix with the copy. Cleared
+                    // before the copy's own E1 row makes the number a sample's again.
+                    for (TableStatements& s : statements) {
+                        if (s.clear)
+                            s.clear->execute({Variant(newID), Variant(newID)});
+                    }
+                    for (TableStatements& s : statements) {
+                        const bool isE1 = &s == &statements.front();
+                        const QList<QList<Variant>> rows = isE1 ? sample : s.read->rows({Variant(ID)});
+                        for (const QList<Variant>& row : rows) {
+                            if (row.size() < s.targetColumns)
+                                throw VbError(ErrorNumber::SubscriptOutOfRange,
+                                              text(QStringLiteral("The table \"%1\" does not have the same "
+                                                                  "columns in the two databases."),
+                                                   QStringLiteral("Die Tabelle \"%1\" hat in den beiden "
+                                                                  "Datenbanken nicht dieselben Spalten."))
+                                                  .arg(s.table));
+                            QList<Variant> values = row.mid(0, s.targetColumns);
+                            values[0] = Variant(newID);
+                            s.insert->execute(values);
+                        }
+                    }
+                    transaction.commit();
+                }
+            }
+            // Asked with the lock given back: the others' saves and copies need not wait for the answer.
+            if (skip) {
                 pointer.restore();
                 const MsgResult answer = m_dialogs.message(QStringLiteral("Datensatz ") + KEN.toMessageText() +
                                                                QStringLiteral(" ist bereits vorhanden!"),
                                                            m_programTitle, MsgButtons::OkCancel, MsgIcon::Warning);
                 pointer.set();
-                skip = true;
                 stop = answer != MsgResult::Ok;
                 return;
             }
-            const Variant top = highest->scalar();
-            const qint32 newID = top.isNull() ? 1 : top.toLong() + 1;
-
-            Transaction transaction(target);
-            for (TableStatements& s : statements) {
-                const QList<QList<Variant>> rows = &s == &statements.front() ? sample : s.read->rows({Variant(ID)});
-                // Rows a deleted sample left under this number would mix with the copy.
-                s.clear->execute({Variant(newID)});
-                for (const QList<Variant>& row : rows) {
-                    if (row.size() < s.targetColumns)
-                        throw VbError(ErrorNumber::SubscriptOutOfRange,
-                                      QStringLiteral("Die Tabelle \"%1\" hat in den beiden Datenbanken nicht "
-                                                     "dieselben Spalten.")
-                                          .arg(s.table));
-                    QList<Variant> values = row.mid(0, s.targetColumns);
-                    values[0] = Variant(newID);
-                    s.insert->execute(values);
-                }
-            }
-            transaction.commit();
             done = {ID, newID};
         });
         if (!goOn) {

@@ -18,7 +18,12 @@ class DialogService;
 //
 // A sample whose identification the target already holds is offered for skipping: OK skips it,
 // Cancel stops the copy (samples copied before stay). A failure shows the error box "Export/Import":
-// OK goes on with the next sample, Cancel stops.
+// OK goes on with the next sample, Cancel stops. A target that nobody may write is refused before
+// the first sample, with one box.
+//
+// Each sample is read, checked and written while the target's write lock is held: another program
+// writing into the target meanwhile (a colleague's export, a save) is waited for, and its samples
+// are never taken for leftovers. The duplicate question is asked with the lock given back.
 class SampleCopier
 {
 public:
@@ -33,7 +38,8 @@ public:
         qint32 targetID = 0;
     };
 
-    SampleCopier(DialogService& dialogs, QString programTitle);
+    // language: the program's (1 English, 3 German), for the copier's own texts.
+    SampleCopier(DialogService& dialogs, QString programTitle, int language = 3);
 
     // Copies the samples with the record numbers `ids`, in that order. Returns what was copied.
     QList<Copied> KOPIEREN(Connection& source, const QList<qint32>& ids, Connection& target);
@@ -45,8 +51,12 @@ public:
     void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
 
 private:
+    // German also for a language other than English: an error needs a description.
+    QString text(const QString& english, const QString& german) const;
+
     DialogService& m_dialogs;
     QString m_programTitle;
+    int m_language = 3;
     bool m_cancelled = false;
     std::function<bool()> m_stop;
 };

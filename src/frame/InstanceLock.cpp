@@ -39,8 +39,14 @@ InstanceLock::Result InstanceLock::tryLock()
         m_error = errno;
         return Result::Failed;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    // Another run holds the lock for its whole life, a look from isHeld() only for a moment.
+    int attempts = 0;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
+        if (error == EWOULDBLOCK && ++attempts < 5) {
+            ::usleep(20000);
+            continue;
+        }
         ::close(fd);
         if (error == EWOULDBLOCK)
             return Result::HeldElsewhere;
@@ -56,6 +62,17 @@ InstanceLock::Result InstanceLock::tryLock()
     m_fd = fd;
     m_held = true;
     return Result::Locked;
+}
+
+bool InstanceLock::isHeld(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
 }
 
 QString InstanceLock::failure(int language) const

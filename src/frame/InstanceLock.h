@@ -29,6 +29,9 @@ public:
     Result tryLock();
     // Why the last tryLock() failed, in the program's language (1 English, 3 German).
     QString failure(int language) const;
+    // Whether a running program holds the lock at path (this run's own lock counts too). It looks by
+    // taking a shared lock for a moment; a start that meets that moment tries again (tryLock).
+    static bool isHeld(const QString& path);
     // This run owns the working copy.
     bool isLocked() const { return m_held; }
     void unlock();

@@ -77,6 +77,35 @@ QString WorkingCopy::projectMarkPath(const QString& workingCopy)
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".project"));
 }
 
+QStringList WorkingCopy::usersWithProjectOpen(const QString& workingCopy, const QString& projectDatabase)
+{
+    const QFileInfo project(projectDatabase);
+    if (!project.exists())
+        return {};
+    const QString wanted = project.canonicalFilePath();
+    const QFileInfo own(workingCopy);
+    const QDir ownFolder = own.absoluteDir();
+    QDir users = ownFolder;
+    if (!users.cdUp())
+        return {};
+    QStringList holders;
+    for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        const QString folder = users.filePath(user);
+        if (QFileInfo(folder).canonicalFilePath() == ownFolder.canonicalPath())
+            continue;
+        const QString theirs = QDir(folder).filePath(own.fileName());
+        QFile mark(projectMarkPath(theirs));
+        if (!mark.open(QIODevice::ReadOnly))
+            continue;
+        const QFileInfo marked(QString::fromUtf8(mark.readAll()).trimmed());
+        if (!marked.exists() || marked.canonicalFilePath() != wanted)
+            continue;
+        if (InstanceLock::isHeld(InstanceLock::pathFor(theirs)))
+            holders << user;
+    }
+    return holders;
+}
+
 bool WorkingCopy::lock()
 {
     if (!m_lock)

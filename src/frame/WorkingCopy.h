@@ -3,6 +3,7 @@
 #include "InstanceLock.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -46,6 +47,11 @@ public:
     static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
     static QString projectMarkPath(const QString& workingCopy);
+
+    // The users whose running program has the project database open: a user folder beside the one
+    // of `workingCopy` whose project mark names that database and whose instance lock is held. The
+    // user of `workingCopy` is not looked at.
+    static QStringList usersWithProjectOpen(const QString& workingCopy, const QString& projectDatabase);
 
     // Takes the instance lock beside the working copy. false (after telling the user) when the
     // working copy is not this run's to take: another run of the program for this user holds it,

@@ -73,18 +73,25 @@ QStringList Connection::presetTables()
     return {QStringLiteral("PLOVA_VE1"), QStringLiteral("PLOVA_VE2")};
 }
 
-Connection::Connection(const QString& path, const QStringList& requiredTables, const QString& label) : m_path(path)
+Connection::Connection(const QString& path, const QStringList& requiredTables, const QString& label, int language)
+    : m_path(path)
 {
+    // German also for a language other than English: a refusal needs a reason.
+    const auto text = [language](const char* english, const char* german) {
+        return QString::fromUtf8(language == 1 ? english : german);
+    };
     m_name =
         QStringLiteral("plova-%1-%2").arg(label.isEmpty() ? QStringLiteral("db") : label).arg(++g_connectionCounter);
 
     // SQLite would make an empty database of a missing or empty file; we look before it can.
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
-        throw VbError(ErrorNumber::FileNotFound,
-                      QStringLiteral("Die Datenbank \"%1\" wurde nicht gefunden.").arg(path));
+        throw VbError(
+            ErrorNumber::FileNotFound,
+            text("The database \"%1\" was not found.", "Die Datenbank \"%1\" wurde nicht gefunden.").arg(path));
     if (!info.isFile() || !hasSqliteHeader(path))
-        throw VbError(ErrorNumber::Database, QStringLiteral("Die Datei \"%1\" ist keine Datenbank.").arg(path));
+        throw VbError(ErrorNumber::Database,
+                      text("The file \"%1\" is not a database.", "Die Datei \"%1\" ist keine Datenbank.").arg(path));
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -96,8 +103,9 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
             const QString reason = db.lastError().databaseText();
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
-            throw VbError(ErrorNumber::Database,
-                          QStringLiteral("Die Datenbank \"%1\" kann nicht geöffnet werden: %2").arg(path, reason));
+            throw VbError(ErrorNumber::Database, text("The database \"%1\" cannot be opened: %2",
+                                                      "Die Datenbank \"%1\" kann nicht geöffnet werden: %2")
+                                                     .arg(path, reason));
         }
     }
     m_alive = std::make_shared<int>(0);
@@ -107,15 +115,17 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
         {
             QSqlQuery query(database());
             if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
-                throw VbError(ErrorNumber::Database, QStringLiteral("Die Datei \"%1\" ist keine lesbare Datenbank: %2")
+                throw VbError(ErrorNumber::Database, text("The file \"%1\" is not a readable database: %2",
+                                                          "Die Datei \"%1\" ist keine lesbare Datenbank: %2")
                                                          .arg(path, query.lastError().databaseText()));
             while (query.next())
                 tables << query.value(0).toString();
         }
         for (const QString& table : requiredTables) {
             if (!tables.contains(table, Qt::CaseInsensitive))
-                throw VbError(ErrorNumber::Database,
-                              QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\".").arg(path, table));
+                throw VbError(ErrorNumber::Database, text("The database \"%1\" lacks the table \"%2\".",
+                                                          "Der Datenbank \"%1\" fehlt die Tabelle \"%2\".")
+                                                         .arg(path, table));
         }
         // A copy taken while no write is under way must be a whole database: no WAL, no lazy sync.
         execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -155,6 +165,7 @@ void Connection::close()
         db.close();
     }
     m_transactionLevel = 0;
+    m_writeTransaction = false;
     m_tables.clear();
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -206,11 +217,27 @@ void Connection::beginTransaction()
     ++m_transactionLevel;
 }
 
+void Connection::beginWriteTransaction()
+{
+    if (m_transactionLevel > 0) {
+        beginTransaction();
+        return;
+    }
+    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    m_transactionLevel = 1;
+    m_writeTransaction = true;
+}
+
 void Connection::commitTransaction()
 {
     if (m_transactionLevel == 0)
         throw VbError(ErrorNumber::Database, QStringLiteral("Es ist keine Transaktion offen."));
-    execute(QStringLiteral("RELEASE plova_%1").arg(m_transactionLevel));
+    if (m_transactionLevel == 1 && m_writeTransaction) {
+        execute(QStringLiteral("COMMIT"));
+        m_writeTransaction = false;
+    } else {
+        execute(QStringLiteral("RELEASE plova_%1").arg(m_transactionLevel));
+    }
     --m_transactionLevel;
 }
 
@@ -218,6 +245,14 @@ void Connection::rollbackTransaction()
 {
     if (m_transactionLevel == 0)
         throw VbError(ErrorNumber::Database, QStringLiteral("Es ist keine Transaktion offen."));
+    if (m_transactionLevel == 1 && m_writeTransaction) {
+        // Whatever the rollback answers, the transaction is over: SQLite may have ended it already.
+        m_writeTransaction = false;
+        m_transactionLevel = 0;
+        if (database().isOpen())
+            QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        return;
+    }
     execute(QStringLiteral("ROLLBACK TO plova_%1").arg(m_transactionLevel));
     execute(QStringLiteral("RELEASE plova_%1").arg(m_transactionLevel));
     --m_transactionLevel;

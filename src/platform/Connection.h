@@ -35,8 +35,9 @@ public:
     static QStringList presetTables();  // PLOVA_VE1, PLOVA_VE2
 
     // Opens the file at path. label names the connection in diagnostics (e.g. "cnnX"); it need not
-    // be unique.
-    Connection(const QString& path, const QStringList& requiredTables, const QString& label = QString());
+    // be unique. language: the program's (1 English, 3 German), for the reasons a file is refused.
+    Connection(const QString& path, const QStringList& requiredTables, const QString& label = QString(),
+               int language = 3);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -58,6 +59,10 @@ public:
 
     // Nested transactions: every begin opens a savepoint that its commit or rollback closes.
     void beginTransaction();
+    // The outermost transaction with the database's write lock taken at its start (another writer
+    // is waited for up to the busy timeout): what it reads stays true until it commits, because no
+    // other program can write in between. Inside an open transaction it is a nested one.
+    void beginWriteTransaction();
     void commitTransaction();
     void rollbackTransaction();
     int transactionLevel() const { return m_transactionLevel; }
@@ -81,6 +86,7 @@ private:
     QString m_path;
     QString m_name;
     int m_transactionLevel = 0;
+    bool m_writeTransaction = false; // the outermost level was begun with the write lock
     std::shared_ptr<void> m_alive;
     mutable std::map<QString, TableInfo> m_tables; // key: upper-case table name
 };

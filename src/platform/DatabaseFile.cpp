@@ -307,9 +307,7 @@ void DatabaseFile::recover(const QString& path)
 void DatabaseFile::copyReplacing(const QString& source, const QString& target, const QString& temporary)
 {
     // Read-only is the file's own protection against being overwritten; a rename would pass it by.
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (QFileInfo(target).isFile() && !(QFile::permissions(target) & anyWrite))
-        fail(ErrorNumber::PermissionDenied, target);
+    requireWritable(target);
 
     QFile in(source);
     if (!QFileInfo(source).isFile())
@@ -369,6 +367,13 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
     // A journal a crashed writer left beside the old file belongs to that file; SQLite would play
     // it into the new one.
     discardJournals(target);
+}
+
+void DatabaseFile::requireWritable(const QString& path)
+{
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (QFileInfo(path).isFile() && !(QFile::permissions(path) & anyWrite))
+        fail(ErrorNumber::PermissionDenied, path);
 }
 
 QString DatabaseFile::resolvedTarget(const QString& path)

@@ -30,6 +30,11 @@ public:
     static void copyReplacing(const QString& source, const QString& target, const QString& temporary);
     static constexpr int writerWaitMilliseconds = 3000;
 
+    // A file that nobody may write by its permission bits is protected against being overwritten
+    // and written into. The bits are read here because a program run as root is not held back by
+    // them. Throws 70 naming the file when it is protected.
+    static void requireWritable(const QString& path);
+
     // The file a path names, through any symbolic links: replacing the link would leave the real
     // database with the old data. A path that is no link (or a link to nothing) stays as it is.
     static QString resolvedTarget(const QString& path);

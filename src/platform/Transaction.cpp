@@ -5,9 +5,12 @@
 
 namespace plova {
 
-Transaction::Transaction(Connection& db) : m_db(db)
+Transaction::Transaction(Connection& db, Lock lock) : m_db(db)
 {
-    m_db.beginTransaction();
+    if (lock == WriteLock)
+        m_db.beginWriteTransaction();
+    else
+        m_db.beginTransaction();
 }
 
 Transaction::~Transaction()

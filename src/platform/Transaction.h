@@ -9,7 +9,14 @@ class Connection;
 class Transaction
 {
 public:
-    explicit Transaction(Connection& db);
+    // WriteLock takes the database's write lock at the start of an outermost transaction, so that what the
+    // pass reads before it writes stays true until it commits.
+    enum Lock
+    {
+        Deferred,
+        WriteLock
+    };
+    explicit Transaction(Connection& db, Lock lock = Deferred);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;

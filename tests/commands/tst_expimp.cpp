@@ -5,11 +5,14 @@
 
 #include "commands/ExpImpRules.h"
 #include "commands/SampleCopier.h"
+#include "frame/InstanceLock.h"
 #include "platform/Connection.h"
 #include "platform/RecordSet.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -79,6 +82,14 @@ QList<int> rowsOf(const QList<ExpImpEntry>& list, const QStringList& kens)
     return rows;
 }
 
+QByteArray fileHash(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
 void compareSample(Connection& source, qint32 sourceID, Connection& target, qint32 targetID)
 {
     for (const QString& table : SampleCopier::tables()) {
@@ -113,6 +124,14 @@ private slots:
     void failureInTheTenthTableLeavesNoPartialSample();
     void rowsLeftUnderTheNewNumberAreReplaced();
     void tagAnswersOkOnlyAfterADatabaseWasOpened();
+    void samplesOthersCommitMeanwhileSurvive();
+    void twoExportsIntoOneTargetKeepAllSamples();
+    void writeProtectedTargetIsRefusedWithOneBox_data();
+    void writeProtectedTargetIsRefusedWithOneBox();
+    void projectOpenForAnotherUserIsNoTarget_data();
+    void projectOpenForAnotherUserIsNoTarget();
+    void englishSessionBoxesAreEnglish_data();
+    void englishSessionBoxesAreEnglish();
 };
 
 void tst_ExpImp::listShowsSamplesWithoutTheMultiSampleRecord()
@@ -573,6 +592,289 @@ void tst_ExpImp::tagAnswersOkOnlyAfterADatabaseWasOpened()
         QCOMPARE(rules.fraEXP(), QStringLiteral("Projekt PROJEKTE"));
     }
     QCOMPARE(s.main.tag(), QStringLiteral("OK"));
+    QVERIFY(!s.main.scripted().unexpected());
+}
+
+// Another program writes into the target while the dialog is open: once between choosing the project
+// and the export, once holding the write lock while the export starts (the sqlite3 client, as a
+// colleague's tool would). Its samples stay whole, the export takes the next free numbers.
+void tst_ExpImp::samplesOthersCommitMeanwhileSurvive()
+{
+    Suite s;
+    ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("erste"));
+    ProjectFiles::addSample(s.cnnX(), 2, QStringLiteral("B"), QStringLiteral("zweite"));
+    ProjectFiles::addSample(*s.otherDb, 41, QStringLiteral("X"), QStringLiteral("schon da"));
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+
+    // Committed between the dialog's steps: the list does not show it yet.
+    {
+        auto neighbour = ProjectFiles::open(s.other);
+        ProjectFiles::addSample(*neighbour, 42, QStringLiteral("NEBEN"), QStringLiteral("dazwischen"));
+    }
+    rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"A"}));
+    QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("A")), 43);
+    QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT [KOM] FROM [E1] WHERE [ID]=42")).toString(),
+             QStringLiteral("dazwischen"));
+    QCOMPARE(ProjectFiles::rows(*s.otherDb, QStringLiteral("E3"), 42).size(), 3);
+
+    // Holding the write lock with a sample under the next number when the export starts, committed
+    // half a second later.
+    const QString ready = s.dir.filePath(QStringLiteral("sqlite3.ready"));
+    QProcess writer;
+    writer.setProcessChannelMode(QProcess::MergedChannels);
+    writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), s.other});
+    QVERIFY(writer.waitForStarted());
+    writer.write(QStringLiteral(".timeout 20000\n"
+                                "BEGIN IMMEDIATE;\n"
+                                "INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (44,'FREMD','nebenan');\n"
+                                "INSERT INTO [E3] ([ID],[NR],[SI]) VALUES (44,1,10.5),(44,2,20.5);\n"
+                                "INSERT INTO [A1] ([ID],[BONEU]) VALUES (44,1);\n"
+                                ".shell touch '%1'\n"
+                                ".shell sleep 0.6\n"
+                                "COMMIT;\n"
+                                ".quit\n")
+                     .arg(ready)
+                     .toUtf8());
+    writer.closeWriteChannel();
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"B"}));
+    QVERIFY(writer.waitForFinished(20000));
+    QCOMPARE(writer.exitCode(), 0);
+    QVERIFY2(writer.readAll().isEmpty(), "the sqlite3 client reported a failure");
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+
+    QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT [KEN] FROM [E1] WHERE [ID]=44")).toString(),
+             QStringLiteral("FREMD"));
+    QCOMPARE(ProjectFiles::rows(*s.otherDb, QStringLiteral("E3"), 44),
+             QList<QStringList>({{"1", "10.5"}, {"2", "20.5"}}));
+    QCOMPARE(ProjectFiles::rows(*s.otherDb, QStringLiteral("A1"), 44), QList<QStringList>({{"True"}}));
+    QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("B")), 45);
+    compareSample(s.cnnX(), 1, *s.otherDb, 43);
+    compareSample(s.cnnX(), 2, *s.otherDb, 45);
+    QCOMPARE(texts(rules.lstEXP()),
+             QStringList({"A (erste)", "B (zweite)", "FREMD (nebenan)", "NEBEN (dazwischen)", "X (schon da)"}));
+}
+
+// Two users export into one project at the same moment: this dialog and another program with the
+// same copier. Every sample of both arrives whole, each under a number of its own.
+void tst_ExpImp::twoExportsIntoOneTargetKeepAllSamples()
+{
+    constexpr int count = 60;
+    Suite s;
+    const QString anna = ProjectFiles::makeProject(s.dir.filePath(QStringLiteral("BENUTZER/ANNA")));
+    QStringList driverArgs;
+    {
+        auto annasCopy = ProjectFiles::open(anna);
+        for (int i = 1; i <= count; ++i) {
+            ProjectFiles::addSample(s.cnnX(), i, QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("Tester"));
+            ProjectFiles::addSample(*annasCopy, 100 + i, QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("Anna"));
+            driverArgs << QString::number(100 + i);
+        }
+    }
+    ProjectFiles::addSample(*s.otherDb, 41, QStringLiteral("X"), QStringLiteral("schon da"));
+    const QString ready = s.dir.filePath(QStringLiteral("driver.ready"));
+    const QString go = s.dir.filePath(QStringLiteral("driver.go"));
+
+    QProcess driver;
+    driver.start(QStringLiteral(PLOVA_COPY_DRIVER), QStringList({anna, s.other, ready, go}) + driverArgs);
+    QVERIFY(driver.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    QList<int> all;
+    for (int row = 0; row < count; ++row)
+        all << row;
+    {
+        QFile start(go);
+        QVERIFY(start.open(QIODevice::WriteOnly));
+    }
+    rules.cmdEXP_Click(all);
+    QVERIFY(driver.waitForFinished(60000));
+    QCOMPARE(driver.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(driver.readAllStandardOutput()).trimmed(), QStringLiteral("copied %1").arg(count));
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+
+    QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1 + 2 * count);
+    QCOMPARE(
+        s.otherDb->scalar(QStringLiteral("SELECT MIN([ID]) || '-' || MAX([ID]) FROM [E1] WHERE [ID]>41")).toString(),
+        QStringLiteral("42-%1").arg(41 + 2 * count));
+    auto annasCopy = ProjectFiles::open(anna);
+    for (int i = 1; i <= count; ++i) {
+        const QString tester = QStringLiteral("T%1").arg(i, 2, 10, QLatin1Char('0'));
+        const QString annas = QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0'));
+        QVERIFY2(ProjectFiles::idOf(*s.otherDb, tester) > 41, qPrintable(tester));
+        QVERIFY2(ProjectFiles::idOf(*s.otherDb, annas) > 41, qPrintable(annas));
+        compareSample(s.cnnX(), i, *s.otherDb, ProjectFiles::idOf(*s.otherDb, tester));
+        compareSample(*annasCopy, 100 + i, *s.otherDb, ProjectFiles::idOf(*s.otherDb, annas));
+    }
+    for (const QString& table : SampleCopier::tables()) {
+        QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT COUNT(*) FROM [%1]").arg(table)).toLong(),
+                 (1 + 2 * count) * ProjectFiles::rowsOf(table));
+    }
+}
+
+void tst_ExpImp::writeProtectedTargetIsRefusedWithOneBox_data()
+{
+    QTest::addColumn<bool>("exporting");
+    QTest::newRow("export into the other project") << true;
+    QTest::newRow("import into the working copy") << false;
+}
+
+// chmod 444 keeps a program run as root from nothing; the copier reads the bits itself, as the save does.
+void tst_ExpImp::writeProtectedTargetIsRefusedWithOneBox()
+{
+    QFETCH(bool, exporting);
+    Suite s;
+    for (const char* ken : {"A", "B", "C"}) {
+        ProjectFiles::addSample(s.cnnX(), ken[0] - 'A' + 1, QString::fromLatin1(ken), QStringLiteral("hier"));
+        ProjectFiles::addSample(*s.otherDb, ken[0] - 'A' + 11, QStringLiteral("X") + QString::fromLatin1(ken),
+                                QStringLiteral("dort"));
+    }
+    const QString target = exporting ? s.other : s.workingCopy;
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    const QFileDevice::Permissions writable = QFile::permissions(target);
+    QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    const QByteArray before = fileHash(target);
+    s.main.scripted().queueMessage(MsgResult::Ok);
+    if (exporting)
+        rules.cmdEXP_Click({0, 1, 2});
+    else
+        rules.cmdIMP_Click({0, 1, 2});
+    QFile::setPermissions(target, writable);
+
+    QCOMPARE(s.main.scripted().messageTexts(),
+             QStringList{QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(target)});
+    QCOMPARE(s.main.scripted().lastMessage().title, QStringLiteral("Export/Import"));
+    QCOMPARE(fileHash(target), before);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!s.main.scripted().unexpected());
+}
+
+void tst_ExpImp::projectOpenForAnotherUserIsNoTarget_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<QString>("refusal");
+    const QString german = QStringLiteral(
+        "Das Projekt OTHER ist in PLOVA für ANNA geöffnet. Dorthin exportierte Datensätze gingen beim nächsten "
+        "Speichern dort verloren; exportieren Sie erst, wenn es geschlossen ist.");
+    QTest::newRow("open for ANNA") << 3 << "OTHER" << true << german;
+    QTest::newRow("named through a link") << 3 << "LINK" << true << german;
+    QTest::newRow("English") << 1 << "OTHER" << true
+                             << "The project OTHER is open in PLOVA for ANNA. Samples exported into it would be lost "
+                                "at the next save there; export into it once it has been closed.";
+    QTest::newRow("ANNA's run has ended") << 3 << "OTHER" << false << QString();
+    QTest::newRow("ANNA has another project open") << 3 << "CUR" << true << QString();
+}
+
+// ANNA's program copies her working copy over the project at her next save: whatever was exported
+// into it meanwhile would be gone. Her running program is the lock it holds beside her working copy.
+void tst_ExpImp::projectOpenForAnotherUserIsNoTarget()
+{
+    QFETCH(int, language);
+    QFETCH(QString, marked);
+    QFETCH(bool, running);
+    QFETCH(QString, refusal);
+    Suite s(language);
+    ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("hier"));
+    ProjectFiles::addSample(*s.otherDb, 7, QStringLiteral("X"), QStringLiteral("dort"));
+    QVERIFY(QFile::link(s.folder(QStringLiteral("OTHER")), s.folder(QStringLiteral("LINK"))));
+    const QString annasCopy = ProjectFiles::makeProject(s.dir.filePath(QStringLiteral("BENUTZER/ANNA")));
+    {
+        QFile mark(s.dir.filePath(QStringLiteral("BENUTZER/ANNA/PLOVA.project")));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+        mark.write(s.folder(marked).toUtf8() + "/PLOVA.mdb\n");
+    }
+    InstanceLock annasRun(InstanceLock::pathFor(annasCopy));
+    if (running)
+        QCOMPARE(annasRun.tryLock(), InstanceLock::Result::Locked);
+    // This user's own run holds its lock too; that is no other user.
+    InstanceLock ownRun(InstanceLock::pathFor(s.workingCopy));
+    QCOMPARE(ownRun.tryLock(), InstanceLock::Result::Locked);
+
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    const QByteArray before = fileHash(s.other);
+    if (!refusal.isEmpty())
+        s.main.scripted().queueMessage(MsgResult::Ok);
+    rules.cmdEXP_Click({0});
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+    if (refusal.isEmpty()) {
+        QVERIFY(s.main.scripted().messages().isEmpty());
+        QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("A")), 8);
+        return;
+    }
+    QCOMPARE(s.main.scripted().messageTexts(), QStringList{refusal});
+    const MessageRequest& box = s.main.scripted().lastMessage();
+    QCOMPARE(box.title, QStringLiteral("Export/Import"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QCOMPARE(fileHash(s.other), before);
+    QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("A")), -1);
+    // Importing from it takes nothing from ANNA.
+    rules.cmdIMP_Click({0});
+    QCOMPARE(ProjectFiles::idOf(s.cnnX(), QStringLiteral("X")), 2);
+}
+
+void tst_ExpImp::englishSessionBoxesAreEnglish_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no database") << "no database"
+                                 << "PLOVA"
+                                 << "VB-Error: 3000\r\nThe file \"%1/PLOVA.mdb\" is not a database.";
+    QTest::newRow("table missing") << "table missing"
+                                   << "PLOVA"
+                                   << "VB-Error: 3000\r\nThe database \"%1/PLOVA.mdb\" lacks the table \"M1\".";
+    QTest::newRow("table gone since opened")
+        << "table gone"
+        << "Export/Import"
+        << "VB-Error: 3000\r\nThe database \"%1/PLOVA.mdb\" lacks the table \"G3\".";
+    QTest::newRow("sample gone since listed") << "sample gone"
+                                              << "Export/Import"
+                                              << "VB-Error: 3021\r\nThe sample with the number 1 no longer exists.";
+}
+
+void tst_ExpImp::englishSessionBoxesAreEnglish()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Suite s(1);
+    ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("here"));
+    QString folder = s.folder(QStringLiteral("OTHER"));
+    if (fault == QLatin1String("no database")) {
+        folder = s.folder(QStringLiteral("LEER"));
+        QFile file(folder + QStringLiteral("/PLOVA.mdb"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("no database");
+    } else if (fault == QLatin1String("table missing")) {
+        s.otherDb->execute(QStringLiteral("DROP TABLE [M1]"));
+    }
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    s.main.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(rules.dirEXP_Change(folder));
+    if (fault == QLatin1String("table gone")) {
+        s.otherDb->execute(QStringLiteral("DROP TABLE [G3]"));
+        rules.cmdEXP_Click({0});
+    } else if (fault == QLatin1String("sample gone")) {
+        s.cnnX().execute(QStringLiteral("DELETE FROM [E1] WHERE [ID]=1"));
+        rules.cmdEXP_Click({0});
+    }
+    QCOMPARE(s.main.scripted().messageTexts(),
+             QStringList{text.contains(QLatin1String("%1")) ? text.arg(folder) : text});
+    QCOMPARE(s.main.scripted().lastMessage().title, title);
     QVERIFY(!s.main.scripted().unexpected());
 }
 

@@ -46,7 +46,7 @@ private slots:
         ScriptedDialogService boxes;
         frmMAIN main(env, boxes);
         int runs = 0;
-        main.setPanelCommand(13, [&] { ++runs; });
+        main.setPanelCommand(Panel::WordProcessor, [&] { ++runs; });
         main.panel(13)->setVisible(true);
         main.setGeometry(0, 0, 1100, 700);
         main.show();
