@@ -155,6 +155,18 @@ clsGRAFIK* ComparisonPage::beginPass(GuardedSteps& g, ComparisonPicture picture,
 
 void ComparisonPage::writeFrame(GuardedSteps& g, qint16 diagram, float xmax)
 {
+    // Every pass writes the same row; once it is there, writing it again would change nothing and
+    // still cost a commit with its sync at every scroll step.
+    QList<std::pair<QString, double>> wanted;
+    for (const char* margin : {"RL", "RR", "RO", "RU", "XMIN", "YMIN"})
+        wanted.append({QString::fromLatin1(margin), 0.0});
+    wanted.append({QStringLiteral("XMAX"), xmax});
+    wanted.append({QStringLiteral("YMAX"), MatrixGeometry::WorldHeight});
+    for (const char* one : {"MX", "MY", "OX"})
+        wanted.append({QString::fromLatin1(one), 1.0});
+    wanted.append({QStringLiteral("OY"), -1.0});
+    if (m_G0->holdsNumbers(wanted, {.SPI1 = QStringLiteral("IDOBJEKT"), .SPI1W = Variant(diagram)}))
+        return;
     // The row's writes go to disk with one commit; each write still reports its own failure.
     std::optional<Transaction> transaction;
     if (!g.step([&] { transaction.emplace(m_G0->connection()); }))

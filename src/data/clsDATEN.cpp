@@ -143,6 +143,30 @@ Statement clsDATEN::selectStatement(const QString& SPV, const Selection& selecti
             parts.values};
 }
 
+bool clsDATEN::holdsNumbers(const QList<std::pair<QString, double>>& values, const Where& where) const
+{
+    QStringList columns;
+    for (const auto& value : values)
+        columns.append(bracket(value.first));
+    const SelectParts parts = selectParts(Selection(where));
+    try {
+        RecordSet rows = open({QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + parts.from +
+                                   parts.condition + QStringLiteral(" LIMIT 2"),
+                               parts.values});
+        if (rows.recordCount() != 1)
+            return false;
+        rows.moveFirst();
+        for (int i = 0; i < values.size(); ++i) {
+            const Variant stored = rows.field(i);
+            if (stored.isNull() || stored.toDouble() != values.at(i).second)
+                return false;
+        }
+        return true;
+    } catch (const VbError&) {
+        return false;
+    }
+}
+
 RecordSet clsDATEN::open(const Statement& statement) const
 {
     return connection().openRecordSet(statement.sql, statement.values);

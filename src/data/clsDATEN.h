@@ -206,6 +206,12 @@ public:
     // Deletes the selected rows.
     bool LOESCHEN(const Where& where = {});
 
+    // Whether the selection is exactly one row and that row holds these numbers in these columns;
+    // one SELECT, no box. A writer that writes the same row again at every pass asks this first and
+    // leaves a row that already holds its values alone: the write would change nothing but would
+    // still cost a commit. false also when the row cannot be read: then the write goes ahead.
+    bool holdsNumbers(const QList<std::pair<QString, double>>& values, const Where& where = {}) const;
+
     // Record numbers of the rows of ETABELLE meeting every comparison whose value is given (the record
     // key and fixed keys do not apply). Operators: "LIKE" for texts (matching anywhere in the text),
     // "<", ">", "<=", ">=", "<>" for other values, "=" otherwise; the one used is written back.

@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <future>
+
 namespace plova {
 
 namespace {
@@ -219,10 +221,12 @@ QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
     return workingCopy + QStringLiteral(".tmp");
 }
 
-// The working copy an interrupted run left goes first, with any journal SQLite kept beside it: a
-// stale journal would otherwise be played back into the fresh copy. Should the start die after
-// that, there is no working copy and the next start simply copies again. It goes only once the
-// project database has shown itself sound: a damaged project database must not cost the copy too.
+// The project database is checked once, by SQLite, while it is copied: the check and the copy read
+// the same file, each on its own core, and the copy's read-back shows that it holds the bytes the
+// check passed. The working copy an interrupted run left goes, with any journal SQLite kept beside
+// it (a stale journal would otherwise be played back into the fresh copy), only once the project
+// database has shown itself sound: a damaged project database must not cost the copy too. Should
+// the start die after that, there is no working copy and the next start simply copies again.
 // A writer killed while it wrote into the project database left a journal beside it; played back,
 // the project database is whole again and can be copied.
 void WorkingCopy::copyFresh(const QString& workingCopy)
@@ -230,11 +234,23 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     const QString project = projectDatabase();
     DatabaseFile::recover(project);
     // A table missing there is reported under the project database's name, not the copy's.
-    DatabaseFile::verify(project, Connection::projectTables());
-    DatabaseFile::discard(workingCopy);
-    DatabaseFile::discardJournals(workingCopy);
-    markProject(workingCopy);
-    DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy));
+    std::future<void> check =
+        std::async(std::launch::async, [project] { DatabaseFile::verify(project, Connection::projectTables()); });
+    bool checked = false;
+    try {
+        DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy), [&] {
+            checked = true;
+            check.get();
+            DatabaseFile::discard(workingCopy);
+            DatabaseFile::discardJournals(workingCopy);
+            markProject(workingCopy);
+        });
+    } catch (...) {
+        // What the check found about the project says more than the copy's failure it caused.
+        if (!checked)
+            check.get();
+        throw;
+    }
 }
 
 bool WorkingCopy::save()
@@ -317,11 +333,10 @@ bool WorkingCopy::compact()
             }))
             return;
         // One step from compacting to replacing: the working copy is replaced only by a compacted
-        // file that exists and opens, and a failure anywhere leaves it as it was.
+        // file that SQLite finished and synced, and a failure anywhere leaves it as it was.
         if (!guard.step([&] {
                 try {
                     DatabaseFile::vacuumInto(workingCopy, temporary);
-                    DatabaseFile::verify(temporary);
                     DatabaseFile::replace(temporary, workingCopy);
                 } catch (...) {
                     QFile::remove(temporary);

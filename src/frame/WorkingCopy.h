@@ -73,7 +73,7 @@ public:
     bool save();
 
     // mnuKOMPRIMIEREN_Click: compacts the working copy and reopens cnnX. The working copy is
-    // replaced only by a compacted file that exists and opens; whatever fails, cnnX is open again
+    // replaced only by a compacted file that SQLite finished and synced; whatever fails, cnnX is open again
     // on the working copy afterwards. Answers whether the working copy was compacted.
     bool compact();
 

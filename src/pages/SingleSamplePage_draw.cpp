@@ -52,17 +52,23 @@ void SingleSamplePage::BILD12(qint16 OBJ, float XDL, float YDO)
 
 void SingleSamplePage::writeColumnFrame(int picture, float width)
 {
-    // Twelve column writes of one row; one transaction, so the pass costs one commit.
-    Transaction transaction(m_G0->connection());
-    const QString key = QStringLiteral("IDOBJEKT");
-    const Variant number{std::int16_t(picture)};
+    const Where where{.SPI1 = QStringLiteral("IDOBJEKT"), .SPI1W = Variant(std::int16_t(picture))};
     const std::pair<const char*, float> values[] = {
         {"RL", 0.0f},   {"RR", 0.0f},    {"RO", 0.0f},   {"RU", 0.0f},
         {"XMIN", 0.0f}, {"XMAX", width}, {"YMIN", 0.0f}, {"YMAX", ColumnWorldHeight},
         {"MX", 1.0f},   {"MY", 1.0f},    {"OX", 1.0f},   {"OY", -1.0f},
     };
+    // Every pass writes the same row; once it is there, writing it again would change nothing and
+    // still cost a commit with its sync at every scroll step.
+    QList<std::pair<QString, double>> wanted;
     for (const auto& [column, value] : values)
-        m_G0->DVTS(QString::fromLatin1(column), value, {.SPI1 = key, .SPI1W = number});
+        wanted.append({QString::fromLatin1(column), value});
+    if (m_G0->holdsNumbers(wanted, where))
+        return;
+    // Twelve column writes of one row; one transaction, so the pass costs one commit.
+    Transaction transaction(m_G0->connection());
+    for (const auto& [column, value] : values)
+        m_G0->DVTS(QString::fromLatin1(column), value, where);
     transaction.commit();
 }
 

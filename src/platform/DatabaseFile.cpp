@@ -10,9 +10,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <optional>
 
 #include <fcntl.h>
@@ -70,19 +72,6 @@ int numberForErrno(int error)
     fail(number, path, (english() ? QStringLiteral("system error %1") : QStringLiteral("Systemfehler %1")).arg(error));
 }
 
-void syncFile(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        failErrno(path, errno);
-    const int result = ::fsync(fd);
-    const int error = errno;
-    ::close(fd);
-    if (result != 0)
-        failErrno(path, error);
-}
-
 // Makes a rename in the folder durable. Some file systems cannot sync a folder; the rename itself
 // has happened then, so that is no reason to report a failure.
 void syncFolder(const QString& folder)
@@ -93,6 +82,133 @@ void syncFolder(const QString& folder)
         return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// A running checksum of a byte stream, to tell whether the bytes read back from a copy are the
+// bytes that were written into it. Four independent lanes over 8-byte words: each step is a
+// bijection of the lane for a fixed word, so any single changed word always changes the result,
+// and it costs little beside the copy itself. It guards against damage, not against intent.
+class Checksum
+{
+public:
+    void add(const char* data, qint64 size)
+    {
+        m_length += quint64(size);
+        while (size > 0) {
+            if (m_pending == 0 && size >= qint64(sizeof(m_block))) {
+                const qint64 whole = size - size % qint64(sizeof(m_block));
+                for (qint64 at = 0; at < whole; at += qint64(sizeof(m_block)))
+                    mix(data + at);
+                data += whole;
+                size -= whole;
+                continue;
+            }
+            const qint64 take = std::min<qint64>(size, qint64(sizeof(m_block)) - m_pending);
+            std::memcpy(m_block + m_pending, data, size_t(take));
+            m_pending += take;
+            data += take;
+            size -= take;
+            if (m_pending == qint64(sizeof(m_block))) {
+                mix(m_block);
+                m_pending = 0;
+            }
+        }
+    }
+    quint64 value() const
+    {
+        Checksum last = *this;
+        if (last.m_pending > 0) {
+            std::memset(last.m_block + last.m_pending, 0, sizeof(m_block) - size_t(last.m_pending));
+            last.mix(last.m_block);
+        }
+        quint64 result = last.m_length;
+        for (quint64 lane : last.m_lanes)
+            result = (result ^ lane) * Prime + 0x9e3779b97f4a7c15ULL;
+        return result;
+    }
+
+private:
+    static constexpr quint64 Prime = 0x9e3779b97f4a7c15ULL; // odd: multiplying by it loses nothing
+    void mix(const char* block)
+    {
+        for (int lane = 0; lane < 4; ++lane) {
+            quint64 word;
+            std::memcpy(&word, block + 8 * lane, sizeof(word));
+            m_lanes[lane] = (m_lanes[lane] ^ word) * Prime;
+            m_lanes[lane] ^= m_lanes[lane] >> 29;
+        }
+    }
+    quint64 m_lanes[4] = {1, 2, 3, 4};
+    char m_block[32] = {};
+    qint64 m_pending = 0;
+    quint64 m_length = 0;
+};
+
+constexpr qint64 CopyChunk = 1 << 20;
+
+// The checksum of a file as it now reads.
+std::optional<quint64> fileChecksum(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    QByteArray data(CopyChunk, Qt::Uninitialized);
+    Checksum sum;
+    for (;;) {
+        const qint64 got = file.read(data.data(), CopyChunk);
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        sum.add(data.constData(), got);
+    }
+    return sum.value();
+}
+
+quint32 bigEndian(const QByteArray& bytes, int at, int size)
+{
+    quint32 value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | quint8(bytes.at(at + i));
+    return value;
+}
+
+// What SQLite's file header says about the whole file, without reading more than its first 100
+// bytes: the magic text, a page size SQLite can have, and (where SQLite kept the page count in the
+// header up to date, which every writer since 2010 does) that the file holds exactly that many
+// pages. It finds a foreign, empty, cut-short or grown file; not a damaged page inside.
+QString headerProblem(const QByteArray& header, qint64 fileSize)
+{
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return QStringLiteral("no SQLite header");
+    qint64 pageSize = bigEndian(header, 16, 2);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || fileSize % pageSize != 0)
+        return QStringLiteral("file size %1 is no whole number of pages").arg(fileSize);
+    const quint32 changeCounter = bigEndian(header, 24, 4);
+    const quint32 pages = bigEndian(header, 28, 4);
+    const quint32 validFor = bigEndian(header, 92, 4);
+    if (pages != 0 && validFor == changeCounter && qint64(pages) * pageSize != fileSize)
+        return QStringLiteral("%1 pages of %2 bytes expected, the file has %3 bytes")
+            .arg(pages)
+            .arg(pageSize)
+            .arg(fileSize);
+    return {};
+}
+
+[[noreturn]] void failDamaged(const QString& path, const QString& problem)
+{
+    const QString text = (english() ? QStringLiteral("The database %1 is damaged or no database: %2")
+                                    : QStringLiteral("Die Datenbank %1 ist beschädigt oder keine Datenbank: %2"))
+                             .arg(shown(path), problem);
+    throw VbError(ErrorNumber::Database, text);
+}
+
+std::function<void(const QString&)>& beforeReadBack()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
 }
 
 // A private SQLite connection on one file for the lifetime of the object.
@@ -273,12 +389,8 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
             }
         }
     }
-    if (!problem.isEmpty()) {
-        const QString text = (english() ? QStringLiteral("The database %1 is damaged or no database: %2")
-                                        : QStringLiteral("Die Datenbank %1 ist beschädigt oder keine Datenbank: %2"))
-                                 .arg(shown(path), problem);
-        throw VbError(ErrorNumber::Database, text);
-    }
+    if (!problem.isEmpty())
+        failDamaged(path, problem);
 }
 
 void DatabaseFile::recover(const QString& path)
@@ -304,7 +416,8 @@ void DatabaseFile::recover(const QString& path)
     }
 }
 
-void DatabaseFile::copyReplacing(const QString& source, const QString& target, const QString& temporary)
+void DatabaseFile::copyReplacing(const QString& source, const QString& target, const QString& temporary,
+                                 const std::function<void()>& beforeReplace)
 {
     // Read-only is the file's own protection against being overwritten; a rename would pass it by.
     requireWritable(target);
@@ -317,20 +430,30 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
 
     discard(temporary);
     TemporaryGuard guard(temporary);
+    Checksum written;
     {
         QFile out(temporary);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             failErrno(temporary, errno);
-        constexpr qint64 chunk = 1 << 20;
-        while (!in.atEnd()) {
-            const QByteArray data = in.read(chunk);
-            if (data.isEmpty() && in.error() != QFileDevice::NoError)
+        QByteArray data(CopyChunk, Qt::Uninitialized);
+        bool first = true;
+        for (;;) {
+            const qint64 got = in.read(data.data(), CopyChunk);
+            if (got < 0)
                 fail(ErrorNumber::DeviceIoError, source);
-            if (out.write(data) != data.size())
+            if (first) {
+                // The source's own header must describe the file it heads.
+                const QString problem = headerProblem(QByteArray::fromRawData(data.constData(), int(got)), in.size());
+                if (!problem.isEmpty())
+                    failDamaged(source, problem);
+                first = false;
+            }
+            if (got == 0)
+                break;
+            written.add(data.constData(), got);
+            if (out.write(data.constData(), got) != got)
                 failErrno(temporary, errno ? errno : ENOSPC);
         }
-        if (!out.flush())
-            failErrno(temporary, errno ? errno : ENOSPC);
         if (::fsync(out.handle()) != 0)
             failErrno(temporary, errno);
         out.close();
@@ -338,7 +461,22 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
     if (QFileInfo(temporary).size() != in.size())
         fail(ErrorNumber::DeviceIoError, temporary);
     in.close();
-    verify(temporary);
+    if (beforeReadBack())
+        beforeReadBack()(temporary);
+    // The copy is checked by reading it back, not by SQLite: its bytes are the bytes read from the
+    // source, so it is as sound as the source, and the source is sound where it comes from (the
+    // project database passed SQLite's check at the start; the working copy is that checked copy,
+    // changed since only by SQLite's own transactions, and no journal says a write is under way).
+    // What can still go wrong between reading the source and the rename is a write that did not
+    // land, or one that landed elsewhere in the file: the checksum of what the synced file now
+    // holds, against the checksum of what was written into it, finds both, at the cost of one read
+    // from the page cache instead of SQLite walking every page.
+    if (fileChecksum(temporary) != written.value())
+        failDamaged(temporary, english() ? QStringLiteral("the copy does not read back as written")
+                                         : QStringLiteral("die Kopie liest sich nicht wie geschrieben"));
+
+    if (beforeReplace)
+        beforeReplace();
 
     if (QFileInfo::exists(target)) {
         // In a project folder shared by a group, the others of the group must still read the file.
@@ -393,15 +531,21 @@ void DatabaseFile::vacuumInto(const QString& source, const QString& target)
     TemporaryGuard guard(target);
     QString problem;
     {
-        ScopedDatabase db(source, true);
+        // A connection that may write: on one opened read-only SQLite rebuilds every table and
+        // index row by row and carries the free pages over, instead of copying the pages in use.
+        // The source is still only read; the compaction is a read transaction on it.
+        ScopedDatabase db(source, false);
         if (!db.isOpen()) {
             problem = db.error();
         } else {
-            // The target name goes in as a bound value, like every text the program hands to SQL.
+            // SQLite writes the new file with the source connection's synchronous setting and
+            // syncs it before VACUUM INTO returns; FULL makes sure of that.
             QSqlQuery query(db.database());
-            if (!query.prepare(QStringLiteral("VACUUM INTO ?"))) {
+            if (!query.exec(QStringLiteral("PRAGMA synchronous=FULL")) ||
+                !query.prepare(QStringLiteral("VACUUM INTO ?"))) {
                 problem = query.lastError().text();
             } else {
+                // The target name goes in as a bound value, like every text the program hands to SQL.
                 query.addBindValue(target);
                 if (!query.exec())
                     problem = query.lastError().text();
@@ -414,11 +558,24 @@ void DatabaseFile::vacuumInto(const QString& source, const QString& target)
                                  .arg(shown(source), shown(target), problem);
         throw VbError(ErrorNumber::Database, text);
     }
-    if (!QFileInfo(target).isFile())
+    // The new file is SQLite's own output from a source that SQLite read as sound, written and
+    // synced before the statement reported success; a kill or a full disk on the way makes the
+    // statement fail or the process end, and the file is then removed unused. What is left to
+    // check is that the file on disk is the one SQLite finished: its header's page count against
+    // its size, which finds a file cut short or written only in part, at no cost.
+    QFile out(target);
+    if (!out.open(QIODevice::ReadOnly))
         fail(ErrorNumber::FileNotFound, target);
-    // SQLite does not sync the file VACUUM INTO writes.
-    syncFile(target);
+    const QString damage = headerProblem(out.read(100), out.size());
+    if (!damage.isEmpty())
+        failDamaged(target, damage);
+    out.close();
     guard.release();
+}
+
+void DatabaseFile::setBeforeReadBack(std::function<void(const QString& copy)> hook)
+{
+    beforeReadBack() = std::move(hook);
 }
 
 void DatabaseFile::replace(const QString& source, const QString& target)

@@ -3,13 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace plova {
 
 // Whole-file operations on the program's SQLite database files: the copies between the project
 // database and the working copy, and the compaction. A database file is only ever replaced by a
-// complete copy that has been written to disk and checked to open as a sound database, and the
-// replacement is one rename, so a failure or a crash at any moment leaves either the old file or
-// the new one, never a mixture. Every failure throws VbError naming the file.
+// complete copy that has been written to disk and checked (a copy read back against what was
+// written into it, a compaction by SQLite's own success and its header), and the replacement is one
+// rename, so a failure or a crash at any moment leaves either the old file or the new one, never a
+// mixture. Every failure throws VbError naming the file.
 //
 // Copy only files that no connection is writing: with the rollback journal that SQLite keeps
 // beside a file, the file on disk is consistent whenever no write transaction is open.
@@ -21,13 +24,16 @@ public:
 
     // Replaces target by a copy of source. The copy is written to `temporary` (a file in the
     // target's folder, removed first when a killed copy left it behind), synced, compared in size,
-    // checked with verify() and then renamed over target. Target keeps its permissions; a target
-    // that nobody may write (read-only) is refused, as any copy onto it would be. On failure the
-    // temporary file is removed and target is untouched.
-    // Before the rename the target's write lock is taken through SQLite, so that a program with a
-    // write transaction open on it is not pulled out from under: it is waited for up to
+    // read back against a checksum of what was written and then renamed over target. A source
+    // whose SQLite header does not describe the file (no database, cut short) is refused. Target keeps its permissions;
+    // a target that nobody may write (read-only) is refused, as any copy onto it would be. On failure the temporary
+    // file is removed and target is untouched. Before the rename the target's write lock is taken through SQLite, so
+    // that a program with a write transaction open on it is not pulled out from under: it is waited for up to
     // writerWaitMilliseconds, and when it still writes the copy is refused (70).
-    static void copyReplacing(const QString& source, const QString& target, const QString& temporary);
+    // beforeReplace, when given, runs once the copy has passed its check, just before the rename;
+    // when it throws, target stays as it was.
+    static void copyReplacing(const QString& source, const QString& target, const QString& temporary,
+                              const std::function<void()>& beforeReplace = {});
     static constexpr int writerWaitMilliseconds = 3000;
 
     // A file that nobody may write by its permission bits is protected against being overwritten
@@ -48,8 +54,9 @@ public:
     // still at work holds is left to it. Throws when the file cannot be opened for that.
     static void recover(const QString& path);
 
-    // Writes a compacted copy of source into target (SQLite's VACUUM INTO) and syncs it to disk.
-    // A target left behind by an earlier run is removed first; source is only read.
+    // Writes a compacted copy of source into target (SQLite's VACUUM INTO, which syncs it to disk)
+    // without the free pages. A target left behind by an earlier run is removed first; source is
+    // only read. Throws when SQLite fails or the new file is not the whole database.
     static void vacuumInto(const QString& source, const QString& target);
 
     // Renames source over target in one step and makes the rename durable. Throws on failure;
@@ -62,6 +69,11 @@ public:
     // Removes the journal files SQLite may keep beside a database. Call it when the database
     // itself is replaced or removed, so that a stale journal is never applied to another file.
     static void discardJournals(const QString& path);
+
+    // For the fault matrix: runs on every copy of copyReplacing() once it is written and synced,
+    // before it is read back and renamed, so that damage can be done where only the check stands
+    // between it and the target. Empty: nothing runs.
+    static void setBeforeReadBack(std::function<void(const QString& copy)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.
     static bool hasJournal(const QString& path);

@@ -368,8 +368,16 @@ void TestComparisonPage::matrixWidthAndHorizontalBar()
     // The G0 row of the matrix holds its width.
     const Variant xmax = p.f.db().scalar(QStringLiteral("SELECT [XMAX] FROM [G0] WHERE [ID]=0 AND [IDOBJEKT]=120"));
     QCOMPARE(xmax.toDouble(), 30.0 * samples + 8);
-    // Drawing twice keeps one row per picture.
+    // Drawing twice keeps one row per picture, and writes nothing when the row holds the frame
+    // already (each write would cost a commit at every scroll step).
+    const auto changes = [&] { return p.f.db().scalar(QStringLiteral("SELECT total_changes()")).toLong(); };
+    const long before = changes();
     p.page->matrix(0, 0, 0);
+    QCOMPARE(changes(), before);
+    p.f.db().execute(QStringLiteral("UPDATE [G0] SET [XMAX]=1 WHERE [ID]=0 AND [IDOBJEKT]=120"));
+    p.page->matrix(0, 0, 0);
+    QCOMPARE(p.f.db().scalar(QStringLiteral("SELECT [XMAX] FROM [G0] WHERE [ID]=0 AND [IDOBJEKT]=120")).toDouble(),
+             30.0 * samples + 8);
     QCOMPARE(p.f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [G0] WHERE [IDOBJEKT]=120")).toLong(), 1);
     QCOMPARE(p.f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [G0] WHERE [IDOBJEKT]=110")).toLong(), 1);
 }

@@ -263,7 +263,9 @@ void TestComparisonWindows::printAskedForWhileAPassDrawsIsRefusedAloud()
     f.main.scripted().queueMessage(MsgResult::Ok);
     bool ran = false;
     bool printed = true;
-    // The matrix's frame-row write lets this run in the middle of its screen pass.
+    // The matrix's frame-row write lets this run in the middle of its screen pass; the rows differ
+    // from the frames, so that the pass writes them.
+    f.db().execute(QStringLiteral("UPDATE [G0] SET [XMAX]=1"));
     QTimer::singleShot(0, page, [&] {
         printed = page->DRUCKEN();
         ran = true;

@@ -7,7 +7,9 @@
 // Steps: start, add:<identification>, save, compact, quit, hold:<file> (waits until the file
 // exists). Before each step it prints "phase <step>"; afterwards "typed <identification>" once the
 // sample is committed to the working copy, "started <0|1>", "saved", "compacted", "ended". Every
-// box is printed as "box <text>". PLOVA_FAULT_FSIZE limits the size of the files it writes.
+// box is printed as "box <text>". PLOVA_FAULT_FSIZE limits the size of the files it writes;
+// PLOVA_FAULT_DAMAGE=<folder> overwrites a page in the middle of every copy made into that folder,
+// after the copy is written and synced and before it replaces its target ("damaged <file>").
 //
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
@@ -24,6 +26,7 @@
 #include "frame/frmMAIN.h"
 
 #include "platform/Connection.h"
+#include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
 #include "platform/Variant.h"
@@ -31,7 +34,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QThread>
@@ -107,6 +112,19 @@ int main(int argc, char* argv[])
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit size{rlim_t(limit), rlim_t(limit)};
         ::setrlimit(RLIMIT_FSIZE, &size);
+    }
+    if (const QString folder = qEnvironmentVariable("PLOVA_FAULT_DAMAGE"); !folder.isEmpty()) {
+        plova::DatabaseFile::setBeforeReadBack([folder](const QString& copy) {
+            if (QDir::cleanPath(QFileInfo(copy).absolutePath()) !=
+                QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+                return;
+            QFile file(copy);
+            const qint64 page = 4096;
+            if (!file.open(QIODevice::ReadWrite) || file.size() < 2 * page || !file.seek(file.size() / 2 / page * page))
+                return;
+            file.write(QByteArray(page, '\x5a'));
+            say(QStringLiteral("damaged ") + copy);
+        });
     }
     QApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -2,7 +2,8 @@
 // kill -9 at points spread over the start-up copy, the save, the compaction and the shutdown;
 // read-only and full targets; foreign, truncated and empty project databases and missing tables; a
 // second instance; a lock that cannot be taken; a project reached through a symbolic link; another
-// program writing the project database; user names, identifications and comments with quotes,
+// program writing the project database; a copy damaged after it was written and before it
+// replaces its target; user names, identifications and comments with quotes,
 // umlauts and SQL metacharacters. After each fault the sqlite3 client checks that the project
 // database and the working copy pass the integrity check and that no sample typed before the fault
 // is missing from both.
@@ -24,6 +25,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace plova::test;
@@ -83,6 +85,7 @@ private slots:
     void unusableProjectDatabase();
     void readOnlyTargets();
     void fullTargetFolder();
+    void damagedCopy();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -486,6 +489,50 @@ void TestFaults::fullTargetFolder()
     checkAfterFault(QStringLiteral("full disk at the save"));
     settle();
     checkAfterFault(QStringLiteral("full disk, settled"));
+}
+
+// A page of the fresh working copy, or of the save's copy of it, is overwritten after the copy is
+// written and synced and before the rename: the check finds it, and the file it was to replace
+// stays as it was.
+void TestFaults::damagedCopy()
+{
+    settle();
+    const QString project = m_suite->projectDatabase();
+    const QString userFolder = QFileInfo(m_suite->workingCopy()).path();
+    const auto damageIn = [](const QString& folder) {
+        QProcessEnvironment damage;
+        damage.insert(QStringLiteral("PLOVA_FAULT_DAMAGE"), folder);
+        return damage;
+    };
+    const auto damaged = [](const DriverRun& run) {
+        return std::count_if(run.lines.begin(), run.lines.end(),
+                             [](const QString& line) { return line.startsWith(QLatin1String("damaged ")); });
+    };
+
+    // The start-up copy: the start ends after its box, no working copy is left.
+    const QByteArray projectBefore = fileHash(project);
+    const DriverRun noStart = run(cycle(), {}, 0, damageIn(userFolder));
+    QVERIFY2(damaged(noStart) == 1, qPrintable(noStart.lines.join('\n')));
+    QCOMPARE(noStart.exitCode, 1);
+    QVERIFY2(noStart.boxes().join('\n').contains(QStringLiteral("beschädigt")), qPrintable(noStart.boxes().join('\n')));
+    QVERIFY(!QFileInfo::exists(m_suite->workingCopy()));
+    QCOMPARE(fileHash(project), projectBefore);
+    checkAfterFault(QStringLiteral("start-up copy damaged before its rename"));
+
+    // The save's copy: the project database stays as it was, the typed sample waits in the working copy.
+    const QString ken = nextKen();
+    QCOMPARE(run(QStringLiteral("start,add:%1").arg(ken)).exitCode, 0);
+    const QByteArray savedBefore = fileHash(project);
+    const DriverRun noSave = run(QStringLiteral("start,save,quit"), {}, 0, damageIn(QFileInfo(project).path()));
+    QVERIFY2(damaged(noSave) >= 1, qPrintable(noSave.lines.join('\n')));
+    QVERIFY2(noSave.boxes().join('\n').contains(QStringLiteral("beschädigt")), qPrintable(noSave.boxes().join('\n')));
+    QCOMPARE(fileHash(project), savedBefore);
+    QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
+    QCOMPARE(QFileInfo(project).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
+    checkAfterFault(QStringLiteral("save copy damaged before its rename"));
+    settle();
+    QVERIFY(sqlite(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(QStringLiteral("damaged copies, settled"));
 }
 
 void TestFaults::unusualUserName()

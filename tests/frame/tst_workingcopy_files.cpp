@@ -13,8 +13,10 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +138,7 @@ private slots:
     void verifyRejectsDamagedFiles_data();
     void verifyRejectsDamagedFiles();
     void vacuumIntoCompactsWithoutTouchingSource();
+    void vacuumIntoIsAsSmallAsTheClients();
     void failedVacuumLeavesNoTemporary();
 
     void secondLockIsRefused();
@@ -277,6 +280,8 @@ void TestWorkingCopyFiles::failedCopyLeavesTargetIntact_data()
     QTest::newRow("temporary file in a missing folder") << QStringLiteral("temporary unreachable") << 75;
     QTest::newRow("folder in place of the target") << QStringLiteral("target folder") << 75;
     QTest::newRow("read-only target") << QStringLiteral("target read-only") << int(ErrorNumber::PermissionDenied);
+    QTest::newRow("copy damaged before the rename") << QStringLiteral("copy damaged") << int(ErrorNumber::Database);
+    QTest::newRow("copy cut short before the rename") << QStringLiteral("copy cut") << int(ErrorNumber::Database);
 }
 
 // Whatever goes wrong, the target keeps its old content and no temporary file stays behind.
@@ -309,6 +314,21 @@ void TestWorkingCopyFiles::failedCopyLeavesTargetIntact()
         QVERIFY(QDir(dir.path()).mkpath(target + QStringLiteral("/inside")));
     } else if (fault == QLatin1String("target read-only")) {
         QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+    // Between the synced copy and its rename, one page overwritten or the file cut short by a page.
+    const auto noHook = qScopeGuard([] { DatabaseFile::setBeforeReadBack({}); });
+    if (fault == QLatin1String("copy damaged") || fault == QLatin1String("copy cut")) {
+        DatabaseFile::setBeforeReadBack([fault](const QString& copy) {
+            QFile file(copy);
+            if (!file.open(QIODevice::ReadWrite))
+                return;
+            if (fault == QLatin1String("copy cut")) {
+                file.resize(file.size() - 4096);
+                return;
+            }
+            file.seek(file.size() / 2 / 4096 * 4096);
+            file.write(QByteArray(4096, 'z'));
+        });
     }
     const QByteArray before = contents(target);
 
@@ -397,6 +417,32 @@ void TestWorkingCopyFiles::vacuumIntoCompactsWithoutTouchingSource()
     QVERIFY(DatabaseFile::size(target) < before.size() / 4);
     DatabaseFile::verify(target);
     QCOMPARE(rowCount(target), 100);
+}
+
+// A table with a CHECK constraint and an index, a quarter of its rows deleted: the compacted file
+// is as small as the one the sqlite3 client makes (SQLite copies the pages rather than inserting
+// row by row, which leaves the index pages half full).
+void TestWorkingCopyFiles::vacuumIntoIsAsSmallAsTheClients()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
+        QSKIP("the sqlite3 client is needed");
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("points.mdb"));
+    execute(source, QStringLiteral("CREATE TABLE P (ID INTEGER NOT NULL, O INTEGER CHECK (O BETWEEN 0 AND 100), "
+                                   "L INTEGER, X REAL) STRICT"));
+    execute(source, QStringLiteral("CREATE INDEX PI ON P (ID, O, L)"));
+    execute(source, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<39999) "
+                                   "INSERT INTO P SELECT i % 200, 20, i / 2000, i * 0.5 FROM n"));
+    execute(source, QStringLiteral("DELETE FROM P WHERE rowid % 4 = 0"));
+    const QString client = dir.filePath(QStringLiteral("client.mdb"));
+    QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"), {source, QStringLiteral("VACUUM INTO '%1'").arg(client)}), 0);
+
+    const QString target = dir.filePath(QStringLiteral("pointsTEMP.mdb"));
+    DatabaseFile::vacuumInto(source, target);
+
+    QVERIFY2(DatabaseFile::size(target) <= DatabaseFile::size(client) * 101 / 100,
+             qPrintable(QStringLiteral("%1 > %2").arg(DatabaseFile::size(target)).arg(DatabaseFile::size(client))));
+    QVERIFY(DatabaseFile::size(target) < DatabaseFile::size(source) * 3 / 4 + 8192);
 }
 
 void TestWorkingCopyFiles::failedVacuumLeavesNoTemporary()

@@ -355,7 +355,9 @@ void tst_PageOutput::printAskedForWhileAPassDrawsIsRefusedAloud()
     f.dialogs().queueMessage(MsgResult::Ok);
     bool ran = false;
     bool printed = true;
-    // The value column's frame-row write lets this run in the middle of its screen pass.
+    // The value column's frame-row write lets this run in the middle of its screen pass; the row
+    // differs from the frame, so that the pass writes it.
+    f.db().execute(QStringLiteral("UPDATE [G0] SET [XMAX]=1 WHERE [IDOBJEKT]=12"));
     QTimer::singleShot(0, &page, [&] {
         printed = page.DRUCKEN();
         ran = true;

@@ -148,6 +148,27 @@ private slots:
         verifyNoUnexpectedBox();
     }
 
+    // A scroll step redraws both columns; their frame rows already hold the frame, so the step
+    // writes nothing (each write would cost a commit). A row that differs is written again.
+    void passesWriteTheFrameRowOnlyWhenItChanges()
+    {
+        SingleSamplePage& page = f->load(SinglePageDescriptor::result());
+        const auto changes = [&] { return f->db().scalar(QStringLiteral("SELECT total_changes()")).toLong(); };
+        const long before = changes();
+        page.vscBILD11()->setValue(page.vscBILD11()->value() + page.vscBILD11()->singleStep());
+        page.BILD11(PictureOutput::Screen, 0, 0);
+        page.BILD12(PictureOutput::Screen, 0, 0);
+        QCOMPARE(changes(), before);
+
+        f->db().execute(QStringLiteral("UPDATE [G0] SET [XMAX]=99, [OY]=1 WHERE [ID]=7 AND [IDOBJEKT]=12"));
+        f->db().execute(QStringLiteral("DELETE FROM [G0] WHERE [ID]=7 AND [IDOBJEKT]=11"));
+        page.BILD11(PictureOutput::Screen, 0, 0);
+        page.BILD12(PictureOutput::Screen, 0, 0);
+        verifyFrameRow(7, 11, 54);
+        verifyFrameRow(7, 12, 37);
+        verifyNoUnexpectedBox();
+    }
+
     void frameRowWritesAreOneTransactionPerPass()
     {
         SingleSamplePage& page = f->load(SinglePageDescriptor::input());
@@ -372,7 +393,9 @@ private slots:
     void scrollDuringAPassIsNotNested()
     {
         SingleSamplePage& page = f->load(SinglePageDescriptor::result());
-        // The G0 writes let window events through; a scroll arriving then waits for the pass.
+        // The G0 writes let window events through; a scroll arriving then waits for the pass. The
+        // row differs from the frame, so that the pass writes it.
+        f->db().execute(QStringLiteral("UPDATE [G0] SET [XMAX]=1 WHERE [IDOBJEKT]=11"));
         int nestedAt = -1;
         int calls = 0;
         QObject context;
