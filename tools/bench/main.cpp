@@ -1,13 +1,16 @@
 // Measures the paths a user waits on, each beside the floor it cannot beat, measured in the same run:
 //
-//     plova-bench <data folder> <csv file>
+//     plova-bench [--large] <data folder> <csv file>
 //     plova-bench --suite <suite folder> <project file>     then, e.g. under perf record:
 //     plova-bench --group comparison <suite folder> <work folder> 500
 //
-// The data folder holds the projects the demo suite builder made with --bench: p10mb (about 10 MB),
-// s100, s500 and s1000. Every group of figures runs in a fresh copy of this program on a fresh suite,
-// so that no group inherits another's caches or memory; start-up is timed from the outside. Fixed
-// waits of the program (the progress bar's pauses) are switched off: the figures are net of them.
+// The data folder holds the projects the demo suite builder made with --bench: p10mb and p100mb
+// (about 10 and 100 MB, p500mb with --large), f10mb and f100mb (the same with a quarter of one
+// diagram table deleted, so that a compaction has free pages to drop), s100, s500 and s1000. Every
+// group of figures runs in a fresh copy of this program on a fresh suite, so that no group inherits
+// another's caches or memory; start-up is timed from the outside. Every figure runs through the
+// command the user gives (the menu item's handler), not an inner routine. Fixed waits of the program
+// (the progress bar's pauses) are switched off: the figures are net of them.
 #include "SuiteBuilder.h"
 #include "commands/Commands.h"
 #include "commands/MultipleCalculationCommand.h"
@@ -38,6 +41,8 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace plova;
@@ -77,9 +82,9 @@ double residentMegabytes()
 }
 
 // One figure's measurements, as a group prints them for the driver: "<key> <value> <value> ...".
-void report(const char* key, const QList<double>& values)
+void report(const QByteArray& key, const QList<double>& values)
 {
-    std::printf("%s", key);
+    std::printf("%s", key.constData());
     for (double value : values)
         std::printf(" %.3f", value);
     std::printf("\n");
@@ -142,40 +147,81 @@ int runProcess(const QString& program, const QStringList& arguments)
     return process.exitCode();
 }
 
+// The least work that puts a copy of a file safely on disk: read and write in 1 MB pieces, fsync the
+// copy, rename it over the target and fsync the folder. The floor of the save (target given) and,
+// without the rename, the copy within the start-up's floor.
+void safeCopy(const QString& source, const QString& target, bool rename)
+{
+    const QString temporary = rename ? target + QStringLiteral(".floor") : target;
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC);
+    const int out = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (in < 0 || out < 0)
+        throw VbError(ErrorNumber::PathFileAccessError, QStringLiteral("%1 cannot be copied").arg(source));
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (ssize_t got; (got = ::read(in, buffer.data(), size_t(buffer.size()))) > 0;) {
+        if (::write(out, buffer.constData(), size_t(got)) != got)
+            throw VbError(ErrorNumber::PathFileAccessError, QStringLiteral("%1 cannot be written").arg(temporary));
+    }
+    ::fsync(out);
+    ::close(out);
+    ::close(in);
+    if (!rename)
+        return;
+    ::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData());
+    const int folder = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+    ::fsync(folder);
+    ::close(folder);
+}
+
 // --- groups, each in its own process
 
-void groupProject10(const QString& suite, const QString& work)
+// Saves through the menu item, each beside the floor copy of the same working copy to the same folder.
+void groupSave(const QString& suite, const QString& work, const QByteArray& size)
 {
     Program p(suite);
     const QString workingCopy = p.main->workingCopy().path();
-    QList<double> save, copy, compact, vacuum;
+    const QString floorTarget =
+        QFileInfo(p.main->workingCopy().projectDatabase()).absolutePath() + QStringLiteral("/floor.mdb");
+    QList<double> save, floor;
     for (int i = 0; i < Runs; ++i) {
         p.boxes.clear();
         if (WorkingCopy::megabytes(QFileInfo(workingCopy).size()) > 10)
             p.boxes.queueMessage(MsgResult::No); // no compaction before the save
         p.main->setGEAENDERT(true);
-        save << milliseconds([&] { p.main->workingCopy().save(); });
-        const QString target = work + QStringLiteral("/copy.mdb");
-        QFile::remove(target);
-        copy << milliseconds([&] {
-            runProcess(QStringLiteral("sh"),
-                       {QStringLiteral("-c"), QStringLiteral("cp \"$0\" \"$1\" && sync \"$1\""), workingCopy, target});
-        });
+        save << milliseconds([&] { p.main->mnuSPEICHERN_Click(); });
+        if (p.main->GEAENDERT())
+            throw VbError(ErrorNumber::InternalError, QStringLiteral("the save failed"));
+        floor << milliseconds([&] { safeCopy(workingCopy, floorTarget, true); });
     }
-    for (int i = 0; i < Runs; ++i) {
-        p.boxes.clear();
-        p.boxes.queueMessage(MsgResult::Ok); // the compaction's report
-        compact << milliseconds([&] { p.main->workingCopy().compact(); });
-        const QString target = work + QStringLiteral("/vacuum.mdb");
-        QFile::remove(target);
-        vacuum << milliseconds([&] {
-            runProcess(QStringLiteral("sqlite3"), {workingCopy, QStringLiteral("VACUUM INTO '%1'").arg(target)});
-        });
-    }
-    report("save", save);
-    report("copy-fsync", copy);
-    report("compact", compact);
-    report("vacuum-into", vacuum);
+    QFile::remove(floorTarget);
+    Q_UNUSED(work);
+    report("save-" + size, save);
+    report("save-floor-" + size, floor);
+}
+
+// One compaction through the menu item on a working copy with free pages, beside the sqlite3
+// client's VACUUM INTO of the same file made just before; also the sizes both give.
+void groupCompact(const QString& suite, const QString& work, const QByteArray& size)
+{
+    Program p(suite);
+    const QString workingCopy = p.main->workingCopy().path();
+    const QString source = work + QStringLiteral("/client-source.mdb");
+    const QString target = work + QStringLiteral("/client-vacuum.mdb");
+    QFile::remove(source);
+    QFile::remove(target);
+    safeCopy(workingCopy, source, false);
+    const double vacuum = milliseconds([&] {
+        runProcess(QStringLiteral("sqlite3"), {source, QStringLiteral("VACUUM INTO '%1'").arg(target)});
+    });
+    p.boxes.clear();
+    p.boxes.queueMessage(MsgResult::Ok); // the compaction's report
+    const double compact = milliseconds([&] { p.main->mnuKOMPRIMIEREN_Click(); });
+    report("compact-" + size, {compact});
+    report("vacuum-into-" + size, {vacuum});
+    report("compacted-mb-" + size, {QFileInfo(workingCopy).size() / 1e6});
+    report("vacuum-mb-" + size, {QFileInfo(target).size() / 1e6});
+    QFile::remove(source);
+    QFile::remove(target);
 }
 
 SingleSamplePage& buildSinglePage(Program& p, const SinglePageDescriptor& descriptor)
@@ -191,11 +237,10 @@ void groupSinglePage(const QString& suite, const QString& work)
 {
     Program p(suite);
     QList<double> build, scroll, print;
-    for (int i = 0; i < Runs + 1; ++i) {
-        const double ms = milliseconds([&] { buildSinglePage(p, SinglePageDescriptor::result()); });
-        if (i > 0) // the first build also warms the fonts
-            build << ms;
-        if (i < Runs) {
+    // The first build of the process counts too: it is the one a user waits for after the start.
+    for (int i = 0; i < Runs; ++i) {
+        build << milliseconds([&] { buildSinglePage(p, SinglePageDescriptor::result()); });
+        if (i + 1 < Runs) {
             delete findSingleSamplePage(*p.main->mdiArea(), SinglePageDescriptor::result().name)->parentWidget();
             settle();
         }
@@ -248,9 +293,10 @@ void groupComparison(const QString& suite, int samples)
             settle();
         }
     }
+    // A page step: at 1000 samples a small step moves the picture by less than a column.
     QScrollBar* bar = windows->page(QStringLiteral("mdiMSEITE1"))->horizontalBar();
     for (int i = 0; i < 2 * Runs; ++i) {
-        const int step = i % 2 ? -bar->singleStep() : bar->singleStep();
+        const int step = i % 2 ? -bar->pageStep() : bar->pageStep();
         scroll << milliseconds([&] {
             bar->setValue(bar->value() + step);
             QApplication::processEvents();
@@ -310,31 +356,57 @@ double timedStart(const QStringList& arguments)
     return milliseconds([&] { runProcess(QCoreApplication::applicationFilePath(), arguments); });
 }
 
-int drive(const QString& data, const QString& csvFile)
+int drive(const QString& data, const QString& csvFile, bool large)
 {
     const QString work = QFileInfo(csvFile).absolutePath() + QStringLiteral("/bench-work");
     QDir(work).removeRecursively();
     QDir().mkpath(work);
     const QString suite = work + QStringLiteral("/suite");
-    auto project = [&](const char* name) { return data + QLatin1Char('/') + QLatin1String(name) + "/PLOVA.mdb"; };
+    const QString users = suite + QStringLiteral("/BENUTZER");
+    auto project = [&](const QString& name) { return data + QLatin1Char('/') + name + QStringLiteral("/PLOVA.mdb"); };
 
     QMap<QString, QList<double>> values;
     auto merge = [&](const QMap<QString, QList<double>>& more) {
         for (auto it = more.begin(); it != more.end(); ++it)
             values[it.key()] << it.value();
     };
+    QStringList sizes = {QStringLiteral("10"), QStringLiteral("100")};
+    if (large)
+        sizes << QStringLiteral("500");
 
-    makeSuite(suite, project("s100"));
-    for (int i = 0; i < Runs + 2; ++i) {
-        QDir(suite + QStringLiteral("/BENUTZER")).removeRecursively();
-        values[QStringLiteral("startup")] << timedStart({QStringLiteral("--start"), suite});
-        values[QStringLiteral("startup-bare")] << timedStart({QStringLiteral("--bare")});
-    }
+    // Start-up: the program against a bare window that also copies the same project with an fsync,
+    // both started the same way, alternately, each on a suite without a working copy.
+    const QString floorCopy = work + QStringLiteral("/floor-copy.mdb");
+    auto startUps = [&](const QString& name, const QString& key) {
+        makeSuite(suite, project(name));
+        const QString projectFile =
+            suite + QStringLiteral("/PROJEKTE/") + suite::SuiteBuilder::demoProject() + QStringLiteral("/PLOVA.mdb");
+        for (int i = 0; i < Runs + 2; ++i) {
+            QDir(users).removeRecursively();
+            QFile::remove(floorCopy);
+            values[QStringLiteral("startup-") + key] << timedStart({QStringLiteral("--start"), suite});
+            values[QStringLiteral("startup-floor-") + key]
+                << timedStart({QStringLiteral("--bare"), projectFile, floorCopy});
+        }
+        QFile::remove(floorCopy);
+    };
+    startUps(QStringLiteral("s100"), QStringLiteral("small"));
+    QDir(users).removeRecursively();
     merge(runGroup({QStringLiteral("--group"), QStringLiteral("single"), suite, work}));
-    makeSuite(suite, project("p10mb"));
-    merge(runGroup({QStringLiteral("--group"), QStringLiteral("project10"), suite, work}));
+    for (const QString& size : sizes) {
+        startUps(QStringLiteral("p%1mb").arg(size), size);
+        QDir(users).removeRecursively();
+        merge(runGroup({QStringLiteral("--group"), QStringLiteral("save"), suite, work, size}));
+    }
+    for (const QString& size : sizes) {
+        makeSuite(suite, project(QStringLiteral("f%1mb").arg(size)));
+        for (int i = 0; i < Runs; ++i) {
+            QDir(users).removeRecursively();
+            merge(runGroup({QStringLiteral("--group"), QStringLiteral("compact"), suite, work, size}));
+        }
+    }
     for (int samples : {100, 500, 1000}) {
-        makeSuite(suite, project(qPrintable(QStringLiteral("s%1").arg(samples))));
+        makeSuite(suite, project(QStringLiteral("s%1").arg(samples)));
         merge(
             runGroup({QStringLiteral("--group"), QStringLiteral("comparison"), suite, work, QString::number(samples)}));
     }
@@ -343,13 +415,29 @@ int drive(const QString& data, const QString& csvFile)
     auto ratioBelow = [](double limit) {
         return [limit](double, double ratio) { return ratio > 0 && ratio <= limit; };
     };
-    const QList<Figure> figures = {
-        {QStringLiteral("start-up to main window shown [ms]"), QStringLiteral("startup"),
-         QStringLiteral("startup-bare"), QStringLiteral("<= 1.3 x bare window"), ratioBelow(1.3)},
-        {QStringLiteral("save 10 MB project [ms]"), QStringLiteral("save"), QStringLiteral("copy-fsync"),
-         QStringLiteral("<= 1.5 x cp + fsync"), ratioBelow(1.5)},
-        {QStringLiteral("compact 10 MB project [ms]"), QStringLiteral("compact"), QStringLiteral("vacuum-into"),
-         QStringLiteral("<= 1.2 x sqlite3 VACUUM INTO"), ratioBelow(1.2)},
+    QList<Figure> figures = {
+        {QStringLiteral("start-up, 100 samples [ms]"), QStringLiteral("startup-small"),
+         QStringLiteral("startup-floor-small"), QStringLiteral("<= 1.3 x bare window + copy"), ratioBelow(1.3)},
+    };
+    for (const QString& size : sizes) {
+        figures.append({QStringLiteral("start-up, %1 MB project [ms]").arg(size), QStringLiteral("startup-") + size,
+                        QStringLiteral("startup-floor-") + size, QStringLiteral("<= 2 x bare window + copy"),
+                        ratioBelow(2)});
+    }
+    for (const QString& size : sizes) {
+        figures.append({QStringLiteral("save, %1 MB project [ms]").arg(size), QStringLiteral("save-") + size,
+                        QStringLiteral("save-floor-") + size, QStringLiteral("<= 1.5 x copy+fsync+rename"),
+                        ratioBelow(1.5)});
+    }
+    for (const QString& size : sizes) {
+        figures.append({QStringLiteral("compact, %1 MB with free pages [ms]").arg(size),
+                        QStringLiteral("compact-") + size, QStringLiteral("vacuum-into-") + size,
+                        QStringLiteral("<= 1.3 x sqlite3 VACUUM INTO"), ratioBelow(1.3)});
+        figures.append({QStringLiteral("compacted file, %1 MB project [MB]").arg(size),
+                        QStringLiteral("compacted-mb-") + size, QStringLiteral("vacuum-mb-") + size,
+                        QStringLiteral("<= 1.01 x sqlite3 VACUUM INTO"), ratioBelow(1.01)});
+    }
+    figures += QList<Figure>{
         {QStringLiteral("result page, one sample [ms]"),
          QStringLiteral("result-page"),
          {},
@@ -372,17 +460,17 @@ int drive(const QString& data, const QString& csvFile)
          below(500)},
         {QStringLiteral("comparison pages, 1000 samples [ms]"), QStringLiteral("comparison-1000"),
          QStringLiteral("comparison-100"), QStringLiteral("<= 12 x 100 samples (linear)"), ratioBelow(12)},
-        {QStringLiteral("comparison scroll step, 100 samples [ms]"),
+        {QStringLiteral("comparison page step, 100 samples [ms]"),
          QStringLiteral("comparison-scroll-100"),
          {},
          QStringLiteral("<= 16 ms"),
          below(16)},
-        {QStringLiteral("comparison scroll step, 500 samples [ms]"),
+        {QStringLiteral("comparison page step, 500 samples [ms]"),
          QStringLiteral("comparison-scroll-500"),
          {},
          QStringLiteral("<= 16 ms"),
          below(16)},
-        {QStringLiteral("comparison scroll step, 1000 samples [ms]"), QStringLiteral("comparison-scroll-1000"),
+        {QStringLiteral("comparison page step, 1000 samples [ms]"), QStringLiteral("comparison-scroll-1000"),
          QStringLiteral("comparison-scroll-100"), QStringLiteral("<= 16 ms"), below(16)},
         {QStringLiteral("four pages to PDF [ms]"),
          QStringLiteral("print-4"),
@@ -436,7 +524,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     try {
-        if (args.value(0) == QStringLiteral("--bare")) {
+        // The start-up's floor: a bare main window shown, and a copy of the project synced to disk.
+        if (args.value(0) == QStringLiteral("--bare") && args.size() == 3) {
+            safeCopy(args.at(1), args.at(2), false);
             QMainWindow window;
             window.resize(1024, 768);
             window.show();
@@ -455,8 +545,10 @@ int main(int argc, char* argv[])
             const QString group = args.at(1);
             if (group == QStringLiteral("single"))
                 groupSinglePage(args.at(2), args.at(3));
-            else if (group == QStringLiteral("project10"))
-                groupProject10(args.at(2), args.at(3));
+            else if (group == QStringLiteral("save") && args.size() == 5)
+                groupSave(args.at(2), args.at(3), args.at(4).toLatin1());
+            else if (group == QStringLiteral("compact") && args.size() == 5)
+                groupCompact(args.at(2), args.at(3), args.at(4).toLatin1());
             else if (group == QStringLiteral("comparison") && args.size() == 5)
                 groupComparison(args.at(2), args.at(4).toInt());
             else
@@ -465,11 +557,13 @@ int main(int argc, char* argv[])
             _exit(0); // the windows' teardown is not measured
         }
         if (args.size() == 2)
-            return drive(args.at(0), args.at(1));
+            return drive(args.at(0), args.at(1), false);
+        if (args.size() == 3 && args.at(0) == QStringLiteral("--large"))
+            return drive(args.at(1), args.at(2), true);
     } catch (const VbError& error) {
         std::fprintf(stderr, "plova-bench: %s\n", qPrintable(error.description()));
         return 1;
     }
-    std::fprintf(stderr, "usage: plova-bench <data folder> <csv file>\n");
+    std::fprintf(stderr, "usage: plova-bench [--large] <data folder> <csv file>\n");
     return 2;
 }
