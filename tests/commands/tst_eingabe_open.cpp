@@ -270,7 +270,7 @@ void TestEingabeOpen::roundTripOfEveryFieldIsByteForByte()
     // The pattern shows whole numbers; the values stay as typed.
     QCOMPARE(FlexGrid(form.msgFLX(0)).TextMatrix(1, 1), QStringLiteral("51"));
 
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QTRY_VERIFY(!f.form());
     // The first sample of an empty table.
@@ -286,7 +286,7 @@ void TestEingabeOpen::roundTripOfEveryFieldIsByteForByte()
     QVERIFY(f.form());
     QCOMPARE(FlexGrid(f.form()->msgFLX(1)).TextMatrix(2, 1), QStringLiteral("150"));
     f.boxes.queueMessage(MsgResult::Yes);
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QTRY_VERIFY(!f.form());
     const QString again = storedRows(f, id);

@@ -640,7 +640,8 @@ void tst_ExpImp::samplesOthersCommitMeanwhileSurvive()
     writer.closeWriteChannel();
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
     rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"B"}));
-    QVERIFY(writer.waitForFinished(20000));
+    // The copy lets events run, so the client may have been seen to end already.
+    QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(20000));
     QCOMPARE(writer.exitCode(), 0);
     QVERIFY2(writer.readAll().isEmpty(), "the sqlite3 client reported a failure");
     QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
@@ -694,7 +695,7 @@ void tst_ExpImp::twoExportsIntoOneTargetKeepAllSamples()
         QVERIFY(start.open(QIODevice::WriteOnly));
     }
     rules.cmdEXP_Click(all);
-    QVERIFY(driver.waitForFinished(60000));
+    QVERIFY(driver.state() == QProcess::NotRunning || driver.waitForFinished(60000));
     QCOMPARE(driver.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(driver.readAllStandardOutput()).trimmed(), QStringLiteral("copied %1").arg(count));
     QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));

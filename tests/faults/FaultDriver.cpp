@@ -219,7 +219,7 @@ int main(int argc, char* argv[])
                 command([&] { window.menuItem(QStringLiteral("mnuOEFFNEN"))->trigger(); });
                 say(QStringLiteral("returned open"));
             } else if (name == QLatin1String("savesample")) {
-                command([&] { window.stbMAIN_PanelClick(8); });
+                command([&] { window.stbMAIN_PanelClick(plova::Panel::SaveInput); });
                 say(QStringLiteral("returned savesample"));
             } else if (name == QLatin1String("build")) {
                 // The menu sets its items' states as it drops down.
