@@ -3,6 +3,7 @@
 #include "PanelCommandSteps.h"
 #include "SampleCopier.h"
 
+#include "data/SampleIdentification.h"
 #include "frame/StatusPanel.h"
 #include "frame/frmAUSWAHL.h"
 #include "frame/frmMAIN.h"
@@ -74,6 +75,18 @@ QString EingabeCommands::incompleteMessage(int language, const QString& KEN)
 {
     return byLanguage(language, QStringLiteral("File ") + KEN + QStringLiteral(" could not be read completely!"),
                       QStringLiteral("Datensatz ") + KEN + QStringLiteral(" konnte nicht vollständig gelesen werden!"));
+}
+
+QString EingabeCommands::changedInputQuestion(int language, const QString& KEN)
+{
+    if (KEN.isEmpty())
+        return byLanguage(language, QStringLiteral("The input has been changed. Do you want to save it?"),
+                          QStringLiteral("Die Eingaben wurden geändert. Sollen sie gespeichert werden?"));
+    return byLanguage(language,
+                      QStringLiteral("The input of file ") + KEN +
+                          QStringLiteral(" has been changed. Do you want to save it?"),
+                      QStringLiteral("Die Eingaben zu Datensatz ") + KEN +
+                          QStringLiteral(" wurden geändert. Sollen sie gespeichert werden?"));
 }
 
 // --- the input window and the editing state
@@ -152,21 +165,23 @@ bool EingabeCommands::identificationAccepted(mdiEINGABE& form, const QString& KE
 std::optional<std::int32_t> EingabeCommands::recordNumber(Connection& db, const QString& KEN, const QString& title,
                                                           bool& asked)
 {
-    // The multi-sample record (ID 0) is never a sample to overwrite.
-    RecordSet existing = db.openRecordSet(
-        QStringLiteral("SELECT [ID] FROM [E1] WHERE [KEN]=? AND [ID]>0 ORDER BY [ID]"), {Variant(KEN)});
-    if (!existing.atEnd()) {
+    // The multi-sample record (ID 0) is never a sample to overwrite. The identifications are compared
+    // here, not by the database, which would tell "Ä" from "ä".
+    std::optional<std::int32_t> existing;
+    RecordSet samples = db.openRecordSet(QStringLiteral("SELECT [ID],[KEN] FROM [E1] WHERE [ID]>0 ORDER BY [ID]"));
+    for (; !samples.atEnd() && !existing; samples.moveNext())
+        if (sameIdentification(samples.field(QStringLiteral("KEN")), KEN))
+            existing = std::int32_t(samples.field(QStringLiteral("ID")).toLong());
+    samples.close();
+    if (existing) {
         const QString question = overwriteQuestion(m_main.SPRACHE(), KEN);
         asked = true;
         if (question.isEmpty() ||
             m_main.dialogs().message(question, title, MsgButtons::YesNo, MsgIcon::Question) != MsgResult::Yes)
             return std::nullopt;
-        const std::int32_t ID = existing.field(QStringLiteral("ID")).toLong();
-        existing.close();
-        db.execute(QStringLiteral("DELETE FROM [E1] WHERE [ID]=?"), {Variant(ID)});
-        return ID;
+        db.execute(QStringLiteral("DELETE FROM [E1] WHERE [ID]=?"), {Variant(*existing)});
+        return *existing;
     }
-    existing.close();
     const Variant highest = db.scalar(QStringLiteral("SELECT MAX([ID]) FROM [E1]"));
     if (highest.isNull() || highest.isEmpty())
         return 1;
@@ -187,7 +202,8 @@ void EingabeCommands::saveInput()
     PanelCommandSteps steps(m_main.dialogs(), title);
     WaitPointer pointer(WaitPointer::Start::Later);
 
-    const QString KEN = form->txtKEN()->text();
+    // Stored, looked up and asked about without the blanks around it.
+    const QString KEN = form->txtKEN()->text().trimmed();
     if (!identificationAccepted(*form, KEN))
         return;
     // A stress still being typed in a grid is part of the input: the panel takes no focus from it.
@@ -228,6 +244,34 @@ void EingabeCommands::discardInput()
     PanelCommandSteps steps(m_main.dialogs(), m_main.panel(Panel::DiscardInput)->text());
     WaitPointer pointer;
     steps.step([&] { closeInputWindow(); });
+}
+
+// --- quitting with input open
+
+bool EingabeCommands::letInputGo()
+{
+    mdiEINGABE* form = m_form;
+    if (!form)
+        return true;
+    // A save or a reading under way finishes first; the user can quit after it.
+    if (m_saving || form->isBusy())
+        return false;
+    if (!form->inputChanged())
+        return true;
+    const QString question = changedInputQuestion(m_main.SPRACHE(), form->txtKEN()->text().trimmed());
+    if (question.isEmpty())
+        return true;
+    switch (m_main.dialogs().message(question, m_main.caption(QStringLiteral("mnuBEENDEN")), MsgButtons::YesNoCancel,
+                                     MsgIcon::Question)) {
+    case MsgResult::Yes:
+        m_main.stbMAIN_PanelClick(SavePanel);
+        // Saved, the window has closed; otherwise the save has said why and the input stays.
+        return !m_form;
+    case MsgResult::No:
+        return true;
+    default:
+        return false;
+    }
 }
 
 // --- File menu
@@ -398,6 +442,7 @@ void installEingabeCommands(frmMAIN& main)
     auto* commands = new EingabeCommands(main);
     main.setPanelCommand(Panel::SaveInput, [commands] { commands->saveInput(); });
     main.setPanelCommand(Panel::DiscardInput, [commands] { commands->discardInput(); });
+    main.setQuitInputCheck([commands] { return commands->letInputGo(); });
     main.setMenuCommand(QStringLiteral("mnuNEU"), [commands] { commands->mnuNEU_Click(); });
     main.setMenuCommand(QStringLiteral("mnuOEFFNEN"), [commands] { commands->mnuOEFFNEN_Click(); });
     main.setMenuCommand(QStringLiteral("mnuAUSWAHL"), [commands] { commands->mnuAUSWAHL_Click(); });

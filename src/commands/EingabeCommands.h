@@ -32,6 +32,10 @@ public:
     void saveInput();
     // Panel 9: closes the input window without writing.
     void discardInput();
+    // Before the program ends by the user's hand: input changed since the window was loaded or read
+    // is offered for saving (Yes saves as panel 8, No lets it go, Cancel stays). true lets the
+    // program end.
+    bool letInputGo();
 
     void mnuNEU_Click();
     void mnuOEFFNEN_Click();
@@ -51,6 +55,7 @@ public:
     static bool isReservedIdentification(const QString& KEN);
     static QString reservedMessage(int language);
     static QString incompleteMessage(int language, const QString& KEN);
+    static QString changedInputQuestion(int language, const QString& KEN);
 
 private:
     mdiEINGABE* showInputWindow();

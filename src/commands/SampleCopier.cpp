@@ -1,5 +1,6 @@
 #include "SampleCopier.h"
 
+#include "data/SampleIdentification.h"
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
@@ -8,6 +9,7 @@
 #include "platform/Transaction.h"
 #include "platform/WaitPointer.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -78,7 +80,7 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
     std::unique_ptr<Statement> highest;
     const bool prepared = guardedStep([&] {
         DatabaseFile::requireWritable(target.filePath());
-        duplicate = std::make_unique<Statement>(target, QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]=?"));
+        duplicate = std::make_unique<Statement>(target, QStringLiteral("SELECT [KEN] FROM [E1]"));
         highest = std::make_unique<Statement>(target, QStringLiteral("SELECT MAX([ID]) FROM [E1]"));
         for (const QString& table : tables()) {
             const TableInfo* info = target.tableInfo(table);
@@ -136,7 +138,10 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             qint32 newID = 0;
             {
                 Transaction transaction(target, Transaction::WriteLock);
-                if (duplicate->scalar({KEN}).toLong() > 0) {
+                const QList<QList<Variant>> present = duplicate->rows();
+                if (std::any_of(present.cbegin(), present.cend(), [&](const QList<Variant>& row) {
+                        return sameIdentification(row.value(0, Variant::null()), KEN.toMessageText());
+                    })) {
                     skip = true;
                 } else {
                     const Variant top = highest->scalar();

@@ -267,10 +267,14 @@ void clsDATEN::LESEN(const QString& SPV, QList<Variant>& cells, const Selection&
 
 bool clsDATEN::writeOne(const QString& SPV, const Variant& value, const Selection& selection)
 {
+    m_writeFailedInStorage = false;
     try {
         return SCHREIBEN(SPV, {value}, selection, WriteRules());
-    } catch (const VbError&) {
-        writeFailureBox(SPV, value);
+    } catch (const VbError& error) {
+        if (error.isStorageFailure())
+            storageFailureBox(error);
+        else
+            writeFailureBox(SPV, value);
         return false;
     }
 }
@@ -314,12 +318,17 @@ bool clsDATEN::readVariable(const QString& SPV, const Selection& selection,
 
 bool clsDATEN::writeArray(const QString& SPV, const QList<Variant>& values, const Selection& selection)
 {
+    m_writeFailedInStorage = false;
     try {
         // An array without elements: the classic runtime had no bounds to walk.
         if (values.isEmpty())
             throw VbError(ErrorNumber::SubscriptOutOfRange);
         return SCHREIBEN(SPV, values, selection, WriteRules());
-    } catch (const VbError&) {
+    } catch (const VbError& error) {
+        if (error.isStorageFailure()) {
+            storageFailureBox(error);
+            return false;
+        }
         m_main.dialogs().message(QStringLiteral("Werte können nicht in Spalte ") + SPV +
                                      QStringLiteral(" der Tabelle ") + m_ETABELLE +
                                      QStringLiteral(" gespeichert werden!"),
@@ -402,6 +411,20 @@ void clsDATEN::writeFailureBox(const QString& SPV, const Variant& value)
                                  QStringLiteral(" kann nicht in die Spalte ") + SPV + QStringLiteral(" der Tabelle ") +
                                  m_ETABELLE + QStringLiteral(" gespeichert werden!"),
                              dataErrorTitle, MsgButtons::Ok, MsgIcon::Warning);
+}
+
+void clsDATEN::storageFailureBox(const VbError& error)
+{
+    m_writeFailedInStorage = true;
+    const int language = m_main.SPRACHE();
+    const QString crlf = QStringLiteral("\r\n");
+    const QString text = language == 1
+                             ? QStringLiteral("The data of table ") + m_ETABELLE +
+                                   QStringLiteral(" could not be saved!") + crlf + error.description()
+                             : QStringLiteral("Die Daten der Tabelle ") + m_ETABELLE +
+                                   QStringLiteral(" können nicht gespeichert werden!") + crlf + error.description();
+    m_main.dialogs().message(text, language == 1 ? QStringLiteral("Data error") : dataErrorTitle, MsgButtons::Ok,
+                             MsgIcon::Warning);
 }
 
 void clsDATEN::readFailureBox(const QString& SPV, const Variant& value)

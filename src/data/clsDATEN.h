@@ -87,6 +87,9 @@ public:
 
     QString ETABELLE() const { return m_ETABELLE; }
     void setETABELLE(const QString& value) { m_ETABELLE = value; }
+    // The last write failed because of the disk or the database file (full, write-protected, I/O),
+    // not because of its value; its box has said so. Nothing more can be written in the same pass.
+    bool writeFailedInStorage() const { return m_writeFailedInStorage; }
     QString ESPID() const { return m_ESPID; }
     void setESPID(const QString& value) { m_ESPID = value; }
     std::int32_t ESPIDW() const { return m_ESPIDW; }
@@ -300,6 +303,8 @@ private:
     void keyRange(const QString& title, const Statement& statement, const RangeOutputs& outputs);
 
     void writeFailureBox(const QString& SPV, const Variant& value);
+    // A write the disk or the file refused: the reason, not the value, in the program's language.
+    void storageFailureBox(const VbError& error);
     void readFailureBox(const QString& SPV, const Variant& value);
 
     MainServices& m_main;
@@ -311,6 +316,7 @@ private:
     std::array<QString, 3> m_ESPK;
     std::array<QString, 3> m_ESPKW;
     QString m_ETABELLE = QStringLiteral("E1");
+    bool m_writeFailedInStorage = false;
 };
 
 } // namespace plova

@@ -35,7 +35,16 @@ bool clsDATEN::gridFailure(const QString& SPV, const FlexGrid& grid, const QStri
 bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, const Where& where)
 {
     const QString ending = QStringLiteral(" geschrieben werden!");
-    auto report = [&](const VbError& error) { return gridFailure(SPV, msgFLX, SPNR, ending, error); };
+    m_writeFailedInStorage = false;
+    // A full disk or a write-protected file stops the write: no later row could be stored either.
+    auto report = [&](const VbError& error) {
+        if (error.isStorageFailure()) {
+            if (!m_writeFailedInStorage)
+                storageFailureBox(error);
+            return false;
+        }
+        return gridFailure(SPV, msgFLX, SPNR, ending, error);
+    };
 
     QList<Variant> values;
     try {

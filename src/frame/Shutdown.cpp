@@ -36,6 +36,9 @@ bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
     m_discardChanges = false;
 
     const bool asked = (mode == UnloadMode::ControlMenu || mode == UnloadMode::Code) && !m_operationStopped;
+    // Input still open comes first: saving it changes the project, which is asked about next.
+    if (asked && m_host.letInputGo && !m_host.letInputGo())
+        return true;
     if (asked && m_main.GEAENDERT()) {
         const QString title = m_host.caption(QStringLiteral("mnuBEENDEN"));
         switch (dialogs.message(saveQuestion(m_main.SPRACHE(), m_main.PROJEKT()), title, MsgButtons::YesNoCancel,

@@ -44,6 +44,9 @@ public:
         std::function<void()> closeSharedConnections;
         // Closes and releases cnnX.
         std::function<void()> closeWorkingConnection;
+        // Asked first when the user quits: whether input still open in a window may go (it may be
+        // saved on the way). false keeps the program running. Not asked at a session end.
+        std::function<bool()> letInputGo;
     };
 
     Shutdown(MainServices& main, WorkingCopy& workingCopy, Host host);

@@ -127,6 +127,9 @@ public:
     // The panels and the menu items a command is installed on, in no particular order.
     QList<int> commandPanels() const { return m_panelCommands.keys(); }
     QStringList commandMenuItems() const { return m_menuCommands.keys(); }
+    // Asked first when the user quits (close box, "&Beenden", "&Schließen", Alt+Q): whether input still
+    // open in a window may go, after saving it if the user wants to. false keeps the program running.
+    void setQuitInputCheck(std::function<bool()> letInputGo);
 
     mdiAUTOSTART* startScreen() const;
 
@@ -231,6 +234,7 @@ private:
     // The end came while an operation ran, which was stopped for it.
     bool m_operationStopped = false;
     std::function<void(int status)> m_endProcess = [](int status) { ::_exit(status); };
+    std::function<bool()> m_letInputGo;
     // The start-up is running; input that reaches the window meanwhile is held until it has finished.
     bool m_starting = false;
     QList<std::function<void()>> m_heldInput;

@@ -50,6 +50,7 @@ Shutdown& frmMAIN::shutdown()
             m_cnnX_V.reset();
         };
         host.closeWorkingConnection = [this] { m_cnnX.reset(); };
+        host.letInputGo = [this] { return !m_letInputGo || m_letInputGo(); };
         m_shutdown = std::make_unique<Shutdown>(*this, workingCopy(), std::move(host));
     }
     return *m_shutdown;
@@ -226,6 +227,11 @@ void frmMAIN::endWithoutUnload()
     m_workingCopy->unlock();
     m_unloaded = true;
     m_endProcess(0);
+}
+
+void frmMAIN::setQuitInputCheck(std::function<bool()> letInputGo)
+{
+    m_letInputGo = std::move(letInputGo);
 }
 
 void frmMAIN::setProcessEnd(std::function<void(int status)> end)

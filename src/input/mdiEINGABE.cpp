@@ -560,6 +560,7 @@ void mdiEINGABE::Form_Load()
     fillLists();
     m_txtKEN->setFocus(Qt::OtherFocusReason);
     m_loaded = true;
+    markInputUnchanged();
     Form_Resize();
 }
 
@@ -687,8 +688,12 @@ bool mdiEINGABE::Form_KeyDown(int KeyCode, int Shift)
     const EingabeRules::KeyOutcome outcome =
         EingabeRules::Form_KeyDown(KeyCode, Shift, m_SSTab->currentIndex(), m_SSTab->count(), grid >= 0);
     bool consumed = false;
-    if (outcome.tab)
+    // The key has done its work once it switched the tab: the control it came from, hidden now, must
+    // not take it too (a drop-down list would move to another entry unseen).
+    if (outcome.tab) {
         m_SSTab->setCurrentIndex(*outcome.tab);
+        consumed = true;
+    }
     if (outcome.typeDecimalSeparator) {
         typeDecimalSeparator(QApplication::focusWidget());
         consumed = true;

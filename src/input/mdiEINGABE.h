@@ -63,6 +63,10 @@ public:
     // Commits a value still open in a grid's in-place editor, as Enter would. false when a grid
     // refused its value (its editor stays open with the grid's message): the window is not ready to save.
     bool commitGridEditors();
+    // The input differs from what the window held when it was loaded or read (or last marked): a
+    // typed text, a list entry, a tick, a stage list, or a cell still being typed in a grid.
+    bool inputChanged() const;
+    void markInputUnchanged();
 
     // The language the window was loaded in (1 English, 3 German).
     int SPRACHE() const { return m_SPRACHE; }
@@ -145,6 +149,8 @@ private:
     bool commitGridEditor(int grid);
     // Refreshes a stage-list grid through its editor after reading.
     void refreshGrid(int grid);
+    // Every value the save would store, as one text.
+    QString inputState() const;
     bool writeStep(const EingabeStep& step);
     bool readStep(const EingabeStep& step);
     class BusyScope;
@@ -154,6 +160,7 @@ private:
     bool m_loaded = false;
     bool m_validating = false;
     int m_busy = 0;
+    QString m_unchangedInput;
 
     QFrame* m_fraKEN = nullptr;
     QLabel* m_lblKEN = nullptr;

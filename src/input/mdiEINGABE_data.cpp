@@ -4,6 +4,7 @@
 #include "mdiEINGABE.h"
 
 #include "data/clsDATEN.h"
+#include "grid/clsFLX.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/FlexGrid.h"
@@ -53,6 +54,9 @@ bool mdiEINGABE::writeStep(const EingabeStep& step)
     QWidget* widget = control(step.control, step.index);
     switch (step.kind) {
     case Kind::Text:
+        // The identification is stored without the blanks around it: samples are found by it.
+        if (widget == m_txtKEN)
+            return table.DVTT(step.column, required<QLineEdit>(widget).text().trimmed());
         return table.DFTT(step.column, required<QLineEdit>(widget));
     case Kind::ListPosition:
         return table.DFTML(step.column, required<QComboBox>(widget));
@@ -88,6 +92,58 @@ bool mdiEINGABE::readStep(const EingabeStep& step)
     return false;
 }
 
+QString mdiEINGABE::inputState() const
+{
+    using Kind = EingabeStep::Kind;
+    QStringList values;
+    for (const EingabeStep& step : eingabeSteps()) {
+        QWidget* widget = control(step.control, step.index);
+        if (step.kind == Kind::Text) {
+            if (const auto* box = qobject_cast<QLineEdit*>(widget))
+                values << box->text();
+        } else if (step.kind == Kind::ListPosition) {
+            if (const auto* list = qobject_cast<QComboBox*>(widget))
+                values << QString::number(list->currentIndex());
+        } else if (step.kind == Kind::CheckValue) {
+            if (const auto* check = qobject_cast<QCheckBox*>(widget))
+                values << QString::number(int(check->checkState()));
+        } else if (step.kind == Kind::GridColumn) {
+            if (auto* table = qobject_cast<QTableWidget*>(widget)) {
+                const FlexGrid grid(table);
+                values << QString::number(grid.Enabled() ? 1 : 0) << QString::number(grid.Rows());
+                for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+                    values << grid.TextMatrix(r, step.gridColumn);
+            }
+        }
+    }
+    return values.join(QChar(0x1f));
+}
+
+void mdiEINGABE::markInputUnchanged()
+{
+    m_unchangedInput = inputState();
+}
+
+bool mdiEINGABE::inputChanged() const
+{
+    if (!m_loaded)
+        return false;
+    // A cell being typed holds its text in the grid's editor until it is committed.
+    for (int i = 0; i < int(m_flx.size()); ++i) {
+        if (!m_cboFLX[i]->isHidden())
+            return true;
+        if (!m_txtFLX[i]->isHidden()) {
+            const FlexGrid grid(m_msgFLX[i]);
+            const int row = m_flx[i]->EZNR();
+            const int col = m_flx[i]->ESNR();
+            if (row < 0 || row >= grid.Rows() || col < 0 || col >= grid.Cols() ||
+                m_txtFLX[i]->text() != grid.TextMatrix(row, col))
+                return true;
+        }
+    }
+    return inputState() != m_unchangedInput;
+}
+
 bool mdiEINGABE::OK(std::int32_t AKTID)
 {
     if (!m_loaded)
@@ -103,8 +159,9 @@ bool mdiEINGABE::OK(std::int32_t AKTID)
                 m_daten.at(step.table - 1)->setESPIDW(AKTID);
                 boundTable = step.table;
             }
-            // The comment does not stop the save: its data object has said what went wrong.
-            if (!writeStep(step) && step.step != 2)
+            // A refused comment does not stop the save: its data object has said what went wrong. A
+            // full or write-protected disk stops it like any other step.
+            if (!writeStep(step) && (step.step != 2 || m_daten.at(step.table - 1)->writeFailedInStorage()))
                 return;
         }
         written = true;
@@ -119,6 +176,12 @@ bool mdiEINGABE::OEFFNEN(std::int32_t /*AKTID*/)
     if (!m_loaded)
         return false;
     BusyScope busy(*this);
+    // What was read is the input to compare with, however far the reading came.
+    struct MarkAtEnd
+    {
+        mdiEINGABE& window;
+        ~MarkAtEnd() { window.markInputUnchanged(); }
+    } mark{*this};
     GuardedSteps guard(m_main.dialogs(), ErrorBoxStyle{runtimePrefix, QStringLiteral("Datei/Öffnen"), MsgIcon::Warning,
                                                        MsgButtons::OkCancel});
     bool complete = true;

@@ -166,6 +166,7 @@ void Connection::close()
     }
     m_transactionLevel = 0;
     m_writeTransaction = false;
+    m_lostTransaction.reset();
     m_tables.clear();
     QSqlDatabase::removeDatabase(m_name);
 }
@@ -177,9 +178,16 @@ void Connection::requireOpen() const
                       QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen.").arg(m_path));
 }
 
+void Connection::requireIntactTransaction() const
+{
+    if (m_lostTransaction && m_transactionLevel > 0)
+        throw *m_lostTransaction;
+}
+
 int Connection::execute(const QString& sql, const QList<Variant>& params)
 {
     requireOpen();
+    requireIntactTransaction();
     QSqlQuery query(database());
     if (!query.prepare(sql))
         throw refusal(query.lastError());
@@ -245,12 +253,16 @@ void Connection::rollbackTransaction()
 {
     if (m_transactionLevel == 0)
         throw VbError(ErrorNumber::Database, QStringLiteral("Es ist keine Transaktion offen."));
-    if (m_transactionLevel == 1 && m_writeTransaction) {
-        // Whatever the rollback answers, the transaction is over: SQLite may have ended it already.
-        m_writeTransaction = false;
-        m_transactionLevel = 0;
-        if (database().isOpen())
-            QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+    if (m_lostTransaction || (m_transactionLevel == 1 && m_writeTransaction)) {
+        // The database may have undone the whole transaction itself, savepoints and all, and a write
+        // transaction's outermost level is no savepoint: what is left goes when level 0 is reached.
+        --m_transactionLevel;
+        if (m_transactionLevel == 0) {
+            m_lostTransaction.reset();
+            m_writeTransaction = false;
+            if (isOpen())
+                QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        }
         return;
     }
     execute(QStringLiteral("ROLLBACK TO plova_%1").arg(m_transactionLevel));
@@ -447,27 +459,47 @@ VbError Connection::refusal(const QSqlError& error) const
     }
     // What SQLite says of the file or the disk reads as one sentence in the program's language.
     const bool en = QLocale().language() == QLocale::English;
+    std::optional<VbError> storage;
     switch (error.nativeErrorCode().toInt() & 0xff) {
     case 13: // SQLITE_FULL
-        return VbError(ErrorNumber::DiskFull, en ? QStringLiteral("Disk full.") : QStringLiteral("Datenträger voll."));
+        storage =
+            VbError(ErrorNumber::DiskFull, en ? QStringLiteral("Disk full.") : QStringLiteral("Datenträger voll."));
+        break;
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        return VbError(ErrorNumber::Database, en ? QStringLiteral("The database is being written by another program.")
-                                                 : QStringLiteral("Die Datenbank wird gerade von einem anderen "
-                                                                  "Programm geschrieben."));
+        storage =
+            VbError(ErrorNumber::Database, en ? QStringLiteral("The database is being written by another program.")
+                                              : QStringLiteral("Die Datenbank wird gerade von einem anderen "
+                                                               "Programm geschrieben."));
+        break;
     case 8: // SQLITE_READONLY
-        return VbError(ErrorNumber::PermissionDenied, en ? QStringLiteral("The database is write-protected.")
-                                                         : QStringLiteral("Die Datenbank ist schreibgeschützt."));
+        storage = VbError(ErrorNumber::PermissionDenied, en ? QStringLiteral("The database is write-protected.")
+                                                            : QStringLiteral("Die Datenbank ist schreibgeschützt."));
+        break;
+    case 14: // SQLITE_CANTOPEN: in a write, the journal beside the database could not be made
+        storage = VbError(ErrorNumber::PermissionDenied,
+                          en ? QStringLiteral("The database or its folder is write-protected.")
+                             : QStringLiteral("Die Datenbank oder ihr Ordner ist schreibgeschützt."));
+        break;
     case 10: // SQLITE_IOERR
-        return VbError(ErrorNumber::DeviceIoError, en ? QStringLiteral("The disk could not be read or written.")
-                                                      : QStringLiteral("Der Datenträger konnte nicht gelesen oder "
-                                                                       "beschrieben werden."));
+        storage = VbError(ErrorNumber::DeviceIoError, en ? QStringLiteral("The disk could not be read or written.")
+                                                         : QStringLiteral("Der Datenträger konnte nicht gelesen oder "
+                                                                          "beschrieben werden."));
+        break;
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
-        return VbError(ErrorNumber::Database, en ? QStringLiteral("The database is damaged.")
-                                                 : QStringLiteral("Die Datenbank ist beschädigt."));
+        storage = VbError(ErrorNumber::Database, en ? QStringLiteral("The database is damaged.")
+                                                    : QStringLiteral("Die Datenbank ist beschädigt."));
+        break;
     default:
         break;
+    }
+    if (storage) {
+        // After such a failure the database may have rolled the open transaction back on its own:
+        // nothing more may be written in it, or it would be stored outside the transaction.
+        if (m_transactionLevel > 0 && !m_lostTransaction)
+            m_lostTransaction = storage;
+        return *storage;
     }
     return VbError(ErrorNumber::Database, QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: %1").arg(text));
 }

@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 
 class QSqlDatabase;
 class QSqlError;
@@ -74,6 +75,9 @@ public:
 
     // Turns a refusal of the database into the error the program reports. Public for RecordSet.
     VbError refusal(const QSqlError& error) const;
+    // A write inside a transaction that a failure of the disk or the file has broken off fails with
+    // that failure until the transaction is rolled back. Public for RecordSet and Statement.
+    void requireIntactTransaction() const;
 
     // A token that lives exactly as long as the connection is open; record sets hold a weak reference.
     std::weak_ptr<void> aliveToken() const { return m_alive; }
@@ -87,6 +91,8 @@ private:
     QString m_name;
     int m_transactionLevel = 0;
     bool m_writeTransaction = false; // the outermost level was begun with the write lock
+    // The failure that broke off the open transaction (disk full, write-protected, I/O).
+    mutable std::optional<VbError> m_lostTransaction;
     std::shared_ptr<void> m_alive;
     mutable std::map<QString, TableInfo> m_tables; // key: upper-case table name
 };

@@ -382,6 +382,7 @@ void RecordSet::deleteCurrent()
         return;
     }
     Connection& connection = liveConnection();
+    connection.requireIntactTransaction();
     QSqlQuery query(connection.database());
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE _rowid_=?").arg(bracketed(m_table)));
     query.addBindValue(m_rows.at(m_pos).rowid);
@@ -397,6 +398,7 @@ void RecordSet::deleteCurrent()
 void RecordSet::storePending()
 {
     Connection& connection = liveConnection();
+    connection.requireIntactTransaction();
     Row& row = m_rows[m_pos];
 
     QStringList names;

@@ -29,6 +29,7 @@ void Statement::run(const QList<Variant>& params)
         throw VbError(
             ErrorNumber::ObjectClosed,
             QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen.").arg(m_connection.filePath()));
+    m_connection.requireIntactTransaction();
     for (int i = 0; i < params.size(); ++i)
         m_query->bindValue(i, boundValue(params.at(i)));
     if (!m_query->exec())

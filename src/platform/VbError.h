@@ -54,6 +54,13 @@ public:
 
     int number() const { return m_number; }
     const QString& description() const { return m_description; }
+    // The failure lies with the disk or the file (full, write-protected, not readable or writable),
+    // not with the value that was being stored.
+    bool isStorageFailure() const
+    {
+        return m_number == ErrorNumber::DiskFull || m_number == ErrorNumber::PermissionDenied ||
+               m_number == ErrorNumber::DeviceIoError;
+    }
     const char* what() const noexcept override;
 
     static QString standardDescription(int number);

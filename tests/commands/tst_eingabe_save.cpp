@@ -12,6 +12,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+
 using namespace plova;
 using namespace plova::test;
 
@@ -40,9 +44,13 @@ private slots:
     void overwriteAsksAndKeepsTheNumber();
     void valueMappings();
     void refusedValueLeavesTheDatabaseAsItWas();
+    void storageFailureSaysWhy_data();
+    void storageFailureSaysWhy();
     void stressStillBeingTyped_data();
     void stressStillBeingTyped();
     void apostropheInIdentification();
+    void identificationsThatLookTheSame_data();
+    void identificationsThatLookTheSame();
     void blankIdentificationIsRefused_data();
     void blankIdentificationIsRefused();
     void reservedIdentification();
@@ -253,6 +261,106 @@ void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
     QVERIFY(!f.main->GEAENDERT());
 }
 
+// A write the disk or the database file refuses is reported with its reason, not as a bad value; the
+// save is undone and the window keeps its input. Once the fault is gone the same input saves.
+void TestEingabeSave::storageFailureSaysWhy_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("disk full") << "de_DE"
+                               << "full"
+                               << "Die Daten der Tabelle E1 können nicht gespeichert werden!\r\nDatenträger voll."
+                               << "Datenfehler";
+    QTest::newRow("write-protected")
+        << "de_DE"
+        << "readonly"
+        << "Die Daten der Tabelle E1 können nicht gespeichert werden!\r\nDie Datenbank ist schreibgeschützt."
+        << "Datenfehler";
+    QTest::newRow("file size limit") << "de_DE"
+                                     << "fsize"
+                                     << "Die Daten der Tabelle E1 können nicht gespeichert werden!\r\nDer Datenträger "
+                                        "konnte nicht gelesen oder beschrieben werden."
+                                     << "Datenfehler";
+    QTest::newRow("disk full, English") << "en_US"
+                                        << "full"
+                                        << "The data of table E1 could not be saved!\r\nDisk full."
+                                        << "Data error";
+}
+
+void TestEingabeSave::storageFailureSaysWhy()
+{
+    QFETCH(QString, locale);
+    QFETCH(QString, fault);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    EingabeFixture f(locale);
+    QVERIFY(f.start());
+    f.addSample(1, QStringLiteral("ALT"), true);
+    std::function<void()> undo;
+    if (fault == QLatin1String("full")) {
+        // The database may not grow: E1 is filled until its last page has no room for another row.
+        const int pages = f.db().scalar(QStringLiteral("PRAGMA page_count")).toLong();
+        f.db().scalar(QStringLiteral("PRAGMA max_page_count=%1").arg(pages));
+        bool full = false;
+        for (int id = 2; id < 5000 && !full; ++id) {
+            try {
+                f.addSample(id, QStringLiteral("f%1").arg(id), false);
+            } catch (const VbError& error) {
+                QCOMPARE(error.number(), int(ErrorNumber::DiskFull));
+                full = true;
+            }
+        }
+        QVERIFY(full);
+        undo = [&f] { f.db().scalar(QStringLiteral("PRAGMA max_page_count=1000000")); };
+    } else if (fault == QLatin1String("readonly")) {
+        f.db().execute(QStringLiteral("PRAGMA query_only=1"));
+        undo = [&f] { f.db().execute(QStringLiteral("PRAGMA query_only=0")); };
+    }
+    const QString before = f.dump();
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("VOLLVOLL"));
+    f.form()->txtKOM()->setText(QStringLiteral("eingegeben"));
+    setGrid(*f.form(), 0, {QStringLiteral("10"), QStringLiteral("20")});
+    f.boxes.queueMessage(MsgResult::Ok);
+    if (fault == QLatin1String("fsize")) {
+        // Every write to a file fails, as on a disk that takes nothing more.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        rlimit none = old;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+        f.main->stbMAIN_PanelClick(8);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        undo = [] {};
+    } else {
+        f.main->stbMAIN_PanelClick(8);
+    }
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(f.boxes.messages().size(), 1);
+    QCOMPARE(f.boxes.lastMessage().text, text);
+    QCOMPARE(f.boxes.lastMessage().title, title);
+    QCOMPARE(f.boxes.lastMessage().buttons, MsgButtons::Ok);
+    QCOMPARE(f.db().transactionLevel(), 0);
+    undo();
+    QCOMPARE(f.dump(), before);
+    QVERIFY(f.form());
+    QVERIFY(f.editing());
+    QVERIFY(!f.main->GEAENDERT());
+    QCOMPARE(f.form()->txtKEN()->text(), QStringLiteral("VOLLVOLL"));
+    QCOMPARE(f.form()->txtKOM()->text(), QStringLiteral("eingegeben"));
+
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QTRY_VERIFY(!f.form());
+    const std::int32_t id = f.db().scalar(QStringLiteral("SELECT [ID] FROM [E1] WHERE [KEN]='VOLLVOLL'")).toLong();
+    QVERIFY(id > 1);
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KOM"), id).toString(), QStringLiteral("eingegeben"));
+    QCOMPARE(f.column(QStringLiteral("E3"), QStringLiteral("SI"), id).size(), 2);
+}
+
 void TestEingabeSave::stressStillBeingTyped_data()
 {
     QTest::addColumn<QString>("typed");
@@ -317,6 +425,54 @@ void TestEingabeSave::apostropheInIdentification()
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Soll der vorhandene Datensatz O'Hara überschrieben werden?"));
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
+}
+
+// An identification is one sample whatever blanks surround it and whatever the case of its letters,
+// umlauts included: the save asks before it overwrites, and stores the identification trimmed.
+void TestEingabeSave::identificationsThatLookTheSame_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("blank behind") << "DBL"
+                                  << "DBL " << true;
+    QTest::newRow("blanks and case") << "DBL"
+                                     << " dbl " << true;
+    QTest::newRow("umlaut lower") << QStringLiteral("ÄRGER") << QStringLiteral("ärger") << true;
+    QTest::newRow("umlaut upper") << QStringLiteral("Öl-ü") << QStringLiteral("ÖL-Ü") << true;
+    QTest::newRow("stored with blanks") << " x "
+                                        << "X" << true;
+    QTest::newRow("another one") << "DBL"
+                                 << " DBL2" << false;
+    QTest::newRow("blank inside") << "D BL"
+                                  << "DBL" << false;
+}
+
+void TestEingabeSave::identificationsThatLookTheSame()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, typed);
+    QFETCH(bool, same);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.addSample(5, stored, false, QStringLiteral("alt"));
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(typed);
+    if (same)
+        f.boxes.queueMessage(MsgResult::Yes);
+    f.main->stbMAIN_PanelClick(8);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QTRY_VERIFY(!f.form());
+    if (same) {
+        QCOMPARE(f.boxes.messages().size(), 1);
+        QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Soll der vorhandene Datensatz ") + typed.trimmed() +
+                                                 QStringLiteral(" überschrieben werden?"));
+    } else {
+        QCOMPARE(f.boxes.messages().size(), 0);
+    }
+    const std::int32_t id = same ? 5 : 6;
+    QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), same ? 1 : 2);
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), id).toString(), typed.trimmed());
 }
 
 void TestEingabeSave::blankIdentificationIsRefused_data()

@@ -120,6 +120,8 @@ private slots:
     void placeholderAndRecordZeroAreNeverCopied();
     void firstSampleInAnEmptyTargetGetsOne();
     void apostrophesCopy();
+    void identificationsThatLookTheSame_data();
+    void identificationsThatLookTheSame();
     void failureInTheTenthTableLeavesNoPartialSample_data();
     void failureInTheTenthTableLeavesNoPartialSample();
     void rowsLeftUnderTheNewNumberAreReplaced();
@@ -500,6 +502,42 @@ void tst_ExpImp::apostrophesCopy()
     rules.cmdEXP_Click({0});
     QCOMPARE(s.main.scripted().messageTexts(), QStringList{QStringLiteral("Datensatz O'Neil ist bereits vorhanden!")});
     QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
+}
+
+// A sample whose identification differs from one in the target only by the blanks around it or by the
+// case of its letters, umlauts included, is already there.
+void tst_ExpImp::identificationsThatLookTheSame_data()
+{
+    QTest::addColumn<QString>("inTarget");
+    QTest::addColumn<QString>("exported");
+    QTest::addColumn<bool>("same");
+    QTest::newRow("blanks and case") << "DBL"
+                                     << " dbl " << true;
+    QTest::newRow("umlauts") << QStringLiteral("ÄRGER") << QStringLiteral("ärger") << true;
+    QTest::newRow("target with blanks") << " Öl " << QStringLiteral("öL") << true;
+    QTest::newRow("another one") << "DBL"
+                                 << "DBL2" << false;
+}
+
+void tst_ExpImp::identificationsThatLookTheSame()
+{
+    QFETCH(QString, inTarget);
+    QFETCH(QString, exported);
+    QFETCH(bool, same);
+    Suite s;
+    ProjectFiles::addSample(s.cnnX(), 1, exported, QStringLiteral("hier"));
+    ProjectFiles::addSample(*s.otherDb, 7, inTarget, QStringLiteral("dort"));
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    if (same)
+        s.main.scripted().queueMessage(MsgResult::Ok);
+    rules.cmdEXP_Click({0});
+    QVERIFY(!s.main.scripted().unexpected());
+    QCOMPARE(s.main.scripted().messageTexts(),
+             same ? QStringList{QStringLiteral("Datensatz ") + exported + QStringLiteral(" ist bereits vorhanden!")}
+                  : QStringList{});
+    QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), same ? 1 : 2);
 }
 
 void tst_ExpImp::failureInTheTenthTableLeavesNoPartialSample_data()

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -147,6 +148,46 @@ private slots:
             tabs << m_window->SSTab()->currentIndex();
         }
         QCOMPARE(tabs, (QList<int>{3, 2, 1, 0}));
+    }
+
+    // A tab key pressed in a drop-down list switches the tab and nothing else: the list, hidden now,
+    // keeps its entry (it would otherwise move one entry up or down unseen and be saved so).
+    void pageKeysLeaveListsAlone_data()
+    {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("cboPRG") << QStringLiteral("cboPRG") << 0;
+        QTest::newRow("cboKOF") << QStringLiteral("cboKOF") << 1;
+        QTest::newRow("cboKAF") << QStringLiteral("cboKAF") << 1;
+        QTest::newRow("cboRAL") << QStringLiteral("cboRAL") << 1;
+        QTest::newRow("cboRD") << QStringLiteral("cboRD") << 1;
+        QTest::newRow("cboBZ") << QStringLiteral("cboBZ") << 1;
+    }
+    void pageKeysLeaveListsAlone()
+    {
+        QFETCH(QString, list);
+        QFETCH(int, tab);
+        show();
+        struct Press
+        {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            int newTab;
+        };
+        const QList<Press> presses{{Qt::Key_PageUp, Qt::NoModifier, (tab + 1) % 4},
+                                   {Qt::Key_PageDown, Qt::NoModifier, (tab + 3) % 4},
+                                   {Qt::Key_PageDown, Qt::ControlModifier, (tab + 3) % 4},
+                                   {Qt::Key_PageUp, Qt::ShiftModifier, (tab + 1) % 4}};
+        for (const Press& press : presses) {
+            m_window->SSTab()->setCurrentIndex(tab);
+            QComboBox* box = m_window->comboBox(list);
+            QVERIFY(box);
+            box->setCurrentIndex(2);
+            focus(box);
+            QTest::keyClick(box, press.key, press.modifiers);
+            QCOMPARE(m_window->SSTab()->currentIndex(), press.newTab);
+            QCOMPARE(box->currentIndex(), 2);
+        }
     }
 
     // The keypad's decimal key types the locale's separator, whatever the key itself would type.
