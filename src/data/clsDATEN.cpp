@@ -5,6 +5,7 @@
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
+#include "platform/LanguageText.h"
 #include "platform/MainServices.h"
 #include "platform/RecordSet.h"
 #include "platform/Transaction.h"
@@ -418,12 +419,11 @@ void clsDATEN::storageFailureBox(const VbError& error)
     m_writeFailedInStorage = true;
     const int language = m_main.SPRACHE();
     const QString crlf = QStringLiteral("\r\n");
-    const QString text = language == 1
-                             ? QStringLiteral("The data of table ") + m_ETABELLE +
-                                   QStringLiteral(" could not be saved!") + crlf + error.description()
-                             : QStringLiteral("Die Daten der Tabelle ") + m_ETABELLE +
-                                   QStringLiteral(" können nicht gespeichert werden!") + crlf + error.description();
-    m_main.dialogs().message(text, language == 1 ? QStringLiteral("Data error") : dataErrorTitle, MsgButtons::Ok,
+    const QString head = byLanguage(
+        language, QStringLiteral("The data of table ") + m_ETABELLE + QStringLiteral(" could not be saved!"),
+        QStringLiteral("Die Daten der Tabelle ") + m_ETABELLE + QStringLiteral(" können nicht gespeichert werden!"));
+    m_main.dialogs().message(head.isEmpty() ? error.description() : head + crlf + error.description(),
+                             byLanguage(language, QStringLiteral("Data error"), dataErrorTitle), MsgButtons::Ok,
                              MsgIcon::Warning);
 }
 
