@@ -264,7 +264,7 @@ bool EingabeCommands::letInputGo()
     switch (m_main.dialogs().message(question, m_main.caption(QStringLiteral("mnuBEENDEN")), MsgButtons::YesNoCancel,
                                      MsgIcon::Question)) {
     case MsgResult::Yes:
-        m_main.stbMAIN_PanelClick(SavePanel);
+        m_main.stbMAIN_PanelClick(Panel::SaveInput);
         // Saved, the window has closed; otherwise the save has said why and the input stays.
         return !m_form;
     case MsgResult::No:

@@ -332,11 +332,11 @@ void TestEingabeSave::storageFailureSaysWhy()
         rlimit none = old;
         none.rlim_cur = 0;
         ::setrlimit(RLIMIT_FSIZE, &none);
-        f.main->stbMAIN_PanelClick(8);
+        f.main->stbMAIN_PanelClick(Panel::SaveInput);
         ::setrlimit(RLIMIT_FSIZE, &old);
         undo = [] {};
     } else {
-        f.main->stbMAIN_PanelClick(8);
+        f.main->stbMAIN_PanelClick(Panel::SaveInput);
     }
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.boxes.messages().size(), 1);
@@ -352,7 +352,7 @@ void TestEingabeSave::storageFailureSaysWhy()
     QCOMPARE(f.form()->txtKEN()->text(), QStringLiteral("VOLLVOLL"));
     QCOMPARE(f.form()->txtKOM()->text(), QStringLiteral("eingegeben"));
 
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QTRY_VERIFY(!f.form());
     const std::int32_t id = f.db().scalar(QStringLiteral("SELECT [ID] FROM [E1] WHERE [KEN]='VOLLVOLL'")).toLong();
@@ -460,7 +460,7 @@ void TestEingabeSave::identificationsThatLookTheSame()
     f.form()->txtKEN()->setText(typed);
     if (same)
         f.boxes.queueMessage(MsgResult::Yes);
-    f.main->stbMAIN_PanelClick(8);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QTRY_VERIFY(!f.form());
     if (same) {
