@@ -699,8 +699,12 @@ bool mdiEINGABE::Form_KeyDown(int KeyCode, int Shift)
         consumed = true;
     }
     // Quitting waits until a save or a reading under way has finished with the window.
-    if (outcome.quit && !isBusy())
-        m_main.mnuBEENDEN_Click();
+    // Whatever the answer, the key was the quit command's: no "q" may land in the box it came from.
+    if (outcome.quit) {
+        if (!isBusy())
+            m_main.mnuBEENDEN_Click();
+        consumed = true;
+    }
     if (outcome.copyGrid) {
         gridCopy(grid);
         consumed = true;

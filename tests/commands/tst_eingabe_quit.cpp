@@ -127,7 +127,7 @@ void TestEingabeQuit::quitWithInputOpen()
     else if (way == QLatin1String("Beenden"))
         f.main->mnuBEENDEN_Click();
     else
-        f.form()->Form_KeyDown(81, 4); // Alt+Q
+        QVERIFY(f.form()->Form_KeyDown(81, 4)); // Alt+Q, taken by the quit command whatever the answer
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.boxes.pendingAnswers(), 0);
     QCOMPARE(f.boxes.messageTexts(), questions);
