@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../drawing/DiagramFixture.h"
 #include "FakeMainServices.h"
 #include "TestOutput.h"
+#include "drawing/DiagramFixture.h"
 #include "platform/Connection.h"
 #include "platform/RecordSet.h"
 
