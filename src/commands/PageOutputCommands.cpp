@@ -84,8 +84,8 @@ QString saveScreenCopy(DialogService& dialogs, int language, const QString& proj
 {
     const QString folder = projectsFolder + QLatin1Char('/') + project + QStringLiteral("/JPG");
     if (!QDir().mkpath(folder))
-        throw VbError(ErrorNumber::PathNotFound,
-                      VbError::standardDescription(ErrorNumber::PathNotFound) + QStringLiteral(": ") + folder);
+        throw VbError(ErrorNumber::PathNotFound, VbError::standardDescription(ErrorNumber::PathNotFound, language) +
+                                                     QStringLiteral(": ") + folder);
     QString proposed = screenCopyName(activeSamples + QStringLiteral("-1"));
     std::optional<QString> answer;
     for (;;) {

@@ -30,7 +30,8 @@ WorkingCopy& frmMAIN::workingCopy()
         host.closeConnection = [this] { m_cnnX.reset(); };
         host.openConnection = [this] {
             m_cnnX.reset();
-            m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));
+            m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"),
+                                                  m_SPRACHE);
         };
         m_workingCopy = std::make_unique<WorkingCopy>(*this, std::move(host));
     }

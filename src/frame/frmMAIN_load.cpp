@@ -11,6 +11,7 @@
 #include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
+#include "platform/LanguageText.h"
 #include "platform/RecordSet.h"
 #include "platform/Translations.h"
 
@@ -95,6 +96,7 @@ StartUpResult frmMAIN::runStartUp()
     if (!guard.step([&] {
             m_SPRACHE = LANDESEINSTELLUNG(0, 0x59) == QLatin1String("en") ? 1 : 3;
             Translations::useProgramLanguage(m_SPRACHE);
+            setProgramLanguage(m_SPRACHE);
         }))
         return cancelled();
     if (!guard.step([&] { m_DEZIMALPUNKT = LANDESEINSTELLUNG(0, 0x0E); }))
@@ -118,13 +120,13 @@ StartUpResult frmMAIN::runStartUp()
         if (!guard.step([&] {
                 m_cnnARCHIV =
                     std::make_unique<Connection>(FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("ARCHIV.mdb")),
-                                                 Connection::archiveTables(), QStringLiteral("cnnARCHIV"));
+                                                 Connection::archiveTables(), QStringLiteral("cnnARCHIV"), m_SPRACHE);
             }))
             return cancelled();
         if (!guard.step([&] {
                 m_cnnX_V =
                     std::make_unique<Connection>(FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("VORGABE.mdb")),
-                                                 Connection::presetTables(), QStringLiteral("cnnX_V"));
+                                                 Connection::presetTables(), QStringLiteral("cnnX_V"), m_SPRACHE);
             }))
             return cancelled();
 
@@ -241,7 +243,8 @@ StartUpResult frmMAIN::runStartUp()
         return endWithoutWorkingConnection();
     bool connected = false;
     if (!guard.step([&] {
-            m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));
+            m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"),
+                                                  m_SPRACHE);
             connected = true;
         }))
         return cancelled();

@@ -1,11 +1,11 @@
 #include "DatabaseFile.h"
 
+#include "LanguageText.h"
 #include "VbError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,9 +25,12 @@ namespace plova {
 
 namespace {
 
+// The language the program chose: these whole-file steps have no owner that knows it (they run for the
+// working copy, for the export and on the start-up's checking thread), and their texts build on the
+// standard descriptions of their numbers, which take it from there too.
 bool english()
 {
-    return QLocale().language() == QLocale::English;
+    return programLanguage() == 1;
 }
 
 QString shown(const QString& path)

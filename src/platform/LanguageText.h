@@ -14,4 +14,12 @@ inline QString byLanguage(int language, const QString& english, const QString& g
     return {};
 }
 
+// The language the program chose at start-up (1 English, 3 German; German until it is chosen).
+// Only for the standard descriptions of errors raised by number alone (VbError(int)) deep down where
+// no owner knows the language: a conversion of a Variant, a drawing object, a file operation. Every
+// other text takes the language as a parameter or from its owner (MainServices::SPRACHE, the
+// Connection it runs on). The main window sets it once, when it chooses its language.
+int programLanguage();
+void setProgramLanguage(int language);
+
 } // namespace plova

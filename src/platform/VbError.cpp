@@ -1,6 +1,6 @@
 #include "VbError.h"
 
-#include <QLocale>
+#include "LanguageText.h"
 
 namespace plova {
 
@@ -53,11 +53,6 @@ constexpr StandardText standardTexts[] = {
     {ErrorNumber::CancelSelected, "Abbrechen wurde gewählt.", "Cancel was selected."},
 };
 
-bool english()
-{
-    return QLocale().language() == QLocale::English;
-}
-
 } // namespace
 
 VbError::VbError(int number, QString description) : m_number(number), m_description(std::move(description)) {}
@@ -73,7 +68,12 @@ const char* VbError::what() const noexcept
 
 QString VbError::standardDescription(int number)
 {
-    const bool en = english();
+    return standardDescription(number, programLanguage());
+}
+
+QString VbError::standardDescription(int number, int language)
+{
+    const bool en = language == 1;
     for (const auto& text : standardTexts) {
         if (text.number == number)
             return QString::fromUtf8(en ? text.english : text.german);

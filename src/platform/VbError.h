@@ -11,6 +11,8 @@ namespace plova {
 // Every run-time error number the program raises, numbered as the classic runtime and database layer
 // numbered them, so that a box reads as the lab staff know it. Each has one standard description in
 // both languages (VbError::standardDescription); a thrower may name the file or column instead.
+// Descriptions are worded when the error is raised, in the program's language: a thrower that knows
+// the language passes it; a number alone takes the language the program chose (programLanguage()).
 namespace ErrorNumber {
 inline constexpr int None = 0; // a failure already shown by the operation that met it
 inline constexpr int InvalidProcedureCall = 5;
@@ -49,7 +51,8 @@ class VbError : public std::exception
 {
 public:
     VbError(int number, QString description);
-    // The standard description of a well-known number, in the program's language.
+    // The standard description of a well-known number, in the language the program chose
+    // (programLanguage(): for the deep paths that raise a number alone).
     explicit VbError(int number);
 
     int number() const { return m_number; }
@@ -63,6 +66,9 @@ public:
     }
     const char* what() const noexcept override;
 
+    // The standard description of a number in a language (1 English, 3 German).
+    static QString standardDescription(int number, int language);
+    // The same in the language the program chose (programLanguage()).
     static QString standardDescription(int number);
 
 private:

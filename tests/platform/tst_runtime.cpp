@@ -1,4 +1,5 @@
 #include "platform/ErrorBox.h"
+#include "platform/LanguageText.h"
 #include "platform/ScriptedDialogService.h"
 
 #include <QtTest>
@@ -12,7 +13,7 @@ class TestRuntime : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); }
+    void initTestCase() { setProgramLanguage(3); }
 
     void errorBoxText_data()
     {
@@ -36,26 +37,24 @@ private slots:
         QCOMPARE(plova::errorBoxText(style, VbError(number)), expected);
     }
 
-    void englishDescriptions()
+    // Numbers raised with the standard text read in the program's language, whichever layer raises
+    // them, whatever the locale.
+    void standardDescriptionsInTheProgramLanguage()
     {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        setProgramLanguage(1);
         QCOMPARE(VbError(13).description(), QStringLiteral("Type mismatch"));
         QCOMPARE(VbError(6).description(), QStringLiteral("Overflow"));
         QCOMPARE(VbError(94).description(), QStringLiteral("Invalid use of Null"));
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(VbError(53).description(), QStringLiteral("Datei nicht gefunden"));
-    }
-
-    // Numbers raised with the standard text read in the user's language, whichever layer raises them.
-    void controlAndRecordSetNumbersHaveBothLanguages()
-    {
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(VbError(ErrorNumber::InvalidPropertyValue).description(), QStringLiteral("Invalid property value"));
         QCOMPARE(VbError(ErrorNumber::ObjectNotAnArray).description(), QStringLiteral("Object not an array"));
-        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        setProgramLanguage(3);
+        QCOMPARE(VbError(53).description(), QStringLiteral("Datei nicht gefunden"));
         QCOMPARE(VbError(ErrorNumber::InvalidPropertyValue).description(),
                  QStringLiteral("Ungültiger Eigenschaftswert"));
         QCOMPARE(VbError(ErrorNumber::NoCurrentRecord).description(), QStringLiteral("Kein aktueller Datensatz."));
+        QLocale::setDefault(QLocale::c());
     }
 
     void okGoesOnWithTheNextStep()
