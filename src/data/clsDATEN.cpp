@@ -48,7 +48,9 @@ Connection& clsDATEN::connection() const
         break;
     }
     if (!connection)
-        throw VbError(ErrorNumber::ObjectRequired, QStringLiteral("Keine Verbindung zur Datenbank"));
+        throw VbError(ErrorNumber::ObjectRequired,
+                      byLanguage(m_main.SPRACHE(), QStringLiteral("No connection to the database"),
+                                 QStringLiteral("Keine Verbindung zur Datenbank")));
     return *connection;
 }
 
@@ -73,7 +75,8 @@ void clsDATEN::setEINFMDB(bool& BOINF, const QString& EINFMDB)
             BOINF = false;
             return;
         }
-        auto own = std::make_unique<Connection>(path, QStringList(), QStringLiteral("EINFMDB ") + EINFMDB);
+        auto own =
+            std::make_unique<Connection>(path, QStringList(), QStringLiteral("EINFMDB ") + EINFMDB, m_main.SPRACHE());
         m_own = std::move(own);
         m_source = Source::Own;
         BOINF = true;

@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -36,20 +35,22 @@ double widenedSingle(float value)
     return std::strtod(buffer, nullptr);
 }
 
-QString fieldText(const QString& table, const QString& column)
+QString fieldText(bool en, const QString& table, const QString& column)
 {
-    return QStringLiteral("das Feld \"%1\" der Tabelle \"%2\"").arg(column, table);
+    return (en ? QStringLiteral("the field \"%1\" of the table \"%2\"")
+               : QStringLiteral("das Feld \"%1\" der Tabelle \"%2\""))
+        .arg(column, table);
 }
 
-QString expectedType(const QString& declared)
+QString expectedType(bool en, const QString& declared)
 {
     const QString type = declared.toUpper();
     if (type.startsWith(QLatin1String("INT")))
-        return QStringLiteral("ganze Zahl erwartet");
+        return en ? QStringLiteral("whole number expected") : QStringLiteral("ganze Zahl erwartet");
     if (type == QLatin1String("REAL"))
-        return QStringLiteral("Zahl erwartet");
+        return en ? QStringLiteral("number expected") : QStringLiteral("Zahl erwartet");
     if (type == QLatin1String("TEXT"))
-        return QStringLiteral("Text erwartet");
+        return en ? QStringLiteral("text expected") : QStringLiteral("Text erwartet");
     return type;
 }
 
@@ -74,11 +75,10 @@ QStringList Connection::presetTables()
 }
 
 Connection::Connection(const QString& path, const QStringList& requiredTables, const QString& label, int language)
-    : m_path(path)
+    : m_path(path), m_language(language == 1 ? 1 : 3) // German also for any other: a refusal needs a reason
 {
-    // German also for a language other than English: a refusal needs a reason.
-    const auto text = [language](const char* english, const char* german) {
-        return QString::fromUtf8(language == 1 ? english : german);
+    const auto text = [this](const char* english, const char* german) {
+        return QString::fromUtf8(m_language == 1 ? english : german);
     };
     m_name =
         QStringLiteral("plova-%1-%2").arg(label.isEmpty() ? QStringLiteral("db") : label).arg(++g_connectionCounter);
@@ -171,11 +171,18 @@ void Connection::close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
+VbError Connection::closedError() const
+{
+    return VbError(ErrorNumber::ObjectClosed,
+                   (m_language == 1 ? QStringLiteral("The connection to the database \"%1\" is closed.")
+                                    : QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen."))
+                       .arg(m_path));
+}
+
 void Connection::requireOpen() const
 {
     if (!m_alive)
-        throw VbError(ErrorNumber::ObjectClosed,
-                      QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen.").arg(m_path));
+        throw closedError();
 }
 
 void Connection::requireIntactTransaction() const
@@ -239,7 +246,8 @@ void Connection::beginWriteTransaction()
 void Connection::commitTransaction()
 {
     if (m_transactionLevel == 0)
-        throw VbError(ErrorNumber::Database, QStringLiteral("Es ist keine Transaktion offen."));
+        throw VbError(ErrorNumber::Database, m_language == 1 ? QStringLiteral("No transaction is open.")
+                                                             : QStringLiteral("Es ist keine Transaktion offen."));
     if (m_transactionLevel == 1 && m_writeTransaction) {
         execute(QStringLiteral("COMMIT"));
         m_writeTransaction = false;
@@ -252,7 +260,8 @@ void Connection::commitTransaction()
 void Connection::rollbackTransaction()
 {
     if (m_transactionLevel == 0)
-        throw VbError(ErrorNumber::Database, QStringLiteral("Es ist keine Transaktion offen."));
+        throw VbError(ErrorNumber::Database, m_language == 1 ? QStringLiteral("No transaction is open.")
+                                                             : QStringLiteral("Es ist keine Transaktion offen."));
     if (m_lostTransaction || (m_transactionLevel == 1 && m_writeTransaction)) {
         // The database may have undone the whole transaction itself, savepoints and all, and a write
         // transaction's outermost level is no savepoint: what is left goes when level 0 is reached.
@@ -377,6 +386,8 @@ VbError Connection::refusal(const QSqlError& error) const
         return match.hasMatch();
     };
     QRegularExpressionMatch m;
+    // Every refusal reads as one sentence in the connection's language.
+    const bool en = m_language == 1;
 
     if (is("CHECK constraint failed: \\[?(\\w+)\\]?", m)) {
         const QString name = m.captured(1);
@@ -396,7 +407,7 @@ VbError Connection::refusal(const QSqlError& error) const
         if (!table.isEmpty() && kindAt > table.size() + 1) {
             const QString column = name.mid(table.size() + 1, kindAt - table.size() - 1);
             const QString kind = name.mid(kindAt + 1).toLower();
-            const QString field = fieldText(table, column);
+            const QString field = fieldText(en, table, column);
             QString description;
             if (kind == QLatin1String("len")) {
                 const TableInfo* info = nullptr;
@@ -406,59 +417,80 @@ VbError Connection::refusal(const QSqlError& error) const
                 }
                 const int index = info ? info->indexOf(column) : -1;
                 const int length = index >= 0 ? info->columns.at(index).maxLength : 0;
-                description =
-                    length > 0
-                        ? QStringLiteral("Der Text ist zu lang für %1 (höchstens %2 Zeichen).").arg(field).arg(length)
-                        : QStringLiteral("Der Text ist zu lang für %1.").arg(field);
+                if (length > 0)
+                    description = (en ? QStringLiteral("The text is too long for %1 (at most %2 characters).")
+                                      : QStringLiteral("Der Text ist zu lang für %1 (höchstens %2 Zeichen)."))
+                                      .arg(field)
+                                      .arg(length);
+                else
+                    description = (en ? QStringLiteral("The text is too long for %1.")
+                                      : QStringLiteral("Der Text ist zu lang für %1."))
+                                      .arg(field);
             } else if (kind == QLatin1String("int16")) {
-                description =
-                    QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-32768 bis 32767).").arg(field);
+                description = (en ? QStringLiteral("The value is out of the range for %1 (-32768 to 32767).")
+                                  : QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-32768 bis 32767)."))
+                                  .arg(field);
             } else if (kind == QLatin1String("int32")) {
                 description =
-                    QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-2147483648 bis 2147483647).")
+                    (en ? QStringLiteral("The value is out of the range for %1 (-2147483648 to 2147483647).")
+                        : QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-2147483648 bis 2147483647)."))
                         .arg(field);
             } else if (kind == QLatin1String("single")) {
-                description = QStringLiteral("Der Wert ist zu groß für %1.").arg(field);
+                description = (en ? QStringLiteral("The value is too large for %1.")
+                                  : QStringLiteral("Der Wert ist zu groß für %1."))
+                                  .arg(field);
             } else if (kind == QLatin1String("bool")) {
-                description = QStringLiteral("Für %1 ist nur Ja oder Nein zulässig.").arg(field);
+                description = (en ? QStringLiteral("Only Yes or No is allowed for %1.")
+                                  : QStringLiteral("Für %1 ist nur Ja oder Nein zulässig."))
+                                  .arg(field);
             } else {
-                description = QStringLiteral("Der Wert ist für %1 nicht zulässig.").arg(field);
+                description = (en ? QStringLiteral("The value is not allowed for %1.")
+                                  : QStringLiteral("Der Wert ist für %1 nicht zulässig."))
+                                  .arg(field);
             }
             description[0] = description[0].toUpper();
             return VbError(ErrorNumber::Database, description);
         }
-        return VbError(ErrorNumber::Database, QStringLiteral("Der Wert verletzt die Regel \"%1\".").arg(name));
+        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The value breaks the rule \"%1\".")
+                                                  : QStringLiteral("Der Wert verletzt die Regel \"%1\"."))
+                                                  .arg(name));
     }
     if (is("cannot store (\\w+) value in (\\w+) column \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
         return VbError(ErrorNumber::Database,
-                       QStringLiteral("Der Wert passt nicht in %1 (%2).")
-                           .arg(fieldText(m.captured(3), m.captured(4)), expectedType(m.captured(2))));
+                       (en ? QStringLiteral("The value does not fit %1 (%2).")
+                           : QStringLiteral("Der Wert passt nicht in %1 (%2)."))
+                           .arg(fieldText(en, m.captured(3), m.captured(4)), expectedType(en, m.captured(2))));
     }
     // Only a table's row key (E1.ID) reports a wrong type this way.
     if (is("^datatype mismatch", m)) {
         return VbError(ErrorNumber::Database,
-                       QStringLiteral("Der Wert passt nicht in das Schlüsselfeld \"ID\" (ganze Zahl erwartet)."));
+                       en ? QStringLiteral("The value does not fit the key field \"ID\" (whole number expected).")
+                          : QStringLiteral("Der Wert passt nicht in das Schlüsselfeld \"ID\" (ganze Zahl erwartet)."));
     }
     if (is("NOT NULL constraint failed: \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
-        return VbError(
-            ErrorNumber::Database,
-            QStringLiteral("Für %1 ist ein Wert erforderlich.").arg(fieldText(m.captured(1), m.captured(2))));
+        return VbError(ErrorNumber::Database, (en ? QStringLiteral("A value is required for %1.")
+                                                  : QStringLiteral("Für %1 ist ein Wert erforderlich."))
+                                                  .arg(fieldText(en, m.captured(1), m.captured(2))));
     }
     if (is("UNIQUE constraint failed: \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
-        return VbError(
-            ErrorNumber::Database,
-            QStringLiteral("Der Wert ist für %1 schon vergeben.").arg(fieldText(m.captured(1), m.captured(2))));
+        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The value is already taken for %1.")
+                                                  : QStringLiteral("Der Wert ist für %1 schon vergeben."))
+                                                  .arg(fieldText(en, m.captured(1), m.captured(2))));
     }
     if (is("no such table: (\\S+)", m))
-        return VbError(ErrorNumber::Database, QStringLiteral("Die Tabelle \"%1\" existiert nicht.").arg(m.captured(1)));
+        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The table \"%1\" does not exist.")
+                                                  : QStringLiteral("Die Tabelle \"%1\" existiert nicht."))
+                                                  .arg(m.captured(1)));
     if (is("no such column: (\\S+)", m))
-        return VbError(ErrorNumber::Database, QStringLiteral("Das Feld \"%1\" existiert nicht.").arg(m.captured(1)));
+        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The field \"%1\" does not exist.")
+                                                  : QStringLiteral("Das Feld \"%1\" existiert nicht."))
+                                                  .arg(m.captured(1)));
     if (is("table (\\S+) has no column named (\\S+)", m)) {
-        return VbError(ErrorNumber::Database,
-                       QStringLiteral("Die Tabelle \"%1\" hat kein Feld \"%2\".").arg(m.captured(1), m.captured(2)));
+        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The table \"%1\" has no field \"%2\".")
+                                                  : QStringLiteral("Die Tabelle \"%1\" hat kein Feld \"%2\"."))
+                                                  .arg(m.captured(1), m.captured(2)));
     }
-    // What SQLite says of the file or the disk reads as one sentence in the program's language.
-    const bool en = QLocale().language() == QLocale::English;
+    // What SQLite says of the file or the disk, too.
     std::optional<VbError> storage;
     switch (error.nativeErrorCode().toInt() & 0xff) {
     case 13: // SQLITE_FULL
@@ -501,7 +533,9 @@ VbError Connection::refusal(const QSqlError& error) const
             m_lostTransaction = storage;
         return *storage;
     }
-    return VbError(ErrorNumber::Database, QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: %1").arg(text));
+    return VbError(ErrorNumber::Database, (en ? QStringLiteral("The database refused the statement: %1")
+                                              : QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: %1"))
+                                              .arg(text));
 }
 
 QVariant boundValue(const Variant& value)

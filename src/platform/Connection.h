@@ -36,7 +36,8 @@ public:
     static QStringList presetTables();  // PLOVA_VE1, PLOVA_VE2
 
     // Opens the file at path. label names the connection in diagnostics (e.g. "cnnX"); it need not
-    // be unique. language: the program's (1 English, 3 German), for the reasons a file is refused.
+    // be unique. language: the program's (1 English, 3 German); every error the connection and its
+    // record sets raise is worded in it (a refused file, a refused statement, a closed connection).
     Connection(const QString& path, const QStringList& requiredTables, const QString& label = QString(),
                int language = 3);
     ~Connection();
@@ -44,6 +45,8 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     const QString& filePath() const { return m_path; }
+    // The language of its error texts: 1 English, 3 German.
+    int language() const { return m_language; }
     // The unique name of the underlying Qt SQL connection.
     const QString& connectionName() const { return m_name; }
     bool isOpen() const;
@@ -73,6 +76,8 @@ public:
     // The layout of a table, nullptr when it does not exist. Cached for the connection's lifetime.
     const TableInfo* tableInfo(const QString& table) const;
 
+    // The error for a use of the connection once it is closed. Public for Statement.
+    VbError closedError() const;
     // Turns a refusal of the database into the error the program reports. Public for RecordSet.
     VbError refusal(const QSqlError& error) const;
     // A write inside a transaction that a failure of the disk or the file has broken off fails with
@@ -89,6 +94,7 @@ private:
 
     QString m_path;
     QString m_name;
+    int m_language;
     int m_transactionLevel = 0;
     bool m_writeTransaction = false; // the outermost level was begun with the write lock
     // The failure that broke off the open transaction (disk full, write-protected, I/O).

@@ -1,6 +1,7 @@
 #include "RecordSet.h"
 
 #include "Connection.h"
+#include "LanguageText.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -30,30 +31,48 @@ QString bracketed(const QString& name)
     return QLatin1Char('[') + name + QLatin1Char(']');
 }
 
-VbError noCurrentRecord()
+VbError noCurrentRecord(int language)
 {
     return VbError(ErrorNumber::NoCurrentRecord,
-                   QStringLiteral("Entweder BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht. "
-                                  "Der angeforderte Vorgang benötigt einen aktuellen Datensatz."));
+                   language == 1 ? QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                                  "Requested operation requires a current record.")
+                                 : QStringLiteral("Entweder BOF oder EOF ist True, oder der aktuelle Datensatz wurde "
+                                                  "gelöscht. Der angeforderte Vorgang benötigt einen aktuellen "
+                                                  "Datensatz."));
 }
 
-VbError notUpdatable(const QString& what)
+// The record set as a whole (field empty) or one of its fields cannot be changed.
+VbError notUpdatable(int language, const QString& field = {})
 {
-    return VbError(ErrorNumber::NotUpdatable, QStringLiteral("%1 kann nicht geändert werden.").arg(what));
+    if (language == 1)
+        return VbError(ErrorNumber::NotUpdatable,
+                       field.isEmpty() ? QStringLiteral("The record set cannot be changed.")
+                                       : QStringLiteral("The field \"%1\" cannot be changed.").arg(field));
+    return VbError(ErrorNumber::NotUpdatable,
+                   field.isEmpty() ? QStringLiteral("Die Datensatzgruppe kann nicht geändert werden.")
+                                   : QStringLiteral("Das Feld \"%1\" kann nicht geändert werden.").arg(field));
+}
+
+VbError connectionClosed(int language)
+{
+    return VbError(ErrorNumber::ObjectClosed, language == 1
+                                                  ? QStringLiteral("The connection to the database is closed.")
+                                                  : QStringLiteral("Die Verbindung zur Datenbank ist geschlossen."));
 }
 
 } // namespace
 
-RecordSet::RecordSet() = default;
+RecordSet::RecordSet() : m_language(programLanguage()) {}
 
 RecordSet::RecordSet(Connection& connection, const QString& sql, const QList<Variant>& params)
+    : m_language(connection.language())
 {
     open(connection, sql, params);
 }
 
 RecordSet::~RecordSet() = default;
 
-RecordSet::RecordSet(RecordSet&& other) noexcept
+RecordSet::RecordSet(RecordSet&& other) noexcept : m_language(other.m_language)
 {
     *this = std::move(other);
 }
@@ -64,6 +83,7 @@ RecordSet& RecordSet::operator=(RecordSet&& other) noexcept
         return *this;
     m_connection = other.m_connection;
     m_alive = std::move(other.m_alive);
+    m_language = other.m_language;
     m_sql = std::move(other.m_sql);
     m_table = std::move(other.m_table);
     m_info = std::move(other.m_info);
@@ -83,8 +103,9 @@ RecordSet& RecordSet::operator=(RecordSet&& other) noexcept
 void RecordSet::open(Connection& connection, const QString& sql, const QList<Variant>& params)
 {
     close();
+    m_language = connection.language();
     if (!connection.isOpen())
-        throw VbError(ErrorNumber::ObjectClosed, QStringLiteral("Die Verbindung zur Datenbank ist geschlossen."));
+        throw connectionClosed(m_language);
 
     QString table;
     QString statement = sql;
@@ -152,21 +173,20 @@ void RecordSet::close()
 void RecordSet::requireOpen() const
 {
     if (!m_open)
-        throw VbError(ErrorNumber::ObjectClosed,
-                      QStringLiteral("Der Vorgang ist für ein geschlossenes Objekt nicht zulässig."));
+        throw VbError(ErrorNumber::ObjectClosed, VbError::standardDescription(ErrorNumber::ObjectClosed, m_language));
 }
 
 void RecordSet::requireCurrent() const
 {
     requireOpen();
     if (m_pos < 0 || m_pos >= m_rows.size() || m_rows.at(m_pos).deleted)
-        throw noCurrentRecord();
+        throw noCurrentRecord(m_language);
 }
 
 Connection& RecordSet::liveConnection() const
 {
     if (!m_connection || m_alive.expired())
-        throw VbError(ErrorNumber::ObjectClosed, QStringLiteral("Die Verbindung zur Datenbank ist geschlossen."));
+        throw connectionClosed(m_language);
     return *m_connection;
 }
 
@@ -216,7 +236,7 @@ void RecordSet::moveFirst()
         storePending();
     const int first = firstLive();
     if (first < 0)
-        throw noCurrentRecord();
+        throw noCurrentRecord(m_language);
     m_pos = first;
 }
 
@@ -227,14 +247,14 @@ void RecordSet::moveLast()
         storePending();
     const int last = lastLive();
     if (last < 0)
-        throw noCurrentRecord();
+        throw noCurrentRecord(m_language);
     m_pos = last;
 }
 
 void RecordSet::moveNext()
 {
     if (atEnd())
-        throw noCurrentRecord();
+        throw noCurrentRecord(m_language);
     if (m_editing)
         storePending();
     do {
@@ -245,7 +265,7 @@ void RecordSet::moveNext()
 void RecordSet::movePrevious()
 {
     if (atBeginning())
-        throw noCurrentRecord();
+        throw noCurrentRecord(m_language);
     if (m_editing)
         storePending();
     do {
@@ -264,7 +284,10 @@ QString RecordSet::fieldName(int index) const
     requireOpen();
     if (index < 0 || index >= m_names.size())
         throw VbError(ErrorNumber::ItemNotFound,
-                      QStringLiteral("Das Feld Nummer %1 ist in der Datensatzgruppe nicht vorhanden.").arg(index));
+                      (m_language == 1
+                           ? QStringLiteral("There is no field number %1 in the record set.")
+                           : QStringLiteral("Das Feld Nummer %1 ist in der Datensatzgruppe nicht vorhanden."))
+                          .arg(index));
     return m_names.at(index);
 }
 
@@ -287,7 +310,9 @@ int RecordSet::fieldIndex(const QString& name) const
             return i;
     }
     throw VbError(ErrorNumber::ItemNotFound,
-                  QStringLiteral("Das Feld \"%1\" ist in der Datensatzgruppe nicht vorhanden.").arg(name));
+                  (m_language == 1 ? QStringLiteral("There is no field \"%1\" in the record set.")
+                                   : QStringLiteral("Das Feld \"%1\" ist in der Datensatzgruppe nicht vorhanden."))
+                      .arg(name));
 }
 
 Variant RecordSet::field(const QString& name) const
@@ -312,10 +337,10 @@ void RecordSet::setField(int index, const Variant& value)
     const QString name = fieldName(index);
     requireCurrent();
     if (!updatable())
-        throw notUpdatable(QStringLiteral("Die Datensatzgruppe"));
+        throw notUpdatable(m_language);
     const int column = m_columns.at(index);
     if (column < 0)
-        throw notUpdatable(QStringLiteral("Das Feld \"%1\"").arg(name));
+        throw notUpdatable(m_language, name);
     if (value.isArray())
         throw VbError(ErrorNumber::TypeMismatch);
     if (!m_editing) {
@@ -335,7 +360,7 @@ void RecordSet::addNew()
 {
     requireOpen();
     if (!updatable())
-        throw notUpdatable(QStringLiteral("Die Datensatzgruppe"));
+        throw notUpdatable(m_language);
     if (m_editing)
         storePending();
     Row row;
@@ -375,7 +400,7 @@ void RecordSet::deleteCurrent()
 {
     requireCurrent();
     if (!updatable())
-        throw notUpdatable(QStringLiteral("Die Datensatzgruppe"));
+        throw notUpdatable(m_language);
     if (m_editing && m_rows.at(m_pos).added) {
         // A row that was never stored has nothing to delete.
         cancelUpdate();
@@ -444,8 +469,10 @@ void RecordSet::storePending()
             throw connection.refusal(query.lastError());
         if (query.numRowsAffected() == 0)
             throw VbError(ErrorNumber::Database,
-                          QStringLiteral("Der Datensatz ist in der Tabelle \"%1\" nicht mehr vorhanden; "
-                                         "die Änderung wurde nicht gespeichert.")
+                          (m_language == 1 ? QStringLiteral("The record is no longer in the table \"%1\"; "
+                                                            "the change was not saved.")
+                                           : QStringLiteral("Der Datensatz ist in der Tabelle \"%1\" nicht mehr "
+                                                            "vorhanden; die Änderung wurde nicht gespeichert."))
                               .arg(m_table));
         if (newRowid && !newRowid->isNull())
             row.rowid = newRowid->toLongLong();
@@ -512,10 +539,12 @@ QVariant RecordSet::toDatabase(int column, const Variant& value) const
     if (value.isEmpty() || value.isNull())
         return QVariant();
     const ColumnInfo& info = m_info.columns.at(column);
+    const bool en = m_language == 1;
     const auto mismatch = [&](const QString& expected) {
-        return VbError(ErrorNumber::Database, QStringLiteral("Der Wert \"%1\" passt nicht in das Feld \"%2\" der "
-                                                             "Tabelle \"%3\" (%4).")
-                                                  .arg(value.toMessageText(), info.name, m_table, expected));
+        return VbError(ErrorNumber::Database,
+                       (en ? QStringLiteral("The value \"%1\" does not fit the field \"%2\" of the table \"%3\" (%4).")
+                           : QStringLiteral("Der Wert \"%1\" passt nicht in das Feld \"%2\" der Tabelle \"%3\" (%4)."))
+                           .arg(value.toMessageText(), info.name, m_table, expected));
     };
     try {
         switch (info.kind) {
@@ -530,7 +559,8 @@ QVariant RecordSet::toDatabase(int column, const Variant& value) const
             const double number = roundHalfEven(value.toDouble());
             // Beyond 64 bits; the column's range check names the column for everything nearer.
             if (!std::isfinite(number) || std::fabs(number) > 9.0e18)
-                throw mismatch(QStringLiteral("Wert außerhalb des Bereichs"));
+                throw mismatch(en ? QStringLiteral("value out of range")
+                                  : QStringLiteral("Wert außerhalb des Bereichs"));
             return QVariant(qlonglong(number));
         }
         case ColumnKind::Single:
@@ -554,6 +584,12 @@ QVariant RecordSet::toDatabase(int column, const Variant& value) const
     } catch (const VbError& error) {
         if (error.number() == ErrorNumber::Database)
             throw;
+        if (en)
+            throw mismatch(info.kind == ColumnKind::Boolean  ? QStringLiteral("Yes or No expected")
+                           : info.kind == ColumnKind::Text   ? QStringLiteral("text expected")
+                           : info.kind == ColumnKind::Single ? QStringLiteral("number expected")
+                           : info.kind == ColumnKind::Double ? QStringLiteral("number expected")
+                                                             : QStringLiteral("whole number expected"));
         throw mismatch(info.kind == ColumnKind::Boolean  ? QStringLiteral("Ja oder Nein erwartet")
                        : info.kind == ColumnKind::Text   ? QStringLiteral("Text erwartet")
                        : info.kind == ColumnKind::Single ? QStringLiteral("Zahl erwartet")

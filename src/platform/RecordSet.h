@@ -32,7 +32,8 @@ class Connection;
 // first; close() and the destructor drop a change that was not stored.
 //
 // Misuse throws VbError: ErrorNumber::NoCurrentRecord (no current row), ItemNotFound (no such
-// field), NotUpdatable, ObjectClosed (closed record set or connection).
+// field), NotUpdatable, ObjectClosed (closed record set or connection). Its errors are worded in the
+// language of the connection it was opened on (before that, in the program's language).
 class RecordSet
 {
 public:
@@ -106,6 +107,7 @@ private:
 
     Connection* m_connection = nullptr;
     std::weak_ptr<void> m_alive;
+    int m_language; // of the connection it was last opened on; kept when it closes
     QString m_sql;
     QString m_table;
     TableInfo m_info; // of the base table

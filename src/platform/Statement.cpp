@@ -12,9 +12,7 @@ Statement::Statement(Connection& connection, const QString& sql)
     : m_connection(connection), m_alive(connection.aliveToken()), m_sql(sql)
 {
     if (!connection.isOpen())
-        throw VbError(
-            ErrorNumber::ObjectClosed,
-            QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen.").arg(connection.filePath()));
+        throw connection.closedError();
     m_query = std::make_unique<QSqlQuery>(connection.database());
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
@@ -26,9 +24,7 @@ Statement::~Statement() = default;
 void Statement::run(const QList<Variant>& params)
 {
     if (m_alive.expired())
-        throw VbError(
-            ErrorNumber::ObjectClosed,
-            QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen.").arg(m_connection.filePath()));
+        throw m_connection.closedError();
     m_connection.requireIntactTransaction();
     for (int i = 0; i < params.size(); ++i)
         m_query->bindValue(i, boundValue(params.at(i)));

@@ -34,7 +34,9 @@ const QStringList menuItems = {QStringLiteral("mnuEINGABEGRAFIK"), QStringLitera
 // The started main window on a developer suite with empty sample tables.
 struct Fixture : ProgramFixture
 {
-    explicit Fixture(const SuiteFixture::Options& options = developerSuite()) : ProgramFixture(options)
+    explicit Fixture(const SuiteFixture::Options& options = developerSuite(),
+                     const QString& locale = QStringLiteral("de_DE"))
+        : ProgramFixture(options, locale)
     {
         QVERIFY(start());
     }
@@ -138,6 +140,8 @@ class tst_Evaluate : public QObject
 private slots:
     void menuStatesFollowTheActiveSamples_data();
     void menuStatesFollowTheActiveSamples();
+    void dataLayerBoxInTheSessionsLanguage_data();
+    void dataLayerBoxInTheSessionsLanguage();
     void multiSampleRecordIsMadeOnceAndAgainAfterSelect();
     void emptyBoneuCountsAsEvaluated();
     void menuFailureTitlesItsBoxAndCancelKeepsNoHourglass();
@@ -152,6 +156,40 @@ private slots:
     void pageKeysWorkAfterTheShownPageIsBuiltAgain();
     void menusOfTheRealMainWindowShowBothPagesOfTheDemoSample();
 };
+
+void tst_Evaluate::dataLayerBoxInTheSessionsLanguage_data()
+{
+    QTest::addColumn<QString>("session");
+    QTest::addColumn<QString>("locale"); // the process locale when the box comes
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English session, German locale") << "en_US"
+                                                    << "de_DE"
+                                                    << "VB-Error: 3000\r\nThe field \"AKT\" does not exist."
+                                                    << "&Evaluate";
+    QTest::newRow("German session, English locale") << "de_DE"
+                                                    << "en_US"
+                                                    << "VB-Error: 3000\r\nDas Feld \"AKT\" existiert nicht."
+                                                    << "&Auswerten";
+}
+
+// What the database refuses reaches the box in the session's language, not the process locale's.
+void tst_Evaluate::dataLayerBoxInTheSessionsLanguage()
+{
+    QFETCH(QString, session);
+    QFETCH(QString, locale);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    Fixture f(ProgramFixture::developerSuite(), session);
+    f.db().execute(QStringLiteral("ALTER TABLE [E1] RENAME COLUMN [AKT] TO [AKTIV]"));
+    QLocale::setDefault(QLocale(locale));
+    f.boxes.queueMessage(MsgResult::Ok);
+    f.openMenu();
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.boxes.unexpectedDescription()));
+    QCOMPARE(f.boxes.messages().size(), 1);
+    QCOMPARE(f.boxes.lastMessage().text, text);
+    QCOMPARE(f.boxes.lastMessage().title, title);
+}
 
 void tst_Evaluate::menuStatesFollowTheActiveSamples_data()
 {

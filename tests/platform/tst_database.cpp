@@ -408,23 +408,21 @@ void TestDatabase::refusedStatementsNameWhatWasRefused()
 
 void TestDatabase::fullDiskIsOneSentence_data()
 {
-    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("language");
     QTest::addColumn<QString>("description");
-    QTest::newRow("German") << QStringLiteral("de_DE") << QStringLiteral("Datenträger voll.");
-    QTest::newRow("English") << QStringLiteral("en_US") << QStringLiteral("Disk full.");
+    QTest::newRow("German") << 3 << QStringLiteral("Datenträger voll.");
+    QTest::newRow("English") << 1 << QStringLiteral("Disk full.");
 }
 
 // A database that cannot grow any more (here: its page limit reached) reports a full disk in the
 // program's language, not SQLite's English text behind a German one.
 void TestDatabase::fullDiskIsOneSentence()
 {
-    QFETCH(QString, locale);
+    QFETCH(int, language);
     QFETCH(QString, description);
-    const QLocale before;
-    QLocale::setDefault(QLocale(locale));
     SuiteFixture suite(emptyProject());
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
-    auto db = suite.openProject();
+    auto db = suite.openProject(language);
     const int pages = db->scalar(QStringLiteral("PRAGMA page_count")).toLong();
     db->scalar(QStringLiteral("PRAGMA max_page_count=%1").arg(pages + 2));
     int number = 0;
@@ -437,7 +435,6 @@ void TestDatabase::fullDiskIsOneSentence()
         number = error.number();
         text = error.description();
     }
-    QLocale::setDefault(before);
     QCOMPARE(number, int(ErrorNumber::DiskFull));
     QCOMPARE(text, description);
 }

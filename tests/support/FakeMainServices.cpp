@@ -35,7 +35,7 @@ FakeMainServices::~FakeMainServices()
 Connection& FakeMainServices::openX(const QString& path)
 {
     closeX();
-    m_cnnX = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("cnnX"));
+    m_cnnX = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("cnnX"), m_sprache);
     return *m_cnnX;
 }
 
@@ -58,7 +58,7 @@ Connection& FakeMainServices::openPresets(const QString& path)
 Connection& FakeMainServices::openPresets(const QString& path, const QStringList& requiredTables)
 {
     m_cnnX_V.reset();
-    m_cnnX_V = std::make_unique<Connection>(path, requiredTables, QStringLiteral("cnnX_V"));
+    m_cnnX_V = std::make_unique<Connection>(path, requiredTables, QStringLiteral("cnnX_V"), m_sprache);
     return *m_cnnX_V;
 }
 

@@ -49,7 +49,8 @@ private:
 
 // The main window as the other windows and components see it, for tests of every subsystem:
 // German, decimal comma, a developer-free test environment, scripted dialogs, and the working-copy
-// connection cnnX opened on a file the test names (and can replace, as a compaction does).
+// connection cnnX opened on a file the test names (and can replace, as a compaction does). The
+// connections word their errors in the SPRACHE set when they are opened.
 //
 //     QTemporaryDir dir;  // with a copy of the template PLOVA.mdb in it
 //     FakeMainServices main;

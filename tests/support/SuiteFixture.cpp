@@ -124,9 +124,10 @@ void SuiteFixture::configure(Environment& environment) const
     environment.setUserName(m_options.user);
 }
 
-std::unique_ptr<Connection> SuiteFixture::openProject() const
+std::unique_ptr<Connection> SuiteFixture::openProject(int language) const
 {
-    return std::make_unique<Connection>(projectDatabase(), Connection::projectTables(), QStringLiteral("project"));
+    return std::make_unique<Connection>(projectDatabase(), Connection::projectTables(), QStringLiteral("project"),
+                                        language);
 }
 
 std::unique_ptr<Connection> SuiteFixture::openArchive() const

@@ -68,8 +68,9 @@ public:
     // Points an environment at this suite: program folder, settings file, user name.
     void configure(Environment& environment) const;
 
-    // Connections on the suite's files (throw VbError like any connection).
-    std::unique_ptr<Connection> openProject() const;
+    // Connections on the suite's files (throw VbError like any connection). language: of the
+    // project connection's error texts (1 English, 3 German).
+    std::unique_ptr<Connection> openProject(int language = 3) const;
     std::unique_ptr<Connection> openArchive() const;
     std::unique_ptr<Connection> openPresets() const;
     std::unique_ptr<Connection> openTemplate() const;
