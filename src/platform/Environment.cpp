@@ -193,7 +193,7 @@ void Environment::openDocument(const QString& path, int language)
     const QFileInfo file(path);
     if (!file.isFile())
         throw VbError(ErrorNumber::FileNotFound,
-                      VbError::standardDescription(ErrorNumber::FileNotFound) + QStringLiteral(": ") + path);
+                      VbError::standardDescription(ErrorNumber::FileNotFound, language) + QStringLiteral(": ") + path);
     m_openedDocuments.append(file.absoluteFilePath());
     if (m_recordStartsOnly)
         return;

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "platform/LanguageText.h"
 #include "platform/VbError.h"
 
 #include <QElapsedTimer>
@@ -44,32 +45,44 @@ class TestEnvironment : public QObject
     Q_OBJECT
 
 private slots:
-    // No desktop program takes documents on the offscreen platform: the message in the program's language.
+    // No desktop program takes documents on the offscreen platform, and a missing document is no
+    // document: the message in the language passed, not in the one the program chose elsewhere.
     void documentWithoutAProgram_data()
     {
         QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<int>("number");
         QTest::addColumn<QString>("text");
-        QTest::newRow("English") << 1 << "No program is set up for the document \"%1\".";
-        QTest::newRow("German") << 3 << "Für das Dokument \"%1\" ist kein Programm eingerichtet.";
+        QTest::newRow("English") << 1 << true << 429 << "No program is set up for the document \"%1\".";
+        QTest::newRow("German") << 3 << true << 429 << "Für das Dokument \"%1\" ist kein Programm eingerichtet.";
+        QTest::newRow("English, no file") << 1 << false << 53 << "File not found: %1";
+        QTest::newRow("German, no file") << 3 << false << 53 << "Datei nicht gefunden: %1";
     }
 
     void documentWithoutAProgram()
     {
         QFETCH(int, language);
+        QFETCH(bool, present);
+        QFETCH(int, number);
         QFETCH(QString, text);
         if (QGuiApplication::platformName() != QLatin1String("offscreen"))
             QSKIP("only the offscreen platform is known to have no program for documents");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("seite.odt"));
-        QFile document(file);
-        QVERIFY(document.open(QIODevice::WriteOnly));
-        document.close();
+        if (present) {
+            QFile document(file);
+            QVERIFY(document.open(QIODevice::WriteOnly));
+            document.close();
+        }
+        setProgramLanguage(language == 1 ? 3 : 1);
         Environment environment;
         try {
             environment.openDocument(file, language);
+            setProgramLanguage(3);
             QFAIL("opened");
         } catch (const VbError& error) {
-            QCOMPARE(error.number(), 429);
+            setProgramLanguage(3);
+            QCOMPARE(error.number(), number);
             QCOMPARE(error.description(), text.arg(file));
         }
     }
