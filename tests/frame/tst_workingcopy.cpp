@@ -83,6 +83,8 @@ private slots:
 
     void failedSaveKeepsEverything_data();
     void failedSaveKeepsEverything();
+    void failedSaveSpeaksTheSessionsLanguage_data();
+    void failedSaveSpeaksTheSessionsLanguage();
     void killedSaveLeavesProjectIntact();
     void saveWritesWhereALinkPoints();
     void saveWaitsForAnotherWriter();
@@ -512,6 +514,39 @@ void TestWorkingCopy::failedSaveKeepsEverything()
         QVERIFY(!QFileInfo::exists(temporary));
     if (fault != QLatin1String("damaged"))
         QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
+}
+
+void TestWorkingCopy::failedSaveSpeaksTheSessionsLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text"); // %1: the project database
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << 1 << "VB-Error: 70\r\nPermission denied: %1"
+                             << "&Save";
+    QTest::newRow("German") << 3 << "VB-Error: 70\r\nZugriff verweigert: %1"
+                            << "&Speichern";
+}
+
+// The refusal of a write-protected project database reads in the session's language, with the
+// process locale on the other one.
+void TestWorkingCopy::failedSaveSpeaksTheSessionsLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QLocale::setDefault(language == 1 ? QLocale(QLocale::German, QLocale::Germany)
+                                      : QLocale(QLocale::English, QLocale::UnitedKingdom));
+    WorkingCopyFixture run;
+    run.setLanguage(language);
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    QVERIFY(QFile::setPermissions(project, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(run.scripted().lastMessage().text, text.arg(QDir::toNativeSeparators(project)));
+    QCOMPARE(run.scripted().lastMessage().title, title);
 }
 
 // A save killed half-way leaves a part of the copy beside the project database; the project

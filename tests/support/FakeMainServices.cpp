@@ -1,6 +1,7 @@
 #include "FakeMainServices.h"
 
 #include "platform/Connection.h"
+#include "platform/LanguageText.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,6 +31,13 @@ FakeMainServices::FakeMainServices() : m_environment(Environment::forTests())
 FakeMainServices::~FakeMainServices()
 {
     unloadDialogSlots();
+    setProgramLanguage(3);
+}
+
+void FakeMainServices::setSPRACHE(int sprache)
+{
+    m_sprache = sprache;
+    setProgramLanguage(sprache);
 }
 
 Connection& FakeMainServices::openX(const QString& path)

@@ -75,7 +75,9 @@ public:
     void closeX();
 
     int SPRACHE() const override { return m_sprache; }
-    void setSPRACHE(int sprache) { m_sprache = sprache; }
+    // As the main window chooses its language: for the connections opened from now on and for the
+    // texts of errors raised by number alone (German again when the fake goes).
+    void setSPRACHE(int sprache);
     QString DEZIMALPUNKT() const override { return m_dezimalpunkt; }
     void setDEZIMALPUNKT(const QString& separator) { m_dezimalpunkt = separator; }
     QString PROJEKT() const override { return m_projekt; }

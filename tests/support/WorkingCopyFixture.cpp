@@ -1,5 +1,6 @@
 #include "WorkingCopyFixture.h"
 
+#include "platform/LanguageText.h"
 #include "platform/RecordSet.h"
 
 #include <QDir>
@@ -46,11 +47,13 @@ WorkingCopyFixture::WorkingCopyFixture()
 WorkingCopyFixture::WorkingCopyFixture(std::shared_ptr<QTemporaryDir> suite, int language)
     : m_dir(std::move(suite)), m_suite(m_dir->path()), m_environment(Environment::forTests()), m_language(language)
 {
+    setProgramLanguage(language);
     wire();
 }
 
 WorkingCopyFixture::~WorkingCopyFixture()
 {
+    setProgramLanguage(3);
     m_shutdown.reset();
     m_workingCopy.reset();
     m_cnnX.reset();
@@ -88,14 +91,16 @@ void WorkingCopyFixture::wire()
 {
     m_environment.setProgramFolder(programFolder());
     m_progress = std::make_unique<PlainProgress>();
-    m_archive = std::make_unique<Connection>(archivePath(), Connection::archiveTables(), QStringLiteral("cnnARCHIV"));
+    m_archive = std::make_unique<Connection>(archivePath(), Connection::archiveTables(), QStringLiteral("cnnARCHIV"),
+                                             m_language);
 
     WorkingCopy::Host copyHost;
     copyHost.caption = [this](const QString& item) { return caption(item); };
     copyHost.closeConnection = [this] { m_cnnX.reset(); };
     copyHost.openConnection = [this] {
         m_cnnX.reset();
-        m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));
+        m_cnnX =
+            std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"), m_language);
     };
     m_workingCopy = std::make_unique<WorkingCopy>(*this, copyHost);
 
@@ -118,7 +123,7 @@ bool WorkingCopyFixture::start()
     if (!m_workingCopy->lock())
         return false;
     m_changed = m_workingCopy->prepare();
-    m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"));
+    m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"), m_language);
     return true;
 }
 
@@ -181,7 +186,10 @@ ProgressIndicator& WorkingCopyFixture::pgbBERECHNEN()
 
 void WorkingCopyFixture::setLanguage(int language)
 {
+    // As the main window chooses its language: for the connections opened from now on and for the
+    // texts of errors raised by number alone.
     m_language = language;
+    setProgramLanguage(language);
 }
 
 QString WorkingCopyFixture::caption(const QString& item) const
