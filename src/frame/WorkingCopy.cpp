@@ -1,5 +1,7 @@
 #include "WorkingCopy.h"
 
+#include "VerifiedDatabases.h"
+
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
@@ -77,6 +79,12 @@ QString WorkingCopy::projectMarkPath(const QString& workingCopy)
 {
     const QFileInfo info(workingCopy);
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".project"));
+}
+
+QString WorkingCopy::verifiedRecordPath(const QString& workingCopy)
+{
+    const QFileInfo info(workingCopy);
+    return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".verified"));
 }
 
 QStringList WorkingCopy::usersWithProjectOpen(const QString& workingCopy, const QString& projectDatabase)
@@ -223,34 +231,57 @@ QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
 
 // The project database is checked once, by SQLite, while it is copied: the check and the copy read
 // the same file, each on its own core, and the copy's read-back shows that it holds the bytes the
-// check passed. The working copy an interrupted run left goes, with any journal SQLite kept beside
-// it (a stale journal would otherwise be played back into the fresh copy), only once the project
-// database has shown itself sound: a damaged project database must not cost the copy too. Should
-// the start die after that, there is no working copy and the next start simply copies again.
+// check passed. A project database whose bytes this user's runs already know to be sound (the
+// record of verified databases: its last start's check, or its own last save) is not checked
+// again: the copy's checksum shows that they are the same bytes, and bytes that passed once pass
+// again. Only when its stamp promises the known bytes and the checksum then finds others (changed
+// without a new time, or gone bad on the disk) is the copy checked, in place of the project
+// database and under its name, before it is used.
+// The working copy an interrupted run left goes, with any journal SQLite kept beside it (a stale
+// journal would otherwise be played back into the fresh copy), only once the project database has
+// shown itself sound: a damaged project database must not cost the copy too. Should the start die
+// after that, there is no working copy and the next start simply copies again.
 // A writer killed while it wrote into the project database left a journal beside it; played back,
 // the project database is whole again and can be copied.
 void WorkingCopy::copyFresh(const QString& workingCopy)
 {
     const QString project = projectDatabase();
     DatabaseFile::recover(project);
+    const VerifiedDatabases verified(verifiedRecordPath(workingCopy));
+    const std::optional<DatabaseFile::Stamp> before = DatabaseFile::stamp(project);
+    const std::optional<VerifiedDatabases::Entry> known = verified.find(project);
+    const bool likelyKnown = before && known && known->stamp == *before;
     // A table missing there is reported under the project database's name, not the copy's.
-    std::future<void> check =
-        std::async(std::launch::async, [project] { DatabaseFile::verify(project, Connection::projectTables()); });
-    bool checked = false;
+    std::future<void> check;
+    if (!likelyKnown)
+        check =
+            std::async(std::launch::async, [project] { DatabaseFile::verify(project, Connection::projectTables()); });
+    const QString temporary = freshTemporaryPath(workingCopy);
+    bool waited = false;
+    quint64 copied = 0;
     try {
-        DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy), [&] {
-            checked = true;
-            check.get();
+        copied = DatabaseFile::copyReplacing(project, workingCopy, temporary, [&](quint64 checksum) {
+            waited = true;
+            if (check.valid())
+                check.get();
+            else if (checksum != known->checksum)
+                DatabaseFile::verify(temporary, Connection::projectTables(), project);
             DatabaseFile::discard(workingCopy);
             DatabaseFile::discardJournals(workingCopy);
             markProject(workingCopy);
         });
     } catch (...) {
         // What the check found about the project says more than the copy's failure it caused.
-        if (!checked)
+        if (!waited && check.valid())
             check.get();
         throw;
     }
+    // The record names the bytes checked only when the check and the copy read the same file, the
+    // one still there: a save of another user renamed in meanwhile gives another stamp.
+    if (likelyKnown && copied == known->checksum)
+        return;
+    if (before && DatabaseFile::stamp(project) == before)
+        verified.remember(project, *before, copied);
 }
 
 bool WorkingCopy::save()
@@ -303,7 +334,12 @@ void WorkingCopy::copyBack()
     // A project database reached through a link is written where the link points, the temporary
     // file beside it, so that the rename stays within that file system.
     const QString target = DatabaseFile::resolvedTarget(projectDatabase());
-    DatabaseFile::copyReplacing(workingCopy, target, saveTemporaryPath(target, m_main.BENUTZER()));
+    const quint64 copied =
+        DatabaseFile::copyReplacing(workingCopy, target, saveTemporaryPath(target, m_main.BENUTZER()));
+    // The project database now holds the working copy's bytes, which are sound: the working copy is
+    // a checked copy changed since only by SQLite's own transactions. The next start needs no check.
+    if (const std::optional<DatabaseFile::Stamp> now = DatabaseFile::stamp(target))
+        VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, *now, copied);
 }
 
 bool WorkingCopy::compact()

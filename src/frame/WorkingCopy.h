@@ -47,6 +47,8 @@ public:
     static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
     static QString projectMarkPath(const QString& workingCopy);
+    // Beside the working copy: the project databases this user's runs last knew to be sound.
+    static QString verifiedRecordPath(const QString& workingCopy);
 
     // The users whose running program has the project database open: a user folder beside the one
     // of `workingCopy` whose project mark names that database and whose instance lock is held. The

@@ -147,15 +147,16 @@ private:
     quint64 m_length = 0;
 };
 
-constexpr qint64 CopyChunk = 1 << 20;
+// The copy's one buffer, for the copy and its read-back alike: fresh memory costs a page fault per
+// page on its first use, which for a small database is more than its copy.
+constexpr qint64 CopyChunk = 256 << 10;
 
 // The checksum of a file as it now reads.
-std::optional<quint64> fileChecksum(const QString& path)
+std::optional<quint64> fileChecksum(const QString& path, QByteArray& data)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
-    QByteArray data(CopyChunk, Qt::Uninitialized);
     Checksum sum;
     for (;;) {
         const qint64 got = file.read(data.data(), CopyChunk);
@@ -316,6 +317,21 @@ qint64 DatabaseFile::size(const QString& path)
     return info.size();
 }
 
+std::optional<DatabaseFile::Stamp> DatabaseFile::stamp(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
+                 qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+std::optional<quint64> DatabaseFile::checksum(const QString& path)
+{
+    QByteArray data(CopyChunk, Qt::Uninitialized);
+    return fileChecksum(path, data);
+}
+
 void DatabaseFile::discard(const QString& path)
 {
     const QFileInfo info(path);
@@ -340,10 +356,11 @@ bool DatabaseFile::hasJournal(const QString& path)
     return false;
 }
 
-void DatabaseFile::verify(const QString& path, const QStringList& requiredTables)
+void DatabaseFile::verify(const QString& path, const QStringList& requiredTables, const QString& shownAs)
 {
+    const QString named = shownAs.isEmpty() ? path : shownAs;
     if (!QFileInfo(path).isFile())
-        fail(ErrorNumber::FileNotFound, path);
+        fail(ErrorNumber::FileNotFound, named);
     QString problem;
     // SQLite takes an empty file for an empty database; none of the program's databases is one,
     // and copying it over a project database would lose the project.
@@ -386,14 +403,14 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
                         throw VbError(ErrorNumber::Database,
                                       (english() ? QStringLiteral("The database \"%1\" lacks the table \"%2\".")
                                                  : QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\"."))
-                                          .arg(shown(path), table));
+                                          .arg(shown(named), table));
                     }
                 }
             }
         }
     }
     if (!problem.isEmpty())
-        failDamaged(path, problem);
+        failDamaged(named, problem);
 }
 
 void DatabaseFile::recover(const QString& path)
@@ -419,8 +436,8 @@ void DatabaseFile::recover(const QString& path)
     }
 }
 
-void DatabaseFile::copyReplacing(const QString& source, const QString& target, const QString& temporary,
-                                 const std::function<void()>& beforeReplace)
+quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target, const QString& temporary,
+                                    const std::function<void(quint64 checksum)>& beforeReplace)
 {
     // Read-only is the file's own protection against being overwritten; a rename would pass it by.
     requireWritable(target);
@@ -428,17 +445,17 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
     QFile in(source);
     if (!QFileInfo(source).isFile())
         fail(ErrorNumber::FileNotFound, source);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         fail(ErrorNumber::PermissionDenied, source);
 
     discard(temporary);
     TemporaryGuard guard(temporary);
     Checksum written;
+    QByteArray data(CopyChunk, Qt::Uninitialized);
     {
         QFile out(temporary);
         if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
             failErrno(temporary, errno);
-        QByteArray data(CopyChunk, Qt::Uninitialized);
         bool first = true;
         for (;;) {
             const qint64 got = in.read(data.data(), CopyChunk);
@@ -474,12 +491,13 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
     // land, or one that landed elsewhere in the file: the checksum of what the synced file now
     // holds, against the checksum of what was written into it, finds both, at the cost of one read
     // from the page cache instead of SQLite walking every page.
-    if (fileChecksum(temporary) != written.value())
+    const quint64 copied = written.value();
+    if (fileChecksum(temporary, data) != copied)
         failDamaged(temporary, english() ? QStringLiteral("the copy does not read back as written")
                                          : QStringLiteral("die Kopie liest sich nicht wie geschrieben"));
 
     if (beforeReplace)
-        beforeReplace();
+        beforeReplace(copied);
 
     if (QFileInfo::exists(target)) {
         // In a project folder shared by a group, the others of the group must still read the file.
@@ -508,6 +526,7 @@ void DatabaseFile::copyReplacing(const QString& source, const QString& target, c
     // A journal a crashed writer left beside the old file belongs to that file; SQLite would play
     // it into the new one.
     discardJournals(target);
+    return copied;
 }
 
 void DatabaseFile::requireWritable(const QString& path)

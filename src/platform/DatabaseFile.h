@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace plova {
 
@@ -22,6 +23,24 @@ public:
     // Size in bytes; throws 53 when the file does not exist.
     static qint64 size(const QString& path);
 
+    // What the file system says of a file at one moment: any write into it changes the time, a
+    // rename of another file over it changes the inode. Equal stamps tell that a file is very
+    // likely unchanged; only its bytes can tell for sure.
+    struct Stamp
+    {
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = 0;
+        qint64 modified = 0; // nanoseconds since the epoch
+        bool operator==(const Stamp&) const = default;
+    };
+    // nullopt when the file cannot be reached.
+    static std::optional<Stamp> stamp(const QString& path);
+
+    // The checksum copyReplacing() takes of the bytes it copies, of a file as it reads now;
+    // nullopt when it cannot be read.
+    static std::optional<quint64> checksum(const QString& path);
+
     // Replaces target by a copy of source. The copy is written to `temporary` (a file in the
     // target's folder, removed first when a killed copy left it behind), synced, compared in size,
     // read back against a checksum of what was written and then renamed over target. A source
@@ -31,9 +50,10 @@ public:
     // that a program with a write transaction open on it is not pulled out from under: it is waited for up to
     // writerWaitMilliseconds, and when it still writes the copy is refused (70).
     // beforeReplace, when given, runs once the copy has passed its check, just before the rename;
-    // when it throws, target stays as it was.
-    static void copyReplacing(const QString& source, const QString& target, const QString& temporary,
-                              const std::function<void()>& beforeReplace = {});
+    // when it throws, target stays as it was. Returns (and hands beforeReplace) the checksum of the
+    // bytes copied, which the copy has been shown to hold.
+    static quint64 copyReplacing(const QString& source, const QString& target, const QString& temporary,
+                                 const std::function<void(quint64 checksum)>& beforeReplace = {});
     static constexpr int writerWaitMilliseconds = 3000;
 
     // A file that nobody may write by its permission bits is protected against being overwritten
@@ -46,8 +66,9 @@ public:
     static QString resolvedTarget(const QString& path);
 
     // Throws unless the file opens as an SQLite database, passes SQLite's quick check and holds
-    // the required tables.
-    static void verify(const QString& path, const QStringList& requiredTables = {});
+    // the required tables. The messages name `shownAs` when given (a copy checked in place of the
+    // file it was copied from), else path.
+    static void verify(const QString& path, const QStringList& requiredTables = {}, const QString& shownAs = {});
 
     // Lets SQLite play back the journal a writer killed in mid-write left beside the file, so that
     // the file on disk is whole again; without a journal nothing is opened. A journal that a writer

@@ -7,6 +7,8 @@
 
 #include "data/clsDATEN.h"
 
+#include "frame/VerifiedDatabases.h"
+
 #include "platform/DatabaseFile.h"
 #include "platform/RecordSet.h"
 
@@ -19,6 +21,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 using namespace plova;
 using plova::test::WorkingCopyFixture;
@@ -97,6 +102,8 @@ private slots:
     void killedRunsTemporaryFilesAreRemoved();
     void leftoverOfAnotherProject_data();
     void leftoverOfAnotherProject();
+    void knownProjectIsCheckedWhenItsBytesDiffer_data();
+    void knownProjectIsCheckedWhenItsBytesDiffer();
 };
 
 void TestWorkingCopy::firstStartCopiesWithoutQuestion()
@@ -822,13 +829,14 @@ void TestWorkingCopy::leftoverOfAnotherProject()
         QCOMPARE(box.text, WorkingCopy::interruptedQuestion(3));
         QVERIFY(next.GEAENDERT());
         QCOMPARE(QString::fromUtf8(contents(markPath)).trimmed(), next.projectDatabase());
-        // Saved and ended, nothing of the working copy stays behind.
+        // Saved and ended, nothing of the working copy stays behind: only the lock and the record
+        // of the databases known to be sound.
         QVERIFY(next.workingCopy().save());
         QVERIFY(!next.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
         next.shutdown().MDIForm_Unload();
         QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
         QCOMPARE(QDir(QFileInfo(next.workingCopyPath()).path()).entryList(QDir::Files),
-                 QStringList{QStringLiteral("PLOVA.lock")});
+                 QStringList({QStringLiteral("PLOVA.lock"), QStringLiteral("PLOVA.verified")}));
     } else {
         QCOMPARE(box.text, WorkingCopy::otherProjectMessage(3, mark));
         QCOMPARE(WorkingCopy::otherProjectMessage(3, QStringLiteral("P2")),
@@ -840,6 +848,94 @@ void TestWorkingCopy::leftoverOfAnotherProject()
         QVERIFY(!next.workingCopy().isLocked());
         QCOMPARE(contents(next.workingCopyPath()), before);
         QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), original);
+    }
+}
+
+void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the project database after the save
+    QTest::addColumn<bool>("refused");   // the next start refuses it
+    QTest::newRow("nothing") << QStringLiteral("nothing") << false;
+    QTest::newRow("a page damaged, time kept") << QStringLiteral("damaged, time kept") << true;
+    QTest::newRow("a page damaged") << QStringLiteral("damaged") << true;
+    QTest::newRow("record of other bytes") << QStringLiteral("other record") << false;
+    QTest::newRow("record garbled") << QStringLiteral("garbled record") << false;
+}
+
+// The save records the bytes it wrote as sound; a start that finds these bytes again needs no
+// check of SQLite's. A project database whose bytes differ from those recorded is checked, even
+// when its size and time promise the recorded ones, and a damaged one is refused under its name.
+void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, refused);
+    std::shared_ptr<QTemporaryDir> suite;
+    QString project;
+    QString record;
+    {
+        WorkingCopyFixture run;
+        QVERIFY(run.start());
+        project = run.projectDatabase();
+        record = WorkingCopy::verifiedRecordPath(run.workingCopyPath());
+        // The start's check recorded the project database as it found it.
+        const auto checked = VerifiedDatabases(record).find(project);
+        QVERIFY(checked);
+        QCOMPARE(checked->checksum, DatabaseFile::checksum(project).value());
+        run.addSample(QStringLiteral("B3"));
+        QVERIFY(run.workingCopy().save());
+        QVERIFY(!run.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+        run.shutdown().MDIForm_Unload();
+        suite = run.suite();
+    }
+    const auto saved = VerifiedDatabases(record).find(project);
+    QVERIFY(saved);
+    QCOMPARE(saved->checksum, DatabaseFile::checksum(project).value());
+    QCOMPARE(saved->stamp, DatabaseFile::stamp(project).value());
+
+    if (change.startsWith(QLatin1String("damaged"))) {
+        struct stat before = {};
+        QCOMPARE(::stat(QFile::encodeName(project).constData(), &before), 0);
+        // The second page is the first table's: its page header and cells overwritten.
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.seek(4096));
+        QCOMPARE(file.write(QByteArray(512, '\xa5')), 512);
+        file.close();
+        if (change.endsWith(QLatin1String("time kept"))) {
+            const timespec times[2] = {before.st_atim, before.st_mtim};
+            QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(project).constData(), times, 0), 0);
+            QCOMPARE(DatabaseFile::stamp(project).value(), saved->stamp);
+        }
+    } else if (change == QLatin1String("other record")) {
+        VerifiedDatabases(record).remember(project, saved->stamp, saved->checksum ^ 1);
+    } else if (change == QLatin1String("garbled record")) {
+        writeFile(record, "12 34 x\n\n" + QFile::encodeName(project) + "\n");
+    }
+    const QByteArray projectBefore = contents(project);
+
+    WorkingCopyFixture next(suite);
+    QVERIFY(next.workingCopy().lock());
+    QString text;
+    try {
+        next.workingCopy().prepare();
+    } catch (const VbError& error) {
+        text = error.description();
+    }
+    if (refused) {
+        QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank ") + QDir::toNativeSeparators(project) +
+                                 QStringLiteral(" ist beschädigt oder keine Datenbank: ")),
+                 qPrintable(text));
+        QVERIFY(!QFile::exists(next.workingCopyPath()));
+        QVERIFY(!QFile::exists(WorkingCopy::freshTemporaryPath(next.workingCopyPath())));
+        QCOMPARE(contents(project), projectBefore);
+        // Damaged bytes are never recorded as sound.
+        const auto after = VerifiedDatabases(record).find(project);
+        QVERIFY(!after || after->checksum != DatabaseFile::checksum(project).value());
+    } else {
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        QCOMPARE(contents(next.workingCopyPath()), projectBefore);
+        QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
+        QCOMPARE(VerifiedDatabases(record).find(project)->checksum, DatabaseFile::checksum(project).value());
     }
 }
 

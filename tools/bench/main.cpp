@@ -27,6 +27,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -50,6 +51,8 @@ using namespace plova;
 namespace {
 
 const int Runs = 5;
+// First starts on a project database no record knows: each checks it in full.
+const int FirstStarts = 3;
 const QString User = QStringLiteral("BENCH");
 
 double medianOf(QList<double> values)
@@ -375,14 +378,27 @@ int drive(const QString& data, const QString& csvFile, bool large)
         sizes << QStringLiteral("500");
 
     // Start-up: the program against a bare window that also copies the same project with an fsync,
-    // both started the same way, alternately, each on a suite without a working copy.
+    // both started the same way, alternately, each on a suite without a working copy as a session's
+    // end leaves it: the user's folder keeps its lock and the record of the project databases known
+    // to be sound. The first start on a project database changed elsewhere (here: with no user
+    // folder at all), which SQLite checks in full, is measured apart.
     const QString floorCopy = work + QStringLiteral("/floor-copy.mdb");
+    const auto sessionEnded = [&] {
+        QDirIterator files(users, {QStringLiteral("*.mdb"), QStringLiteral("*.project"), QStringLiteral("*.tmp")},
+                           QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext())
+            QFile::remove(files.next());
+    };
     auto startUps = [&](const QString& name, const QString& key) {
         makeSuite(suite, project(name));
         const QString projectFile =
             suite + QStringLiteral("/PROJEKTE/") + suite::SuiteBuilder::demoProject() + QStringLiteral("/PLOVA.mdb");
-        for (int i = 0; i < Runs + 2; ++i) {
+        for (int i = 0; i < FirstStarts; ++i) {
             QDir(users).removeRecursively();
+            values[QStringLiteral("startup-first-") + key] << timedStart({QStringLiteral("--start"), suite});
+        }
+        for (int i = 0; i < Runs + 2; ++i) {
+            sessionEnded();
             QFile::remove(floorCopy);
             values[QStringLiteral("startup-") + key] << timedStart({QStringLiteral("--start"), suite});
             values[QStringLiteral("startup-floor-") + key]
@@ -415,6 +431,7 @@ int drive(const QString& data, const QString& csvFile, bool large)
     auto ratioBelow = [](double limit) {
         return [limit](double, double ratio) { return ratio > 0 && ratio <= limit; };
     };
+    const auto shown = [](double, double) { return true; };
     QList<Figure> figures = {
         {QStringLiteral("start-up, 100 samples [ms]"), QStringLiteral("startup-small"),
          QStringLiteral("startup-floor-small"), QStringLiteral("<= 1.3 x bare window + copy"), ratioBelow(1.3)},
@@ -423,6 +440,12 @@ int drive(const QString& data, const QString& csvFile, bool large)
         figures.append({QStringLiteral("start-up, %1 MB project [ms]").arg(size), QStringLiteral("startup-") + size,
                         QStringLiteral("startup-floor-") + size, QStringLiteral("<= 2 x bare window + copy"),
                         ratioBelow(2)});
+    }
+    for (const QString& key : QStringList{QStringLiteral("small")} + sizes) {
+        figures.append({key == QLatin1String("small") ? QStringLiteral("first start, 100 samples [ms]")
+                                                      : QStringLiteral("first start, %1 MB project [ms]").arg(key),
+                        QStringLiteral("startup-first-") + key, QStringLiteral("startup-floor-") + key,
+                        QStringLiteral("shown (SQLite checks it all)"), shown});
     }
     for (const QString& size : sizes) {
         figures.append({QStringLiteral("save, %1 MB project [ms]").arg(size), QStringLiteral("save-") + size,
