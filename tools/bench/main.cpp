@@ -31,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMap>
 #include <QMdiArea>
@@ -403,6 +404,9 @@ int drive(const QString& data, const QString& csvFile, bool large)
             values[QStringLiteral("startup-") + key] << timedStart({QStringLiteral("--start"), suite});
             values[QStringLiteral("startup-floor-") + key]
                 << timedStart({QStringLiteral("--bare"), projectFile, floorCopy});
+            QFile::remove(floorCopy);
+            values[QStringLiteral("startup-text-floor-") + key]
+                << timedStart({QStringLiteral("--bare-text"), projectFile, floorCopy});
         }
         QFile::remove(floorCopy);
     };
@@ -441,6 +445,9 @@ int drive(const QString& data, const QString& csvFile, bool large)
                         QStringLiteral("startup-floor-") + size, QStringLiteral("<= 2 x bare window + copy"),
                         ratioBelow(2)});
     }
+    figures.append({QStringLiteral("start-up, 100 samples, floor with text [ms]"), QStringLiteral("startup-small"),
+                    QStringLiteral("startup-text-floor-small"), QStringLiteral("shown (the floor loads fonts)"),
+                    shown});
     for (const QString& key : QStringList{QStringLiteral("small")} + sizes) {
         figures.append({key == QLatin1String("small") ? QStringLiteral("first start, 100 samples [ms]")
                                                       : QStringLiteral("first start, %1 MB project [ms]").arg(key),
@@ -548,10 +555,14 @@ int main(int argc, char* argv[])
     const QStringList args = app.arguments().mid(1);
     try {
         // The start-up's floor: a bare main window shown, and a copy of the project synced to disk.
-        if (args.value(0) == QStringLiteral("--bare") && args.size() == 3) {
+        // --bare-text: the same window with one line of text, which needs the fonts loaded.
+        if ((args.value(0) == QStringLiteral("--bare") || args.value(0) == QStringLiteral("--bare-text")) &&
+            args.size() == 3) {
             safeCopy(args.at(1), args.at(2), false);
             QMainWindow window;
             window.resize(1024, 768);
+            if (args.value(0) == QStringLiteral("--bare-text"))
+                window.setCentralWidget(new QLabel(QStringLiteral("PLOVA"), &window));
             window.show();
             endShown();
         }
