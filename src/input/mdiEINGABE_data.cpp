@@ -111,8 +111,9 @@ QString mdiEINGABE::inputState() const
             if (auto* table = qobject_cast<QTableWidget*>(widget)) {
                 const FlexGrid grid(table);
                 values << QString::number(grid.Enabled() ? 1 : 0) << QString::number(grid.Rows());
+                // The values, not what the pattern shows of them: 50,9 over 50,7 is shown "51" as well.
                 for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
-                    values << grid.TextMatrix(r, step.gridColumn);
+                    values << grid.CellValue(r, step.gridColumn);
             }
         }
     }

@@ -32,6 +32,21 @@ void prepare(EingabeFixture& f, const QString& input)
         QCOMPARE(f.form()->txtKEN()->text(), QStringLiteral("ALT"));
         if (input == QLatin1String("opened, list changed"))
             f.form()->comboBox(QStringLiteral("cboBZ"))->setCurrentIndex(3);
+        if (input == QLatin1String("opened, stage changed within its rounding")) {
+            // 50,7 is shown as "51"; 50,9 is shown so too, but it is another value.
+            QTableWidget* table = f.form()->msgFLX(0);
+            QCOMPARE(FlexGrid(table).TextMatrix(1, 1), QStringLiteral("51"));
+            f.form()->SSTab()->setCurrentIndex(2);
+            table->setCurrentCell(1, 1);
+            table->setFocus();
+            f.form()->flx(0)->BEARBEITEN(0, 0);
+            QVERIFY(!f.form()->txtFLX(0)->isHidden());
+            f.form()->txtFLX(0)->setText(QStringLiteral("50,9"));
+            f.form()->flx(0)->EINFUEGEN(13);
+            QVERIFY(f.form()->txtFLX(0)->isHidden());
+            QCOMPARE(FlexGrid(table).TextMatrix(1, 1), QStringLiteral("51"));
+            QCOMPARE(FlexGrid(table).CellValue(1, 1), QStringLiteral("50,9"));
+        }
         return;
     }
     f.commands->mnuNEU_Click();
@@ -93,6 +108,9 @@ void TestEingabeQuit::quitWithInputOpen_data()
                                           << "Alt+Q" << QList<R>{R::No} << QStringList{inputQuestion("NEU")} << true;
     QTest::newRow("typed, Beenden, No") << "typed"
                                         << "Beenden" << QList<R>{R::No} << QStringList{inputQuestion("NEU")} << true;
+    QTest::newRow("opened, stage changed within its rounding, Cancel")
+        << "opened, stage changed within its rounding"
+        << "close" << QList<R>{R::Cancel} << QStringList{inputQuestion("ALT")} << false;
     QTest::newRow("opened, list changed, No")
         << "opened, list changed"
         << "close" << QList<R>{R::No} << QStringList{inputQuestion("ALT")} << true;
@@ -118,6 +136,7 @@ void TestEingabeQuit::quitWithInputOpen()
     EingabeFixture f;
     QVERIFY(f.start());
     f.addSample(7, QStringLiteral("ALT"), true, QStringLiteral("alt"));
+    f.db().execute(QStringLiteral("INSERT INTO [E3] ([ID],[NR],[SI]) VALUES (7,0,50.7)"));
     prepare(f, input);
     const QString before = f.dump();
     for (const MsgResult answer : answers)
