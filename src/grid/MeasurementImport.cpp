@@ -688,8 +688,12 @@ void MeasurementImport::restore(const Snapshot& before)
     m_grid.setRows(before.rows);
     for (int i = 0; i < before.cells.size(); ++i) {
         const QStringList& cells = before.cells.at(i);
-        for (int col = 0; col < cells.size() && col < m_grid.columns(); ++col)
-            m_grid.setText(before.firstRow + i, col, cells.at(col));
+        // Only what the import changed: a cell written again with the text it shows would lose the value
+        // behind it (a column's pattern may show it rounded).
+        for (int col = 0; col < cells.size() && col < m_grid.columns(); ++col) {
+            if (m_grid.text(before.firstRow + i, col) != cells.at(col))
+                m_grid.setText(before.firstRow + i, col, cells.at(col));
+        }
     }
 }
 

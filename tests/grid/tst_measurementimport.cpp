@@ -279,6 +279,17 @@ private:
         return MeasurementImport(*m_main, grid).IMPORTIEREN(preset, writeFile(QStringLiteral("messung.txt"), bytes));
     }
     ScriptedDialogService& dialogs() { return m_main->scripted(); }
+    // The grid editor with an index column and the columns the preset KRAFT-WEG fills, forces shown with
+    // two decimals.
+    static void setUpForceDisplacementGrid(test::GridWindow& w)
+    {
+        w.attach();
+        w.flx.setELSB(test::list({15, 20, 20}));
+        w.flx.setELSTYP(test::list({1, 0, 0}));
+        w.flx.setELFORMAT(test::list({"", "0.00", ""}));
+        w.flx.setELSELEK(test::list({"", "KRAFT", "WEG"}));
+    }
+
     void verifyNoUnexpectedBox() { QVERIFY2(!dialogs().unexpected(), qPrintable(dialogs().unexpectedDescription())); }
     // Every box of the import is a warning under its title.
     void verifyBoxes(const QStringList& texts, MsgButtons buttons)
@@ -738,11 +749,7 @@ private slots:
     void gridEditorImports()
     {
         test::GridWindow w(3);
-        w.attach();
-        w.flx.setELSB(test::list({15, 20, 20}));
-        w.flx.setELSTYP(test::list({1, 0, 0}));
-        w.flx.setELFORMAT(test::list({"", "0.00", ""}));
-        w.flx.setELSELEK(test::list({"", "KRAFT", "WEG"}));
+        setUpForceDisplacementGrid(w);
         const QString path = writeFile("messung.txt", "1.5;0.1\r\n2;0.25\r\n");
 
         w.table->setEnabled(false);
@@ -757,6 +764,24 @@ private slots:
         QCOMPARE(w.column(1), (QStringList{"1,50", "2,00"}));
         QCOMPARE(w.column(2), (QStringList{"1", "2,5"}));
         QCOMPARE(w.grid().MousePointer(), 0);
+    }
+
+    // A stopped import puts back the row it may write over as it was: a value its column's pattern shows
+    // rounded keeps its value, not what is shown of it.
+    void stoppedImportKeepsTheValuesOfTheLastRow()
+    {
+        test::GridWindow w(3);
+        setUpForceDisplacementGrid(w);
+        w.grid().setTextMatrix(1, 1, "1,257");
+        w.flx.AKTUALISIEREN();
+        QCOMPARE(w.grid().TextMatrix(1, 1), QString("1,26"));
+        dialogs().queueMessage(MsgResult::Ok);
+        QVERIFY(!w.flx.IMPORTIEREN(*m_main, "LEER", writeFile("messung.txt", "1\r\n")));
+        QVERIFY2(dialogs().lastMessage().text.endsWith("Die Tabelle bleibt, wie sie vor dem Import war."),
+                 qPrintable(dialogs().lastMessage().text));
+        QCOMPARE(w.grid().Rows(), 2);
+        QCOMPARE(w.grid().CellValue(1, 1), QString("1,257"));
+        QCOMPARE(w.grid().TextMatrix(1, 1), QString("1,26"));
     }
 
     // A preset is found by its name, also when its key is 0; the file is read as Windows-1252.
