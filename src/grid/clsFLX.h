@@ -140,6 +140,9 @@ public:
     void EINFUEGEN(int BOE);
     // The in-place text box or combo box is open: it holds a value not yet in its cell (a refused one stays).
     bool isEditing() const;
+    // The open editor holds a change for its cell: opened by a typed key, or typed in since it opened on the
+    // cell's text (also when the text typed is the one shown).
+    bool editorHoldsChange() const;
     // Inserts an empty row at the current row; re-enables an emptied grid instead.
     void ZEILEEINFUEGEN();
     // Removes the current row; the last data row is emptied instead and the grid disabled.

@@ -172,9 +172,8 @@ void clsFLX::commit()
         if (!valueAccepted(m_SNR, m_TXT->text()))
             return;
         // An editor closed as it was opened leaves the cell alone: it keeps the value it holds, which
-        // its pattern may show rounded.
-        const bool unchanged =
-            m_openedText && *m_openedText == m_TXT->text() && g.TextMatrix(m_ZNR, m_SNR) == m_TXT->text();
+        // its pattern may show rounded. Typed over, even with the same text, the cell takes what was typed.
+        const bool unchanged = !editorHoldsChange() && g.TextMatrix(m_ZNR, m_SNR) == m_TXT->text();
         m_openedText.reset();
         if (!unchanged)
             writeValue(g, m_ZNR, m_SNR, m_TXT->text());
@@ -205,6 +204,15 @@ void clsFLX::writeValue(FlexGrid& g, int row, int col, const QString& value)
 bool clsFLX::isEditing() const
 {
     return (m_TXT && !m_TXT->isHidden()) || (m_CBO && !m_CBO->isHidden());
+}
+
+bool clsFLX::editorHoldsChange() const
+{
+    if (m_CBO && !m_CBO->isHidden())
+        return true;
+    if (!m_TXT || m_TXT->isHidden())
+        return false;
+    return !m_openedText || m_TXT->isModified() || *m_openedText != m_TXT->text();
 }
 
 bool clsFLX::valueAccepted(int col, QString text, std::optional<int> row)

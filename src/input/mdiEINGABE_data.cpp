@@ -131,16 +131,8 @@ bool mdiEINGABE::inputChanged() const
         return false;
     // A cell being typed holds its text in the grid's editor until it is committed.
     for (int i = 0; i < int(m_flx.size()); ++i) {
-        if (!m_cboFLX[i]->isHidden())
+        if (m_flx[i]->editorHoldsChange())
             return true;
-        if (!m_txtFLX[i]->isHidden()) {
-            const FlexGrid grid(m_msgFLX[i]);
-            const int row = m_flx[i]->EZNR();
-            const int col = m_flx[i]->ESNR();
-            if (row < 0 || row >= grid.Rows() || col < 0 || col >= grid.Cols() ||
-                m_txtFLX[i]->text() != grid.TextMatrix(row, col))
-                return true;
-        }
     }
     return inputState() != m_unchangedInput;
 }

@@ -32,6 +32,16 @@ void prepare(EingabeFixture& f, const QString& input)
         QCOMPARE(f.form()->txtKEN()->text(), QStringLiteral("ALT"));
         if (input == QLatin1String("opened, list changed"))
             f.form()->comboBox(QStringLiteral("cboBZ"))->setCurrentIndex(3);
+        if (input == QLatin1String("opened, stage typed over as shown")) {
+            // Typed over with the text it shows (the editor still open): 51 is to replace 50,7.
+            f.form()->SSTab()->setCurrentIndex(2);
+            f.form()->msgFLX(0)->setCurrentCell(1, 1);
+            f.form()->msgFLX(0)->setFocus();
+            f.form()->flx(0)->BEARBEITEN(0, 0);
+            QCOMPARE(f.form()->txtFLX(0)->text(), QStringLiteral("51"));
+            QTest::keyClicks(f.form()->txtFLX(0), QStringLiteral("51"));
+            QCOMPARE(f.form()->txtFLX(0)->text(), QStringLiteral("51"));
+        }
         if (input == QLatin1String("opened, stage changed within its rounding")) {
             // 50,7 is shown as "51"; 50,9 is shown so too, but it is another value.
             QTableWidget* table = f.form()->msgFLX(0);
@@ -110,6 +120,9 @@ void TestEingabeQuit::quitWithInputOpen_data()
                                         << "Beenden" << QList<R>{R::No} << QStringList{inputQuestion("NEU")} << true;
     QTest::newRow("opened, stage changed within its rounding, Cancel")
         << "opened, stage changed within its rounding"
+        << "close" << QList<R>{R::Cancel} << QStringList{inputQuestion("ALT")} << false;
+    QTest::newRow("opened, stage typed over as shown, Cancel")
+        << "opened, stage typed over as shown"
         << "close" << QList<R>{R::Cancel} << QStringList{inputQuestion("ALT")} << false;
     QTest::newRow("opened, list changed, No")
         << "opened, list changed"

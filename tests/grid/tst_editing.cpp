@@ -174,6 +174,14 @@ private slots:
         QTest::keyClick(w.txt, Qt::Key_Return);
         QCOMPARE(w.grid().TextMatrix(1, 1), QString("60"));
         QCOMPARE(w.grid().CellValue(1, 1), QString("60,2"));
+        // Typed over with the very text it shows, the cell takes that value too: 60 is what the user wants.
+        QTest::mouseDClick(w.table->viewport(), Qt::LeftButton, {}, w.cellCentre(1, 1));
+        QCOMPARE(w.txt->text(), QString("60"));
+        QTest::keyClicks(w.txt, "60");
+        QTest::keyClick(w.txt, Qt::Key_Return);
+        QVERIFY(w.txt->isHidden());
+        QCOMPARE(w.grid().TextMatrix(1, 1), QString("60"));
+        QCOMPARE(w.grid().CellValue(1, 1), QString("60"));
         VERIFY_NO_UNEXPECTED_BOX(w);
     }
 
