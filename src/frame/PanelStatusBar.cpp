@@ -1,11 +1,12 @@
 #include "PanelStatusBar.h"
 
+#include <QPainter>
+#include <QStyleOption>
+
 namespace plova {
 
 PanelStatusBar::PanelStatusBar(int panelCount, int springPanel, QWidget* parent) : QStatusBar(parent)
 {
-    // The panels draw their own bevels; the style's item frame would double them.
-    setStyleSheet(QStringLiteral("QStatusBar::item { border: none; }"));
     setSizeGripEnabled(false);
     for (int n = 1; n <= panelCount; ++n) {
         auto* panel = new StatusPanel(n, this);
@@ -16,6 +17,17 @@ PanelStatusBar::PanelStatusBar(int panelCount, int springPanel, QWidget* parent)
         panel->setSpring(n == springPanel);
         addWidget(panel, n == springPanel ? 1 : 0);
     }
+}
+
+void PanelStatusBar::paintEvent(QPaintEvent* /*event*/)
+{
+    // The panels draw their own bevels: the bar draws its background only, not the style's frame
+    // around each item, which would double them. (A style sheet would do the same, at the price of
+    // polishing every panel through it while the main window is built.)
+    QPainter painter(this);
+    QStyleOption option;
+    option.initFrom(this);
+    style()->drawPrimitive(QStyle::PE_PanelStatusBar, &option, &painter, this);
 }
 
 StatusPanel* PanelStatusBar::panel(int n) const

@@ -21,6 +21,9 @@ public:
     // Panel n, 1-based as the program numbers them.
     StatusPanel* panel(int n) const;
 
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
 signals:
     void panelPressed(int panel);
     void panelClicked(int panel);
