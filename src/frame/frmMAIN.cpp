@@ -10,6 +10,7 @@
 #include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
+#include "platform/FontDatabaseLoad.h"
 #include "platform/HelpContext.h"
 #include "platform/RecordSet.h"
 
@@ -36,7 +37,7 @@ constexpr qint32 LocaleDecimalSeparator = 0x0E;
 
 frmMAIN::frmMAIN(Environment& environment, DialogService& dialogs, QWidget* parent)
     : QMainWindow(parent), m_environment(environment), m_dialogs(dialogs),
-      m_progress(std::make_unique<ProgressBarIndicator>())
+      m_progress(std::make_unique<ProgressBarIndicator>()), m_fontLoad(std::make_unique<FontDatabaseLoad>())
 {
     setObjectName(QStringLiteral("frmMAIN"));
     setWindowTitle(MainWindowTexts::caption());
@@ -47,8 +48,8 @@ frmMAIN::frmMAIN(Environment& environment, DialogService& dialogs, QWidget* pare
     m_mdiArea->setBackground(palette().brush(QPalette::Dark));
     setCentralWidget(m_mdiArea);
 
+    // The status bar is built when it is first needed (stbMAIN()).
     buildMenus();
-    buildStatusBar();
     m_dialogs.setParentWindow(this);
 }
 
@@ -100,6 +101,15 @@ void frmMAIN::buildMenus()
             [this] { whenStarted([this] { mnuINFO_Click(); }); });
 }
 
+PanelStatusBar* frmMAIN::stbMAIN() const
+{
+    // Built on first use, for the start-up at its panel step: its panels measure their texts, and
+    // the fonts load meanwhile (FontDatabaseLoad) while the start-up opens its databases.
+    if (!m_stbMAIN)
+        const_cast<frmMAIN*>(this)->buildStatusBar();
+    return m_stbMAIN;
+}
+
 void frmMAIN::buildStatusBar()
 {
     m_stbMAIN = new PanelStatusBar(PanelCount, 7, this);
@@ -113,11 +123,13 @@ void frmMAIN::buildStatusBar()
         // Project path, project and active samples must be readable in full.
         p->setWidensWithText(n <= 6);
         p->setBevel(n >= FirstCommandPanel ? StatusPanel::Bevel::Raised : StatusPanel::Bevel::Inset);
-        p->setText(MainWindowTexts::panelText(design, 3));
-        p->setToolTipText(MainWindowTexts::panelTooltip(design, 3));
+        // The command panels in the language the start-up chose (German before it chose); the others
+        // keep the design's texts until the start-up fills them.
+        const int language = n >= FirstCommandPanel ? m_SPRACHE : 3;
+        p->setText(MainWindowTexts::panelText(design, language));
+        p->setToolTipText(MainWindowTexts::panelTooltip(design, language));
         p->setVisible(design.visible);
     }
-    applyTexts();
     connect(m_stbMAIN, &PanelStatusBar::panelPressed, this, &frmMAIN::stbMAIN_MouseDown);
     connect(m_stbMAIN, &PanelStatusBar::panelClicked, this, [this](int n) { stbMAIN_PanelClick(Panel(n)); });
     // A press that ends away from the panel runs nothing and must not leave the panel looking pressed.
@@ -140,7 +152,8 @@ void frmMAIN::applyTexts()
     }
     // Panels 1 to 7 keep what the start-up puts there; only the command panels have texts in two languages.
     const QList<PanelText>& panels = MainWindowTexts::panels();
-    for (int n = FirstCommandPanel; n <= LastCommandPanel; ++n) {
+    // A status bar not yet built takes them when it is.
+    for (int n = FirstCommandPanel; m_stbMAIN && n <= LastCommandPanel; ++n) {
         m_stbMAIN->panel(n)->setText(MainWindowTexts::panelText(panels.at(n - 1), m_SPRACHE));
         m_stbMAIN->panel(n)->setToolTipText(MainWindowTexts::panelTooltip(panels.at(n - 1), m_SPRACHE));
     }
@@ -148,7 +161,7 @@ void frmMAIN::applyTexts()
 
 StatusPanel* frmMAIN::panel(int n) const
 {
-    return m_stbMAIN->panel(n);
+    return stbMAIN()->panel(n);
 }
 
 QAction* frmMAIN::menuItem(const QString& name) const
@@ -246,7 +259,7 @@ QString frmMAIN::activeWindowName() const
 void frmMAIN::stbMAIN_MouseDown(int panel)
 {
     if (panel >= FirstCommandPanel && panel <= LastCommandPanel)
-        m_stbMAIN->panel(panel)->setBevel(StatusPanel::Bevel::Inset);
+        stbMAIN()->panel(panel)->setBevel(StatusPanel::Bevel::Inset);
     m_environment.wait(250);
 }
 
@@ -258,14 +271,14 @@ void frmMAIN::stbMAIN_PanelClick(Panel panel)
     const auto command = m_panelCommands.value(n);
     if (command)
         runCommand(command);
-    m_stbMAIN->panel(n)->setBevel(StatusPanel::Bevel::Raised);
+    stbMAIN()->panel(n)->setBevel(StatusPanel::Bevel::Raised);
 }
 
 void frmMAIN::setPanelVisible(Panel panel, bool visible)
 {
     const int n = int(panel);
     if (n >= 1 && n <= PanelCount)
-        m_stbMAIN->panel(n)->setVisible(visible);
+        stbMAIN()->panel(n)->setVisible(visible);
 }
 
 // --- state

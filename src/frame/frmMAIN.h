@@ -28,6 +28,7 @@ class PanelStatusBar;
 class StatusPanel;
 class mdiAUTOSTART;
 class ProgressBarIndicator;
+class FontDatabaseLoad;
 class SessionEnd;
 
 // How the start-up ended: the program runs on, or it is to end at once with the exit status.
@@ -106,7 +107,7 @@ public:
 
     // --- menus and status bar
     QMdiArea* mdiArea() const { return m_mdiArea; }
-    PanelStatusBar* stbMAIN() const { return m_stbMAIN; }
+    PanelStatusBar* stbMAIN() const;
     // Panel n, 1 to PanelCount.
     StatusPanel* panel(int n) const;
     StatusPanel* panel(Panel p) const { return panel(int(p)); }
@@ -222,6 +223,8 @@ private:
     QPointer<mdiAUTOSTART> m_startScreen;
     QPointer<QMdiSubWindow> m_startScreenWindow;
     std::unique_ptr<ProgressBarIndicator> m_progress;
+    // Until the start-up has shown the window.
+    std::unique_ptr<FontDatabaseLoad> m_fontLoad;
 
     std::unique_ptr<WorkingCopy> m_workingCopy;
     std::unique_ptr<Shutdown> m_shutdown;

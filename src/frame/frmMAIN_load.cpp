@@ -11,6 +11,7 @@
 #include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
+#include "platform/FontDatabaseLoad.h"
 #include "platform/LanguageText.h"
 #include "platform/RecordSet.h"
 #include "platform/Translations.h"
@@ -54,6 +55,7 @@ StartUpResult frmMAIN::MDIForm_Load()
     m_starting = true;
     StartUpResult result = runStartUp();
     m_starting = false;
+    m_fontLoad.reset();
     if (!result.running) {
         m_heldInput.clear();
         return result;
@@ -305,6 +307,7 @@ void frmMAIN::handBackToFrameProgram()
 
 void frmMAIN::showMaximisedOnScreen()
 {
+    stbMAIN();
     // Without a window manager the maximised state is never applied; the window then still fills the screen.
     if (const QScreen* screen = this->screen())
         setGeometry(screen->availableGeometry());
