@@ -8,9 +8,11 @@
 // (about 10 and 100 MB, p500mb with --large), f10mb and f100mb (the same with a quarter of one
 // diagram table deleted, so that a compaction has free pages to drop), s100, s500 and s1000. Every
 // group of figures runs in a fresh copy of this program on a fresh suite, so that no group inherits
-// another's caches or memory; start-up is timed from the outside. Every figure runs through the
-// command the user gives (the menu item's handler), not an inner routine. Fixed waits of the program
-// (the progress bar's pauses) are switched off: the figures are net of them.
+// another's caches or memory; start-up is timed from the outside, to the main window mapped on a
+// display (an X server: the user's platform) and, apart, to the start screen painted offscreen.
+// Every figure runs through the command the user gives (the menu item's handler), not an inner
+// routine. Fixed waits of the program (the progress bar's pauses) are switched off: the figures are
+// net of them.
 #include "SuiteBuilder.h"
 #include "commands/Commands.h"
 #include "commands/MultipleCalculationCommand.h"
@@ -38,13 +40,17 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTextStream>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <random>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 using namespace plova;
@@ -52,6 +58,9 @@ using namespace plova;
 namespace {
 
 const int Runs = 5;
+// Start-ups are short and vary more: each kind is started this many times.
+const int StartRounds = 10;
+const unsigned long StartPauseMs = 150;
 // First starts on a project database no record knows: each checks it in full.
 const int FirstStarts = 3;
 const QString User = QStringLiteral("BENCH");
@@ -71,6 +80,14 @@ double milliseconds(const std::function<void()>& work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
+}
+
+// The system's monotonic clock, which a started process shares with its starter.
+double monotonicMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
 }
 
 double residentMegabytes()
@@ -315,10 +332,31 @@ void groupComparison(const QString& suite, int samples)
     }
 }
 
-// Start-up children: the window is shown and painted, then the process ends at once.
-[[noreturn]] void endShown()
+// In a start-up child: when the first window was mapped, as the window system's first expose of it
+// tells (on an X server the map comes just before).
+class MapWatch : public QObject
+{
+public:
+    double mapped = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (mapped < 0 && event->type() == QEvent::Expose) {
+            const auto* window = qobject_cast<QWindow*>(watched);
+            if (window && window->isExposed())
+                mapped = monotonicMilliseconds();
+        }
+        return false;
+    }
+};
+
+// Start-up children: the window is shown and painted, then the process ends at once, telling the
+// driver when its window was mapped.
+[[noreturn]] void endShown(const MapWatch& watch)
 {
     QApplication::processEvents();
+    std::printf("mapped %.3f\n", watch.mapped);
     std::fflush(stdout);
     _exit(0);
 }
@@ -355,9 +393,35 @@ QMap<QString, QList<double>> runGroup(const QStringList& arguments)
     return values;
 }
 
-double timedStart(const QStringList& arguments)
+struct StartTimes
 {
-    return milliseconds([&] { runProcess(QCoreApplication::applicationFilePath(), arguments); });
+    double mapped = -1;  // from the process start to its window mapped
+    double painted = -1; // to everything shown and painted, and the process ended
+};
+
+// A start-up child on the given platform ("xcb" on the display, "offscreen").
+StartTimes timedStart(const QStringList& arguments, const QString& platform)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    child.setProcessEnvironment(environment);
+    const double started = monotonicMilliseconds();
+    child.start(QCoreApplication::applicationFilePath(), arguments);
+    child.waitForFinished(-1);
+    StartTimes times;
+    times.painted = monotonicMilliseconds() - started;
+    double mapped = -1;
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n')) {
+        if (line.startsWith("mapped "))
+            mapped = line.mid(7).toDouble();
+    }
+    if (child.exitCode() != 0 || mapped < 0)
+        std::fprintf(stderr, "plova-bench: start-up child %s did not map its window\n",
+                     qPrintable(arguments.join(QLatin1Char(' '))));
+    else
+        times.mapped = mapped - started;
+    return times;
 }
 
 int drive(const QString& data, const QString& csvFile, bool large)
@@ -379,10 +443,15 @@ int drive(const QString& data, const QString& csvFile, bool large)
         sizes << QStringLiteral("500");
 
     // Start-up: the program against a bare window that also copies the same project with an fsync,
-    // both started the same way, alternately, each on a suite without a working copy as a session's
-    // end leaves it: the user's folder keeps its lock and the record of the project databases known
-    // to be sound. The first start on a project database changed elsewhere (here: with no user
-    // folder at all), which SQLite checks in full, is measured apart.
+    // both started the same way, each on a suite without a working copy as a session's end leaves
+    // it: the user's folder keeps its lock and the record of the project databases known to be
+    // sound. The goal's figure is the time to the main window mapped on a display, the X server a
+    // user starts the program on; the same start offscreen, to the start screen painted and the
+    // process ended, is shown apart, and so is the first start on a project database changed
+    // elsewhere (here: with no user folder at all), which SQLite checks in full.
+    const QString display = qEnvironmentVariableIsSet("DISPLAY") ? QStringLiteral("xcb") : QStringLiteral("offscreen");
+    if (display != QLatin1String("xcb"))
+        std::fprintf(stderr, "plova-bench: no display; the start-ups are mapped offscreen\n");
     const QString floorCopy = work + QStringLiteral("/floor-copy.mdb");
     const auto sessionEnded = [&] {
         QDirIterator files(users, {QStringLiteral("*.mdb"), QStringLiteral("*.project"), QStringLiteral("*.tmp")},
@@ -390,23 +459,51 @@ int drive(const QString& data, const QString& csvFile, bool large)
         while (files.hasNext())
             QFile::remove(files.next());
     };
+    struct Start
+    {
+        QString key;
+        QStringList arguments;
+        QString platform;
+        bool painted; // to the start screen painted, else to the window mapped
+    };
     auto startUps = [&](const QString& name, const QString& key) {
         makeSuite(suite, project(name));
         const QString projectFile =
             suite + QStringLiteral("/PROJEKTE/") + suite::SuiteBuilder::demoProject() + QStringLiteral("/PLOVA.mdb");
         for (int i = 0; i < FirstStarts; ++i) {
             QDir(users).removeRecursively();
-            values[QStringLiteral("startup-first-") + key] << timedStart({QStringLiteral("--start"), suite});
+            QThread::msleep(StartPauseMs);
+            values[QStringLiteral("startup-first-") + key]
+                << timedStart({QStringLiteral("--start"), suite}, display).mapped;
         }
-        for (int i = 0; i < Runs + 2; ++i) {
-            sessionEnded();
-            QFile::remove(floorCopy);
-            values[QStringLiteral("startup-") + key] << timedStart({QStringLiteral("--start"), suite});
-            values[QStringLiteral("startup-floor-") + key]
-                << timedStart({QStringLiteral("--bare"), projectFile, floorCopy});
-            QFile::remove(floorCopy);
-            values[QStringLiteral("startup-text-floor-") + key]
-                << timedStart({QStringLiteral("--bare-text"), projectFile, floorCopy});
+        const QStringList program = {QStringLiteral("--start"), suite};
+        const QStringList bare = {QStringLiteral("--bare"), projectFile, floorCopy};
+        QList<Start> starts = {
+            {QStringLiteral("startup-") + key, program, display, false},
+            {QStringLiteral("startup-floor-") + key, bare, display, false},
+            {QStringLiteral("painted-") + key, program, QStringLiteral("offscreen"), true},
+            {QStringLiteral("painted-floor-") + key, bare, QStringLiteral("offscreen"), true},
+        };
+        if (key == QLatin1String("small"))
+            starts.append({QStringLiteral("startup-text-floor-") + key,
+                           {QStringLiteral("--bare-text"), projectFile, floorCopy},
+                           display,
+                           false});
+        // Each round starts every kind once, in an order of its own: a start right after another can
+        // run slower (the X server and the disk may still be busy with the last one), which must
+        // favour no kind, and each start begins after a pause, as a user's would. The first round
+        // only warms up.
+        std::mt19937 shuffle(20261213);
+        for (int round = 0; round <= StartRounds; ++round) {
+            std::shuffle(starts.begin(), starts.end(), shuffle);
+            for (const Start& start : starts) {
+                sessionEnded();
+                QFile::remove(floorCopy);
+                QThread::msleep(StartPauseMs);
+                const StartTimes times = timedStart(start.arguments, start.platform);
+                if (round > 0)
+                    values[start.key] << (start.painted ? times.painted : times.mapped);
+            }
         }
         QFile::remove(floorCopy);
     };
@@ -448,11 +545,18 @@ int drive(const QString& data, const QString& csvFile, bool large)
     figures.append({QStringLiteral("start-up, 100 samples, floor with text [ms]"), QStringLiteral("startup-small"),
                     QStringLiteral("startup-text-floor-small"), QStringLiteral("shown (the floor loads fonts)"),
                     shown});
+    const auto projectName = [](const QString& key) {
+        return key == QLatin1String("small") ? QStringLiteral("100 samples") : QStringLiteral("%1 MB project").arg(key);
+    };
     for (const QString& key : QStringList{QStringLiteral("small")} + sizes) {
-        figures.append({key == QLatin1String("small") ? QStringLiteral("first start, 100 samples [ms]")
-                                                      : QStringLiteral("first start, %1 MB project [ms]").arg(key),
+        figures.append({QStringLiteral("first start, %1 [ms]").arg(projectName(key)),
                         QStringLiteral("startup-first-") + key, QStringLiteral("startup-floor-") + key,
                         QStringLiteral("shown (SQLite checks it all)"), shown});
+    }
+    for (const QString& key : QStringList{QStringLiteral("small")} + sizes) {
+        figures.append({QStringLiteral("start-up painted offscreen, %1 [ms]").arg(projectName(key)),
+                        QStringLiteral("painted-") + key, QStringLiteral("painted-floor-") + key,
+                        QStringLiteral("shown (start screen painted)"), shown});
     }
     for (const QString& size : sizes) {
         figures.append({QStringLiteral("save, %1 MB project [ms]").arg(size), QStringLiteral("save-") + size,
@@ -556,19 +660,22 @@ int main(int argc, char* argv[])
     try {
         // The start-up's floor: a bare main window shown, and a copy of the project synced to disk.
         // --bare-text: the same window with one line of text, which needs the fonts loaded.
+        MapWatch mapWatch;
         if ((args.value(0) == QStringLiteral("--bare") || args.value(0) == QStringLiteral("--bare-text")) &&
             args.size() == 3) {
+            app.installEventFilter(&mapWatch);
             safeCopy(args.at(1), args.at(2), false);
             QMainWindow window;
             window.resize(1024, 768);
             if (args.value(0) == QStringLiteral("--bare-text"))
                 window.setCentralWidget(new QLabel(QStringLiteral("PLOVA"), &window));
             window.show();
-            endShown();
+            endShown(mapWatch);
         }
         if (args.value(0) == QStringLiteral("--start") && args.size() == 2) {
+            app.installEventFilter(&mapWatch);
             Program p(args.at(1));
-            endShown();
+            endShown(mapWatch);
         }
         // A suite on a bench project, for running one group under a profiler.
         if (args.value(0) == QStringLiteral("--suite") && args.size() == 3) {
