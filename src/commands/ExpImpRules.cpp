@@ -122,7 +122,7 @@ QList<ExpImpEntry> ExpImpRules::LISTEFUELLEN(Connection& connection)
 }
 
 void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected,
-                       Connection& target)
+                       Connection& target, bool intoOtherProject)
 {
     QList<qint32> ids;
     for (int row = 0; row < sourceList.size(); ++row) {
@@ -138,6 +138,16 @@ void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList,
         environment.letWindowsPaint();
         return environment.stopRequested();
     });
+    // Looked at again before every sample, with the target locked: a user who starts on the project
+    // in the middle of the export marks it before copying it, and a save renames a new file in.
+    if (intoOtherProject) {
+        copier.setTargetCheck([this, &target] {
+            QString text = replacedText(target);
+            if (text.isEmpty())
+                text = openElsewhereText(target.filePath());
+            return text;
+        });
+    }
     copier.KOPIEREN(source, ids, target);
 }
 
@@ -150,23 +160,46 @@ void ExpImpRules::refill(QList<ExpImpEntry>& list, Connection& connection)
 
 // The user's save copies the working copy over the project database: whatever was exported into it
 // since that user started would be gone.
-bool ExpImpRules::isOpenElsewhere(const QString& target)
+QString ExpImpRules::openElsewhereText(const QString& target) const
 {
     const QStringList users = WorkingCopy::usersWithProjectOpen(m_main.XMDBPFAD(), target);
     if (users.isEmpty())
-        return false;
+        return {};
     const QString project = FileSystem::fileName(FileSystem::parentFolder(target));
     const QString names = users.join(QStringLiteral(", "));
     const QString title = m_main.environment().programTitle();
-    const QString text =
-        byLanguage(m_SPRACHE,
-                   QStringLiteral("The project %1 is open in %2 for %3. Samples exported into it would be lost at "
-                                  "the next save there; export into it once it has been closed.")
-                       .arg(project, title, names),
-                   QStringLiteral("Das Projekt %1 ist in %2 für %3 geöffnet. Dorthin exportierte Datensätze gingen "
-                                  "beim nächsten Speichern dort verloren; exportieren Sie erst, wenn es geschlossen "
-                                  "ist.")
-                       .arg(project, title, names));
+    return byLanguage(m_SPRACHE,
+                      QStringLiteral("The project %1 is open in %2 for %3. Samples exported into it would be lost at "
+                                     "the next save there; export into it once it has been closed.")
+                          .arg(project, title, names),
+                      QStringLiteral("Das Projekt %1 ist in %2 für %3 geöffnet. Dorthin exportierte Datensätze gingen "
+                                     "beim nächsten Speichern dort verloren; exportieren Sie erst, wenn es geschlossen "
+                                     "ist.")
+                          .arg(project, title, names));
+}
+
+// Another user's save renames a new file into the place of the project database; this dialog's
+// connection still has the old one open, and what it wrote there would be gone with it.
+QString ExpImpRules::replacedText(const Connection& target) const
+{
+    if (!target.fileReplaced())
+        return {};
+    const QString project = FileSystem::fileName(FileSystem::parentFolder(target.filePath()));
+    return byLanguage(m_SPRACHE,
+                      QStringLiteral("The project database of %1 has been replaced since it was opened here (saved "
+                                     "by another user). Choose the project again to export into it.")
+                          .arg(project),
+                      QStringLiteral("Die Projektdatenbank von %1 wurde ersetzt, seit sie hier geöffnet wurde "
+                                     "(von einem anderen Benutzer gespeichert). Wählen Sie das Projekt erneut, um "
+                                     "dorthin zu exportieren.")
+                          .arg(project));
+}
+
+bool ExpImpRules::isOpenElsewhere(const QString& target)
+{
+    const QString text = openElsewhereText(target);
+    if (text.isEmpty())
+        return false;
     m_main.dialogs().message(text, QStringLiteral("Export/Import"), MsgButtons::Ok, MsgIcon::Warning);
     return true;
 }
@@ -179,7 +212,7 @@ void ExpImpRules::cmdEXP_Click(const QList<int>& selectedIMP)
     // Looked at now, not when the project was chosen: the other user may have started since.
     if (isOpenElsewhere(m_external->filePath()))
         return;
-    copy(*cnnX, m_lstIMP, selectedIMP, *m_external);
+    copy(*cnnX, m_lstIMP, selectedIMP, *m_external, true);
     refill(m_lstEXP, *m_external);
 }
 
@@ -188,7 +221,7 @@ void ExpImpRules::cmdIMP_Click(const QList<int>& selectedEXP)
     Connection* cnnX = m_main.cnnX();
     if (!m_open || !m_external || !m_external->isOpen() || !cnnX || selectedEXP.isEmpty())
         return;
-    copy(*m_external, m_lstEXP, selectedEXP, *cnnX);
+    copy(*m_external, m_lstEXP, selectedEXP, *cnnX, false);
     refill(m_lstIMP, *cnnX);
 }
 

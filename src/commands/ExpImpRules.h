@@ -81,8 +81,11 @@ public:
 private:
     // A project another user's running program has open is no target: tells the user who has it.
     bool isOpenElsewhere(const QString& target);
+    QString openElsewhereText(const QString& target) const;
+    QString replacedText(const Connection& target) const;
     void openFolder(const QString& folder);
-    void copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected, Connection& target);
+    void copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected, Connection& target,
+              bool intoOtherProject);
     void refill(QList<ExpImpEntry>& list, Connection& connection);
 
     MainServices& m_main;

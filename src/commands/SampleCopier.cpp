@@ -123,6 +123,7 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             continue;
         bool skip = false;
         bool stop = false;
+        QString refused;
         Copied done;
         const bool goOn = guardedStep([&] {
             const QList<QList<Variant>> sample = statements.front().read->rows({Variant(ID)});
@@ -133,11 +134,16 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
                                   .arg(ID));
             const Variant KEN = sample.front().value(1, Variant::null());
 
-            // The write lock first: the highest number and the identifications read below stay
-            // true until the sample is in, whoever else writes into the target meanwhile.
+            // The lock first: the highest number and the identifications read below stay true until
+            // the sample is in, whoever else writes into the target meanwhile, and whoever copies the
+            // target has either finished or begins after the commit.
             qint32 newID = 0;
             {
-                Transaction transaction(target, Transaction::WriteLock);
+                Transaction transaction(target, Transaction::ExclusiveLock);
+                if (m_targetCheck)
+                    refused = m_targetCheck();
+                if (!refused.isEmpty())
+                    return;
                 const QList<QList<Variant>> present = duplicate->rows();
                 if (std::any_of(present.cbegin(), present.cend(), [&](const QList<Variant>& row) {
                         return sameIdentification(row.value(0, Variant::null()), KEN.toMessageText());
@@ -184,6 +190,12 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
             done = {ID, newID};
         });
         if (!goOn) {
+            m_cancelled = true;
+            break;
+        }
+        if (!refused.isEmpty()) {
+            pointer.restore();
+            m_dialogs.message(refused, QStringLiteral("Export/Import"), MsgButtons::Ok, MsgIcon::Warning);
             m_cancelled = true;
             break;
         }

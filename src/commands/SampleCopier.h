@@ -21,9 +21,11 @@ class DialogService;
 // OK goes on with the next sample, Cancel stops. A target that nobody may write is refused before
 // the first sample, with one box.
 //
-// Each sample is read, checked and written while the target's write lock is held: another program
-// writing into the target meanwhile (a colleague's export, a save) is waited for, and its samples
-// are never taken for leftovers. The duplicate question is asked with the lock given back.
+// Each sample is read, checked and written while the target is locked against every other program:
+// another program writing into the target meanwhile (a colleague's export, a save) is waited for,
+// and its samples are never taken for leftovers; a program copying the target (a colleague's
+// start) is waited for too, and a copy begun later holds the sample. The duplicate question is asked
+// with the lock given back.
 class SampleCopier
 {
 public:
@@ -50,6 +52,10 @@ public:
     // Asked after each sample: true stops the copy there, with that sample whole in the target.
     void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
 
+    // Asked before each sample while the target is locked against every other program: a text stops
+    // the copy there and is shown in a box (with the lock given back); empty lets the sample in.
+    void setTargetCheck(std::function<QString()> check) { m_targetCheck = std::move(check); }
+
 private:
     // German also for a language other than English: an error needs a description.
     QString text(const QString& english, const QString& german) const;
@@ -59,6 +65,7 @@ private:
     int m_language = 3;
     bool m_cancelled = false;
     std::function<bool()> m_stop;
+    std::function<QString()> m_targetCheck;
 };
 
 } // namespace plova

@@ -17,8 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <future>
-
 namespace plova {
 
 namespace {
@@ -190,15 +188,13 @@ bool WorkingCopy::prepare()
         copyFresh(workingCopy);
         return false;
     }
+    if (!keptCopyIsSound(workingCopy)) {
+        copyFresh(workingCopy);
+        return false;
+    }
     if (m_main.dialogs().message(interruptedQuestion(m_main.SPRACHE()), m_main.environment().programTitle(),
                                  MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
         markProject(workingCopy);
-        // A run killed in mid-write left a journal: SQLite plays it back as the copy opens. One
-        // killed just as a write began can leave a journal without a header, which SQLite rightly
-        // ignores but which would stop every save as "being written"; with the lock held and the
-        // copy played back, what is left beside it belongs to no write.
-        DatabaseFile::recover(workingCopy);
-        DatabaseFile::discardJournals(workingCopy);
         return true;
     }
     try {
@@ -210,6 +206,33 @@ bool WorkingCopy::prepare()
             m_main.setGEAENDERT(true);
         throw;
     }
+    return false;
+}
+
+// The working copy an interrupted run left is checked before it is offered: taken and saved, a
+// damaged one would replace the project database. A run killed in mid-write left a journal:
+// SQLite plays it back first. One killed just as a write began can leave a journal without a
+// header, which SQLite rightly ignores but which would stop every save as "being written"; with
+// the lock held and the copy played back, what is left beside it belongs to no write.
+// A damaged copy is put aside under its own name, not deleted: it may still hold what a person can
+// read out of it. The start then goes on with a fresh copy of the project database, untouched.
+bool WorkingCopy::keptCopyIsSound(const QString& workingCopy)
+{
+    QString problem;
+    try {
+        DatabaseFile::recover(workingCopy);
+        DatabaseFile::discardJournals(workingCopy);
+        DatabaseFile::verify(workingCopy, Connection::projectTables());
+        return true;
+    } catch (const VbError& error) {
+        problem = error.description();
+    }
+    const QString aside = damagedPath(workingCopy);
+    DatabaseFile::discard(aside);
+    DatabaseFile::replace(workingCopy, aside);
+    DatabaseFile::discardJournals(workingCopy);
+    m_main.dialogs().message(damagedCopyMessage(m_main.SPRACHE(), problem, QDir::toNativeSeparators(aside)),
+                             m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
 
@@ -229,59 +252,44 @@ QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
     return workingCopy + QStringLiteral(".tmp");
 }
 
-// The project database is checked once, by SQLite, while it is copied: the check and the copy read
-// the same file, each on its own core, and the copy's read-back shows that it holds the bytes the
-// check passed. A project database whose bytes this user's runs already know to be sound (the
-// record of verified databases: its last start's check, or its own last save) is not checked
-// again: the copy's checksum shows that they are the same bytes, and bytes that passed once pass
-// again. Only when its stamp promises the known bytes and the checksum then finds others (changed
-// without a new time, or gone bad on the disk) is the copy checked, in place of the project
-// database and under its name, before it is used.
+QString WorkingCopy::damagedPath(const QString& workingCopy)
+{
+    return workingCopy + QStringLiteral(".damaged");
+}
+
+// The project database is copied under SQLite's read lock, so another user's program committing
+// into it meanwhile is waited for, and the copy, this user's own from now on, is what SQLite checks
+// before it becomes the working copy. A copy whose bytes this user's runs already found sound (the
+// record of verified databases: a start's check, or a save's) is not walked again: its checksum
+// shows that they are the same bytes, and bytes that passed once pass again.
+// The project is marked as this user's before the copy: an export of another user looks for the
+// mark before each sample it writes, and stops rather than write what this copy would miss.
 // The working copy an interrupted run left goes, with any journal SQLite kept beside it (a stale
-// journal would otherwise be played back into the fresh copy), only once the project database has
-// shown itself sound: a damaged project database must not cost the copy too. Should the start die
-// after that, there is no working copy and the next start simply copies again.
+// journal would otherwise be played back into the fresh copy), only once the copy has shown itself
+// sound: a damaged project database must not cost the copy too. Should the start die after that,
+// there is no working copy and the next start simply copies again.
 // A writer killed while it wrote into the project database left a journal beside it; played back,
 // the project database is whole again and can be copied.
 void WorkingCopy::copyFresh(const QString& workingCopy)
 {
     const QString project = projectDatabase();
+    markProject(workingCopy);
     DatabaseFile::recover(project);
     const VerifiedDatabases verified(verifiedRecordPath(workingCopy));
-    const std::optional<DatabaseFile::Stamp> before = DatabaseFile::stamp(project);
     const std::optional<VerifiedDatabases::Entry> known = verified.find(project);
-    const bool likelyKnown = before && known && known->stamp == *before;
-    // A table missing there is reported under the project database's name, not the copy's.
-    std::future<void> check;
-    if (!likelyKnown)
-        check =
-            std::async(std::launch::async, [project] { DatabaseFile::verify(project, Connection::projectTables()); });
-    const QString temporary = freshTemporaryPath(workingCopy);
-    bool waited = false;
-    quint64 copied = 0;
-    try {
-        copied = DatabaseFile::copyReplacing(project, workingCopy, temporary, [&](quint64 checksum) {
-            waited = true;
-            if (check.valid())
-                check.get();
-            else if (checksum != known->checksum)
-                DatabaseFile::verify(temporary, Connection::projectTables(), project);
+    DatabaseFile::CopyCheck check;
+    check.requiredTables = Connection::projectTables();
+    check.shownAs = project;
+    check.knownSound = [&](quint64 checksum) { return known && known->checksum == checksum; };
+    const quint64 copied =
+        DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy), check, [&](quint64) {
             DatabaseFile::discard(workingCopy);
             DatabaseFile::discardJournals(workingCopy);
-            markProject(workingCopy);
         });
-    } catch (...) {
-        // What the check found about the project says more than the copy's failure it caused.
-        if (!waited && check.valid())
-            check.get();
-        throw;
-    }
-    // The record names the bytes checked only when the check and the copy read the same file, the
-    // one still there: a save of another user renamed in meanwhile gives another stamp.
-    if (likelyKnown && copied == known->checksum)
+    if (known && known->checksum == copied)
         return;
-    if (before && DatabaseFile::stamp(project) == before)
-        verified.remember(project, *before, copied);
+    if (const std::optional<DatabaseFile::Stamp> now = DatabaseFile::stamp(project))
+        verified.remember(project, *now, copied);
 }
 
 bool WorkingCopy::save()
@@ -334,10 +342,16 @@ void WorkingCopy::copyBack()
     // A project database reached through a link is written where the link points, the temporary
     // file beside it, so that the rename stays within that file system.
     const QString target = DatabaseFile::resolvedTarget(projectDatabase());
+    // The copy is checked by SQLite before it replaces the project database, every time: the
+    // working copy may have gone bad since it was checked (a disk, an interrupted write), and a copy
+    // is only as sound as what it was taken from. A damaged one is reported under the working copy's
+    // name and the project database stays as it was.
+    DatabaseFile::CopyCheck check;
+    check.requiredTables = Connection::projectTables();
+    check.shownAs = workingCopy;
     const quint64 copied =
-        DatabaseFile::copyReplacing(workingCopy, target, saveTemporaryPath(target, m_main.BENUTZER()));
-    // The project database now holds the working copy's bytes, which are sound: the working copy is
-    // a checked copy changed since only by SQLite's own transactions. The next start needs no check.
+        DatabaseFile::copyReplacing(workingCopy, target, saveTemporaryPath(target, m_main.BENUTZER()), check);
+    // The project database now holds bytes that passed the check: the next start needs none.
     if (const std::optional<DatabaseFile::Stamp> now = DatabaseFile::stamp(target))
         VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, *now, copied);
 }
@@ -466,6 +480,22 @@ QString WorkingCopy::otherProjectMessage(int language, const QString& project)
                       QStringLiteral("Die Arbeitskopie enthält nicht gespeicherte Daten von Projekt ") + project +
                           QStringLiteral("!") + crlf + QStringLiteral("Bitte zuerst Projekt ") + project +
                           QStringLiteral(" öffnen und sie dort speichern oder verwerfen."));
+}
+
+QString WorkingCopy::damagedCopyMessage(int language, const QString& problem, const QString& aside)
+{
+    return byLanguage(language,
+                      QStringLiteral("The working copy left by the interrupted run is damaged and cannot be used:") +
+                          crlf + problem + crlf +
+                          QStringLiteral("The project database stays as it is; the program goes on with a fresh "
+                                         "copy of it. The damaged working copy was put aside as ") +
+                          aside + QStringLiteral("."),
+                      QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt und kann nicht "
+                                     "übernommen werden:") +
+                          crlf + problem + crlf +
+                          QStringLiteral("Die Projektdatenbank bleibt unverändert; das Programm arbeitet mit einer "
+                                         "frischen Kopie weiter. Die beschädigte Arbeitskopie wurde als ") +
+                          aside + QStringLiteral(" beiseitegelegt."));
 }
 
 QString WorkingCopy::alreadyOpenMessage(int language)

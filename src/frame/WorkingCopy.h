@@ -47,6 +47,8 @@ public:
     static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
     static QString projectMarkPath(const QString& workingCopy);
+    // Where a damaged working copy left by an interrupted run is put aside.
+    static QString damagedPath(const QString& workingCopy);
     // Beside the working copy: the project databases this user's runs last knew to be sound.
     static QString verifiedRecordPath(const QString& workingCopy);
 
@@ -66,7 +68,8 @@ public:
     void unlock();
 
     // Start-up: makes a fresh working copy, or asks whether to go on with the one an interrupted
-    // run left. Answers the changed flag the start is to set. Throws VbError.
+    // run left (checked first: a damaged one is put aside with a box and a fresh copy made). Answers
+    // the changed flag the start is to set. Throws VbError.
     bool prepare();
 
     // mnuSPEICHERN_Click: offers the compaction above 10 MB, then copies the working copy back
@@ -92,11 +95,13 @@ public:
     static QString compactionQuestion(int language, float megabytes);
     static QString compactionReport(int language, float percent, float megabytes);
     static QString alreadyOpenMessage(int language);
+    static QString damagedCopyMessage(int language, const QString& problem, const QString& aside);
     static QString otherProjectMessage(int language, const QString& project);
 
 private:
     void removeLeftovers(const QString& workingCopy);
     void copyFresh(const QString& workingCopy);
+    bool keptCopyIsSound(const QString& workingCopy);
     bool belongsToProject();
     void markProject(const QString& workingCopy);
     void copyBack();

@@ -12,18 +12,22 @@
 #include <charconv>
 #include <cstdlib>
 
+#include <sys/stat.h>
+
 namespace plova {
 
 namespace {
 
 int g_connectionCounter = 0;
 
-bool hasSqliteHeader(const QString& path)
+// The file a path names now (device and inode); nullopt when it cannot be reached. Through stat():
+// a descriptor of our own, once closed, would drop the locks SQLite holds on the file.
+std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    return file.read(16) == QByteArray("SQLite format 3\0", 16);
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return std::pair{quint64(status.st_dev), quint64(status.st_ino)};
 }
 
 // A single keeps its decimal form when it is widened: 2.1 is stored as 2.1, not as 2.0999999046.
@@ -83,15 +87,18 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
     m_name =
         QStringLiteral("plova-%1-%2").arg(label.isEmpty() ? QStringLiteral("db") : label).arg(++g_connectionCounter);
 
-    // SQLite would make an empty database of a missing or empty file; we look before it can.
+    // SQLite would make an empty database of a missing file; we look before it can.
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists())
         throw VbError(
             ErrorNumber::FileNotFound,
             text("The database \"%1\" was not found.", "Die Datenbank \"%1\" wurde nicht gefunden.").arg(path));
-    if (!info.isFile() || !hasSqliteHeader(path))
-        throw VbError(ErrorNumber::Database,
-                      text("The file \"%1\" is not a database.", "Die Datei \"%1\" ist keine Datenbank.").arg(path));
+    const VbError noDatabase(
+        ErrorNumber::Database,
+        text("The file \"%1\" is not a database.", "Die Datei \"%1\" ist keine Datenbank.").arg(path));
+    if (!info.isFile())
+        throw noDatabase;
+    m_fileIdentity = fileIdentity(path);
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
@@ -113,7 +120,14 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
     try {
         QStringList tables;
         {
+            // SQLite reads a file without its header as no database, and an empty one as a database of
+            // no pages; neither is one of ours.
             QSqlQuery query(database());
+            if (!query.exec(QStringLiteral("PRAGMA page_count")) || !query.next() || query.value(0).toLongLong() == 0) {
+                const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+                if (query.lastError().type() == QSqlError::NoError || code == 26 /* SQLITE_NOTADB */)
+                    throw noDatabase;
+            }
             if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
                 throw VbError(ErrorNumber::Database, text("The file \"%1\" is not a readable database: %2",
                                                           "Die Datei \"%1\" ist keine lesbare Datenbank: %2")
@@ -232,13 +246,13 @@ void Connection::beginTransaction()
     ++m_transactionLevel;
 }
 
-void Connection::beginWriteTransaction()
+void Connection::beginWriteTransaction(bool exclusive)
 {
     if (m_transactionLevel > 0) {
         beginTransaction();
         return;
     }
-    execute(QStringLiteral("BEGIN IMMEDIATE"));
+    execute(exclusive ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"));
     m_transactionLevel = 1;
     m_writeTransaction = true;
 }
@@ -274,9 +288,30 @@ void Connection::rollbackTransaction()
         }
         return;
     }
-    execute(QStringLiteral("ROLLBACK TO plova_%1").arg(m_transactionLevel));
-    execute(QStringLiteral("RELEASE plova_%1").arg(m_transactionLevel));
+    try {
+        execute(QStringLiteral("ROLLBACK TO plova_%1").arg(m_transactionLevel));
+        execute(QStringLiteral("RELEASE plova_%1").arg(m_transactionLevel));
+    } catch (const VbError& error) {
+        // The level ends whatever the database said (interrupted, out of memory): the caller's guard
+        // is gone. What the savepoint wrote may still be in the transaction, so the levels around it
+        // must not commit it either: they fail with this error until the outermost one rolls back.
+        --m_transactionLevel;
+        if (m_transactionLevel == 0) {
+            m_lostTransaction.reset();
+            m_writeTransaction = false;
+            if (isOpen())
+                QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+        } else {
+            m_lostTransaction = error;
+        }
+        throw;
+    }
     --m_transactionLevel;
+}
+
+bool Connection::fileReplaced() const
+{
+    return !m_fileIdentity || fileIdentity(m_path) != m_fileIdentity;
 }
 
 QStringList Connection::tableNames() const

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QSqlDatabase;
 class QSqlError;
@@ -65,11 +66,17 @@ public:
     void beginTransaction();
     // The outermost transaction with the database's write lock taken at its start (another writer
     // is waited for up to the busy timeout): what it reads stays true until it commits, because no
-    // other program can write in between. Inside an open transaction it is a nested one.
-    void beginWriteTransaction();
+    // other program can write in between. exclusive: no other program may read either (readers are
+    // waited for), so that nobody copies the file while this transaction is under way. Inside an
+    // open transaction it is a nested one.
+    void beginWriteTransaction(bool exclusive = false);
     void commitTransaction();
     void rollbackTransaction();
     int transactionLevel() const { return m_transactionLevel; }
+
+    // Whether the file at filePath() is no longer the one the connection opened: another program
+    // renamed a new file into its place (a save) or removed it. Writes would go to the old file.
+    bool fileReplaced() const;
 
     QStringList tableNames() const;
     bool hasTable(const QString& table) const;
@@ -95,6 +102,7 @@ private:
     QString m_path;
     QString m_name;
     int m_language;
+    std::optional<std::pair<quint64, quint64>> m_fileIdentity; // device and inode when opened
     int m_transactionLevel = 0;
     bool m_writeTransaction = false; // the outermost level was begun with the write lock
     // The failure that broke off the open transaction (disk full, write-protected, I/O).

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +20,7 @@
 #include <optional>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -147,16 +150,35 @@ private:
     quint64 m_length = 0;
 };
 
-// The copy's one buffer, for the copy and its read-back alike: fresh memory costs a page fault per
-// page on its first use, which for a small database is more than its copy.
+// The buffer of one read: fresh memory costs a page fault per page on its first use, which for a
+// small database is more than its read.
 constexpr qint64 CopyChunk = 256 << 10;
 
-// The checksum of a file as it now reads.
-std::optional<quint64> fileChecksum(const QString& path, QByteArray& data)
+// The header fields that SQLite's backup writes anew into its copy: the change counter (24), the
+// schema cookie (40), and the version-valid-for number and the library version (92 to 99). They
+// say nothing of the data; left out of the checksum, a copy and its source read alike.
+void maskVolatileHeader(char* header, qint64 size)
+{
+    for (const auto& [at, length] : {std::pair{24, 4}, std::pair{40, 4}, std::pair{92, 8}}) {
+        if (size >= at + length)
+            std::memset(header + at, 0, size_t(length));
+    }
+}
+
+// The checksum of a file as it now reads, and its first 100 bytes. With `sync`, the file is also
+// made durable (the copy SQLite wrote without syncing it).
+struct ReadBack
+{
+    quint64 checksum = 0;
+    QByteArray header;
+    qint64 size = 0;
+};
+std::optional<ReadBack> readBack(const QString& path, QByteArray& data, bool sync = false)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return std::nullopt;
+    ReadBack result;
     Checksum sum;
     for (;;) {
         const qint64 got = file.read(data.data(), CopyChunk);
@@ -164,9 +186,17 @@ std::optional<quint64> fileChecksum(const QString& path, QByteArray& data)
             return std::nullopt;
         if (got == 0)
             break;
+        if (result.size == 0) {
+            result.header = QByteArray(data.constData(), int(std::min<qint64>(got, 100)));
+            maskVolatileHeader(data.data(), got);
+        }
+        result.size += got;
         sum.add(data.constData(), got);
     }
-    return sum.value();
+    if (sync && ::fsync(file.handle()) != 0)
+        return std::nullopt;
+    result.checksum = sum.value();
+    return result;
 }
 
 quint32 bigEndian(const QByteArray& bytes, int at, int size)
@@ -209,7 +239,7 @@ QString headerProblem(const QByteArray& header, qint64 fileSize)
     throw VbError(ErrorNumber::Database, text);
 }
 
-std::function<void(const QString&)>& beforeReadBack()
+std::function<void(const QString&)>& beforeCheck()
 {
     static std::function<void(const QString&)> hook;
     return hook;
@@ -245,6 +275,14 @@ public:
     bool isOpen() const { return m_open; }
     QString error() const { return m_error; }
     QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+    // The driver's SQLite handle, for what Qt SQL does not offer (the online backup).
+    sqlite3* handle() const
+    {
+        const QVariant handle = database().driver()->handle();
+        if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+            return nullptr;
+        return *static_cast<sqlite3* const*>(handle.constData());
+    }
 
 private:
     static inline std::atomic<int> s_counter{0};
@@ -329,7 +367,10 @@ std::optional<DatabaseFile::Stamp> DatabaseFile::stamp(const QString& path)
 std::optional<quint64> DatabaseFile::checksum(const QString& path)
 {
     QByteArray data(CopyChunk, Qt::Uninitialized);
-    return fileChecksum(path, data);
+    const std::optional<ReadBack> read = readBack(path, data);
+    if (!read)
+        return std::nullopt;
+    return read->checksum;
 }
 
 void DatabaseFile::discard(const QString& path)
@@ -362,21 +403,16 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
     if (!QFileInfo(path).isFile())
         fail(ErrorNumber::FileNotFound, named);
     QString problem;
-    // SQLite takes an empty file for an empty database; none of the program's databases is one,
-    // and copying it over a project database would lose the project.
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly) || file.read(16) != QByteArray("SQLite format 3\0", 16))
-            problem = QStringLiteral("no SQLite header");
-    }
-    if (problem.isEmpty()) {
         ScopedDatabase db(path, true);
         if (!db.isOpen()) {
             problem = db.error();
         } else {
             QSqlQuery query(db.database());
             if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
-                problem = query.lastError().text();
+                // SQLite finds no database where the file does not begin with its header.
+                const bool noHeader = (query.lastError().nativeErrorCode().toInt() & 0xff) == SQLITE_NOTADB;
+                problem = noHeader ? QStringLiteral("no SQLite header") : query.lastError().text();
             } else {
                 // A badly damaged file yields a hundred lines of findings; the box shows the first few.
                 QStringList findings;
@@ -396,6 +432,8 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
                     while (tables.next())
                         names << tables.value(0).toString();
                 }
+                // SQLite takes an empty file for an empty database; none of the program's databases is
+                // one, and copying it over a project database would lose the project.
                 if (names.isEmpty())
                     problem = QStringLiteral("no tables");
                 for (const QString& table : requiredTables) {
@@ -436,68 +474,134 @@ void DatabaseFile::recover(const QString& path)
     }
 }
 
+namespace {
+
+[[noreturn]] void failBusy(const QString& path, bool replacing)
+{
+    const QString text =
+        replacing ? (english() ? QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                "replaced now.")
+                               : QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                "und kann jetzt nicht ersetzt werden."))
+                  : (english() ? QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                "copied now.")
+                               : QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                "und kann jetzt nicht kopiert werden."));
+    throw VbError(ErrorNumber::PermissionDenied, text.arg(shown(path)));
+}
+
+bool isBusy(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// What a failed backup step means, blamed on the file it concerns: the source cannot be read or is
+// no sound database, or the copy cannot be written (a full disk, a size limit).
+[[noreturn]] void failBackup(int code, sqlite3* into, const QString& source, const QString& copy)
+{
+    const QString reason = QString::fromUtf8(sqlite3_errstr(code));
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        failBusy(source, false);
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+        failDamaged(source, reason);
+    case SQLITE_NOMEM:
+        throw VbError(ErrorNumber::OutOfMemory);
+    case SQLITE_FULL:
+        failErrno(copy, ENOSPC);
+    case SQLITE_IOERR:
+        if (code == SQLITE_IOERR_READ || code == SQLITE_IOERR_SHORT_READ)
+            fail(ErrorNumber::DeviceIoError, source);
+        if (const int error = sqlite3_system_errno(into); error != 0)
+            failErrno(copy, error);
+        fail(ErrorNumber::DeviceIoError, copy);
+    default:
+        fail(ErrorNumber::PathFileAccessError, copy, reason);
+    }
+}
+
+// Copies every page of source into the new, empty file `copy` through SQLite's online backup. The
+// pages are read under one read transaction on the source, so that a commit of another program
+// lands wholly before or wholly after the copy; a writer in the middle of its commit is waited for.
+// The copy is not synced here: its reader does that.
+void backupInto(const QString& source, const QString& copy)
+{
+    ScopedDatabase from(source, true);
+    if (!from.isOpen())
+        fail(ErrorNumber::PermissionDenied, source, from.error());
+    {
+        QSqlQuery begin(from.database());
+        if (!begin.exec(QStringLiteral("BEGIN")) || !begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+            const QSqlError error = begin.lastError();
+            const int code = error.nativeErrorCode().toInt();
+            if (isBusy(code))
+                failBusy(source, false);
+            failDamaged(source, error.databaseText());
+        }
+    }
+    ScopedDatabase to(copy, false);
+    if (!to.isOpen())
+        fail(ErrorNumber::PathFileAccessError, copy, to.error());
+    {
+        // Nothing to roll back in a file that is thrown away when the copy fails.
+        QSqlQuery settings(to.database());
+        settings.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+        settings.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    }
+    sqlite3* const into = to.handle();
+    sqlite3* const out = from.handle();
+    if (!into || !out)
+        fail(ErrorNumber::PathFileAccessError, copy, QStringLiteral("no SQLite handle"));
+    sqlite3_backup* const backup = sqlite3_backup_init(into, "main", out, "main");
+    if (!backup)
+        failBackup(sqlite3_extended_errcode(into), into, source, copy);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    if (stepped != SQLITE_DONE)
+        failBackup(finished != SQLITE_OK ? sqlite3_extended_errcode(into) : stepped, into, source, copy);
+    QSqlQuery(from.database()).exec(QStringLiteral("COMMIT"));
+}
+
+} // namespace
+
 quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target, const QString& temporary,
-                                    const std::function<void(quint64 checksum)>& beforeReplace)
+                                    const CopyCheck& check, const std::function<void(quint64 checksum)>& beforeReplace)
 {
     // Read-only is the file's own protection against being overwritten; a rename would pass it by.
     requireWritable(target);
-
-    QFile in(source);
     if (!QFileInfo(source).isFile())
         fail(ErrorNumber::FileNotFound, source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        fail(ErrorNumber::PermissionDenied, source);
 
     discard(temporary);
     TemporaryGuard guard(temporary);
-    Checksum written;
-    QByteArray data(CopyChunk, Qt::Uninitialized);
     {
-        QFile out(temporary);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
+        // Made here, so that a folder that cannot take it is reported as the system says; SQLite
+        // takes the empty file for an empty database.
+        const int fd = ::open(QFile::encodeName(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
             failErrno(temporary, errno);
-        bool first = true;
-        for (;;) {
-            const qint64 got = in.read(data.data(), CopyChunk);
-            if (got < 0)
-                fail(ErrorNumber::DeviceIoError, source);
-            if (first) {
-                // The source's own header must describe the file it heads.
-                const QString problem = headerProblem(QByteArray::fromRawData(data.constData(), int(got)), in.size());
-                if (!problem.isEmpty())
-                    failDamaged(source, problem);
-                first = false;
-            }
-            if (got == 0)
-                break;
-            written.add(data.constData(), got);
-            if (out.write(data.constData(), got) != got)
-                failErrno(temporary, errno ? errno : ENOSPC);
-        }
-        if (::fsync(out.handle()) != 0)
-            failErrno(temporary, errno);
-        out.close();
+        ::close(fd);
     }
-    if (QFileInfo(temporary).size() != in.size())
-        fail(ErrorNumber::DeviceIoError, temporary);
-    in.close();
-    if (beforeReadBack())
-        beforeReadBack()(temporary);
-    // The copy is checked by reading it back, not by SQLite: its bytes are the bytes read from the
-    // source, so it is as sound as the source, and the source is sound where it comes from (the
-    // project database passed SQLite's check at the start; the working copy is that checked copy,
-    // changed since only by SQLite's own transactions, and no journal says a write is under way).
-    // What can still go wrong between reading the source and the rename is a write that did not
-    // land, or one that landed elsewhere in the file: the checksum of what the synced file now
-    // holds, against the checksum of what was written into it, finds both, at the cost of one read
-    // from the page cache instead of SQLite walking every page.
-    const quint64 copied = written.value();
-    if (fileChecksum(temporary, data) != copied)
-        failDamaged(temporary, english() ? QStringLiteral("the copy does not read back as written")
-                                         : QStringLiteral("die Kopie liest sich nicht wie geschrieben"));
+    backupInto(source, temporary);
+    if (beforeCheck())
+        beforeCheck()(temporary);
+
+    // The copy is private until its rename: no connection has it open, so it is read here for its
+    // checksum and synced through a descriptor of its own.
+    QByteArray data(CopyChunk, Qt::Uninitialized);
+    const std::optional<ReadBack> copy = readBack(temporary, data, true);
+    if (!copy)
+        failErrno(temporary, errno ? errno : EIO);
+    const QString shownAs = check.shownAs.isEmpty() ? temporary : check.shownAs;
+    if (const QString problem = headerProblem(copy->header, copy->size); !problem.isEmpty())
+        failDamaged(shownAs, problem);
+    if (!check.knownSound || !check.knownSound(copy->checksum))
+        verify(temporary, check.requiredTables, shownAs);
 
     if (beforeReplace)
-        beforeReplace(copied);
+        beforeReplace(copy->checksum);
 
     if (QFileInfo::exists(target)) {
         // In a project folder shared by a group, the others of the group must still read the file.
@@ -512,21 +616,16 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
         std::optional<WriteLock> writer;
         if (QFileInfo(target).isFile())
             writer.emplace(target);
-        if (writer && writer->busy()) {
-            throw VbError(ErrorNumber::PermissionDenied,
-                          (english() ? QStringLiteral("The database %1 is being written by another program and "
-                                                      "cannot be replaced now.")
-                                     : QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm "
-                                                      "geschrieben und kann jetzt nicht ersetzt werden."))
-                              .arg(shown(target)));
-        }
+        if (writer && writer->busy())
+            failBusy(target, true);
+        // A journal beside the old file that a crashed writer left belongs to that file; SQLite would
+        // play it into the new one. With the write lock held no live journal can be there, and none
+        // can come before the rename, when a transaction may begin on the new file.
+        discardJournals(target);
         replace(temporary, target);
     }
     guard.release();
-    // A journal a crashed writer left beside the old file belongs to that file; SQLite would play
-    // it into the new one.
-    discardJournals(target);
-    return copied;
+    return copy->checksum;
 }
 
 void DatabaseFile::requireWritable(const QString& path)
@@ -595,9 +694,9 @@ void DatabaseFile::vacuumInto(const QString& source, const QString& target)
     guard.release();
 }
 
-void DatabaseFile::setBeforeReadBack(std::function<void(const QString& copy)> hook)
+void DatabaseFile::setBeforeCheck(std::function<void(const QString& copy)> hook)
 {
-    beforeReadBack() = std::move(hook);
+    beforeCheck() = std::move(hook);
 }
 
 void DatabaseFile::replace(const QString& source, const QString& target)

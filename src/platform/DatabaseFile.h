@@ -9,14 +9,23 @@
 namespace plova {
 
 // Whole-file operations on the program's SQLite database files: the copies between the project
-// database and the working copy, and the compaction. A database file is only ever replaced by a
-// complete copy that has been written to disk and checked (a copy read back against what was
-// written into it, a compaction by SQLite's own success and its header), and the replacement is one
-// rename, so a failure or a crash at any moment leaves either the old file or the new one, never a
-// mixture. Every failure throws VbError naming the file.
+// database and the working copy, and the compaction. Every failure throws VbError naming the file.
 //
-// Copy only files that no connection is writing: with the rollback journal that SQLite keeps
-// beside a file, the file on disk is consistent whenever no write transaction is open.
+// The project database is the lab's record. Two rules keep it whole:
+// - A database file is replaced only by bytes that SQLite's check has passed since they were last
+//   written: a copy is checked after it is written and synced and before the one rename that puts
+//   it in place, so a failure or a crash at any moment leaves either the old file or the new one.
+//   The only copies not walked by SQLite again are those whose checksum equals bytes that passed
+//   the check before (the caller's record of sound databases names nothing else).
+// - A file another process may write is copied under SQLite's own locking (its online backup,
+//   under one read transaction on the source), never as raw bytes: a raw copy taken while another
+//   user's program commits mixes pages from before and after the commit.
+//
+// No function here opens a descriptor of its own on a database file that a connection of this
+// process may have open: closing any descriptor of a file drops every POSIX lock the process holds
+// on it, SQLite's included, and another program could then write while SQLite reads. Sizes, stamps,
+// journals and permissions are read through stat(); the copy's checksum is read from the private
+// temporary file only once SQLite has closed it; everything else goes through SQLite.
 class DatabaseFile
 {
 public:
@@ -37,22 +46,43 @@ public:
     // nullopt when the file cannot be reached.
     static std::optional<Stamp> stamp(const QString& path);
 
-    // The checksum copyReplacing() takes of the bytes it copies, of a file as it reads now;
-    // nullopt when it cannot be read.
+    // The checksum copyReplacing() takes of its copy, of a file as it reads now; nullopt when it
+    // cannot be read. It leaves out the few header fields that SQLite's backup sets anew (the change
+    // counter, the schema cookie, the version numbers), so a copy and its source have the same one.
+    // Reads the file through a descriptor of its own: only for a file no connection of this process
+    // has open.
     static std::optional<quint64> checksum(const QString& path);
 
-    // Replaces target by a copy of source. The copy is written to `temporary` (a file in the
-    // target's folder, removed first when a killed copy left it behind), synced, compared in size,
-    // read back against a checksum of what was written and then renamed over target. A source
-    // whose SQLite header does not describe the file (no database, cut short) is refused. Target keeps its permissions;
-    // a target that nobody may write (read-only) is refused, as any copy onto it would be. On failure the temporary
-    // file is removed and target is untouched. Before the rename the target's write lock is taken through SQLite, so
-    // that a program with a write transaction open on it is not pulled out from under: it is waited for up to
-    // writerWaitMilliseconds, and when it still writes the copy is refused (70).
+    // How copyReplacing() checks its copy before the rename.
+    struct CopyCheck
+    {
+        // Tables the copy must hold.
+        QStringList requiredTables;
+        // The name a damaged copy is reported under: the file it was copied from, which is where
+        // the user can look; the copy's own when empty.
+        QString shownAs;
+        // Whether bytes of this checksum have passed SQLite's check before; they are not walked
+        // again. Empty: every copy is checked.
+        std::function<bool(quint64 checksum)> knownSound;
+    };
+
+    // Replaces target by a copy of source. The copy is taken through SQLite's online backup under a
+    // read transaction on source (another program committing into it is waited for, up to the busy
+    // timeout), into `temporary` (a file in the target's folder, removed first when a killed copy
+    // left it behind), synced, and checked: its header against its size, then SQLite's quick check
+    // and the required tables unless check.knownSound knows its checksum. Only then is it renamed
+    // over target. Target keeps its permissions; a target that nobody may write (read-only) is
+    // refused, as any copy onto it would be. On failure the temporary file is removed and target is
+    // untouched. The rename happens under the target's write lock, taken through SQLite, so that a
+    // program with a write transaction open on it is not pulled out from under: it is waited for up
+    // to writerWaitMilliseconds, and when it still writes the copy is refused (70). A journal a
+    // crashed writer left beside the old target is removed under that lock, before the rename,
+    // so that no journal of a transaction begun on the new file can be taken for it.
     // beforeReplace, when given, runs once the copy has passed its check, just before the rename;
     // when it throws, target stays as it was. Returns (and hands beforeReplace) the checksum of the
-    // bytes copied, which the copy has been shown to hold.
+    // copy, as checksum() reads it.
     static quint64 copyReplacing(const QString& source, const QString& target, const QString& temporary,
+                                 const CopyCheck& check = {},
                                  const std::function<void(quint64 checksum)>& beforeReplace = {});
     static constexpr int writerWaitMilliseconds = 3000;
 
@@ -66,8 +96,8 @@ public:
     static QString resolvedTarget(const QString& path);
 
     // Throws unless the file opens as an SQLite database, passes SQLite's quick check and holds
-    // the required tables. The messages name `shownAs` when given (a copy checked in place of the
-    // file it was copied from), else path.
+    // the required tables (an empty file holds none). The messages name `shownAs` when given (a copy
+    // checked in place of the file it was copied from), else path. Reads only through SQLite.
     static void verify(const QString& path, const QStringList& requiredTables = {}, const QString& shownAs = {});
 
     // Lets SQLite play back the journal a writer killed in mid-write left beside the file, so that
@@ -91,10 +121,10 @@ public:
     // itself is replaced or removed, so that a stale journal is never applied to another file.
     static void discardJournals(const QString& path);
 
-    // For the fault matrix: runs on every copy of copyReplacing() once it is written and synced,
-    // before it is read back and renamed, so that damage can be done where only the check stands
-    // between it and the target. Empty: nothing runs.
-    static void setBeforeReadBack(std::function<void(const QString& copy)> hook);
+    // For the fault matrix: runs on every copy of copyReplacing() once SQLite has written it, before
+    // it is read for its checksum, checked and renamed, so that damage can be done where only the
+    // check stands between it and the target. Empty: nothing runs.
+    static void setBeforeCheck(std::function<void(const QString& copy)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.
     static bool hasJournal(const QString& path);

@@ -7,8 +7,8 @@ namespace plova {
 
 Transaction::Transaction(Connection& db, Lock lock) : m_db(db)
 {
-    if (lock == WriteLock)
-        m_db.beginWriteTransaction();
+    if (lock != Deferred)
+        m_db.beginWriteTransaction(lock == ExclusiveLock);
     else
         m_db.beginTransaction();
 }

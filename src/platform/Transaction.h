@@ -11,10 +11,13 @@ class Transaction
 public:
     // WriteLock takes the database's write lock at the start of an outermost transaction, so that what the
     // pass reads before it writes stays true until it commits.
+    // ExclusiveLock also keeps readers out until it commits, so that nobody copies the file half-way
+    // through the pass.
     enum Lock
     {
         Deferred,
-        WriteLock
+        WriteLock,
+        ExclusiveLock
     };
     explicit Transaction(Connection& db, Lock lock = Deferred);
     ~Transaction();

@@ -14,8 +14,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 using namespace plova;
@@ -132,6 +134,8 @@ private slots:
     void writeProtectedTargetIsRefusedWithOneBox();
     void projectOpenForAnotherUserIsNoTarget_data();
     void projectOpenForAnotherUserIsNoTarget();
+    void targetIsLookedAtBeforeEachSample_data();
+    void targetIsLookedAtBeforeEachSample();
     void englishSessionBoxesAreEnglish_data();
     void englishSessionBoxesAreEnglish();
 };
@@ -862,6 +866,68 @@ void tst_ExpImp::projectOpenForAnotherUserIsNoTarget()
     // Importing from it takes nothing from ANNA.
     rules.cmdIMP_Click({0});
     QCOMPARE(ProjectFiles::idOf(s.cnnX(), QStringLiteral("X")), 2);
+}
+
+void tst_ExpImp::targetIsLookedAtBeforeEachSample_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("another user starts on the project")
+        << "start"
+        << "Das Projekt OTHER ist in PLOVA für ANNA geöffnet. Dorthin exportierte Datensätze gingen beim "
+           "nächsten Speichern dort verloren; exportieren Sie erst, wenn es geschlossen ist.";
+    QTest::newRow("another user's save replaces the file")
+        << "save"
+        << "Die Projektdatenbank von OTHER wurde ersetzt, seit sie hier geöffnet wurde (von einem anderen "
+           "Benutzer gespeichert). Wählen Sie das Projekt erneut, um dorthin zu exportieren.";
+}
+
+// What happens to the target while an export runs: a user who starts on it marks it before copying
+// it, and a save renames a new file into its place. Either is seen before the next sample; the copy
+// stops there with one box, and nothing more goes into a file the project no longer is.
+void tst_ExpImp::targetIsLookedAtBeforeEachSample()
+{
+    QFETCH(QString, meanwhile);
+    QFETCH(QString, refusal);
+    Suite s;
+    ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("eins"));
+    ProjectFiles::addSample(s.cnnX(), 2, QStringLiteral("B"), QStringLiteral("zwei"));
+    ProjectFiles::addSample(s.cnnX(), 3, QStringLiteral("C"), QStringLiteral("drei"));
+    const QString annasCopy = ProjectFiles::makeProject(s.dir.filePath(QStringLiteral("BENUTZER/ANNA")));
+    InstanceLock annasRun(InstanceLock::pathFor(annasCopy));
+    const QString saved = s.dir.filePath(QStringLiteral("saved.mdb"));
+    QVERIFY(QFile::copy(s.other, saved));
+    const QByteArray savedHash = fileHash(saved);
+
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    // Between the first sample and the second, the copy lets windows paint: the other user acts then.
+    QTimer::singleShot(0, [&] {
+        if (meanwhile == QLatin1String("start")) {
+            QFile mark(s.dir.filePath(QStringLiteral("BENUTZER/ANNA/PLOVA.project")));
+            QVERIFY(mark.open(QIODevice::WriteOnly));
+            mark.write(s.other.toUtf8() + '\n');
+            mark.close();
+            QCOMPARE(annasRun.tryLock(), InstanceLock::Result::Locked);
+        } else {
+            QVERIFY(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(s.other).constData()) == 0);
+        }
+    });
+    s.main.scripted().queueMessage(MsgResult::Ok);
+    rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"A", "B", "C"}));
+
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+    QCOMPARE(s.main.scripted().messageTexts(), QStringList{refusal});
+    QCOMPARE(s.main.scripted().lastMessage().title, QStringLiteral("Export/Import"));
+    QCOMPARE(s.main.scripted().lastMessage().icon, MsgIcon::Warning);
+    if (meanwhile == QLatin1String("start")) {
+        // The first sample went in before ANNA's start began its copy; the others wait for her.
+        QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
+        QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("A")), 1);
+    } else {
+        QCOMPARE(fileHash(s.other), savedHash);
+    }
 }
 
 void tst_ExpImp::englishSessionBoxesAreEnglish_data()

@@ -18,10 +18,13 @@
 // a terminate signal to the process or a close of the main window; prints "signal" or "closing"),
 // run (the program's event loop, as after a start). "returned <step>" follows each of these
 // commands, and an end of the process by the program itself prints "ended". PLOVA_FAULT_WAITS=1
-// keeps the program's pauses.
+// keeps the program's pauses. export:<project folder> exports every sample of the working copy into
+// that project through the export/import dialog's rules and prints "exported <identification>" for
+// each sample the target then holds.
 
 #include "commands/Commands.h"
 #include "commands/EingabeCommands.h"
+#include "commands/ExpImpRules.h"
 #include "frame/SessionEnd.h"
 #include "frame/frmMAIN.h"
 
@@ -29,6 +32,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
+#include "platform/RecordSet.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
 
@@ -114,7 +118,7 @@ int main(int argc, char* argv[])
         ::setrlimit(RLIMIT_FSIZE, &size);
     }
     if (const QString folder = qEnvironmentVariable("PLOVA_FAULT_DAMAGE"); !folder.isEmpty()) {
-        plova::DatabaseFile::setBeforeReadBack([folder](const QString& copy) {
+        plova::DatabaseFile::setBeforeCheck([folder](const QString& copy) {
             if (QDir::cleanPath(QFileInfo(copy).absolutePath()) !=
                 QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
                 return;
@@ -228,6 +232,21 @@ int main(int argc, char* argv[])
                 evaluate->hide();
                 command([&] { window.menuItem(QStringLiteral("mnuBERECHNEN"))->trigger(); });
                 say(QStringLiteral("returned build"));
+            } else if (name == QLatin1String("export")) {
+                plova::ExpImpRules rules(window);
+                rules.Form_Load();
+                if (!rules.dirEXP_Change(value))
+                    return 5;
+                QList<int> all;
+                for (int row = 0; row < rules.lstIMP().size(); ++row)
+                    all << row;
+                rules.cmdEXP_Click(all);
+                if (plova::Connection* target = rules.external()) {
+                    plova::RecordSet kens = target->openRecordSet(QStringLiteral("SELECT [KEN] FROM [E1]"));
+                    for (; !kens.atEnd(); kens.moveNext())
+                        say(QStringLiteral("exported ") + kens.field(0).toMessageText());
+                }
+                rules.Form_Unload();
             } else if (name == QLatin1String("run")) {
                 const int status = app.exec();
                 say(QStringLiteral("ended"));

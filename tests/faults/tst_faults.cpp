@@ -4,12 +4,15 @@
 // second instance; a lock that cannot be taken; a project reached through a symbolic link; another
 // program writing the project database; a copy damaged after it was written and before it
 // replaces its target; user names, identifications and comments with quotes,
-// umlauts and SQL metacharacters. After each fault the sqlite3 client checks that the project
+// umlauts and SQL metacharacters; another program committing into the project database throughout
+// start-ups, saves, compactions and an export, and a damaged working copy left by an interrupted
+// run. After each fault the sqlite3 client checks that the project
 // database and the working copy pass the integrity check and that no sample typed before the fault
 // is missing from both.
 //
 // By default a quick subset runs; PLOVA_FAULTS_FULL=1 runs the whole matrix (scripts/faults).
 
+#include "SecondWriter.h"
 #include "SuiteFixture.h"
 
 #include <QCryptographicHash>
@@ -27,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 using namespace plova::test;
 
@@ -86,15 +90,18 @@ private slots:
     void readOnlyTargets();
     void fullTargetFolder();
     void damagedCopy();
+    void anotherProgramCommitsThroughout();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
     void cleanupTestCase();
 
 private:
-    // The driver on the suite; killed `delay` ms after it prints "phase <killPhase>".
+    // The driver on the suite; killed `delay` ms after it prints "phase <killPhase>". onLine, when
+    // given, sees every line as it comes (to act while the driver holds).
     DriverRun run(const QString& steps, const QString& killPhase = {}, int delay = 0,
-                  const QProcessEnvironment& extra = {}, const SuiteFixture* suite = nullptr);
+                  const QProcessEnvironment& extra = {}, const SuiteFixture* suite = nullptr,
+                  const std::function<void(const QString& line)>& onLine = {});
     // A full cycle: start, type, save, compact, type, quit with saving.
     QString cycle();
     // Ends a run that a fault left behind, so that the next start finds no working copy.
@@ -174,7 +181,7 @@ QString TestFaults::cycle()
 }
 
 DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int delay, const QProcessEnvironment& extra,
-                          const SuiteFixture* suite)
+                          const SuiteFixture* suite, const std::function<void(const QString& line)>& onLine)
 {
     const SuiteFixture& s = suite ? *suite : *m_suite;
     DriverRun result;
@@ -191,6 +198,8 @@ DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int de
             result.lines << line;
             if (line.startsWith(QLatin1String("typed ")))
                 m_typedIn[suite].append(line.mid(6));
+            if (onLine)
+                onLine(line);
             if (!killPhase.isEmpty() && line == QLatin1String("phase ") + killPhase) {
                 if (delay > 0)
                     QThread::usleep(ulong(delay) * 1000);
@@ -533,6 +542,92 @@ void TestFaults::damagedCopy()
     settle();
     QVERIFY(sqlite(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
     checkAfterFault(QStringLiteral("damaged copies, settled"));
+}
+
+// Another user's program commits into the project database while this user starts, saves, compacts
+// and quits, again and again. It rests a few milliseconds after each commit, as a program does that
+// reads between its writes; committing back to back it would keep the save from ever having the
+// write lock, and the save would be refused with a box, losing nothing. Every start takes a working
+// copy SQLite finds whole, no sound project database is refused, and nothing damaged is saved. Then
+// a working copy left by an interrupted run is damaged: the start refuses it and goes on with a fresh
+// copy, the project stays sound. Last, an export into another project while the other program
+// commits into that one: every sample arrives.
+void TestFaults::anotherProgramCommitsThroughout()
+{
+    settle();
+    const QString project = m_suite->projectDatabase();
+    const QString go = m_suite->root() + QStringLiteral("/go");
+    const int cycles = m_full ? 12 : 2;
+    const auto refusedOrDamaged = [](const DriverRun& run) {
+        const QString boxes = run.boxes().join(QLatin1Char('\n'));
+        return boxes.contains(QStringLiteral("beschädigt")) || boxes.contains(QStringLiteral("geschrieben"));
+    };
+    {
+        SecondWriter writer(project, 600000, 3);
+        QVERIFY(writer.isWriting());
+        for (int i = 0; i < cycles; ++i) {
+            QFile::remove(go);
+            QString taken;
+            const DriverRun cycled =
+                run(QStringLiteral("start,hold:%1,add:%2,save,compact,add:%3,quit").arg(go, nextKen(), nextKen()), {},
+                    0, {}, nullptr, [&](const QString& line) {
+                        if (line != QLatin1String("holding"))
+                            return;
+                        taken = sqlite(m_suite->workingCopy(), QStringLiteral("PRAGMA integrity_check")).join(' ');
+                        QFile mark(go);
+                        mark.open(QIODevice::WriteOnly);
+                    });
+            QCOMPARE(cycled.exitCode, 0);
+            QVERIFY2(cycled.lines.contains(QStringLiteral("started 1")), qPrintable(cycled.lines.join('\n')));
+            QCOMPARE(taken, QStringLiteral("ok"));
+            QVERIFY2(!refusedOrDamaged(cycled), qPrintable(cycled.boxes().join('\n')));
+            checkAfterFault(QStringLiteral("another program committing, cycle %1").arg(i));
+        }
+
+        // A working copy an interrupted run left, one page overwritten.
+        const QString damagedKen = nextKen();
+        QCOMPARE(run(QStringLiteral("start,add:%1").arg(damagedKen)).exitCode, 0);
+        m_typedIn[nullptr].removeAll(damagedKen);
+        {
+            QFile copy(m_suite->workingCopy());
+            QVERIFY(copy.open(QIODevice::ReadWrite) && copy.seek(4096));
+            copy.write(QByteArray(4096, '\x5a'));
+        }
+        const DriverRun resumed = run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()));
+        QCOMPARE(resumed.exitCode, 0);
+        QVERIFY2(resumed.boxes().join('\n').startsWith(
+                     QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt")),
+                 qPrintable(resumed.boxes().join('\n')));
+        QVERIFY(QFileInfo::exists(m_suite->workingCopy() + QStringLiteral(".damaged")));
+        checkAfterFault(QStringLiteral("a damaged working copy left by an interrupted run"));
+        QVERIFY(writer.isWriting());
+        QVERIFY(writer.stop() > cycles);
+    }
+
+    // An export into another project while another program commits into it.
+    const QString target = m_suite->projectsFolder() + QStringLiteral("/ZIEL");
+    QVERIFY(QDir().mkpath(target));
+    QVERIFY(QFile::copy(m_suite->templateDatabase(), target + QStringLiteral("/PLOVA.mdb")));
+    QFile::setPermissions(target + QStringLiteral("/PLOVA.mdb"),
+                          QFile::permissions(target + QStringLiteral("/PLOVA.mdb")) | QFileDevice::WriteOwner);
+    const QStringList kens{nextKen(), nextKen(), nextKen()};
+    DriverRun exported;
+    {
+        SecondWriter writer(target + QStringLiteral("/PLOVA.mdb"), 600000, 3);
+        QVERIFY(writer.isWriting());
+        exported =
+            run(QStringLiteral("start,add:%1,add:%2,add:%3,export:%4,quit").arg(kens[0], kens[1], kens[2], target));
+        QVERIFY(writer.stop() > 0);
+    }
+    QCOMPARE(exported.exitCode, 0);
+    QVERIFY2(!refusedOrDamaged(exported), qPrintable(exported.boxes().join('\n')));
+    const QStringList inTarget =
+        sqlite(target + QStringLiteral("/PLOVA.mdb"), QStringLiteral("SELECT [KEN] FROM [E1]"));
+    for (const QString& ken : kens)
+        QVERIFY2(inTarget.contains(ken), qPrintable(ken + QStringLiteral(" missing in ") + inTarget.join(' ')));
+    QCOMPARE(sqlite(target + QStringLiteral("/PLOVA.mdb"), QStringLiteral("PRAGMA integrity_check")),
+             QStringList{QStringLiteral("ok")});
+    checkAfterFault(QStringLiteral("an export while another program commits into its target"));
 }
 
 void TestFaults::unusualUserName()

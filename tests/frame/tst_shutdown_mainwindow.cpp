@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QTest>
 
 using namespace plova;
@@ -184,10 +185,18 @@ void TestShutdownMainWindow::saveAndCompactFromTheMenus()
     run.main->menuItem(QStringLiteral("mnuSPEICHERN"))->trigger();
     QCOMPARE(run.boxes.messages().size(), 1);
     QVERIFY(!run.main->GEAENDERT());
-    QFile project(suite.projectDatabase());
-    QFile working(suite.workingCopy());
-    QVERIFY(project.open(QIODevice::ReadOnly) && working.open(QIODevice::ReadOnly));
-    QCOMPARE(project.readAll(), working.readAll());
+    // The project database now holds what the working copy holds, read by another program: a
+    // descriptor of this process's own on the working copy would drop cnnX's locks when closed.
+    const auto samples = [](const QString& database) {
+        QProcess client;
+        client.start(QStringLiteral("sqlite3"),
+                     {database, QStringLiteral("SELECT group_concat([KEN], '|') FROM (SELECT [KEN] FROM [E1] ORDER BY "
+                                               "[ID]); PRAGMA quick_check;")});
+        client.waitForFinished();
+        return QString::fromUtf8(client.readAllStandardOutput());
+    };
+    QVERIFY(samples(suite.projectDatabase()).endsWith(QStringLiteral("\nok\n")));
+    QCOMPARE(samples(suite.projectDatabase()), samples(suite.workingCopy()));
 }
 
 // The process is told to terminate (as the task manager or a log-off does it on this system): the

@@ -12,6 +12,8 @@
 #include "platform/DatabaseFile.h"
 #include "platform/RecordSet.h"
 
+#include "SecondWriter.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -45,6 +47,25 @@ void writeFile(const QString& path, const QByteArray& data)
     QCOMPARE(file.write(data), data.size());
 }
 
+// SQLite's full check as the sqlite3 client reads it: "ok" for a sound file.
+QString integrity(const QString& path)
+{
+    QProcess client;
+    client.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QStringLiteral("PRAGMA integrity_check")});
+    if (!client.waitForFinished(60000))
+        return QStringLiteral("no answer");
+    return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError()).trimmed();
+}
+
+// One page in the middle of a table overwritten, as a disk or an interrupted write may leave it.
+void damagePage(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(4096));
+    QCOMPARE(file.write(QByteArray(512, '\xa5')), 512);
+}
+
 const QStringList original{QStringLiteral("B1"), QStringLiteral("B2")};
 const QStringList withB3{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")};
 
@@ -76,6 +97,8 @@ private slots:
     void keptCopyIsPlayedBackAndSavable();
     void damagedProjectDoesNotCostLeftoverCopy();
     void journalOfKilledProjectWriterIsPlayedBack();
+    void damagedKeptCopyIsRefused();
+    void startWhileAnotherProgramCommits();
 
     void saveCopiesWorkingCopyBack();
     void compactionQuestion_data();
@@ -93,6 +116,7 @@ private slots:
     void killedSaveLeavesProjectIntact();
     void saveWritesWhereALinkPoints();
     void saveWaitsForAnotherWriter();
+    void damagedWorkingCopyIsNeverSaved();
     void failedCompactionKeepsWorkingCopy_data();
     void failedCompactionKeepsWorkingCopy();
     void killedCompactionLeavesWorkingCopyIntact();
@@ -113,7 +137,7 @@ void TestWorkingCopy::firstStartCopiesWithoutQuestion()
     QVERIFY(run.start());
     QVERIFY(run.scripted().messages().isEmpty());
     QVERIFY(!run.GEAENDERT());
-    QCOMPARE(contents(run.workingCopyPath()), contents(run.projectDatabase()));
+    QCOMPARE(DatabaseFile::checksum(run.workingCopyPath()), DatabaseFile::checksum(run.projectDatabase()));
     QVERIFY(run.cnnX() && run.cnnX()->isOpen());
     QVERIFY(!QFile::exists(run.workingCopyPath() + QStringLiteral(".tmp")));
 }
@@ -168,7 +192,7 @@ void TestWorkingCopy::leftoverJournalIsNotPlayedIntoFreshCopy()
     next.scripted().queueMessage(MsgResult::No);
     QVERIFY(next.start());
     QVERIFY(!QFile::exists(journal));
-    QCOMPARE(contents(next.workingCopyPath()), contents(next.projectDatabase()));
+    QCOMPARE(DatabaseFile::checksum(next.workingCopyPath()), DatabaseFile::checksum(next.projectDatabase()));
     DatabaseFile::verify(next.workingCopyPath());
 }
 
@@ -217,6 +241,77 @@ void TestWorkingCopy::keptCopyIsPlayedBackAndSavable()
     QCOMPARE(next.scripted().messages().size(), 1);
     QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
     DatabaseFile::verify(next.projectDatabase());
+}
+
+// The working copy an interrupted run left is checked before it is offered: a damaged one is put
+// aside with a box and the start goes on with a fresh copy, the project database untouched.
+void TestWorkingCopy::damagedKeptCopyIsRefused()
+{
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    WorkingCopyFixture next(suite);
+    const QString workingCopy = next.workingCopyPath();
+    damagePage(workingCopy);
+    const QByteArray damaged = contents(workingCopy);
+    const QByteArray projectBefore = contents(next.projectDatabase());
+
+    next.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(next.start());
+    QCOMPARE(next.scripted().messages().size(), 1);
+    const MessageRequest& box = next.scripted().lastMessage();
+    QVERIFY2(box.text.startsWith(QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt und kann "
+                                                "nicht übernommen werden:\r\nDie Datenbank ") +
+                                 QDir::toNativeSeparators(workingCopy) +
+                                 QStringLiteral(" ist beschädigt oder keine Datenbank: ")),
+             qPrintable(box.text));
+    QVERIFY2(box.text.endsWith(QStringLiteral("\r\nDie Projektdatenbank bleibt unverändert; das Programm arbeitet "
+                                              "mit einer frischen Kopie weiter. Die beschädigte Arbeitskopie wurde "
+                                              "als ") +
+                               QDir::toNativeSeparators(workingCopy) + QStringLiteral(".damaged beiseitegelegt.")),
+             qPrintable(box.text));
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QVERIFY(!next.GEAENDERT());
+    QCOMPARE(WorkingCopyFixture::samples(workingCopy), original);
+    QCOMPARE(integrity(workingCopy), QStringLiteral("ok"));
+    QCOMPARE(contents(next.projectDatabase()), projectBefore);
+    QCOMPARE(contents(WorkingCopy::damagedPath(workingCopy)), damaged);
+
+    // English sessions are told in English.
+    const auto again = interruptedRun();
+    QVERIFY(again);
+    WorkingCopyFixture english(again, 1);
+    damagePage(english.workingCopyPath());
+    english.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(english.start());
+    QVERIFY2(english.scripted().lastMessage().text.startsWith(
+                 QStringLiteral("The working copy left by the interrupted run is damaged and cannot be used:\r\n"
+                                "The database ")),
+             qPrintable(english.scripted().lastMessage().text));
+}
+
+// Another program commits into the project database back to back while the user starts: every
+// start takes a working copy that SQLite finds whole, none refuses the sound project database.
+void TestWorkingCopy::startWhileAnotherProgramCommits()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.workingCopy().lock());
+    test::SecondWriter writer(run.projectDatabase());
+    QVERIFY(writer.isWriting());
+    for (int start = 0; start < 10; ++start) {
+        QString failure;
+        try {
+            QVERIFY(!run.workingCopy().prepare());
+        } catch (const VbError& error) {
+            failure = error.description();
+        }
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(integrity(run.workingCopyPath()), QStringLiteral("ok"));
+        QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), original);
+        DatabaseFile::discard(run.workingCopyPath());
+    }
+    QVERIFY(writer.isWriting());
+    QVERIFY(writer.stop() > 10);
 }
 
 // Answered No while the project database is damaged: the fresh copy cannot be made, and the
@@ -308,7 +403,7 @@ void TestWorkingCopy::saveCopiesWorkingCopyBack()
 
     QVERIFY(run.scripted().messages().isEmpty());
     QVERIFY(!run.GEAENDERT());
-    QCOMPARE(contents(run.projectDatabase()), contents(run.workingCopyPath()));
+    QCOMPARE(DatabaseFile::checksum(run.projectDatabase()), DatabaseFile::checksum(run.workingCopyPath()));
     QCOMPARE(WorkingCopyFixture::samples(run.projectDatabase()), withB3);
     QCOMPARE(QDir(run.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
     // cnnX stayed open through the save and goes on working.
@@ -370,7 +465,7 @@ void TestWorkingCopy::compactionQuestion()
         QCOMPARE(run.scripted().lastMessage().title, QStringLiteral("&Komprimieren"));
     }
     QVERIFY(!run.GEAENDERT());
-    QCOMPARE(contents(run.projectDatabase()), contents(run.workingCopyPath()));
+    QCOMPARE(DatabaseFile::checksum(run.projectDatabase()), DatabaseFile::checksum(run.workingCopyPath()));
 }
 
 void TestWorkingCopy::compactionReportsAndReopensConnection_data()
@@ -610,6 +705,34 @@ void TestWorkingCopy::saveWritesWhereALinkPoints()
 // Another program inside a write transaction on the project database: the save waits a few
 // seconds for it, then says so and keeps the changes in the working copy; that program's commit
 // still lands in the project database, and a later save brings the working copy in.
+// A working copy that went bad during the run is not saved: the save's copy is checked by SQLite
+// before it replaces the project database, which stays as it was and is not recorded anew.
+void TestWorkingCopy::damagedWorkingCopyIsNeverSaved()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    const QString record = WorkingCopy::verifiedRecordPath(run.workingCopyPath());
+    const auto recorded = VerifiedDatabases(record).find(project);
+    QVERIFY(recorded);
+    const QByteArray before = contents(project);
+    damagePage(run.workingCopyPath());
+
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    const QString text = run.scripted().lastMessage().text;
+    QVERIFY2(text.startsWith(QStringLiteral("VB-Error: 3000\r\nDie Datenbank ") +
+                             QDir::toNativeSeparators(run.workingCopyPath()) +
+                             QStringLiteral(" ist beschädigt oder keine Datenbank: ")),
+             qPrintable(text));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(contents(project), before);
+    QCOMPARE(VerifiedDatabases(record).find(project)->checksum, recorded->checksum);
+    QVERIFY(!QFile::exists(WorkingCopy::saveTemporaryPath(project, QStringLiteral("TESTER"))));
+}
+
 void TestWorkingCopy::saveWaitsForAnotherWriter()
 {
     WorkingCopyFixture run;
@@ -933,7 +1056,7 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
         QVERIFY(!after || after->checksum != DatabaseFile::checksum(project).value());
     } else {
         QVERIFY2(text.isEmpty(), qPrintable(text));
-        QCOMPARE(contents(next.workingCopyPath()), projectBefore);
+        QCOMPARE(DatabaseFile::checksum(next.workingCopyPath()), DatabaseFile::checksum(project));
         QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
         QCOMPARE(VerifiedDatabases(record).find(project)->checksum, DatabaseFile::checksum(project).value());
     }

@@ -5,8 +5,11 @@
 #include "frame/InstanceLock.h"
 #include "frame/WorkingCopy.h"
 
+#include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/VbError.h"
+
+#include "SecondWriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +92,28 @@ int rowCount(const QString& path)
     return count;
 }
 
+// SQLite's full check as the sqlite3 client reads it: "ok" for a sound file.
+QString integrity(const QString& path)
+{
+    QProcess client;
+    client.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QStringLiteral("PRAGMA integrity_check")});
+    if (!client.waitForFinished(60000))
+        return QStringLiteral("no answer");
+    return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError()).trimmed();
+}
+
+// Whether another program can take the file's exclusive lock now (within a tenth of a second):
+// not while a connection of this process holds a lock on it.
+bool othersCanLockExclusively(const QString& path)
+{
+    QProcess client;
+    client.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".timeout 100"), path,
+                  QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;")});
+    client.waitForFinished(30000);
+    return client.exitCode() == 0 && client.readAllStandardError().isEmpty();
+}
+
 QByteArray contents(const QString& path)
 {
     QFile file(path);
@@ -135,6 +160,11 @@ private slots:
     void failedCopyLeavesTargetIntact_data();
     void failedCopyLeavesTargetIntact();
     void copyAfterKilledCopyClearsLeftover();
+    void copyWhileAnotherProgramCommits();
+    void knownChecksumSkipsOnlyTheCheck();
+    void noDescriptorOfOursOnAnOpenDatabase_data();
+    void noDescriptorOfOursOnAnOpenDatabase();
+    void journalOfTheOldFileGoesBeforeTheRename();
     void verifyRejectsDamagedFiles_data();
     void verifyRejectsDamagedFiles();
     void vacuumIntoCompactsWithoutTouchingSource();
@@ -261,7 +291,7 @@ void TestWorkingCopyFiles::copyReplacesTargetWithCompleteCopy()
     DatabaseFile::copyReplacing(source, target, temporary);
     QCOMPARE(QFileInfo(target).groupId(), group);
 
-    QCOMPARE(contents(target), contents(source));
+    QCOMPARE(DatabaseFile::checksum(target), DatabaseFile::checksum(source));
     QCOMPARE(rowCount(target), 50);
     QVERIFY(!QFile::exists(temporary));
     QCOMPARE(QFile::permissions(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
@@ -316,9 +346,9 @@ void TestWorkingCopyFiles::failedCopyLeavesTargetIntact()
         QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
     // Between the synced copy and its rename, one page overwritten or the file cut short by a page.
-    const auto noHook = qScopeGuard([] { DatabaseFile::setBeforeReadBack({}); });
+    const auto noHook = qScopeGuard([] { DatabaseFile::setBeforeCheck({}); });
     if (fault == QLatin1String("copy damaged") || fault == QLatin1String("copy cut")) {
-        DatabaseFile::setBeforeReadBack([fault](const QString& copy) {
+        DatabaseFile::setBeforeCheck([fault](const QString& copy) {
             QFile file(copy);
             if (!file.open(QIODevice::ReadWrite))
                 return;
@@ -356,6 +386,160 @@ void TestWorkingCopyFiles::copyAfterKilledCopyClearsLeftover()
     DatabaseFile::copyReplacing(source, target, temporary);
     QCOMPARE(rowCount(target), 300);
     QVERIFY(!QFile::exists(temporary));
+}
+
+// Another program commits into the source back to back while it is copied again and again: each
+// copy is a whole database as it stood between two commits, none mixes pages of both sides.
+void TestWorkingCopyFiles::copyWhileAnotherProgramCommits()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("busy.mdb"));
+    const QString target = dir.filePath(QStringLiteral("copy.mdb"));
+    makeDatabase(source, 300, 3000);
+    test::SecondWriter writer(source);
+    QVERIFY(writer.isWriting());
+    for (int copy = 0; copy < 12; ++copy) {
+        QCOMPARE(thrownNumber([&] { DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp")); }),
+                 0);
+        QCOMPARE(integrity(target), QStringLiteral("ok"));
+        QCOMPARE(rowCount(target), 300);
+    }
+    QVERIFY(writer.isWriting());
+    QVERIFY(writer.stop() > 12);
+    QCOMPARE(integrity(source), QStringLiteral("ok"));
+}
+
+// A copy whose checksum is known to be sound is not walked by SQLite again, but its header is still
+// held against its size; an unknown one is checked, and a damaged one never replaces the target.
+void TestWorkingCopyFiles::knownChecksumSkipsOnlyTheCheck()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.mdb"));
+    const QString target = dir.filePath(QStringLiteral("target.mdb"));
+    const QString temporary = target + QStringLiteral(".tmp");
+    makeDatabase(source, 100, 500);
+    const quint64 sound = DatabaseFile::copyReplacing(source, target, temporary);
+    QCOMPARE(sound, DatabaseFile::checksum(source).value());
+
+    QList<quint64> asked;
+    DatabaseFile::CopyCheck check;
+    check.shownAs = source;
+    check.knownSound = [&](quint64 checksum) {
+        asked << checksum;
+        return checksum == sound;
+    };
+    QFile::remove(target);
+    QCOMPARE(DatabaseFile::copyReplacing(source, target, temporary, check), sound);
+    QCOMPARE(asked, QList<quint64>{sound});
+    QCOMPARE(rowCount(target), 100);
+
+    // Damage done to the copy changes its checksum: it is checked, refused under the source's name.
+    const auto noHook = qScopeGuard([] { DatabaseFile::setBeforeCheck({}); });
+    DatabaseFile::setBeforeCheck([](const QString& copy) {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2 / 4096 * 4096);
+        file.write(QByteArray(4096, 'z'));
+    });
+    const QByteArray before = contents(target);
+    QString text;
+    try {
+        DatabaseFile::copyReplacing(source, target, temporary, check);
+    } catch (const VbError& error) {
+        text = error.description();
+    }
+    QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank %1 ist beschädigt").arg(QDir::toNativeSeparators(source))),
+             qPrintable(text));
+    QCOMPARE(asked.size(), 2);
+    QVERIFY(asked.last() != sound);
+    QCOMPARE(contents(target), before);
+    QVERIFY(!QFileInfo::exists(temporary));
+}
+
+void TestWorkingCopyFiles::noDescriptorOfOursOnAnOpenDatabase_data()
+{
+    QTest::addColumn<QString>("operation");
+    for (const char* name :
+         {"copy from it", "verify", "recover", "stamp, size, journal, permissions", "open and close a connection"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Closing any descriptor of a file drops every POSIX lock this process holds on it, SQLite's
+// included. While a connection of this process reads the database (and so holds its shared lock),
+// no operation on the file may let another program take the exclusive lock and write.
+void TestWorkingCopyFiles::noDescriptorOfOursOnAnOpenDatabase()
+{
+    QFETCH(QString, operation);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("open.mdb"));
+    const QString other = dir.filePath(QStringLiteral("other.mdb"));
+    makeDatabase(path, 50);
+    makeDatabase(other, 5);
+    execute(path, QStringLiteral("CREATE TABLE E1 (ID INTEGER)"));
+    {
+        QSqlDatabase reader = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("reader"));
+        reader.setDatabaseName(path);
+        QVERIFY(reader.open());
+        QSqlQuery read(reader);
+        QVERIFY(read.exec(QStringLiteral("BEGIN")));
+        QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM T")) && read.next());
+        read.finish();
+        QVERIFY(!othersCanLockExclusively(path));
+
+        if (operation == QLatin1String("copy from it")) {
+            DatabaseFile::copyReplacing(path, other, other + QStringLiteral(".tmp"));
+        } else if (operation == QLatin1String("verify")) {
+            DatabaseFile::verify(path, {QStringLiteral("T")});
+        } else if (operation == QLatin1String("recover")) {
+            writeFile(path + QStringLiteral("-journal"), QByteArray());
+            thrownNumber([&] { DatabaseFile::recover(path); });
+            QFile::remove(path + QStringLiteral("-journal"));
+        } else if (operation.startsWith(QLatin1String("stamp"))) {
+            QVERIFY(DatabaseFile::stamp(path));
+            QVERIFY(DatabaseFile::size(path) > 0);
+            QVERIFY(!DatabaseFile::hasJournal(path));
+            DatabaseFile::requireWritable(path);
+            QCOMPARE(DatabaseFile::resolvedTarget(path), path);
+        } else {
+            Connection second(path, {QStringLiteral("E1")});
+            QVERIFY(!second.fileReplaced());
+            second.close();
+        }
+        QVERIFY2(!othersCanLockExclusively(path), "the shared lock of the reading connection was dropped");
+        QVERIFY(read.exec(QStringLiteral("COMMIT")));
+        reader.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("reader"));
+    QVERIFY(othersCanLockExclusively(path));
+}
+
+// A journal that a crashed writer left beside the old file goes under the write lock, before the
+// new file is in place: once it is, a transaction of another program may begin on it, and its live
+// journal would have the same name. One that cannot be removed keeps the old file in place.
+void TestWorkingCopyFiles::journalOfTheOldFileGoesBeforeTheRename()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("source.mdb"));
+    const QString target = dir.filePath(QStringLiteral("target.mdb"));
+    makeDatabase(source, 20);
+    makeDatabase(target, 3);
+    const QString journal = target + QStringLiteral("-journal");
+    // A journal without a valid header: SQLite leaves it alone, as it would one of a writer that
+    // died before its first sync.
+    writeFile(journal, QByteArray(512, '\0'));
+    DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp"));
+    QVERIFY(!QFileInfo::exists(journal));
+    QCOMPARE(rowCount(target), 20);
+
+    QVERIFY(QDir().mkpath(journal + QStringLiteral("/inside")));
+    makeDatabase(source + QStringLiteral("2"), 40);
+    const QByteArray before = contents(target);
+    QCOMPARE(thrownNumber([&] {
+                 DatabaseFile::copyReplacing(source + QStringLiteral("2"), target, target + QStringLiteral(".tmp"));
+             }),
+             int(ErrorNumber::PermissionDenied));
+    QCOMPARE(contents(target), before);
+    QVERIFY(!QFileInfo::exists(target + QStringLiteral(".tmp")));
 }
 
 void TestWorkingCopyFiles::verifyRejectsDamagedFiles_data()

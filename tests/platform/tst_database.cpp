@@ -3,11 +3,18 @@
 #include "SuiteFixture.h"
 #include "platform/Connection.h"
 #include "platform/RecordSet.h"
+#include "platform/Transaction.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QTest>
+
+#include <optional>
+
+#include <sqlite3.h>
 
 Q_DECLARE_METATYPE(plova::Variant)
 
@@ -85,6 +92,8 @@ private slots:
     void fullDiskIsOneSentence();
     void nestedTransactions();
     void closingRollsBackAnOpenTransaction();
+    void failedSavepointRollbackEndsItsLevel_data();
+    void failedSavepointRollbackEndsItsLevel();
     void vacuumIntoMakesAnOpenableCopy();
 };
 
@@ -470,6 +479,61 @@ void TestDatabase::nestedTransactions()
     QCOMPARE(count(), 2);
 
     QVERIFY_THROWS_EXCEPTION(VbError, db->commitTransaction());
+}
+
+void TestDatabase::failedSavepointRollbackEndsItsLevel_data()
+{
+    QTest::addColumn<int>("level");
+    QTest::newRow("outermost") << 1;
+    QTest::newRow("nested") << 2;
+}
+
+// A rollback the database breaks off for a reason of its own (here an interrupt, as on a shortage
+// of memory) still ends the guard's level; what it wrote never reaches the file, and the connection
+// takes new transactions afterwards.
+void TestDatabase::failedSavepointRollbackEndsItsLevel()
+{
+    QFETCH(int, level);
+    SuiteFixture suite(emptyProject());
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    auto db = suite.openProject();
+    const auto count = [&] { return db->scalar("SELECT COUNT(*) FROM [E1]").toLong(); };
+    const QVariant driverHandle = db->database().driver()->handle();
+    QCOMPARE(driverHandle.typeName(), "sqlite3*");
+    sqlite3* const handle = *static_cast<sqlite3* const*>(driverHandle.constData());
+    static int interrupts = 0;
+
+    {
+        std::optional<Transaction> outer;
+        if (level == 2) {
+            outer.emplace(*db);
+            db->execute("INSERT INTO [E1] ([ID],[KEN]) VALUES (1,'A')");
+        }
+        {
+            Transaction inner(*db);
+            db->execute("INSERT INTO [E1] ([ID],[KEN]) VALUES (2,'B')");
+            // The next statement, the rollback, is interrupted once.
+            interrupts = 1;
+            sqlite3_progress_handler(
+                handle, 1, [](void*) { return interrupts > 0 ? interrupts-- : 0; }, nullptr);
+        }
+        sqlite3_progress_handler(handle, 0, nullptr, nullptr);
+        QCOMPARE(interrupts, 0);
+        QCOMPARE(db->transactionLevel(), level - 1);
+        if (outer) {
+            // What the inner level wrote may still be in the transaction: the outer one cannot commit it.
+            QVERIFY_THROWS_EXCEPTION(VbError, outer->commit());
+        }
+    }
+    QCOMPARE(db->transactionLevel(), 0);
+    QCOMPARE(count(), 0);
+    Connection other(suite.projectDatabase(), Connection::projectTables());
+    QCOMPARE(other.scalar("SELECT COUNT(*) FROM [E1]").toLong(), 0);
+
+    Transaction next(*db);
+    db->execute("INSERT INTO [E1] ([ID],[KEN]) VALUES (3,'C')");
+    next.commit();
+    QCOMPARE(other.scalar("SELECT COUNT(*) FROM [E1]").toLong(), 1);
 }
 
 void TestDatabase::closingRollsBackAnOpenTransaction()

@@ -1,0 +1,75 @@
+// Another user's program at work on a database: commits into it again and again, each commit a few
+// pages of new rows and as many freed, for a given time, then ends by itself.
+//
+//     database_writer <database> <milliseconds> [<pause milliseconds>]
+//
+// Without a pause it commits back to back; with one it rests that long after each commit, as a
+// program does that reads or computes between its writes.
+// Prints "writing" once its first commit is in and "commits <n>" at the end. It waits for the locks
+// of others as SQLite's busy timeout lets it (10 s); a commit refused after that is counted apart
+// ("refused <n>"). A terminate signal ends it after the commit under way. Exit status 0, or 2 when
+// the database cannot be opened.
+
+#include <sqlite3.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void stopWriting(int)
+{
+    g_stop = 1;
+}
+
+bool run(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc < 3) {
+        std::fputs("usage: database_writer <database> <milliseconds>\n", stderr);
+        return 2;
+    }
+    std::signal(SIGTERM, stopWriting);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(argv[1], &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::fprintf(stderr, "cannot open %s\n", argv[1]);
+        return 2;
+    }
+    sqlite3_busy_timeout(db, 10000);
+    run(db, "CREATE TABLE IF NOT EXISTS [WRITER] ([DATA] BLOB)");
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atol(argv[2]));
+    const auto pause = std::chrono::milliseconds(argc > 3 ? std::atol(argv[3]) : 0);
+    long commits = 0;
+    long refused = 0;
+    while (!g_stop && std::chrono::steady_clock::now() < end) {
+        const bool done = run(db, "BEGIN IMMEDIATE") &&
+                          run(db, "INSERT INTO [WRITER] VALUES (randomblob(6000)), (randomblob(300))") &&
+                          run(db, "DELETE FROM [WRITER] WHERE rowid IN (SELECT rowid FROM [WRITER] ORDER BY rowid "
+                                  "LIMIT max(0, (SELECT COUNT(*) FROM [WRITER]) - 60))") &&
+                          run(db, "COMMIT");
+        if (!done) {
+            run(db, "ROLLBACK");
+            ++refused;
+            continue;
+        }
+        if (++commits == 1) {
+            std::puts("writing");
+            std::fflush(stdout);
+        }
+        std::this_thread::sleep_for(pause);
+    }
+    sqlite3_close(db);
+    std::printf("commits %ld\nrefused %ld\n", commits, refused);
+    return 0;
+}

@@ -1,0 +1,41 @@
+#include "SecondWriter.h"
+
+#include <QRegularExpression>
+
+#include <csignal>
+
+namespace plova::test {
+
+SecondWriter::SecondWriter(const QString& database, int milliseconds, int pauseMilliseconds)
+{
+    m_process.start(QStringLiteral(PLOVA_DATABASE_WRITER),
+                    {database, QString::number(milliseconds), QString::number(pauseMilliseconds)});
+    if (!m_process.waitForStarted(10000))
+        return;
+    while (m_process.state() == QProcess::Running && !m_process.canReadLine())
+        m_process.waitForReadyRead(10000);
+    m_writing = m_process.readLine().trimmed() == "writing";
+}
+
+SecondWriter::~SecondWriter()
+{
+    stop();
+}
+
+int SecondWriter::stop()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return m_commits;
+    // The writer ends after the commit under way when it is told to.
+    ::kill(pid_t(m_process.processId()), SIGTERM);
+    if (!m_process.waitForFinished(15000)) {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+    const QString output = QString::fromUtf8(m_process.readAllStandardOutput());
+    const QRegularExpressionMatch commits = QRegularExpression(QStringLiteral("commits (\\d+)")).match(output);
+    m_commits = commits.hasMatch() ? commits.captured(1).toInt() : -1;
+    return m_commits;
+}
+
+} // namespace plova::test

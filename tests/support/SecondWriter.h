@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace plova::test {
+
+// Another program committing into a database (database_writer), back to back or with a pause after
+// each commit, for as long as the object lives or the time given runs: started by the constructor,
+// which waits for its first commit.
+class SecondWriter
+{
+public:
+    explicit SecondWriter(const QString& database, int milliseconds = 60000, int pauseMilliseconds = 0);
+    ~SecondWriter();
+    SecondWriter(const SecondWriter&) = delete;
+    SecondWriter& operator=(const SecondWriter&) = delete;
+
+    // It has committed at least once and is still at it.
+    bool isWriting() const { return m_writing && m_process.state() == QProcess::Running; }
+    // Ends it between two commits (it is told to stop; a kill only when it does not) and answers
+    // how many commits it made; -1 when that is not known.
+    int stop();
+
+private:
+    QProcess m_process;
+    bool m_writing = false;
+    int m_commits = -1;
+};
+
+} // namespace plova::test
