@@ -194,6 +194,14 @@ void safeCopy(const QString& source, const QString& target, bool rename)
     ::close(folder);
 }
 
+// SQLite's quick check of a file by the sqlite3 client: the least a copy about to be used or put in
+// place must pass.
+void clientQuickCheck(const QString& database)
+{
+    if (runProcess(QStringLiteral("sqlite3"), {database, QStringLiteral("PRAGMA quick_check")}) != 0)
+        throw VbError(ErrorNumber::PathFileAccessError, QStringLiteral("sqlite3 cannot check %1").arg(database));
+}
+
 // --- groups, each in its own process
 
 // Saves through the menu item, each beside the floor copy of the same working copy to the same folder.
@@ -203,7 +211,7 @@ void groupSave(const QString& suite, const QString& work, const QByteArray& size
     const QString workingCopy = p.main->workingCopy().path();
     const QString floorTarget =
         QFileInfo(p.main->workingCopy().projectDatabase()).absolutePath() + QStringLiteral("/floor.mdb");
-    QList<double> save, floor;
+    QList<double> save, floor, checkedFloor;
     for (int i = 0; i < Runs; ++i) {
         p.boxes.clear();
         if (WorkingCopy::megabytes(QFileInfo(workingCopy).size()) > 10)
@@ -213,11 +221,23 @@ void groupSave(const QString& suite, const QString& work, const QByteArray& size
         if (p.main->GEAENDERT())
             throw VbError(ErrorNumber::InternalError, QStringLiteral("the save failed"));
         floor << milliseconds([&] { safeCopy(workingCopy, floorTarget, true); });
+        // The sound save's floor: the copy checked before its rename.
+        const QString checkedCopy = floorTarget + QStringLiteral(".floor");
+        checkedFloor << milliseconds([&] {
+            safeCopy(workingCopy, checkedCopy, false);
+            clientQuickCheck(checkedCopy);
+            ::rename(QFile::encodeName(checkedCopy).constData(), QFile::encodeName(floorTarget).constData());
+            const int folder =
+                ::open(QFile::encodeName(QFileInfo(floorTarget).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+            ::fsync(folder);
+            ::close(folder);
+        });
     }
     QFile::remove(floorTarget);
     Q_UNUSED(work);
     report("save-" + size, save);
     report("save-floor-" + size, floor);
+    report("save-checked-floor-" + size, checkedFloor);
 }
 
 // One compaction through the menu item on a working copy with free pages, beside the sqlite3
@@ -478,6 +498,13 @@ int drive(const QString& data, const QString& csvFile, bool large)
         }
         const QStringList program = {QStringLiteral("--start"), suite};
         const QStringList bare = {QStringLiteral("--bare"), projectFile, floorCopy};
+        // The first start's floor: the same window and copy, the copy checked by the sqlite3 client.
+        for (int i = 0; i < FirstStarts; ++i) {
+            QFile::remove(floorCopy);
+            QThread::msleep(StartPauseMs);
+            values[QStringLiteral("startup-checked-floor-") + key]
+                << timedStart({QStringLiteral("--bare-checked"), projectFile, floorCopy}, display).mapped;
+        }
         QList<Start> starts = {
             {QStringLiteral("startup-") + key, program, display, false},
             {QStringLiteral("startup-floor-") + key, bare, display, false},
@@ -550,8 +577,8 @@ int drive(const QString& data, const QString& csvFile, bool large)
     };
     for (const QString& key : QStringList{QStringLiteral("small")} + sizes) {
         figures.append({QStringLiteral("first start, %1 [ms]").arg(projectName(key)),
-                        QStringLiteral("startup-first-") + key, QStringLiteral("startup-floor-") + key,
-                        QStringLiteral("shown (SQLite checks it all)"), shown});
+                        QStringLiteral("startup-first-") + key, QStringLiteral("startup-checked-floor-") + key,
+                        QStringLiteral("<= 1.3 x bare window + copy + quick_check"), ratioBelow(1.3)});
     }
     for (const QString& key : QStringList{QStringLiteral("small")} + sizes) {
         figures.append({QStringLiteral("start-up painted offscreen, %1 [ms]").arg(projectName(key)),
@@ -560,8 +587,11 @@ int drive(const QString& data, const QString& csvFile, bool large)
     }
     for (const QString& size : sizes) {
         figures.append({QStringLiteral("save, %1 MB project [ms]").arg(size), QStringLiteral("save-") + size,
-                        QStringLiteral("save-floor-") + size, QStringLiteral("<= 1.5 x copy+fsync+rename"),
-                        ratioBelow(1.5)});
+                        QStringLiteral("save-floor-") + size, QStringLiteral("shown (a copy put in place unchecked)"),
+                        shown});
+        figures.append({QStringLiteral("save, %1 MB project, against a checked copy [ms]").arg(size),
+                        QStringLiteral("save-") + size, QStringLiteral("save-checked-floor-") + size,
+                        QStringLiteral("<= 1.3 x copy+fsync+quick_check+rename"), ratioBelow(1.3)});
     }
     for (const QString& size : sizes) {
         figures.append({QStringLiteral("compact, %1 MB with free pages [ms]").arg(size),
@@ -660,11 +690,16 @@ int main(int argc, char* argv[])
     try {
         // The start-up's floor: a bare main window shown, and a copy of the project synced to disk.
         // --bare-text: the same window with one line of text, which needs the fonts loaded.
+        // --bare-checked: the copy checked by the sqlite3 client, the floor of a start on bytes not
+        // known to be sound.
         MapWatch mapWatch;
-        if ((args.value(0) == QStringLiteral("--bare") || args.value(0) == QStringLiteral("--bare-text")) &&
+        if ((args.value(0) == QStringLiteral("--bare") || args.value(0) == QStringLiteral("--bare-text") ||
+             args.value(0) == QStringLiteral("--bare-checked")) &&
             args.size() == 3) {
             app.installEventFilter(&mapWatch);
             safeCopy(args.at(1), args.at(2), false);
+            if (args.value(0) == QStringLiteral("--bare-checked"))
+                clientQuickCheck(args.at(2));
             QMainWindow window;
             window.resize(1024, 768);
             if (args.value(0) == QStringLiteral("--bare-text"))
