@@ -10,7 +10,6 @@
 #include <QUrl>
 
 #include <charconv>
-#include <cstdlib>
 
 namespace plova {
 
@@ -26,13 +25,16 @@ bool hasSqliteHeader(const QString& path)
     return file.read(16) == QByteArray("SQLite format 3\0", 16);
 }
 
-// A single keeps its decimal form when it is widened: 2.1 is stored as 2.1, not as 2.0999999046.
+// A single keeps its decimal form when it is widened: 2.1 is stored as 2.1, not as 2.0999999046. Both
+// conversions are the C++ ones that ignore the locale: the C library's strtod stops at the "." under a
+// German LC_NUMERIC, which the program takes from the user's environment.
 double widenedSingle(float value)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-    *result.ptr = '\0';
-    return std::strtod(buffer, nullptr);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double widened = double(value);
+    std::from_chars(buffer, written.ptr, widened);
+    return widened;
 }
 
 QString fieldText(bool en, const QString& table, const QString& column)
