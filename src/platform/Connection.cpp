@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "LanguageText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -125,9 +127,7 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
         }
         for (const QString& table : requiredTables) {
             if (!tables.contains(table, Qt::CaseInsensitive))
-                throw VbError(ErrorNumber::Database, text("The database \"%1\" lacks the table \"%2\".",
-                                                          "Der Datenbank \"%1\" fehlt die Tabelle \"%2\".")
-                                                         .arg(path, table));
+                throw missingTable(path, table, m_language);
         }
         // A copy taken while no write is under way must be a whole database: no WAL, no lazy sync.
         execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -563,6 +563,14 @@ QVariant boundValue(const Variant& value)
         break;
     }
     throw VbError(ErrorNumber::TypeMismatch);
+}
+
+VbError Connection::missingTable(const QString& database, const QString& table, int language)
+{
+    return VbError(ErrorNumber::Database,
+                   germanUnlessEnglish(language, QStringLiteral("The database \"%1\" lacks the table \"%2\"."),
+                                       QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\"."))
+                       .arg(database, table));
 }
 
 } // namespace plova
