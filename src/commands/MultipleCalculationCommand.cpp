@@ -6,6 +6,7 @@
 #include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
+#include "platform/LanguageText.h"
 #include "platform/RecordSet.h"
 #include "platform/VbError.h"
 #include "platform/WaitPointer.h"
@@ -27,14 +28,14 @@ void headerRow(frmMAIN& main)
     if (rows.atEnd()) {
         rows.addNew();
         rows.setField(QStringLiteral("IDM"), Variant(std::int16_t(1)));
-        const bool english = main.SPRACHE() == 1;
         // The box takes no more than the column holds: a longer comment could not be stored.
         const TableInfo* m1 = main.workingConnection().tableInfo(QStringLiteral("M1"));
         const int column = m1 ? m1->indexOf(QStringLiteral("KOM")) : -1;
         const std::optional<QString> answer = main.dialogs().input(
-            {english ? QStringLiteral("Comment: ") : QStringLiteral("Kommentar: "),
-             english ? QStringLiteral("Mulitple Calculation") : QStringLiteral("Mehrfachauswertung"), QString(),
-             column >= 0 ? m1->columns.at(column).maxLength : 0});
+            {germanUnlessEnglish(main.SPRACHE(), QStringLiteral("Comment: "), QStringLiteral("Kommentar: ")),
+             germanUnlessEnglish(main.SPRACHE(), QStringLiteral("Mulitple Calculation"),
+                                 QStringLiteral("Mehrfachauswertung")),
+             QString(), column >= 0 ? m1->columns.at(column).maxLength : 0});
         rows.setField(QStringLiteral("KOM"), Variant(answer.value_or(QString())));
         rows.update();
     }

@@ -5,6 +5,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
+#include "platform/LanguageText.h"
 #include "platform/Statement.h"
 #include "platform/Transaction.h"
 #include "platform/WaitPointer.h"
@@ -50,7 +51,7 @@ SampleCopier::SampleCopier(DialogService& dialogs, QString programTitle, int lan
 
 QString SampleCopier::text(const QString& english, const QString& german) const
 {
-    return m_language == 1 ? english : german;
+    return germanUnlessEnglish(m_language, english, german);
 }
 
 QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QList<qint32>& ids, Connection& target)
@@ -85,10 +86,7 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
         for (const QString& table : tables()) {
             const TableInfo* info = target.tableInfo(table);
             if (!info)
-                throw VbError(ErrorNumber::Database,
-                              text(QStringLiteral("The database \"%1\" lacks the table \"%2\"."),
-                                   QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\"."))
-                                  .arg(target.filePath(), table));
+                throw Connection::missingTable(target.filePath(), table, m_language);
             QStringList columns;
             QStringList marks;
             for (const ColumnInfo& column : info->columns) {

@@ -1,22 +1,9 @@
 #include "comparison/ColumnCells.h"
 
 #include "comparison/MatrixGeometry.h"
-#include "platform/NumberFormat.h"
+#include "pages/ValueColumn.h"
 
 namespace plova {
-
-QString stageListText(const QList<float>& stages)
-{
-    if (stages.isEmpty() || stages.first() == 0.0f)
-        return {};
-    QStringList shown;
-    for (qsizetype k = 0; k < stages.size() && k < 3; ++k)
-        shown.append(NumberFormat::formatSingle(stages.at(k), QStringLiteral("0")));
-    QString text = shown.join(QStringLiteral(", "));
-    if (stages.size() > 3)
-        text += QStringLiteral(" ... ");
-    return text;
-}
 
 QList<ColumnCell> columnCells(const SampleColumn& sampleColumn, bool carriedOut)
 {
@@ -28,19 +15,14 @@ QList<ColumnCell> columnCells(const SampleColumn& sampleColumn, bool carriedOut)
             cells.append({ColumnCell::Kind::Text, row, 1.0f, MatrixGeometry::textY(row), value, 0});
     };
     auto number = [&](int row, float value, const char* pattern) {
-        if (value != 0.0f)
-            text(row, NumberFormat::formatSingle(value, QString::fromLatin1(pattern)));
+        text(row, ValueText::number(value, QString::fromLatin1(pattern)));
     };
     const auto& tests = testCodes();
     auto box = [&](std::size_t t) {
         const int row = tests[t].row;
         cells.append({ColumnCell::Kind::CheckBox, row, 1.0f, MatrixGeometry::checkY(row), QString(), flags[t]});
     };
-    auto gradients = [&] {
-        if (column.DLVFI != 0.0f || column.DLVKI != 0.0f)
-            text(34, NumberFormat::formatSingle(column.DLVFI, QStringLiteral("0")) + QStringLiteral(", ") +
-                         NumberFormat::formatSingle(column.DLVKI, QStringLiteral("0")));
-    };
+    auto gradients = [&] { text(34, ValueText::gradients(column.DLVFI, column.DLVKI)); };
 
     const QString description[] = {column.KEN, column.BP,  column.PRG, column.GB, column.BA,
                                    column.KOF, column.KAF, column.RAL, column.RD, column.BZ};
@@ -57,9 +39,9 @@ QList<ColumnCell> columnCells(const SampleColumn& sampleColumn, bool carriedOut)
             else if (row == 26)
                 number(25, column.EDD, "0.0");
             else if (row == 28)
-                text(27, stageListText(column.shearStages));
+                text(27, ValueText::stageList(column.shearStages));
             else if (row == 31)
-                text(30, stageListText(column.triaxialStages));
+                text(30, ValueText::stageList(column.triaxialStages));
             else if (row == 35)
                 gradients();
             box(t);
@@ -69,8 +51,8 @@ QList<ColumnCell> columnCells(const SampleColumn& sampleColumn, bool carriedOut)
 
     number(22, column.SIKO, "0");
     number(25, column.EDD, "0.0");
-    text(27, stageListText(column.shearStages));
-    text(30, stageListText(column.triaxialStages));
+    text(27, ValueText::stageList(column.shearStages));
+    text(30, ValueText::stageList(column.triaxialStages));
     gradients();
     for (std::size_t t = 0; t < tests.size(); ++t) {
         if (!column.resultTexts[t].isEmpty())

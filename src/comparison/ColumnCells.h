@@ -31,8 +31,4 @@ struct ColumnCell
 // Texts that would be empty are left out.
 QList<ColumnCell> columnCells(const SampleColumn& column, bool carriedOut);
 
-// A stage list as its row shows it: up to three values with the pattern "0", joined by ", ", and " ... "
-// after the third when there are more; empty when the first value is 0.
-QString stageListText(const QList<float>& stages);
-
 } // namespace plova

@@ -1,5 +1,6 @@
 #include "AnzeigenRules.h"
 
+#include "platform/LanguageText.h"
 #include "platform/MainServices.h"
 #include "platform/Variant.h"
 
@@ -31,22 +32,23 @@ void AnzeigenRules::load()
 
 QString AnzeigenRules::caption() const
 {
-    return m_main.SPRACHE() == 1 ? QStringLiteral("Show") : QStringLiteral("Anzeigen");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("Show"), QStringLiteral("Anzeigen"));
 }
 
 QString AnzeigenRules::availableLabel() const
 {
-    return m_main.SPRACHE() == 1 ? QStringLiteral("Available Pages:") : QStringLiteral("Vorhandene Seiten:");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("Available Pages:"),
+                               QStringLiteral("Vorhandene Seiten:"));
 }
 
 QString AnzeigenRules::showLabel() const
 {
-    return m_main.SPRACHE() == 1 ? QStringLiteral("Show Page Nr.: ") : QStringLiteral("Anzeigen: ");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("Show Page Nr.: "), QStringLiteral("Anzeigen: "));
 }
 
 QString AnzeigenRules::cancelCaption() const
 {
-    return m_main.SPRACHE() == 1 ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("Cancel"), QStringLiteral("Abbrechen"));
 }
 
 PageWindow* AnzeigenRules::page(int number) const

@@ -2,6 +2,7 @@
 
 #include "platform/Connection.h"
 #include "platform/ErrorBox.h"
+#include "platform/LanguageText.h"
 #include "platform/MainServices.h"
 #include "platform/RecordSet.h"
 #include "platform/Transaction.h"
@@ -34,7 +35,7 @@ void AuswahlRules::setCaptions()
         return;
     for (const ModeCaption& entry : captions) {
         if (m_mode == QLatin1String(entry.mode))
-            m_caption = QString::fromUtf8(language == 1 ? entry.english : entry.german);
+            m_caption = byLanguage(language, QString::fromUtf8(entry.english), QString::fromUtf8(entry.german));
     }
 }
 

@@ -1,52 +1,50 @@
 #include "KontextRules.h"
 
 #include "platform/DialogService.h"
+#include "platform/LanguageText.h"
 #include "platform/MainServices.h"
 
 namespace plova {
-
-namespace {
-bool english(const MainServices& main)
-{
-    return main.SPRACHE() == 1;
-}
-} // namespace
 
 KontextRules::KontextRules(MainServices& main) : m_main(main) {}
 
 QString KontextRules::caption() const
 {
-    return english(m_main) ? QStringLiteral("context menue of page") : QStringLiteral("Kontextmenü Seite");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("context menue of page"),
+                               QStringLiteral("Kontextmenü Seite"));
 }
 
 QString KontextRules::frameCaption() const
 {
-    return english(m_main) ? QStringLiteral("page layout") : QStringLiteral("Seitenlayout");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("page layout"), QStringLiteral("Seitenlayout"));
 }
 
 QString KontextRules::pageColorCaption() const
 {
-    return english(m_main) ? QStringLiteral("color of page") : QStringLiteral("Seitenfarbe");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("color of page"), QStringLiteral("Seitenfarbe"));
 }
 
 QString KontextRules::pictureColorCaption() const
 {
-    return english(m_main) ? QStringLiteral("color of pictureboxes") : QStringLiteral("Pictureboxfarben");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("color of pictureboxes"),
+                               QStringLiteral("Pictureboxfarben"));
 }
 
 QString KontextRules::headerFooterCaption() const
 {
-    return english(m_main) ? QStringLiteral("draw head and foot line ") : QStringLiteral("Kopf / Fußzeile darstellen");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("draw head and foot line "),
+                               QStringLiteral("Kopf / Fußzeile darstellen"));
 }
 
 QString KontextRules::pageNumberCaption() const
 {
-    return english(m_main) ? QStringLiteral("draw page numbering ") : QStringLiteral("Seitennummerierung darstellen");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("draw page numbering "),
+                               QStringLiteral("Seitennummerierung darstellen"));
 }
 
 QString KontextRules::cancelCaption() const
 {
-    return english(m_main) ? QStringLiteral("Cancel") : QStringLiteral("Abbrechen");
+    return germanUnlessEnglish(m_main.SPRACHE(), QStringLiteral("Cancel"), QStringLiteral("Abbrechen"));
 }
 
 void KontextRules::fillFrom(PageWindow& page)

@@ -101,12 +101,12 @@ void frmMAIN::buildMenus()
             [this] { whenStarted([this] { mnuINFO_Click(); }); });
 }
 
-PanelStatusBar* frmMAIN::stbMAIN() const
+PanelStatusBar* frmMAIN::stbMAIN()
 {
     // Built on first use, for the start-up at its panel step: its panels measure their texts, and
     // the fonts load meanwhile (FontDatabaseLoad) while the start-up opens its databases.
     if (!m_stbMAIN)
-        const_cast<frmMAIN*>(this)->buildStatusBar();
+        buildStatusBar();
     return m_stbMAIN;
 }
 
@@ -159,7 +159,7 @@ void frmMAIN::applyTexts()
     }
 }
 
-StatusPanel* frmMAIN::panel(int n) const
+StatusPanel* frmMAIN::panel(int n)
 {
     return stbMAIN()->panel(n);
 }

@@ -107,10 +107,12 @@ public:
 
     // --- menus and status bar
     QMdiArea* mdiArea() const { return m_mdiArea; }
-    PanelStatusBar* stbMAIN() const;
-    // Panel n, 1 to PanelCount.
-    StatusPanel* panel(int n) const;
-    StatusPanel* panel(Panel p) const { return panel(int(p)); }
+    // The status bar, which this builds on first use: its panels measure their texts, so the start-up
+    // reaches it only at its panel step, once the fonts have loaded.
+    PanelStatusBar* stbMAIN();
+    // Panel n, 1 to PanelCount (built with the status bar on first use).
+    StatusPanel* panel(int n);
+    StatusPanel* panel(Panel p) { return panel(int(p)); }
     // A menu item by its name; for a menu title its menu action.
     QAction* menuItem(const QString& name) const;
     QMenu* menu(const QString& name) const;

@@ -108,7 +108,6 @@ StartUpResult frmMAIN::runStartUp()
                 applyTexts();
         }))
         return cancelled();
-    const bool english = m_SPRACHE == 1;
 
     const std::optional<bool> developer = guard.test([&] { return developerMode(); });
     if (!developer)
@@ -149,10 +148,10 @@ StartUpResult frmMAIN::runStartUp()
         if (!noRow)
             return cancelled();
         if (*noRow) {
-            return endStartUp(english ? QStringLiteral("Program ") + title +
-                                            QStringLiteral(" can used only via the frame program!")
-                                      : QStringLiteral("Programm ") + title +
-                                            QStringLiteral(" kann nur über das Rahmenprogramm ausgeführt werden!"));
+            return endStartUp(germanUnlessEnglish(
+                m_SPRACHE, QStringLiteral("Program ") + title + QStringLiteral(" can used only via the frame program!"),
+                QStringLiteral("Programm ") + title +
+                    QStringLiteral(" kann nur über das Rahmenprogramm ausgeführt werden!")));
         }
         if (!guard.step([&] {
                 admin->moveFirst();
@@ -176,9 +175,9 @@ StartUpResult frmMAIN::runStartUp()
         if (!noFolder)
             return cancelled();
         if (*noFolder) {
-            return endStartUp(
-                english ? QStringLiteral("Project directory ") + m_PROJEKT + QStringLiteral(" dosn't exist!")
-                        : QStringLiteral("Projektsverzeichnis ") + m_PROJEKT + QStringLiteral(" existiert nicht!"));
+            return endStartUp(germanUnlessEnglish(
+                m_SPRACHE, QStringLiteral("Project directory ") + m_PROJEKT + QStringLiteral(" dosn't exist!"),
+                QStringLiteral("Projektsverzeichnis ") + m_PROJEKT + QStringLiteral(" existiert nicht!")));
         }
         const std::optional<bool> noTemplate = guard.test([&] {
             return !m_environment.fileSystem().fileExists(
@@ -187,11 +186,12 @@ StartUpResult frmMAIN::runStartUp()
         if (!noTemplate)
             return cancelled();
         if (*noTemplate) {
-            return endStartUp(english
-                                  ? QStringLiteral("The empty database ") + title +
-                                        QStringLiteral(".mdb dosn't exist!\r\nBrinnow has to be installed again!")
-                                  : QStringLiteral("Die leere Datenbank ") + title +
-                                        QStringLiteral(".mdb existiert nicht!\r\nBrinnow muß neu installiert werden!"));
+            return endStartUp(germanUnlessEnglish(
+                m_SPRACHE,
+                QStringLiteral("The empty database ") + title +
+                    QStringLiteral(".mdb dosn't exist!\r\nBrinnow has to be installed again!"),
+                QStringLiteral("Die leere Datenbank ") + title +
+                    QStringLiteral(".mdb existiert nicht!\r\nBrinnow muß neu installiert werden!")));
         }
     }
 
@@ -203,12 +203,12 @@ StartUpResult frmMAIN::runStartUp()
     if (!noDatabase)
         return cancelled();
     if (*noDatabase) {
-        return endStartUp(english ? QStringLiteral("The project database ") + title +
-                                        QStringLiteral(".mdb doesn't exist in project directory ") + m_PROJEKT +
-                                        QStringLiteral("!")
-                                  : QStringLiteral("Die Projektdatenbank ") + title +
-                                        QStringLiteral(".mdb existiert im Projektsverzeichnis ") + m_PROJEKT +
-                                        QStringLiteral(" nicht!"));
+        return endStartUp(germanUnlessEnglish(
+            m_SPRACHE,
+            QStringLiteral("The project database ") + title +
+                QStringLiteral(".mdb doesn't exist in project directory ") + m_PROJEKT + QStringLiteral("!"),
+            QStringLiteral("Die Projektdatenbank ") + title + QStringLiteral(".mdb existiert im Projektsverzeichnis ") +
+                m_PROJEKT + QStringLiteral(" nicht!")));
     }
 
     // Project folder, project and program in the status bar.

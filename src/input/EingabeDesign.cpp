@@ -1,6 +1,7 @@
 #include "EingabeDesign.h"
 
 #include "pages/CodedLists.h"
+#include "platform/LanguageText.h"
 
 #include <QHash>
 
@@ -210,22 +211,22 @@ QString gridAfterCode(int grid)
 
 QString lblKEN(int language)
 {
-    return language == 1 ? QStringLiteral("File") : QStringLiteral("Datensatz");
+    return germanUnlessEnglish(language, QStringLiteral("File"), QStringLiteral("Datensatz"));
 }
 
 QString lblKOM(int language)
 {
-    return language == 1 ? QStringLiteral("comment") : QStringLiteral("Kommentar");
+    return germanUnlessEnglish(language, QStringLiteral("comment"), QStringLiteral("Kommentar"));
 }
 
 QString cmdH(int language)
 {
-    return language == 1 ? QStringLiteral("Insert row") : QStringLiteral("Zeile einfügen");
+    return germanUnlessEnglish(language, QStringLiteral("Insert row"), QStringLiteral("Zeile einfügen"));
 }
 
 QString cmdW(int language)
 {
-    return language == 1 ? QStringLiteral("Remove row") : QStringLiteral("Zeile entfernen");
+    return germanUnlessEnglish(language, QStringLiteral("Remove row"), QStringLiteral("Zeile entfernen"));
 }
 
 QString gridEditorDesignText()

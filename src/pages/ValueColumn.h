@@ -26,7 +26,8 @@ struct ValueColumnInput
     clsDATEN* E5 = nullptr;
 };
 
-// The texts of the value column in the user's locale; empty where the column draws nothing.
+// The texts of the value column in the user's locale, also those of the comparison pages' columns; empty
+// where the column draws nothing.
 namespace ValueText {
 // A number under a pattern ("0", "0.0", "0.00"); exactly 0 is missing and gives the empty text.
 QString number(float value, const QString& pattern);

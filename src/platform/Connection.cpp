@@ -1,5 +1,7 @@
 #include "Connection.h"
 
+#include "LanguageText.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -10,7 +12,6 @@
 #include <QUrl>
 
 #include <charconv>
-#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -30,13 +31,16 @@ std::optional<std::pair<quint64, quint64>> fileIdentity(const QString& path)
     return std::pair{quint64(status.st_dev), quint64(status.st_ino)};
 }
 
-// A single keeps its decimal form when it is widened: 2.1 is stored as 2.1, not as 2.0999999046.
+// A single keeps its decimal form when it is widened: 2.1 is stored as 2.1, not as 2.0999999046. Both
+// conversions are the C++ ones that ignore the locale: the C library's strtod stops at the "." under a
+// German LC_NUMERIC, which the program takes from the user's environment.
 double widenedSingle(float value)
 {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer - 1, value);
-    *result.ptr = '\0';
-    return std::strtod(buffer, nullptr);
+    const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    double widened = double(value);
+    std::from_chars(buffer, written.ptr, widened);
+    return widened;
 }
 
 QString fieldText(bool en, const QString& table, const QString& column)
@@ -137,9 +141,7 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
         }
         for (const QString& table : requiredTables) {
             if (!tables.contains(table, Qt::CaseInsensitive))
-                throw VbError(ErrorNumber::Database, text("The database \"%1\" lacks the table \"%2\".",
-                                                          "Der Datenbank \"%1\" fehlt die Tabelle \"%2\".")
-                                                         .arg(path, table));
+                throw missingTable(path, table, m_language);
         }
         // A copy taken while no write is under way must be a whole database: no WAL, no lazy sync.
         execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
@@ -596,6 +598,14 @@ QVariant boundValue(const Variant& value)
         break;
     }
     throw VbError(ErrorNumber::TypeMismatch);
+}
+
+VbError Connection::missingTable(const QString& database, const QString& table, int language)
+{
+    return VbError(ErrorNumber::Database,
+                   germanUnlessEnglish(language, QStringLiteral("The database \"%1\" lacks the table \"%2\"."),
+                                       QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\"."))
+                       .arg(database, table));
 }
 
 } // namespace plova

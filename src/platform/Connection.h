@@ -35,6 +35,8 @@ public:
     static QStringList projectTables(); // E1 to E5, A1, A2, M1, G0, G1, G2_1, G2_2, G3
     static QStringList archiveTables(); // ADMIN
     static QStringList presetTables();  // PLOVA_VE1, PLOVA_VE2
+    // The refusal of a database that lacks a table it must hold, in the language (1 English, 3 German).
+    static VbError missingTable(const QString& database, const QString& table, int language);
 
     // Opens the file at path. label names the connection in diagnostics (e.g. "cnnX"); it need not
     // be unique. language: the program's (1 English, 3 German); every error the connection and its

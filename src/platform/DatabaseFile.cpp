@@ -1,5 +1,6 @@
 #include "DatabaseFile.h"
 
+#include "Connection.h"
 #include "LanguageText.h"
 #include "VbError.h"
 
@@ -438,10 +439,7 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
                     problem = QStringLiteral("no tables");
                 for (const QString& table : requiredTables) {
                     if (problem.isEmpty() && !names.contains(table, Qt::CaseInsensitive)) {
-                        throw VbError(ErrorNumber::Database,
-                                      (english() ? QStringLiteral("The database \"%1\" lacks the table \"%2\".")
-                                                 : QStringLiteral("Der Datenbank \"%1\" fehlt die Tabelle \"%2\"."))
-                                          .arg(shown(named), table));
+                        throw Connection::missingTable(shown(named), table, programLanguage());
                     }
                 }
             }

@@ -4,7 +4,9 @@
 
 namespace plova {
 
-// The text for the program's language: 1 English, 3 German; no text in any other.
+// The two ways a text follows the program's language (1 English, 3 German); no other way is used.
+//
+// A text that exists only in the two languages: none in any other.
 inline QString byLanguage(int language, const QString& english, const QString& german)
 {
     if (language == 1)
@@ -12,6 +14,13 @@ inline QString byLanguage(int language, const QString& english, const QString& g
     if (language == 3)
         return german;
     return {};
+}
+
+// A text whose design is German, which only English replaces: a window's captions, an error's
+// description (an error always has one).
+inline QString germanUnlessEnglish(int language, const QString& english, const QString& german)
+{
+    return language == 1 ? english : german;
 }
 
 // The language the program chose at start-up (1 English, 3 German; German until it is chosen).

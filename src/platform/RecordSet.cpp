@@ -33,31 +33,34 @@ QString bracketed(const QString& name)
 
 VbError noCurrentRecord(int language)
 {
-    return VbError(ErrorNumber::NoCurrentRecord,
-                   language == 1 ? QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
-                                                  "Requested operation requires a current record.")
-                                 : QStringLiteral("Entweder BOF oder EOF ist True, oder der aktuelle Datensatz wurde "
-                                                  "gelöscht. Der angeforderte Vorgang benötigt einen aktuellen "
-                                                  "Datensatz."));
+    return VbError(
+        ErrorNumber::NoCurrentRecord,
+        germanUnlessEnglish(language,
+                            QStringLiteral("Either BOF or EOF is True, or the current record has been deleted. "
+                                           "Requested operation requires a current record."),
+                            QStringLiteral("Entweder BOF oder EOF ist True, oder der aktuelle Datensatz wurde "
+                                           "gelöscht. Der angeforderte Vorgang benötigt einen aktuellen "
+                                           "Datensatz.")));
 }
 
 // The record set as a whole (field empty) or one of its fields cannot be changed.
 VbError notUpdatable(int language, const QString& field = {})
 {
-    if (language == 1)
+    if (field.isEmpty())
         return VbError(ErrorNumber::NotUpdatable,
-                       field.isEmpty() ? QStringLiteral("The record set cannot be changed.")
-                                       : QStringLiteral("The field \"%1\" cannot be changed.").arg(field));
+                       germanUnlessEnglish(language, QStringLiteral("The record set cannot be changed."),
+                                           QStringLiteral("Die Datensatzgruppe kann nicht geändert werden.")));
     return VbError(ErrorNumber::NotUpdatable,
-                   field.isEmpty() ? QStringLiteral("Die Datensatzgruppe kann nicht geändert werden.")
-                                   : QStringLiteral("Das Feld \"%1\" kann nicht geändert werden.").arg(field));
+                   germanUnlessEnglish(language, QStringLiteral("The field \"%1\" cannot be changed."),
+                                       QStringLiteral("Das Feld \"%1\" kann nicht geändert werden."))
+                       .arg(field));
 }
 
 VbError connectionClosed(int language)
 {
-    return VbError(ErrorNumber::ObjectClosed, language == 1
-                                                  ? QStringLiteral("The connection to the database is closed.")
-                                                  : QStringLiteral("Die Verbindung zur Datenbank ist geschlossen."));
+    return VbError(ErrorNumber::ObjectClosed,
+                   germanUnlessEnglish(language, QStringLiteral("The connection to the database is closed."),
+                                       QStringLiteral("Die Verbindung zur Datenbank ist geschlossen.")));
 }
 
 } // namespace
@@ -283,11 +286,11 @@ QString RecordSet::fieldName(int index) const
 {
     requireOpen();
     if (index < 0 || index >= m_names.size())
-        throw VbError(ErrorNumber::ItemNotFound,
-                      (m_language == 1
-                           ? QStringLiteral("There is no field number %1 in the record set.")
-                           : QStringLiteral("Das Feld Nummer %1 ist in der Datensatzgruppe nicht vorhanden."))
-                          .arg(index));
+        throw VbError(
+            ErrorNumber::ItemNotFound,
+            germanUnlessEnglish(m_language, QStringLiteral("There is no field number %1 in the record set."),
+                                QStringLiteral("Das Feld Nummer %1 ist in der Datensatzgruppe nicht vorhanden."))
+                .arg(index));
     return m_names.at(index);
 }
 
@@ -310,8 +313,8 @@ int RecordSet::fieldIndex(const QString& name) const
             return i;
     }
     throw VbError(ErrorNumber::ItemNotFound,
-                  (m_language == 1 ? QStringLiteral("There is no field \"%1\" in the record set.")
-                                   : QStringLiteral("Das Feld \"%1\" ist in der Datensatzgruppe nicht vorhanden."))
+                  germanUnlessEnglish(m_language, QStringLiteral("There is no field \"%1\" in the record set."),
+                                      QStringLiteral("Das Feld \"%1\" ist in der Datensatzgruppe nicht vorhanden."))
                       .arg(name));
 }
 
@@ -469,10 +472,11 @@ void RecordSet::storePending()
             throw connection.refusal(query.lastError());
         if (query.numRowsAffected() == 0)
             throw VbError(ErrorNumber::Database,
-                          (m_language == 1 ? QStringLiteral("The record is no longer in the table \"%1\"; "
-                                                            "the change was not saved.")
-                                           : QStringLiteral("Der Datensatz ist in der Tabelle \"%1\" nicht mehr "
-                                                            "vorhanden; die Änderung wurde nicht gespeichert."))
+                          germanUnlessEnglish(m_language,
+                                              QStringLiteral("The record is no longer in the table \"%1\"; "
+                                                             "the change was not saved."),
+                                              QStringLiteral("Der Datensatz ist in der Tabelle \"%1\" nicht mehr "
+                                                             "vorhanden; die Änderung wurde nicht gespeichert."))
                               .arg(m_table));
         if (newRowid && !newRowid->isNull())
             row.rowid = newRowid->toLongLong();
@@ -539,11 +543,13 @@ QVariant RecordSet::toDatabase(int column, const Variant& value) const
     if (value.isEmpty() || value.isNull())
         return QVariant();
     const ColumnInfo& info = m_info.columns.at(column);
-    const bool en = m_language == 1;
+    const auto text = [this](const QString& english, const QString& german) {
+        return germanUnlessEnglish(m_language, english, german);
+    };
     const auto mismatch = [&](const QString& expected) {
         return VbError(ErrorNumber::Database,
-                       (en ? QStringLiteral("The value \"%1\" does not fit the field \"%2\" of the table \"%3\" (%4).")
-                           : QStringLiteral("Der Wert \"%1\" passt nicht in das Feld \"%2\" der Tabelle \"%3\" (%4)."))
+                       text(QStringLiteral("The value \"%1\" does not fit the field \"%2\" of the table \"%3\" (%4)."),
+                            QStringLiteral("Der Wert \"%1\" passt nicht in das Feld \"%2\" der Tabelle \"%3\" (%4)."))
                            .arg(value.toMessageText(), info.name, m_table, expected));
     };
     try {
@@ -559,8 +565,8 @@ QVariant RecordSet::toDatabase(int column, const Variant& value) const
             const double number = roundHalfEven(value.toDouble());
             // Beyond 64 bits; the column's range check names the column for everything nearer.
             if (!std::isfinite(number) || std::fabs(number) > 9.0e18)
-                throw mismatch(en ? QStringLiteral("value out of range")
-                                  : QStringLiteral("Wert außerhalb des Bereichs"));
+                throw mismatch(
+                    text(QStringLiteral("value out of range"), QStringLiteral("Wert außerhalb des Bereichs")));
             return QVariant(qlonglong(number));
         }
         case ColumnKind::Single:
@@ -584,17 +590,17 @@ QVariant RecordSet::toDatabase(int column, const Variant& value) const
     } catch (const VbError& error) {
         if (error.number() == ErrorNumber::Database)
             throw;
-        if (en)
-            throw mismatch(info.kind == ColumnKind::Boolean  ? QStringLiteral("Yes or No expected")
-                           : info.kind == ColumnKind::Text   ? QStringLiteral("text expected")
-                           : info.kind == ColumnKind::Single ? QStringLiteral("number expected")
-                           : info.kind == ColumnKind::Double ? QStringLiteral("number expected")
-                                                             : QStringLiteral("whole number expected"));
-        throw mismatch(info.kind == ColumnKind::Boolean  ? QStringLiteral("Ja oder Nein erwartet")
-                       : info.kind == ColumnKind::Text   ? QStringLiteral("Text erwartet")
-                       : info.kind == ColumnKind::Single ? QStringLiteral("Zahl erwartet")
-                       : info.kind == ColumnKind::Double ? QStringLiteral("Zahl erwartet")
-                                                         : QStringLiteral("ganze Zahl erwartet"));
+        switch (info.kind) {
+        case ColumnKind::Boolean:
+            throw mismatch(text(QStringLiteral("Yes or No expected"), QStringLiteral("Ja oder Nein erwartet")));
+        case ColumnKind::Text:
+            throw mismatch(text(QStringLiteral("text expected"), QStringLiteral("Text erwartet")));
+        case ColumnKind::Single:
+        case ColumnKind::Double:
+            throw mismatch(text(QStringLiteral("number expected"), QStringLiteral("Zahl erwartet")));
+        default:
+            throw mismatch(text(QStringLiteral("whole number expected"), QStringLiteral("ganze Zahl erwartet")));
+        }
     }
     return boundValue(value);
 }

@@ -73,13 +73,12 @@ QString VbError::standardDescription(int number)
 
 QString VbError::standardDescription(int number, int language)
 {
-    const bool en = language == 1;
     for (const auto& text : standardTexts) {
         if (text.number == number)
-            return QString::fromUtf8(en ? text.english : text.german);
+            return germanUnlessEnglish(language, QString::fromUtf8(text.english), QString::fromUtf8(text.german));
     }
-    return en ? QStringLiteral("Application-defined or object-defined error")
-              : QStringLiteral("Anwendungs- oder objektdefinierter Fehler");
+    return germanUnlessEnglish(language, QStringLiteral("Application-defined or object-defined error"),
+                               QStringLiteral("Anwendungs- oder objektdefinierter Fehler"));
 }
 
 } // namespace plova

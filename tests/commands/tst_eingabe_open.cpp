@@ -1,6 +1,7 @@
 // Opening a sample into the input window and the File menu's record commands New, Open, Select and
 // Delete, against a real working copy.
 
+#include "CLibraryLocale.h"
 #include "EingabeFixture.h"
 #include "TestOutput.h"
 
@@ -195,22 +196,29 @@ void TestEingabeOpen::roundTripKeepsEveryRow()
 }
 
 // Every field typed into the input window, saved, opened and saved again without an edit: every row of
-// the sample holds the same bytes, decimals in both stage lists included, under a German and an English
-// locale (the decimal separator typed is the locale's).
+// the sample holds the same bytes, decimals in every numeric box and both stage lists included, under a
+// German and an English locale (the decimal separator typed is the locale's), each also the C library's,
+// as the program takes it from the user's environment.
 void TestEingabeOpen::roundTripOfEveryFieldIsByteForByte_data()
 {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("point");
+    QTest::addColumn<QByteArray>("cLocale");
     QTest::newRow("German") << "de_DE"
-                            << ",";
+                            << "," << QByteArray("de_DE.UTF-8");
     QTest::newRow("English") << "en_US"
-                             << ".";
+                             << "." << QByteArray("en_US.UTF-8");
+    QTest::newRow("English on a German C library") << "en_US"
+                                                   << "." << QByteArray("de_DE.UTF-8");
 }
 
 void TestEingabeOpen::roundTripOfEveryFieldIsByteForByte()
 {
     QFETCH(QString, locale);
     QFETCH(QString, point);
+    QFETCH(QByteArray, cLocale);
+    const CLibraryLocale cLibrary(cLocale.constData());
+    QVERIFY2(cLibrary.isSet(), cLocale + " is not generated (scripts/install-deps)");
     auto decimal = [&](const char* text) { return QString::fromLatin1(text).replace(QLatin1Char('.'), point); };
     EingabeFixture f(locale);
     QVERIFY(f.start());
@@ -277,10 +285,20 @@ void TestEingabeOpen::roundTripOfEveryFieldIsByteForByte()
     const std::int32_t id = 1;
     QCOMPARE(f.count(QStringLiteral("E1"), id), 1);
     const QString saved = storedRows(f, id);
-    QVERIFY2(saved.contains(QStringLiteral("SI=double:50.700000000000003")), qPrintable(saved));
-    QVERIFY2(saved.contains(QStringLiteral("SI=double:150.125")), qPrintable(saved));
-    QVERIFY2(saved.contains(QStringLiteral("TP=double:187.5")), qPrintable(saved));
-    QVERIFY2(saved.contains(QStringLiteral("DLVKI=double:12.125")), qPrintable(saved));
+    // The typed decimals are in the file, as SQLite writes them out.
+    const auto stored = [&](const QString& sql) {
+        QStringList values;
+        for (RecordSet rows(f.db(), sql, {Variant(id)}); !rows.atEnd(); rows.moveNext())
+            values << rows.field(0).toString();
+        return values.join(QLatin1Char(' '));
+    };
+    QCOMPARE(stored(QStringLiteral("SELECT quote([TP]) || ' ' || quote([SIKO]) || ' ' || quote([EDD]) || ' ' || "
+                                   "quote([DLVFI]) || ' ' || quote([DLVKI]) FROM [E2] WHERE [ID]=?")),
+             QStringLiteral("187.5 412.25 7.1 0.35 12.125"));
+    QCOMPARE(stored(QStringLiteral("SELECT quote([SI]) FROM [E3] WHERE [ID]=? ORDER BY [NR]")),
+             QStringLiteral("50.7 100.25 200.5"));
+    QCOMPARE(stored(QStringLiteral("SELECT quote([SI]) FROM [E4] WHERE [ID]=? ORDER BY [NR]")),
+             QStringLiteral("75.5 150.125"));
 
     f.commands->mnuOEFFNEN_Click();
     QVERIFY(f.form());

@@ -107,6 +107,9 @@ class tst_ExpImp : public QObject
     Q_OBJECT
 
 private slots:
+    // The rows are compared as texts of the C locale ("10.5", "True"), whatever locale the test runs
+    // under; the boxes speak the language each case chooses.
+    void initTestCase() { QLocale::setDefault(QLocale::c()); }
     void listShowsSamplesWithoutTheMultiSampleRecord();
     void captionsPerLanguage_data();
     void captionsPerLanguage();

@@ -3,6 +3,7 @@
 #include "comparison/ColumnCells.h"
 #include "comparison/SampleColumn.h"
 #include "data/clsDATEN.h"
+#include "pages/ValueColumn.h"
 
 #include <QtTest>
 
@@ -84,8 +85,8 @@ private slots:
     void sampleWithoutRows();
     void drawingOrder();
     void failedReadLeavesTheCellEmpty();
-    void stageListText_data();
-    void stageListText();
+    void stageListAsTheRowShowsIt_data();
+    void stageListAsTheRowShowsIt();
 };
 
 void TestColumnCells::cellContents_data()
@@ -309,7 +310,7 @@ void TestColumnCells::failedReadLeavesTheCellEmpty()
     QVERIFY(!f.main.scripted().unexpected());
 }
 
-void TestColumnCells::stageListText_data()
+void TestColumnCells::stageListAsTheRowShowsIt_data()
 {
     QTest::addColumn<QList<float>>("stages");
     QTest::addColumn<QString>("text");
@@ -322,12 +323,12 @@ void TestColumnCells::stageListText_data()
     QTest::newRow("rounded, halves away from zero") << QList<float>{12.5f, 99.6f} << QStringLiteral("13, 100");
 }
 
-void TestColumnCells::stageListText()
+void TestColumnCells::stageListAsTheRowShowsIt()
 {
     QFETCH(QList<float>, stages);
     QFETCH(QString, text);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    QCOMPARE(plova::stageListText(stages), text);
+    QCOMPARE(plova::ValueText::stageList(stages), text);
 }
 
 QTEST_MAIN(TestColumnCells)

@@ -1,3 +1,4 @@
+#include "CLibraryLocale.h"
 #include "DiagramFixture.h"
 
 #include "TestOutput.h"
@@ -125,6 +126,7 @@ private slots:
     void scrollBar();
     void barLiesAlongThePictureEdges();
     void visibleBarSuppressesAxes();
+    void rangeFromDataIsWrittenBack_data();
     void rangeFromDataIsWrittenBack();
     void missingRowGetsDefaultsWrittenBack();
     void derivedScalesAreCoupled();
@@ -285,8 +287,21 @@ void TestSkalen::visibleBarSuppressesAxes()
     QCOMPARE(texts[0].text, QStringLiteral("stored"));
 }
 
+void TestSkalen::rangeFromDataIsWrittenBack_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<QByteArray>("cLocale");
+    QTest::newRow("whole") << 2.0 << QByteArray("C");
+    // The lab's C library, whose decimal sign is a comma: the written single keeps its decimals.
+    QTest::newRow("half under a German C library") << 2.5 << QByteArray("de_DE.UTF-8");
+}
+
 void TestSkalen::rangeFromDataIsWrittenBack()
 {
+    QFETCH(double, minimum);
+    QFETCH(QByteArray, cLocale);
+    const test::CLibraryLocale cLibrary(cLocale.constData());
+    QVERIFY2(cLibrary.isSet(), cLocale + " is not generated (scripts/install-deps)");
     DiagramFixture f;
     writeFrame(f.db(), {{"XMIN", 9}, {"XMAX", 9}, {"YMAX", 10}, {"MX", 1}, {"MY", 1}, {"OX", 1}, {"OY", 1}});
     clsGRAFIK& d = *f.diagram;
@@ -295,12 +310,12 @@ void TestSkalen::rangeFromDataIsWrittenBack()
     bar.setValue(37);
     d.setEYBALKEN(&bar);
     d.setEBOXMIN(true);
-    setXCandidates(d, {{0, 2, 4, 10}, {10}, {5}, {0}});
+    setXCandidates(d, {{0, minimum, 4, 10}, {10}, {5}, {0}});
     d.setELYMIN(Variant());
     d.SKALEN(1, {3, 7, 5});
 
-    QCOMPARE(d.frame().XMIN, 2.0f);
-    QCOMPARE(frameValue(f.db(), "XMIN").toDouble(), 2.0);
+    QCOMPARE(d.frame().XMIN, float(minimum));
+    QCOMPARE(frameValue(f.db(), "XMIN").toDouble(), minimum);
     // Mode 1 keeps the stored maximum; only the flagged end is written.
     QCOMPARE(frameValue(f.db(), "XMAX").toDouble(), 9.0);
     QVERIFY(f.target->primitives().isEmpty());

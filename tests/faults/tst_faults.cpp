@@ -124,6 +124,10 @@ private:
 
 void TestFaults::initTestCase()
 {
+    // The matrix expects the lab's German boxes, and the program speaks its locale's language: every
+    // driver started from here inherits the German locale, whatever this test was started under.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qunsetenv("LANGUAGE");
     m_full = qEnvironmentVariableIntValue("PLOVA_FAULTS_FULL") == 1;
     m_driver = QStringLiteral(PLOVA_FAULT_DRIVER);
     QVERIFY2(QFileInfo(m_driver).isExecutable(), qPrintable(m_driver));

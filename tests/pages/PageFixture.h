@@ -79,10 +79,12 @@ struct PageFixture
                      all);
     }
 
+    // Stage rows as the input window stores them: the stress a single.
     void addStages(const QString& table, int id, const StageRows& stages)
     {
         for (const auto& [nr, si] : stages)
-            insert(table, id, {QStringLiteral("NR"), QStringLiteral("SI")}, {Variant(std::int16_t(nr)), Variant(si)});
+            insert(table, id, {QStringLiteral("NR"), QStringLiteral("SI")},
+                   {Variant(std::int16_t(nr)), Variant(float(si))});
     }
 
     int count(const QString& sql, const QList<Variant>& values = {})

@@ -11,6 +11,7 @@
 #include "platform/PrinterTarget.h"
 #include "platform/RecordingTarget.h"
 
+#include "CLibraryLocale.h"
 #include "SuiteFixture.h"
 
 #include <QLocale>
@@ -145,6 +146,13 @@ private slots:
         const LabelVariant variant = result ? LabelVariant::CarriedOut : LabelVariant::Planned;
 
         const auto rows = rowsOnPaper(paper, 15, 36, 15 + 54);
+        // Where each unit ends, mm from the column's left edge; the input page shows only those of the
+        // test parameters (rows 22, 25, 27, 30 and 34).
+        const std::map<int, double> unitRightEnds{
+            {13, 53.0}, {14, 52.0}, {15, 52.5}, {16, 51.0}, {17, 51.5}, {18, 51.5}, {19, 52.1}, {20, 51.5},
+            {21, 51.5}, {22, 52.1}, {25, 51.5}, {26, 51.5}, {27, 51.5}, {28, 50.5}, {29, 50.5}, {30, 52.0},
+            {31, 50.5}, {32, 50.5}, {33, 51.5}, {34, 52.2}, {35, 51.5}, {36, 51.5}};
+        const QList<int> plannedUnits{22, 25, 27, 30, 34};
         int unitsSeen = 0;
         for (const LabelRow& row : labelRows()) {
             const QString label = row.labelFor(variant, "Kalkgehalt");
@@ -160,7 +168,9 @@ private slots:
             QCOMPARE(it->second.text, expected);
             const double left = !label.isEmpty() ? 1.5 : row.secondX;
             QVERIFY2(near(it->second.left, left, 0.01), qPrintable(QString::number(row.row)));
-            if (row.showsUnit(variant)) {
+            const bool unitShown = result ? unitRightEnds.count(row.row) > 0 : plannedUnits.contains(row.row);
+            QCOMPARE(row.showsUnit(variant), unitShown);
+            if (unitShown) {
                 ++unitsSeen;
                 // The unit's runs end the row; its box, measured without the markup in Arial 9, ends at
                 // the unit's right end.
@@ -174,7 +184,8 @@ private slots:
                 arial.size = 9;
                 paper.setFont(arial);
                 const double right = it->second.runLefts.at(first) + paper.textWidth(plain);
-                QVERIFY2(near(right, row.unitRight, 0.05), qPrintable(QString("%1: %2").arg(row.row).arg(right)));
+                QVERIFY2(near(right, unitRightEnds.at(row.row), 0.05),
+                         qPrintable(QString("%1: %2").arg(row.row).arg(right)));
             }
         }
         QCOMPARE(unitsSeen, units);
@@ -283,6 +294,15 @@ private slots:
         QTest::newRow("TP negative") << "de" << QStringList{"TP"} << QList<Variant>{Variant(-1.25)} << S{} << 10
                                      << "-1,25";
         QTest::newRow("SIKO") << "de" << QStringList{"SIKO"} << QList<Variant>{Variant(250.0)} << S{} << 22 << "250";
+        // Halves as the input window stores them, singles: a value cut to its whole part shows.
+        QTest::newRow("SIKO half") << "de" << QStringList{"SIKO"} << QList<Variant>{Variant(50.5f)} << S{} << 22
+                                   << "51";
+        QTest::newRow("TP half") << "de" << QStringList{"TP"} << QList<Variant>{Variant(2.125f)} << S{} << 10 << "2,13";
+        QTest::newRow("EDD half") << "de" << QStringList{"EDD"} << QList<Variant>{Variant(2.25f)} << S{} << 25 << "2,3";
+        QTest::newRow("gradients half") << "de" << QStringList{"DLVFI", "DLVKI"}
+                                        << QList<Variant>{Variant(0.5f), Variant(2.5f)} << S{} << 34 << "1, 3";
+        QTest::newRow("half stages") << "de" << QStringList{} << none << S{{0, 50.5}, {1, 2.5}, {2, 100.25}} << 27
+                                     << "51, 3, 100";
         QTest::newRow("EDD") << "de" << QStringList{"EDD"} << QList<Variant>{Variant(3.6)} << S{} << 25 << "3,6";
         QTest::newRow("gradients 0 and 5") << "de" << QStringList{"DLVFI", "DLVKI"}
                                            << QList<Variant>{Variant(0.0), Variant(5.0)} << S{} << 34 << "0, 5";
@@ -320,6 +340,9 @@ private slots:
         QFETCH(QString, text);
         QLocale::setDefault(locale == "en" ? QLocale(QLocale::English, QLocale::UnitedStates)
                                            : QLocale(QLocale::German, QLocale::Germany));
+        // The lab's C library too, whatever the language: its decimal sign is a comma.
+        const CLibraryLocale german("de_DE.UTF-8");
+        QVERIFY2(german.isSet(), "the locale de_DE.UTF-8 is not generated (scripts/install-deps)");
         f->addSample(1, "P1", true, columns.isEmpty() ? QStringList{"BP"} : columns,
                      columns.isEmpty() ? QList<Variant>{Variant("")} : values);
         f->addStages("E3", 1, stages);

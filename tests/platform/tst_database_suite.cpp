@@ -7,8 +7,10 @@
 #include "platform/RecordSet.h"
 #include "platform/Settings.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -34,6 +36,8 @@ class TestDatabaseSuite : public QObject
 
 private slots:
     void demoSuiteIsBuiltOnceAndKept();
+    void demoSuiteCommandTakesNoOptionForAFolder_data();
+    void demoSuiteCommandTakesNoOptionForAFolder();
     void demoSamplesAreConsistent();
     void fixtureLayouts();
     void developerModeLayout();
@@ -83,6 +87,54 @@ void TestDatabaseSuite::demoSuiteIsBuiltOnceAndKept()
     QCOMPARE(count(archive, "SELECT COUNT(*) FROM [ADMIN]"), 2);
     QCOMPARE(archive.scalar("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]='LABUSER'").toString(),
              QStringLiteral("PLOVA"));
+}
+
+void TestDatabaseSuite::demoSuiteCommandTakesNoOptionForAFolder_data()
+{
+    QTest::addColumn<QString>("argument");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("usageOnOutput"); // else on the error output
+    QTest::newRow("--help") << "--help" << 0 << true;
+    QTest::newRow("-h") << "-h" << 0 << true;
+    QTest::newRow("unknown option") << "--force" << 2 << false;
+    QTest::newRow("a lone dash") << "-" << 2 << false;
+}
+
+void TestDatabaseSuite::demoSuiteCommandTakesNoOptionForAFolder()
+{
+    QFETCH(QString, argument);
+    QFETCH(int, exitCode);
+    QFETCH(bool, usageOnOutput);
+    QTemporaryDir dir;
+    const QString settingsFile = dir.path() + "/settings.ini";
+    {
+        Settings settings;
+        settings.setFile(settingsFile);
+        settings.setDatabasePath("/lab/DB");
+    }
+    QFile before(settingsFile);
+    QVERIFY(before.open(QIODevice::ReadOnly));
+    const QByteArray settingsBefore = before.readAll();
+    before.close();
+
+    QProcess command;
+    command.setWorkingDirectory(dir.path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(Settings::environmentVariable(), settingsFile);
+    command.setProcessEnvironment(environment);
+    command.start(QStringLiteral(PLOVA_DEMO_SUITE), {argument});
+    QVERIFY(command.waitForFinished(60000));
+    QCOMPARE(command.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(command.exitCode(), exitCode);
+    const QByteArray usage = usageOnOutput ? command.readAllStandardOutput() : command.readAllStandardError();
+    QVERIFY2(usage.startsWith("usage: plova-demo-suite <suite folder>\n"), usage.constData());
+
+    // Nothing was made and the settings value is the user's.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"settings.ini"});
+    QFile after(settingsFile);
+    QVERIFY(after.open(QIODevice::ReadOnly));
+    QCOMPARE(after.readAll(), settingsBefore);
 }
 
 void TestDatabaseSuite::demoSamplesAreConsistent()

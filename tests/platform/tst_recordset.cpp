@@ -1,5 +1,6 @@
 // Record sets on a real project database: moves, fields, adding, changing and deleting rows, the
 // values written into typed columns and what the columns refuse.
+#include "CLibraryLocale.h"
 #include "SuiteFixture.h"
 #include "platform/Connection.h"
 #include "platform/RecordSet.h"
@@ -323,6 +324,8 @@ void TestRecordSet::valuesAreConvertedToTheColumn_data()
                                                << "TP" << Variant("2,5") << "2.5";
     QTest::newRow("single keeps its decimals") << "E2"
                                                << "SIKO" << Variant(2.1f) << "2.1";
+    QTest::newRow("half single") << "E2"
+                                 << "EDD" << Variant(50.5f) << "50.5";
     QTest::newRow("integer into single") << "E2"
                                          << "EDD" << Variant(std::int16_t(10)) << "10.0";
     QTest::newRow("half to even into 16-bit") << "E3"
@@ -354,7 +357,11 @@ void TestRecordSet::valuesAreConvertedToTheColumn()
     QFETCH(Variant, value);
     QFETCH(QString, stored);
 
+    // The lab's locale for Qt and for the C library, whose decimal sign is then a comma.
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const test::CLibraryLocale german("de_DE.UTF-8");
+    QVERIFY2(german.isSet(), "the locale de_DE.UTF-8 is not generated (scripts/install-deps)");
+    QCOMPARE(german.decimalPoint(), QByteArray(","));
     // One row of the sample 1 (E3: the first stage of sample 2, found again by its stress).
     const QString where =
         table == QLatin1String("E3") ? QStringLiteral(" WHERE [ID]=2 AND [SI]=100") : QStringLiteral(" WHERE [ID]=1");

@@ -102,13 +102,15 @@ double residentMegabytes()
     return -1;
 }
 
-// One figure's measurements, as a group prints them for the driver: "<key> <value> <value> ...".
+// One figure's measurements, as a group prints them for the driver: "<key> <value> <value> ...". The
+// numbers are written with a point whatever the user's locale, which printf would follow: the driver
+// reads them back with Qt's C-locale conversion.
 void report(const QByteArray& key, const QList<double>& values)
 {
-    std::printf("%s", key.constData());
+    QByteArray line = key;
     for (double value : values)
-        std::printf(" %.3f", value);
-    std::printf("\n");
+        line += ' ' + QByteArray::number(value, 'f', 3);
+    std::printf("%s\n", line.constData());
     std::fflush(stdout);
 }
 
@@ -376,7 +378,7 @@ protected:
 [[noreturn]] void endShown(const MapWatch& watch)
 {
     QApplication::processEvents();
-    std::printf("mapped %.3f\n", watch.mapped);
+    std::printf("mapped %s\n", QByteArray::number(watch.mapped, 'f', 3).constData());
     std::fflush(stdout);
     _exit(0);
 }
@@ -669,8 +671,9 @@ int drive(const QString& data, const QString& csvFile, bool large)
         allMet = allMet && met;
         const QString floorText = floor >= 0 ? QString::number(floor, 'f', 1) : QStringLiteral("-");
         const QString ratioText = ratio >= 0 ? QString::number(ratio, 'f', 2) : QStringLiteral("-");
-        std::printf("%-48s %5lld %10.1f %10s %7s  %-30s %s\n", qPrintable(f.name), static_cast<long long>(runs.size()),
-                    median, qPrintable(floorText), qPrintable(ratioText), qPrintable(f.goal), met ? "yes" : "NO");
+        std::printf("%-48s %5lld %10s %10s %7s  %-30s %s\n", qPrintable(f.name), static_cast<long long>(runs.size()),
+                    qPrintable(QString::number(median, 'f', 1)), qPrintable(floorText), qPrintable(ratioText),
+                    qPrintable(f.goal), met ? "yes" : "NO");
         out << '"' << f.name << "\"," << runs.size() << ',' << median << ',' << f.floorKey << ','
             << (floor >= 0 ? QString::number(floor) : QString()) << ','
             << (ratio >= 0 ? QString::number(ratio) : QString()) << ",\"" << f.goal << "\"," << (met ? "yes" : "no")

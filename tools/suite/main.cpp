@@ -20,10 +20,15 @@ int main(int argc, char* argv[])
     const int samples = countOk ? args.at(2).toInt(&countOk) : 0;
     bool sizeOk = true;
     const double megabytes = bench && args.size() == 4 ? args.at(3).toDouble(&sizeOk) : 0.0;
-    if (bench ? !countOk || !sizeOk || samples < 1 || samples > 7992 || megabytes < 0 : args.size() != 1) {
-        std::fprintf(stderr, "usage: plova-demo-suite <suite folder>\n"
-                             "       plova-demo-suite --bench <project folder> <samples> [<megabytes>]\n");
-        return 2;
+    // An option it does not know (--help, -h) is no folder name: it would make that folder and point the
+    // user's settings at it.
+    const bool option = !bench && args.size() == 1 && args.first().startsWith(QLatin1Char('-'));
+    if (option || (bench ? !countOk || !sizeOk || samples < 1 || samples > 7992 || megabytes < 0 : args.size() != 1)) {
+        const bool help = option && (args.first() == QStringLiteral("--help") || args.first() == QStringLiteral("-h"));
+        std::fprintf(help ? stdout : stderr,
+                     "usage: plova-demo-suite <suite folder>\n"
+                     "       plova-demo-suite --bench <project folder> <samples> [<megabytes>]\n");
+        return help ? 0 : 2;
     }
     try {
         if (bench) {
