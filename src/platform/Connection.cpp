@@ -43,22 +43,23 @@ double widenedSingle(float value)
     return widened;
 }
 
-QString fieldText(bool en, const QString& table, const QString& column)
+QString fieldText(int language, const QString& table, const QString& column)
 {
-    return (en ? QStringLiteral("the field \"%1\" of the table \"%2\"")
-               : QStringLiteral("das Feld \"%1\" der Tabelle \"%2\""))
+    return germanUnlessEnglish(language, QStringLiteral("the field \"%1\" of the table \"%2\""),
+                               QStringLiteral("das Feld \"%1\" der Tabelle \"%2\""))
         .arg(column, table);
 }
 
-QString expectedType(bool en, const QString& declared)
+QString expectedType(int language, const QString& declared)
 {
     const QString type = declared.toUpper();
     if (type.startsWith(QLatin1String("INT")))
-        return en ? QStringLiteral("whole number expected") : QStringLiteral("ganze Zahl erwartet");
+        return germanUnlessEnglish(language, QStringLiteral("whole number expected"),
+                                   QStringLiteral("ganze Zahl erwartet"));
     if (type == QLatin1String("REAL"))
-        return en ? QStringLiteral("number expected") : QStringLiteral("Zahl erwartet");
+        return germanUnlessEnglish(language, QStringLiteral("number expected"), QStringLiteral("Zahl erwartet"));
     if (type == QLatin1String("TEXT"))
-        return en ? QStringLiteral("text expected") : QStringLiteral("Text erwartet");
+        return germanUnlessEnglish(language, QStringLiteral("text expected"), QStringLiteral("Text erwartet"));
     return type;
 }
 
@@ -86,7 +87,7 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
     : m_path(path), m_language(language == 1 ? 1 : 3) // German also for any other: a refusal needs a reason
 {
     const auto text = [this](const char* english, const char* german) {
-        return QString::fromUtf8(m_language == 1 ? english : german);
+        return germanUnlessEnglish(m_language, QString::fromUtf8(english), QString::fromUtf8(german));
     };
     m_name =
         QStringLiteral("plova-%1-%2").arg(label.isEmpty() ? QStringLiteral("db") : label).arg(++g_connectionCounter);
@@ -190,8 +191,8 @@ void Connection::close()
 VbError Connection::closedError() const
 {
     return VbError(ErrorNumber::ObjectClosed,
-                   (m_language == 1 ? QStringLiteral("The connection to the database \"%1\" is closed.")
-                                    : QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen."))
+                   germanUnlessEnglish(m_language, QStringLiteral("The connection to the database \"%1\" is closed."),
+                                       QStringLiteral("Die Verbindung zur Datenbank \"%1\" ist geschlossen."))
                        .arg(m_path));
 }
 
@@ -262,8 +263,8 @@ void Connection::beginWriteTransaction(bool exclusive)
 void Connection::commitTransaction()
 {
     if (m_transactionLevel == 0)
-        throw VbError(ErrorNumber::Database, m_language == 1 ? QStringLiteral("No transaction is open.")
-                                                             : QStringLiteral("Es ist keine Transaktion offen."));
+        throw VbError(ErrorNumber::Database, germanUnlessEnglish(m_language, QStringLiteral("No transaction is open."),
+                                                                 QStringLiteral("Es ist keine Transaktion offen.")));
     if (m_transactionLevel == 1 && m_writeTransaction) {
         execute(QStringLiteral("COMMIT"));
         m_writeTransaction = false;
@@ -276,8 +277,8 @@ void Connection::commitTransaction()
 void Connection::rollbackTransaction()
 {
     if (m_transactionLevel == 0)
-        throw VbError(ErrorNumber::Database, m_language == 1 ? QStringLiteral("No transaction is open.")
-                                                             : QStringLiteral("Es ist keine Transaktion offen."));
+        throw VbError(ErrorNumber::Database, germanUnlessEnglish(m_language, QStringLiteral("No transaction is open."),
+                                                                 QStringLiteral("Es ist keine Transaktion offen.")));
     if (m_lostTransaction || (m_transactionLevel == 1 && m_writeTransaction)) {
         // The database may have undone the whole transaction itself, savepoints and all, and a write
         // transaction's outermost level is no savepoint: what is left goes when level 0 is reached.
@@ -424,7 +425,6 @@ VbError Connection::refusal(const QSqlError& error) const
     };
     QRegularExpressionMatch m;
     // Every refusal reads as one sentence in the connection's language.
-    const bool en = m_language == 1;
 
     if (is("CHECK constraint failed: \\[?(\\w+)\\]?", m)) {
         const QString name = m.captured(1);
@@ -444,7 +444,7 @@ VbError Connection::refusal(const QSqlError& error) const
         if (!table.isEmpty() && kindAt > table.size() + 1) {
             const QString column = name.mid(table.size() + 1, kindAt - table.size() - 1);
             const QString kind = name.mid(kindAt + 1).toLower();
-            const QString field = fieldText(en, table, column);
+            const QString field = fieldText(m_language, table, column);
             QString description;
             if (kind == QLatin1String("len")) {
                 const TableInfo* info = nullptr;
@@ -455,110 +455,128 @@ VbError Connection::refusal(const QSqlError& error) const
                 const int index = info ? info->indexOf(column) : -1;
                 const int length = index >= 0 ? info->columns.at(index).maxLength : 0;
                 if (length > 0)
-                    description = (en ? QStringLiteral("The text is too long for %1 (at most %2 characters).")
-                                      : QStringLiteral("Der Text ist zu lang für %1 (höchstens %2 Zeichen)."))
-                                      .arg(field)
-                                      .arg(length);
+                    description =
+                        germanUnlessEnglish(m_language,
+                                            QStringLiteral("The text is too long for %1 (at most %2 characters)."),
+                                            QStringLiteral("Der Text ist zu lang für %1 (höchstens %2 Zeichen)."))
+                            .arg(field)
+                            .arg(length);
                 else
-                    description = (en ? QStringLiteral("The text is too long for %1.")
-                                      : QStringLiteral("Der Text ist zu lang für %1."))
+                    description = germanUnlessEnglish(m_language, QStringLiteral("The text is too long for %1."),
+                                                      QStringLiteral("Der Text ist zu lang für %1."))
                                       .arg(field);
             } else if (kind == QLatin1String("int16")) {
-                description = (en ? QStringLiteral("The value is out of the range for %1 (-32768 to 32767).")
-                                  : QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-32768 bis 32767)."))
+                description = germanUnlessEnglish(
+                                  m_language, QStringLiteral("The value is out of the range for %1 (-32768 to 32767)."),
+                                  QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-32768 bis 32767)."))
                                   .arg(field);
             } else if (kind == QLatin1String("int32")) {
                 description =
-                    (en ? QStringLiteral("The value is out of the range for %1 (-2147483648 to 2147483647).")
-                        : QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-2147483648 bis 2147483647)."))
+                    germanUnlessEnglish(
+                        m_language, QStringLiteral("The value is out of the range for %1 (-2147483648 to 2147483647)."),
+                        QStringLiteral("Der Wert liegt außerhalb des Bereichs für %1 (-2147483648 bis 2147483647)."))
                         .arg(field);
             } else if (kind == QLatin1String("single")) {
-                description = (en ? QStringLiteral("The value is too large for %1.")
-                                  : QStringLiteral("Der Wert ist zu groß für %1."))
+                description = germanUnlessEnglish(m_language, QStringLiteral("The value is too large for %1."),
+                                                  QStringLiteral("Der Wert ist zu groß für %1."))
                                   .arg(field);
             } else if (kind == QLatin1String("bool")) {
-                description = (en ? QStringLiteral("Only Yes or No is allowed for %1.")
-                                  : QStringLiteral("Für %1 ist nur Ja oder Nein zulässig."))
+                description = germanUnlessEnglish(m_language, QStringLiteral("Only Yes or No is allowed for %1."),
+                                                  QStringLiteral("Für %1 ist nur Ja oder Nein zulässig."))
                                   .arg(field);
             } else {
-                description = (en ? QStringLiteral("The value is not allowed for %1.")
-                                  : QStringLiteral("Der Wert ist für %1 nicht zulässig."))
+                description = germanUnlessEnglish(m_language, QStringLiteral("The value is not allowed for %1."),
+                                                  QStringLiteral("Der Wert ist für %1 nicht zulässig."))
                                   .arg(field);
             }
             description[0] = description[0].toUpper();
             return VbError(ErrorNumber::Database, description);
         }
-        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The value breaks the rule \"%1\".")
-                                                  : QStringLiteral("Der Wert verletzt die Regel \"%1\"."))
-                                                  .arg(name));
+        return VbError(ErrorNumber::Database,
+                       germanUnlessEnglish(m_language, QStringLiteral("The value breaks the rule \"%1\"."),
+                                           QStringLiteral("Der Wert verletzt die Regel \"%1\"."))
+                           .arg(name));
     }
     if (is("cannot store (\\w+) value in (\\w+) column \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
-        return VbError(ErrorNumber::Database,
-                       (en ? QStringLiteral("The value does not fit %1 (%2).")
-                           : QStringLiteral("Der Wert passt nicht in %1 (%2)."))
-                           .arg(fieldText(en, m.captured(3), m.captured(4)), expectedType(en, m.captured(2))));
+        return VbError(
+            ErrorNumber::Database,
+            germanUnlessEnglish(m_language, QStringLiteral("The value does not fit %1 (%2)."),
+                                QStringLiteral("Der Wert passt nicht in %1 (%2)."))
+                .arg(fieldText(m_language, m.captured(3), m.captured(4)), expectedType(m_language, m.captured(2))));
     }
     // Only a table's row key (E1.ID) reports a wrong type this way.
     if (is("^datatype mismatch", m)) {
         return VbError(ErrorNumber::Database,
-                       en ? QStringLiteral("The value does not fit the key field \"ID\" (whole number expected).")
-                          : QStringLiteral("Der Wert passt nicht in das Schlüsselfeld \"ID\" (ganze Zahl erwartet)."));
+                       germanUnlessEnglish(
+                           m_language,
+                           QStringLiteral("The value does not fit the key field \"ID\" (whole number expected)."),
+                           QStringLiteral("Der Wert passt nicht in das Schlüsselfeld \"ID\" (ganze Zahl erwartet).")));
     }
     if (is("NOT NULL constraint failed: \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
-        return VbError(ErrorNumber::Database, (en ? QStringLiteral("A value is required for %1.")
-                                                  : QStringLiteral("Für %1 ist ein Wert erforderlich."))
-                                                  .arg(fieldText(en, m.captured(1), m.captured(2))));
+        return VbError(ErrorNumber::Database,
+                       germanUnlessEnglish(m_language, QStringLiteral("A value is required for %1."),
+                                           QStringLiteral("Für %1 ist ein Wert erforderlich."))
+                           .arg(fieldText(m_language, m.captured(1), m.captured(2))));
     }
     if (is("UNIQUE constraint failed: \\[?(\\w+)\\]?\\.\\[?(\\w+)\\]?", m)) {
-        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The value is already taken for %1.")
-                                                  : QStringLiteral("Der Wert ist für %1 schon vergeben."))
-                                                  .arg(fieldText(en, m.captured(1), m.captured(2))));
+        return VbError(ErrorNumber::Database,
+                       germanUnlessEnglish(m_language, QStringLiteral("The value is already taken for %1."),
+                                           QStringLiteral("Der Wert ist für %1 schon vergeben."))
+                           .arg(fieldText(m_language, m.captured(1), m.captured(2))));
     }
     if (is("no such table: (\\S+)", m))
-        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The table \"%1\" does not exist.")
-                                                  : QStringLiteral("Die Tabelle \"%1\" existiert nicht."))
-                                                  .arg(m.captured(1)));
+        return VbError(ErrorNumber::Database,
+                       germanUnlessEnglish(m_language, QStringLiteral("The table \"%1\" does not exist."),
+                                           QStringLiteral("Die Tabelle \"%1\" existiert nicht."))
+                           .arg(m.captured(1)));
     if (is("no such column: (\\S+)", m))
-        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The field \"%1\" does not exist.")
-                                                  : QStringLiteral("Das Feld \"%1\" existiert nicht."))
-                                                  .arg(m.captured(1)));
+        return VbError(ErrorNumber::Database,
+                       germanUnlessEnglish(m_language, QStringLiteral("The field \"%1\" does not exist."),
+                                           QStringLiteral("Das Feld \"%1\" existiert nicht."))
+                           .arg(m.captured(1)));
     if (is("table (\\S+) has no column named (\\S+)", m)) {
-        return VbError(ErrorNumber::Database, (en ? QStringLiteral("The table \"%1\" has no field \"%2\".")
-                                                  : QStringLiteral("Die Tabelle \"%1\" hat kein Feld \"%2\"."))
-                                                  .arg(m.captured(1), m.captured(2)));
+        return VbError(ErrorNumber::Database,
+                       germanUnlessEnglish(m_language, QStringLiteral("The table \"%1\" has no field \"%2\"."),
+                                           QStringLiteral("Die Tabelle \"%1\" hat kein Feld \"%2\"."))
+                           .arg(m.captured(1), m.captured(2)));
     }
     // What SQLite says of the file or the disk, too.
     std::optional<VbError> storage;
     switch (error.nativeErrorCode().toInt() & 0xff) {
     case 13: // SQLITE_FULL
-        storage =
-            VbError(ErrorNumber::DiskFull, en ? QStringLiteral("Disk full.") : QStringLiteral("Datenträger voll."));
+        storage = VbError(ErrorNumber::DiskFull, germanUnlessEnglish(m_language, QStringLiteral("Disk full."),
+                                                                     QStringLiteral("Datenträger voll.")));
         break;
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
         storage =
-            VbError(ErrorNumber::Database, en ? QStringLiteral("The database is being written by another program.")
-                                              : QStringLiteral("Die Datenbank wird gerade von einem anderen "
-                                                               "Programm geschrieben."));
+            VbError(ErrorNumber::Database,
+                    germanUnlessEnglish(m_language, QStringLiteral("The database is being written by another program."),
+                                        QStringLiteral("Die Datenbank wird gerade von einem anderen "
+                                                       "Programm geschrieben.")));
         break;
     case 8: // SQLITE_READONLY
-        storage = VbError(ErrorNumber::PermissionDenied, en ? QStringLiteral("The database is write-protected.")
-                                                            : QStringLiteral("Die Datenbank ist schreibgeschützt."));
+        storage = VbError(ErrorNumber::PermissionDenied,
+                          germanUnlessEnglish(m_language, QStringLiteral("The database is write-protected."),
+                                              QStringLiteral("Die Datenbank ist schreibgeschützt.")));
         break;
     case 14: // SQLITE_CANTOPEN: in a write, the journal beside the database could not be made
-        storage = VbError(ErrorNumber::PermissionDenied,
-                          en ? QStringLiteral("The database or its folder is write-protected.")
-                             : QStringLiteral("Die Datenbank oder ihr Ordner ist schreibgeschützt."));
+        storage =
+            VbError(ErrorNumber::PermissionDenied,
+                    germanUnlessEnglish(m_language, QStringLiteral("The database or its folder is write-protected."),
+                                        QStringLiteral("Die Datenbank oder ihr Ordner ist schreibgeschützt.")));
         break;
     case 10: // SQLITE_IOERR
-        storage = VbError(ErrorNumber::DeviceIoError, en ? QStringLiteral("The disk could not be read or written.")
-                                                         : QStringLiteral("Der Datenträger konnte nicht gelesen oder "
-                                                                          "beschrieben werden."));
+        storage = VbError(ErrorNumber::DeviceIoError,
+                          germanUnlessEnglish(m_language, QStringLiteral("The disk could not be read or written."),
+                                              QStringLiteral("Der Datenträger konnte nicht gelesen oder "
+                                                             "beschrieben werden.")));
         break;
     case 11: // SQLITE_CORRUPT
     case 26: // SQLITE_NOTADB
-        storage = VbError(ErrorNumber::Database, en ? QStringLiteral("The database is damaged.")
-                                                    : QStringLiteral("Die Datenbank ist beschädigt."));
+        storage =
+            VbError(ErrorNumber::Database, germanUnlessEnglish(m_language, QStringLiteral("The database is damaged."),
+                                                               QStringLiteral("Die Datenbank ist beschädigt.")));
         break;
     default:
         break;
@@ -570,9 +588,10 @@ VbError Connection::refusal(const QSqlError& error) const
             m_lostTransaction = storage;
         return *storage;
     }
-    return VbError(ErrorNumber::Database, (en ? QStringLiteral("The database refused the statement: %1")
-                                              : QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: %1"))
-                                              .arg(text));
+    return VbError(ErrorNumber::Database,
+                   germanUnlessEnglish(m_language, QStringLiteral("The database refused the statement: %1"),
+                                       QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: %1"))
+                       .arg(text));
 }
 
 QVariant boundValue(const Variant& value)

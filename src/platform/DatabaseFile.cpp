@@ -29,13 +29,9 @@ namespace plova {
 
 namespace {
 
-// The language the program chose: these whole-file steps have no owner that knows it (they run for the
-// working copy, for the export and on the start-up's checking thread), and their texts build on the
-// standard descriptions of their numbers, which take it from there too.
-bool english()
-{
-    return programLanguage() == 1;
-}
+// These whole-file steps have no owner that knows the language (they run for the working copy and for
+// the export), and their texts build on the standard descriptions of their numbers: both take the
+// language the program chose, programLanguage().
 
 QString shown(const QString& path)
 {
@@ -76,7 +72,9 @@ int numberForErrno(int error)
     const int number = numberForErrno(error);
     if (number != ErrorNumber::PathFileAccessError)
         fail(number, path);
-    fail(number, path, (english() ? QStringLiteral("system error %1") : QStringLiteral("Systemfehler %1")).arg(error));
+    fail(number, path,
+         germanUnlessEnglish(programLanguage(), QStringLiteral("system error %1"), QStringLiteral("Systemfehler %1"))
+             .arg(error));
 }
 
 // Makes a rename in the folder durable. Some file systems cannot sync a folder; the rename itself
@@ -234,9 +232,10 @@ QString headerProblem(const QByteArray& header, qint64 fileSize)
 
 [[noreturn]] void failDamaged(const QString& path, const QString& problem)
 {
-    const QString text = (english() ? QStringLiteral("The database %1 is damaged or no database: %2")
-                                    : QStringLiteral("Die Datenbank %1 ist beschädigt oder keine Datenbank: %2"))
-                             .arg(shown(path), problem);
+    const QString text =
+        germanUnlessEnglish(programLanguage(), QStringLiteral("The database %1 is damaged or no database: %2"),
+                            QStringLiteral("Die Datenbank %1 ist beschädigt oder keine Datenbank: %2"))
+            .arg(shown(path), problem);
     throw VbError(ErrorNumber::Database, text);
 }
 
@@ -465,9 +464,10 @@ void DatabaseFile::recover(const QString& path)
         }
     }
     if (!problem.isEmpty()) {
-        const QString text = (english() ? QStringLiteral("The database %1 could not be restored: %2")
-                                        : QStringLiteral("Die Datenbank %1 konnte nicht wiederhergestellt werden: %2"))
-                                 .arg(shown(path), problem);
+        const QString text =
+            germanUnlessEnglish(programLanguage(), QStringLiteral("The database %1 could not be restored: %2"),
+                                QStringLiteral("Die Datenbank %1 konnte nicht wiederhergestellt werden: %2"))
+                .arg(shown(path), problem);
         throw VbError(ErrorNumber::Database, text);
     }
 }
@@ -477,14 +477,17 @@ namespace {
 [[noreturn]] void failBusy(const QString& path, bool replacing)
 {
     const QString text =
-        replacing ? (english() ? QStringLiteral("The database %1 is being written by another program and cannot be "
-                                                "replaced now.")
-                               : QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
-                                                "und kann jetzt nicht ersetzt werden."))
-                  : (english() ? QStringLiteral("The database %1 is being written by another program and cannot be "
-                                                "copied now.")
-                               : QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
-                                                "und kann jetzt nicht kopiert werden."));
+        replacing
+            ? germanUnlessEnglish(programLanguage(),
+                                  QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                 "replaced now."),
+                                  QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                 "und kann jetzt nicht ersetzt werden."))
+            : germanUnlessEnglish(programLanguage(),
+                                  QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                 "copied now."),
+                                  QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                 "und kann jetzt nicht kopiert werden."));
     throw VbError(ErrorNumber::PermissionDenied, text.arg(shown(path)));
 }
 
@@ -672,9 +675,10 @@ void DatabaseFile::vacuumInto(const QString& source, const QString& target)
         }
     }
     if (!problem.isEmpty()) {
-        const QString text = (english() ? QStringLiteral("%1 could not be compacted into %2: %3")
-                                        : QStringLiteral("%1 konnte nicht in %2 komprimiert werden: %3"))
-                                 .arg(shown(source), shown(target), problem);
+        const QString text =
+            germanUnlessEnglish(programLanguage(), QStringLiteral("%1 could not be compacted into %2: %3"),
+                                QStringLiteral("%1 konnte nicht in %2 komprimiert werden: %3"))
+                .arg(shown(source), shown(target), problem);
         throw VbError(ErrorNumber::Database, text);
     }
     // The new file is SQLite's own output from a source that SQLite read as sound, written and
