@@ -428,24 +428,39 @@ void TestEingabeSave::apostropheInIdentification()
 }
 
 // An identification is one sample whatever blanks surround it and whatever the case of its letters,
-// umlauts included: the save asks before it overwrites, and stores the identification trimmed.
+// umlauts included, however its letters were composed and whatever invisible characters it carries: the
+// save asks before it overwrites, and stores the identification trimmed, composed and without them.
 void TestEingabeSave::identificationsThatLookTheSame_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("same");
+    QTest::addColumn<QString>("kept"); // E1.KEN afterwards
     QTest::newRow("blank behind") << "DBL"
-                                  << "DBL " << true;
+                                  << "DBL " << true << "DBL";
     QTest::newRow("blanks and case") << "DBL"
-                                     << " dbl " << true;
-    QTest::newRow("umlaut lower") << QStringLiteral("ÄRGER") << QStringLiteral("ärger") << true;
-    QTest::newRow("umlaut upper") << QStringLiteral("Öl-ü") << QStringLiteral("ÖL-Ü") << true;
+                                     << " dbl " << true << "dbl";
+    QTest::newRow("umlaut lower") << QStringLiteral("ÄRGER") << QStringLiteral("ärger") << true
+                                  << QStringLiteral("ärger");
+    QTest::newRow("umlaut upper") << QStringLiteral("Öl-ü") << QStringLiteral("ÖL-Ü") << true << QStringLiteral("ÖL-Ü");
     QTest::newRow("stored with blanks") << " x "
-                                        << "X" << true;
+                                        << "X" << true << "X";
+    QTest::newRow("combining diaeresis") << QStringLiteral("Äb") << QStringLiteral("A\u0308b") << true
+                                         << QStringLiteral("Äb");
+    QTest::newRow("combining diaeresis, other case")
+        << QStringLiteral("äB") << QStringLiteral("A\u0308b") << true << QStringLiteral("Äb");
+    QTest::newRow("zero-width space behind")
+        << QStringLiteral("Äb") << QStringLiteral("Äb\u200B") << true << QStringLiteral("Äb");
+    QTest::newRow("soft hyphen and byte-order mark")
+        << QStringLiteral("B12") << QStringLiteral("\uFEFFB1\u00AD2") << true << QStringLiteral("B12");
+    QTest::newRow("stored decomposed, with a zero-width space")
+        << QStringLiteral("O\u0308l\u200B") << QStringLiteral("Öl") << true << QStringLiteral("Öl");
     QTest::newRow("another one") << "DBL"
-                                 << " DBL2" << false;
+                                 << " DBL2" << false << "DBL2";
     QTest::newRow("blank inside") << "D BL"
-                                  << "DBL" << false;
+                                  << "DBL" << false << "DBL";
+    QTest::newRow("another letter") << QStringLiteral("Äb") << QStringLiteral("A\u0307b") << false
+                                    << QStringLiteral("\u0226b");
 }
 
 void TestEingabeSave::identificationsThatLookTheSame()
@@ -453,6 +468,7 @@ void TestEingabeSave::identificationsThatLookTheSame()
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     QFETCH(bool, same);
+    QFETCH(QString, kept);
     EingabeFixture f;
     QVERIFY(f.start());
     f.addSample(5, stored, false, QStringLiteral("alt"));
@@ -465,14 +481,14 @@ void TestEingabeSave::identificationsThatLookTheSame()
     QTRY_VERIFY(!f.form());
     if (same) {
         QCOMPARE(f.boxes.messages().size(), 1);
-        QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Soll der vorhandene Datensatz ") + typed.trimmed() +
-                                                 QStringLiteral(" überschrieben werden?"));
+        QCOMPARE(f.boxes.lastMessage().text,
+                 QStringLiteral("Soll der vorhandene Datensatz ") + kept + QStringLiteral(" überschrieben werden?"));
     } else {
         QCOMPARE(f.boxes.messages().size(), 0);
     }
     const std::int32_t id = same ? 5 : 6;
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), same ? 1 : 2);
-    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), id).toString(), typed.trimmed());
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), id).toString(), kept);
 }
 
 void TestEingabeSave::blankIdentificationIsRefused_data()
@@ -481,6 +497,7 @@ void TestEingabeSave::blankIdentificationIsRefused_data()
     QTest::addColumn<bool>("byKey");
     QTest::newRow("empty, panel 8") << "" << false;
     QTest::newRow("blanks, panel 8") << "   " << false;
+    QTest::newRow("nothing visible, panel 8") << QStringLiteral(" \u200B\u00AD ") << false;
     QTest::newRow("empty, Ctrl+S") << "" << true;
 }
 
@@ -513,7 +530,8 @@ void TestEingabeSave::reservedIdentification()
     QVERIFY(f.start());
     f.addSample(0, QStringLiteral("M"), false, QStringLiteral("Mehrfachauswertung"));
     const QString before = f.dump();
-    for (const QString& ken : {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M ")}) {
+    for (const QString& ken :
+         {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M "), QStringLiteral("M\u200B")}) {
         f.commands->mnuNEU_Click();
         f.form()->txtKEN()->setText(ken);
         f.boxes.queueMessage(MsgResult::Ok);

@@ -390,28 +390,28 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("missing");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
-        QTest::newRow("German, empty") << 3 << ""
-                                       << "Datensatzkennzeichnung fehlt!"
+        QTest::newRow("German, empty") << 3 << "" << true << "Datensatzkennzeichnung fehlt!"
                                        << "Datenfehler";
-        QTest::newRow("German, blanks") << 3 << "   "
-                                        << "Datensatzkennzeichnung fehlt!"
+        QTest::newRow("German, blanks") << 3 << "   " << true << "Datensatzkennzeichnung fehlt!"
                                         << "Datenfehler";
-        QTest::newRow("English, empty") << 1 << ""
-                                        << "File name is missing!"
+        QTest::newRow("German, nothing visible")
+            << 3 << QStringLiteral("\u200B \u2060") << true << "Datensatzkennzeichnung fehlt!"
+            << "Datenfehler";
+        QTest::newRow("English, empty") << 1 << "" << true << "File name is missing!"
                                         << "Data error";
-        QTest::newRow("other language, empty") << 5 << ""
-                                               << ""
+        QTest::newRow("other language, empty") << 5 << "" << true << ""
                                                << "";
-        QTest::newRow("filled") << 3 << " P 1 "
-                                << ""
+        QTest::newRow("filled") << 3 << " P 1 " << false << ""
                                 << "";
     }
     void identificationCheck()
     {
         QFETCH(int, language);
         QFETCH(QString, text);
+        QFETCH(bool, missing);
         QFETCH(QString, message);
         QFETCH(QString, title);
         show(language);
@@ -422,7 +422,6 @@ private slots:
         QTest::keyClick(m_window->txtKEN(), Qt::Key_Tab);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        const bool missing = text.trimmed().isEmpty();
         QCOMPARE(QApplication::focusWidget() == m_window->txtKEN(), missing);
         if (!missing)
             QCOMPARE(QApplication::focusWidget(), m_window->txtKOM());
