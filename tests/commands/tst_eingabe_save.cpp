@@ -8,6 +8,9 @@
 #include "platform/FlexGrid.h"
 #include "platform/VbError.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -43,6 +46,8 @@ private slots:
     void firstNumbers();
     void overwriteAsksAndKeepsTheNumber();
     void valueMappings();
+    void pastedLineBreaksBecomeBlanks_data();
+    void pastedLineBreaksBecomeBlanks();
     void refusedValueLeavesTheDatabaseAsItWas();
     void storageFailureSaysWhy_data();
     void storageFailureSaysWhy();
@@ -235,6 +240,64 @@ void TestEingabeSave::valueMappings()
     QCOMPARE(si.size(), 2);
     QCOMPARE(si.at(0).toDouble(), 75.0);
     QVERIFY(si.at(1).isNull());
+}
+
+// A one-line box stores what it shows: line breaks and tabs pasted into it are blanks in the box, in the
+// table and after the sample is opened again, and the caret stays behind what was pasted.
+void TestEingabeSave::pastedLineBreaksBecomeBlanks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column"); // table.column
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("comment, LF") << "txtKOM"
+                                 << "E1.KOM" << QStringLiteral("Bohrung B9,\n2,0 - 2,5 m")
+                                 << QStringLiteral("Bohrung B9, 2,0 - 2,5 m.");
+    QTest::newRow("sample, CR LF") << "txtBP"
+                                   << "E2.BP"
+                                   << "B9\r\nGP 2.5"
+                                   << "B9 GP 2.5.";
+    QTest::newRow("soil type, tab and CR") << "txtBA"
+                                           << "E2.BA"
+                                           << "U\tt\rs"
+                                           << "U t s.";
+    QTest::newRow("result, line separator") << "txtTD"
+                                            << "E5.TTD" << QStringLiteral("1,5\u20282,5") << QStringLiteral("1,5 2,5.");
+}
+
+void TestEingabeSave::pastedLineBreaksBecomeBlanks()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    mdiEINGABE& form = *f.form();
+    form.txtKEN()->setText(QStringLiteral("B9"));
+    auto boxOf = [&](mdiEINGABE& window) {
+        if (box == QLatin1String("txtKOM"))
+            return window.txtKOM();
+        return window.textBox(box) ? window.textBox(box) : window.resultBox(box.mid(3));
+    };
+    QLineEdit* edit = boxOf(form);
+    QVERIFY(edit);
+    QApplication::clipboard()->setText(pasted);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Period);
+    QCOMPARE(edit->text(), stored);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QTRY_VERIFY(!f.form());
+    const QStringList where = column.split(QLatin1Char('.'));
+    QCOMPARE(f.value(where.at(0), where.at(1), 1).toString(), stored);
+
+    f.commands->mnuOEFFNEN_Click();
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QVERIFY(f.form());
+    QCOMPARE(boxOf(*f.form())->text(), stored);
 }
 
 void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
