@@ -294,12 +294,10 @@ private slots:
         grid.setCol(1);
         grid.setRowSel(2);
         grid.setColSel(1);
-        const QString expected = grid.Clip();
-        QVERIFY(expected.contains(QStringLiteral("50")) && expected.contains(QStringLiteral("100")));
         QApplication::clipboard()->setText(QStringLiteral("before"));
         focus(m_window->msgFLX(0));
         QTest::keyClick(m_window->msgFLX(0), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("50\r100"));
     }
 
     // The buttons commit the cell being edited, then insert or remove a row of their own grid.
