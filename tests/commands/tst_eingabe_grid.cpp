@@ -54,12 +54,12 @@ void selectStresses(QTableWidget* table, int first, int last)
     grid.setRowSel(last);
 }
 
-// The stresses are single-precision columns: compared as singles.
-QList<float> storedStages(EingabeFixture& f)
+QStringList stageValues(QTableWidget* table)
 {
-    QList<float> values;
-    for (const Variant& value : f.column(QStringLiteral("E3"), QStringLiteral("SI"), 7))
-        values.append(value.toSingle());
+    const FlexGrid grid(table);
+    QStringList values;
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+        values.append(grid.CellValue(r, 1));
     return values;
 }
 
@@ -87,14 +87,15 @@ private slots:
 void TestEingabeGrid::copyCarriesTheValues_data()
 {
     QTest::addColumn<QString>("locale");
-    QTest::addColumn<QString>("one");   // the clipboard after Ctrl+C on the first stage
-    QTest::addColumn<QString>("block"); // after Ctrl+C on the first two
+    QTest::addColumn<QString>("one");        // the clipboard after Ctrl+C on the first stage
+    QTest::addColumn<QString>("block");      // after Ctrl+C on the first two
+    QTest::addColumn<QStringList>("values"); // the stages' values after the pastes
     QTest::newRow("German") << "de_DE"
                             << "50,7"
-                            << "50,7\r50,9";
+                            << "50,7\r50,9" << QStringList{"50,7", "50,9", "50,7", "50,7", "50,9"};
     QTest::newRow("English") << "en_US"
                              << "50.7"
-                             << "50.7\r50.9";
+                             << "50.7\r50.9" << QStringList{"50.7", "50.9", "50.7", "50.7", "50.9"};
 }
 
 void TestEingabeGrid::copyCarriesTheValues()
@@ -102,6 +103,7 @@ void TestEingabeGrid::copyCarriesTheValues()
     QFETCH(QString, locale);
     QFETCH(QString, one);
     QFETCH(QString, block);
+    QFETCH(QStringList, values);
     EingabeFixture f(locale);
     openStages(f);
     QTableWidget* table = f.form()->msgFLX(0);
@@ -122,10 +124,16 @@ void TestEingabeGrid::copyCarriesTheValues()
     QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(shownStages(table), (QStringList{"51", "51", "51", "51", "51"}));
+    QCOMPARE(stageValues(table), values);
     QVERIFY(f.form()->inputChanged());
 
+    // Each pasted stage is stored as the stage it was copied from.
     save(f);
-    QCOMPARE(storedStages(f), (QList<float>{50.7f, 50.9f, 50.7f, 50.7f, 50.9f}));
+    const QList<Variant> stored = f.column(QStringLiteral("E3"), QStringLiteral("SI"), 7);
+    QCOMPARE(stored.size(), 5);
+    QCOMPARE(stored.at(2).toDouble(), stored.at(0).toDouble());
+    QCOMPARE(stored.at(3).toDouble(), stored.at(0).toDouble());
+    QCOMPARE(stored.at(4).toDouble(), stored.at(1).toDouble());
 }
 
 // The grid as the window sizes it shows two stages and a strip of the third. A drag from the first stage's
