@@ -36,13 +36,14 @@ void openStages(EingabeFixture& f)
     QCoreApplication::processEvents();
 }
 
-QStringList shownStages(QTableWidget* table)
+// The stresses of the data rows: what the grid shows of them (TextMatrix) or the values it holds (CellValue).
+QStringList stages(QTableWidget* table, QString (FlexGrid::*cell)(int, int) const)
 {
     const FlexGrid grid(table);
-    QStringList shown;
+    QStringList texts;
     for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
-        shown.append(grid.TextMatrix(r, 1));
-    return shown;
+        texts.append((grid.*cell)(r, 1));
+    return texts;
 }
 
 // Selects the stresses of grid rows first to last, as Shift+click would.
@@ -52,15 +53,6 @@ void selectStresses(QTableWidget* table, int first, int last)
     grid.setRow(first);
     grid.setCol(1);
     grid.setRowSel(last);
-}
-
-QStringList stageValues(QTableWidget* table)
-{
-    const FlexGrid grid(table);
-    QStringList values;
-    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
-        values.append(grid.CellValue(r, 1));
-    return values;
 }
 
 void save(EingabeFixture& f)
@@ -107,7 +99,7 @@ void TestEingabeGrid::copyCarriesTheValues()
     EingabeFixture f(locale);
     openStages(f);
     QTableWidget* table = f.form()->msgFLX(0);
-    QCOMPARE(shownStages(table), (QStringList{"51", "51", "3", "13", "50"}));
+    QCOMPARE(stages(table, &FlexGrid::TextMatrix), (QStringList{"51", "51", "3", "13", "50"}));
     table->setFocus(Qt::OtherFocusReason);
 
     // One cell into another.
@@ -123,8 +115,8 @@ void TestEingabeGrid::copyCarriesTheValues()
     selectStresses(table, 4, 5);
     QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
-    QCOMPARE(shownStages(table), (QStringList{"51", "51", "51", "51", "51"}));
-    QCOMPARE(stageValues(table), values);
+    QCOMPARE(stages(table, &FlexGrid::TextMatrix), (QStringList{"51", "51", "51", "51", "51"}));
+    QCOMPARE(stages(table, &FlexGrid::CellValue), values);
     QVERIFY(f.form()->inputChanged());
 
     // Each pasted stage is stored as the stage it was copied from.
@@ -217,7 +209,7 @@ void TestEingabeGrid::fillDragFillsTheRowsDraggedOver()
     }
     QCOMPARE(table->verticalScrollBar()->value(), 0);
     QCOMPARE(grid.RowSel(), lastRow);
-    QCOMPARE(shownStages(table), shown);
+    QCOMPARE(stages(table, &FlexGrid::TextMatrix), shown);
     QCOMPARE(grid.CellValue(lastRow, 1), QStringLiteral("50,7"));
     QCOMPARE(grid.CellValue(lastRow + 1, 1), lastRow == 2 ? QStringLiteral("2,5") : QStringLiteral("12,5"));
 }
