@@ -62,7 +62,7 @@ QString EingabeCommands::overwriteQuestion(int language, const QString& KEN)
 
 bool EingabeCommands::isReservedIdentification(const QString& KEN)
 {
-    return KEN.trimmed().compare(QLatin1String("M"), Qt::CaseInsensitive) == 0;
+    return identificationKey(KEN) == QLatin1String("m");
 }
 
 QString EingabeCommands::reservedMessage(int language)
@@ -202,8 +202,8 @@ void EingabeCommands::saveInput()
     PanelCommandSteps steps(m_main.dialogs(), title);
     WaitPointer pointer(WaitPointer::Start::Later);
 
-    // Stored, looked up and asked about without the blanks around it.
-    const QString KEN = form->txtKEN()->text().trimmed();
+    // Stored, looked up and asked about in the form it is stored in.
+    const QString KEN = storedIdentification(form->txtKEN()->text());
     if (!identificationAccepted(*form, KEN))
         return;
     // A stress still being typed in a grid is part of the input: the panel takes no focus from it.
@@ -258,7 +258,7 @@ bool EingabeCommands::letInputGo()
         return false;
     if (!form->inputChanged())
         return true;
-    const QString question = changedInputQuestion(m_main.SPRACHE(), form->txtKEN()->text().trimmed());
+    const QString question = changedInputQuestion(m_main.SPRACHE(), storedIdentification(form->txtKEN()->text()));
     if (question.isEmpty())
         return true;
     switch (m_main.dialogs().message(question, m_main.caption(QStringLiteral("mnuBEENDEN")), MsgButtons::YesNoCancel,

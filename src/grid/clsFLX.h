@@ -194,7 +194,11 @@ private:
     bool valueAccepted(int col, QString text, std::optional<int> row = std::nullopt);
     // The items a combo column offers.
     QStringList comboItems(int col) const;
+    // Copy puts the selected cells' values on the clipboard, not what their patterns show of them (50,7
+    // is shown "51"), so that a paste stores what was copied; numbers are written in the session's number
+    // format with all their digits.
     void copySelection();
+    QString copiedValue(int col, const QString& value) const;
     void paste();
     void fill();
     // The row operations at a given row. rowOperation runs one under its box at the current row (or at the

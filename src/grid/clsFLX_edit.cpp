@@ -6,6 +6,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRect>
 #include <QRegularExpression>
 #include <QTableWidget>
 
@@ -30,6 +31,13 @@ constexpr int crossPointer = 2;
 bool isIndexType(int type)
 {
     return type >= 1 && type <= 3;
+}
+
+// The selected rectangle of cells from its top left to its bottom right corner, however it was dragged.
+QRect selectedCells(const FlexGrid& g)
+{
+    return QRect(QPoint(std::min(g.Col(), g.ColSel()), std::min(g.Row(), g.RowSel())),
+                 QPoint(std::max(g.Col(), g.ColSel()), std::max(g.Row(), g.RowSel())));
 }
 
 QString typedCharacter(int code)
@@ -145,7 +153,29 @@ void clsFLX::appendFrom()
 
 void clsFLX::copySelection()
 {
-    Clipboard::setText(grid().Clip());
+    const FlexGrid g = grid();
+    const QRect cells = selectedCells(g);
+    QStringList lines;
+    if (cells.top() >= 0 && cells.left() >= 0) {
+        for (int r = cells.top(); r <= cells.bottom(); ++r) {
+            QStringList pieces;
+            for (int c = cells.left(); c <= cells.right(); ++c)
+                pieces.append(copiedValue(c, g.CellValue(r, c)));
+            lines.append(pieces.join(QLatin1Char('\t')));
+        }
+    }
+    Clipboard::setText(lines.join(QLatin1Char('\r')));
+}
+
+QString clsFLX::copiedValue(int col, const QString& value) const
+{
+    // Dates, times and a list's items are copied as they stand; so is a text that reads as no number.
+    const int type = columnType(col);
+    if (type == 4 || type == 5 || type == 7 || !Variant::isNumericText(value))
+        return value;
+    // Read by the program's own number rule and written back in the session's form, whatever form it
+    // was typed or pasted in ("1.250,5", "50.7" under a German session).
+    return Variant(Variant(value).toDouble()).toString();
 }
 
 // ---- finishing ----
@@ -305,10 +335,11 @@ void clsFLX::paste()
     QStringList lines = Clipboard::text().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
-    const int top = std::min(g.Row(), g.RowSel());
-    const int bottom = std::max(g.Row(), g.RowSel());
-    const int left = std::min(g.Col(), g.ColSel());
-    const int right = std::max(g.Col(), g.ColSel());
+    const QRect cells = selectedCells(g);
+    const int top = cells.top();
+    const int bottom = cells.bottom();
+    const int left = cells.left();
+    const int right = cells.right();
     if (top < 0 || left < 0)
         return;
     struct Write

@@ -1,5 +1,7 @@
 #include "EingabeRules.h"
 
+#include "data/SampleIdentification.h"
+
 namespace plova {
 
 EingabeRules::KeyOutcome EingabeRules::Form_KeyDown(int KeyCode, int Shift, int currentTab, int tabCount,
@@ -61,7 +63,7 @@ std::optional<EingabeRules::Placement> EingabeRules::Form_Resize(bool minimized,
 
 bool EingabeRules::identificationMissing(const QString& text)
 {
-    return text.trimmed().isEmpty();
+    return storedIdentification(text).isEmpty();
 }
 
 std::optional<EingabeRules::Message> EingabeRules::identificationMessage(int language)

@@ -53,7 +53,7 @@ public:
     // Nothing moves while the window is minimised.
     static std::optional<Placement> Form_Resize(bool minimized, double innerWidth, double frameHeight, double tabWidth);
 
-    // The identification may not be left empty or blank; its text is never trimmed.
+    // The identification may not be left empty, blank or holding nothing visible; its text is never trimmed.
     static bool identificationMissing(const QString& text);
     struct Message
     {

@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -64,15 +65,22 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption)
     return label;
 }
 
-// A box's length limit counts characters, as the table's column does: an emoji is one character, though
-// it takes two of the text's 16-bit units.
-class CharacterLimit : public QValidator
+// A box of one line stores what it shows: a line break (CR LF, CR, LF and the other breaks) or a tab
+// pasted or dropped into it becomes one blank, as the box draws it, rather than reaching the tables and
+// the pages. Its length limit (0 for none) counts characters, as the table's column does: an emoji is one
+// character, though it takes two of the text's 16-bit units.
+class OneLineText : public QValidator
 {
 public:
-    CharacterLimit(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
-    State validate(QString& input, int& /*position*/) const override
+    OneLineText(int limit, QObject* parent) : QValidator(parent), m_limit(limit) {}
+    State validate(QString& input, int& position) const override
     {
-        return input.toUcs4().size() <= m_limit ? Acceptable : Invalid;
+        static const QRegularExpression breaks(QStringLiteral("\\r\\n|[\\r\\n\\t\\v\\f\\x{85}\\x{2028}\\x{2029}]"));
+        if (input.contains(breaks)) {
+            position = int(QString(input.left(position)).replace(breaks, QStringLiteral(" ")).size());
+            input.replace(breaks, QStringLiteral(" "));
+        }
+        return m_limit <= 0 || input.toUcs4().size() <= m_limit ? Acceptable : Invalid;
     }
 
 private:
@@ -83,11 +91,10 @@ QLineEdit* makeTextBox(QWidget* parent, const QString& name, int maxLength, Qt::
 {
     auto* box = new QLineEdit(parent);
     box->setObjectName(name);
-    if (maxLength > 0) {
-        // The box's own limit counts 16-bit units: room for as many characters outside the basic plane.
+    // The box's own limit counts 16-bit units: room for as many characters outside the basic plane.
+    if (maxLength > 0)
         box->setMaxLength(2 * maxLength);
-        box->setValidator(new CharacterLimit(maxLength, box));
-    }
+    box->setValidator(new OneLineText(maxLength, box));
     box->setAlignment(alignment | Qt::AlignVCenter);
     return box;
 }

@@ -3,6 +3,7 @@
 #include "EingabeSteps.h"
 #include "mdiEINGABE.h"
 
+#include "data/SampleIdentification.h"
 #include "data/clsDATEN.h"
 #include "grid/clsFLX.h"
 #include "platform/DialogService.h"
@@ -54,9 +55,9 @@ bool mdiEINGABE::writeStep(const EingabeStep& step)
     QWidget* widget = control(step.control, step.index);
     switch (step.kind) {
     case Kind::Text:
-        // The identification is stored without the blanks around it: samples are found by it.
+        // The identification is stored in the one form samples are found by.
         if (widget == m_txtKEN)
-            return table.DVTT(step.column, required<QLineEdit>(widget).text().trimmed());
+            return table.DVTT(step.column, storedIdentification(required<QLineEdit>(widget).text()));
         return table.DFTT(step.column, required<QLineEdit>(widget));
     case Kind::ListPosition:
         return table.DFTML(step.column, required<QComboBox>(widget));

@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMouseEvent>
 #include <QPalette>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -93,6 +94,32 @@ int twipsY(const QWidget& widget, int pixels)
     return qRound(Twips::fromPixelsY(&widget, pixels));
 }
 
+// A drag over the rows in view selects without scrolling: the view's own habit of bringing the cell under
+// the pointer fully into view would, on a row the grid shows only in part, scroll a row at every move of
+// the pointer and run the selection to the list's end. Once the pointer leaves the rows, the view scrolls
+// after it as usual.
+class DragScroll : public QObject
+{
+public:
+    explicit DragScroll(QTableWidget& table) : QObject(&table), m_table(table) {}
+
+protected:
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseMove) {
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const bool dragging = mouse->buttons().testFlag(Qt::LeftButton);
+            m_table.setAutoScroll(!dragging || !m_table.viewport()->rect().contains(mouse->position().toPoint()));
+        } else if (event->type() == QEvent::MouseButtonRelease) {
+            m_table.setAutoScroll(true);
+        }
+        return false;
+    }
+
+private:
+    QTableWidget& m_table;
+};
+
 // A row holds one line of its font with a little room above and below.
 constexpr int rowPaddingPixels = 4;
 
@@ -115,6 +142,10 @@ FlexGrid::FlexGrid(QTableWidget& table) : m_table(&table)
     table.setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     table.setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    // A drag scrolls the rows only once the pointer has left those in view. The view's own margin would
+    // scroll a grid that shows two rows to the end of its list while the pointer rests on the last one.
+    table.setAutoScrollMargin(0);
+    table.viewport()->installEventFilter(new DragScroll(table));
     setBackColor(windowBackground());
     restyle();
     keepCurrentCellInData();

@@ -8,6 +8,9 @@
 #include "platform/FlexGrid.h"
 #include "platform/VbError.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
@@ -43,6 +46,8 @@ private slots:
     void firstNumbers();
     void overwriteAsksAndKeepsTheNumber();
     void valueMappings();
+    void pastedLineBreaksBecomeBlanks_data();
+    void pastedLineBreaksBecomeBlanks();
     void refusedValueLeavesTheDatabaseAsItWas();
     void storageFailureSaysWhy_data();
     void storageFailureSaysWhy();
@@ -237,6 +242,64 @@ void TestEingabeSave::valueMappings()
     QVERIFY(si.at(1).isNull());
 }
 
+// A one-line box stores what it shows: line breaks and tabs pasted into it are blanks in the box, in the
+// table and after the sample is opened again, and the caret stays behind what was pasted.
+void TestEingabeSave::pastedLineBreaksBecomeBlanks_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column"); // table.column
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("comment, LF") << "txtKOM"
+                                 << "E1.KOM" << QStringLiteral("Bohrung B9,\n2,0 - 2,5 m")
+                                 << QStringLiteral("Bohrung B9, 2,0 - 2,5 m.");
+    QTest::newRow("sample, CR LF") << "txtBP"
+                                   << "E2.BP"
+                                   << "B9\r\nGP 2.5"
+                                   << "B9 GP 2.5.";
+    QTest::newRow("soil type, tab and CR") << "txtBA"
+                                           << "E2.BA"
+                                           << "U\tt\rs"
+                                           << "U t s.";
+    QTest::newRow("result, line separator") << "txtTD"
+                                            << "E5.TTD" << QStringLiteral("1,5\u20282,5") << QStringLiteral("1,5 2,5.");
+}
+
+void TestEingabeSave::pastedLineBreaksBecomeBlanks()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, pasted);
+    QFETCH(QString, stored);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    mdiEINGABE& form = *f.form();
+    form.txtKEN()->setText(QStringLiteral("B9"));
+    auto boxOf = [&](mdiEINGABE& window) {
+        if (box == QLatin1String("txtKOM"))
+            return window.txtKOM();
+        return window.textBox(box) ? window.textBox(box) : window.resultBox(box.mid(3));
+    };
+    QLineEdit* edit = boxOf(form);
+    QVERIFY(edit);
+    QApplication::clipboard()->setText(pasted);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Period);
+    QCOMPARE(edit->text(), stored);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QTRY_VERIFY(!f.form());
+    const QStringList where = column.split(QLatin1Char('.'));
+    QCOMPARE(f.value(where.at(0), where.at(1), 1).toString(), stored);
+
+    f.commands->mnuOEFFNEN_Click();
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QVERIFY(f.form());
+    QCOMPARE(boxOf(*f.form())->text(), stored);
+}
+
 void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
 {
     EingabeFixture f;
@@ -428,24 +491,39 @@ void TestEingabeSave::apostropheInIdentification()
 }
 
 // An identification is one sample whatever blanks surround it and whatever the case of its letters,
-// umlauts included: the save asks before it overwrites, and stores the identification trimmed.
+// umlauts included, however its letters were composed and whatever invisible characters it carries: the
+// save asks before it overwrites, and stores the identification trimmed, composed and without them.
 void TestEingabeSave::identificationsThatLookTheSame_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("same");
+    QTest::addColumn<QString>("kept"); // E1.KEN afterwards
     QTest::newRow("blank behind") << "DBL"
-                                  << "DBL " << true;
+                                  << "DBL " << true << "DBL";
     QTest::newRow("blanks and case") << "DBL"
-                                     << " dbl " << true;
-    QTest::newRow("umlaut lower") << QStringLiteral("ÄRGER") << QStringLiteral("ärger") << true;
-    QTest::newRow("umlaut upper") << QStringLiteral("Öl-ü") << QStringLiteral("ÖL-Ü") << true;
+                                     << " dbl " << true << "dbl";
+    QTest::newRow("umlaut lower") << QStringLiteral("ÄRGER") << QStringLiteral("ärger") << true
+                                  << QStringLiteral("ärger");
+    QTest::newRow("umlaut upper") << QStringLiteral("Öl-ü") << QStringLiteral("ÖL-Ü") << true << QStringLiteral("ÖL-Ü");
     QTest::newRow("stored with blanks") << " x "
-                                        << "X" << true;
+                                        << "X" << true << "X";
+    QTest::newRow("combining diaeresis") << QStringLiteral("Äb") << QStringLiteral("A\u0308b") << true
+                                         << QStringLiteral("Äb");
+    QTest::newRow("combining diaeresis, other case")
+        << QStringLiteral("äB") << QStringLiteral("A\u0308b") << true << QStringLiteral("Äb");
+    QTest::newRow("zero-width space behind")
+        << QStringLiteral("Äb") << QStringLiteral("Äb\u200B") << true << QStringLiteral("Äb");
+    QTest::newRow("soft hyphen and byte-order mark")
+        << QStringLiteral("B12") << QStringLiteral("\uFEFFB1\u00AD2") << true << QStringLiteral("B12");
+    QTest::newRow("stored decomposed, with a zero-width space")
+        << QStringLiteral("O\u0308l\u200B") << QStringLiteral("Öl") << true << QStringLiteral("Öl");
     QTest::newRow("another one") << "DBL"
-                                 << " DBL2" << false;
+                                 << " DBL2" << false << "DBL2";
     QTest::newRow("blank inside") << "D BL"
-                                  << "DBL" << false;
+                                  << "DBL" << false << "DBL";
+    QTest::newRow("another letter") << QStringLiteral("Äb") << QStringLiteral("A\u0307b") << false
+                                    << QStringLiteral("\u0226b");
 }
 
 void TestEingabeSave::identificationsThatLookTheSame()
@@ -453,6 +531,7 @@ void TestEingabeSave::identificationsThatLookTheSame()
     QFETCH(QString, stored);
     QFETCH(QString, typed);
     QFETCH(bool, same);
+    QFETCH(QString, kept);
     EingabeFixture f;
     QVERIFY(f.start());
     f.addSample(5, stored, false, QStringLiteral("alt"));
@@ -465,14 +544,14 @@ void TestEingabeSave::identificationsThatLookTheSame()
     QTRY_VERIFY(!f.form());
     if (same) {
         QCOMPARE(f.boxes.messages().size(), 1);
-        QCOMPARE(f.boxes.lastMessage().text, QStringLiteral("Soll der vorhandene Datensatz ") + typed.trimmed() +
-                                                 QStringLiteral(" überschrieben werden?"));
+        QCOMPARE(f.boxes.lastMessage().text,
+                 QStringLiteral("Soll der vorhandene Datensatz ") + kept + QStringLiteral(" überschrieben werden?"));
     } else {
         QCOMPARE(f.boxes.messages().size(), 0);
     }
     const std::int32_t id = same ? 5 : 6;
     QCOMPARE(f.db().scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), same ? 1 : 2);
-    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), id).toString(), typed.trimmed());
+    QCOMPARE(f.value(QStringLiteral("E1"), QStringLiteral("KEN"), id).toString(), kept);
 }
 
 void TestEingabeSave::blankIdentificationIsRefused_data()
@@ -481,6 +560,7 @@ void TestEingabeSave::blankIdentificationIsRefused_data()
     QTest::addColumn<bool>("byKey");
     QTest::newRow("empty, panel 8") << "" << false;
     QTest::newRow("blanks, panel 8") << "   " << false;
+    QTest::newRow("nothing visible, panel 8") << QStringLiteral(" \u200B\u00AD ") << false;
     QTest::newRow("empty, Ctrl+S") << "" << true;
 }
 
@@ -513,7 +593,8 @@ void TestEingabeSave::reservedIdentification()
     QVERIFY(f.start());
     f.addSample(0, QStringLiteral("M"), false, QStringLiteral("Mehrfachauswertung"));
     const QString before = f.dump();
-    for (const QString& ken : {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M ")}) {
+    for (const QString& ken :
+         {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M "), QStringLiteral("M\u200B")}) {
         f.commands->mnuNEU_Click();
         f.form()->txtKEN()->setText(ken);
         f.boxes.queueMessage(MsgResult::Ok);

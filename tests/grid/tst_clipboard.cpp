@@ -73,6 +73,68 @@ private slots:
         VERIFY_NO_UNEXPECTED_BOX(w);
     }
 
+    // Copy takes a cell's value, not what its pattern shows, and writes a number in the session's form with
+    // all its digits, however it was typed; pasted back, it is the same number.
+    void copyWritesTheValueInTheSessionsForm_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("copied");
+        QTest::newRow("German, as typed") << "de_DE"
+                                          << "50,7"
+                                          << "50,7";
+        QTest::newRow("German, with a point") << "de_DE"
+                                              << "50.7"
+                                              << "50,7";
+        QTest::newRow("German, grouped") << "de_DE"
+                                         << "1.250,5"
+                                         << "1250,5";
+        QTest::newRow("German, blanks and zeros") << "de_DE"
+                                                  << " 12,50 "
+                                                  << "12,5";
+        QTest::newRow("German, tiny") << "de_DE"
+                                      << "0,000000125"
+                                      << "1,25E-07";
+        QTest::newRow("German, many digits") << "de_DE"
+                                             << "3,14159265358979"
+                                             << "3,14159265358979";
+        QTest::newRow("English, as typed") << "en_US"
+                                           << "50.7"
+                                           << "50.7";
+        QTest::newRow("English, with a comma") << "en_US"
+                                               << "50,7"
+                                               << "50.7";
+        QTest::newRow("English, grouped") << "en_US"
+                                          << "1,250.5"
+                                          << "1250.5";
+        QTest::newRow("no number") << "de_DE"
+                                   << "abc"
+                                   << "abc";
+        QTest::newRow("empty") << "de_DE"
+                               << ""
+                               << "";
+    }
+
+    void copyWritesTheValueInTheSessionsForm()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, value);
+        QFETCH(QString, copied);
+        QLocale::setDefault(QLocale(locale));
+        ThreeColumns w;
+        w.grid().setTextMatrix(1, 3, value);
+        w.grid().setShownText(1, 3, QStringLiteral("51"));
+        w.select(1, 3, 1, 3);
+        w.flx.BEARBEITEN(-1, 0);
+        QCOMPARE(QGuiApplication::clipboard()->text(), copied);
+        if (Variant::isNumericText(value)) {
+            w.select(2, 2, 2, 2);
+            w.flx.EINFUEGEN(-1);
+            QCOMPARE(Variant(w.grid().CellValue(2, 2)).toDouble(), Variant(value).toDouble());
+        }
+        VERIFY_NO_UNEXPECTED_BOX(w);
+    }
+
     void pasteIntoTheSelection_data()
     {
         QTest::addColumn<QString>("text");

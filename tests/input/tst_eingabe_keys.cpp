@@ -294,12 +294,10 @@ private slots:
         grid.setCol(1);
         grid.setRowSel(2);
         grid.setColSel(1);
-        const QString expected = grid.Clip();
-        QVERIFY(expected.contains(QStringLiteral("50")) && expected.contains(QStringLiteral("100")));
         QApplication::clipboard()->setText(QStringLiteral("before"));
         focus(m_window->msgFLX(0));
         QTest::keyClick(m_window->msgFLX(0), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(QApplication::clipboard()->text(), expected);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("50\r100"));
     }
 
     // The buttons commit the cell being edited, then insert or remove a row of their own grid.
@@ -390,28 +388,28 @@ private slots:
     {
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("missing");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("title");
-        QTest::newRow("German, empty") << 3 << ""
-                                       << "Datensatzkennzeichnung fehlt!"
+        QTest::newRow("German, empty") << 3 << "" << true << "Datensatzkennzeichnung fehlt!"
                                        << "Datenfehler";
-        QTest::newRow("German, blanks") << 3 << "   "
-                                        << "Datensatzkennzeichnung fehlt!"
+        QTest::newRow("German, blanks") << 3 << "   " << true << "Datensatzkennzeichnung fehlt!"
                                         << "Datenfehler";
-        QTest::newRow("English, empty") << 1 << ""
-                                        << "File name is missing!"
+        QTest::newRow("German, nothing visible")
+            << 3 << QStringLiteral("\u200B \u2060") << true << "Datensatzkennzeichnung fehlt!"
+            << "Datenfehler";
+        QTest::newRow("English, empty") << 1 << "" << true << "File name is missing!"
                                         << "Data error";
-        QTest::newRow("other language, empty") << 5 << ""
-                                               << ""
+        QTest::newRow("other language, empty") << 5 << "" << true << ""
                                                << "";
-        QTest::newRow("filled") << 3 << " P 1 "
-                                << ""
+        QTest::newRow("filled") << 3 << " P 1 " << false << ""
                                 << "";
     }
     void identificationCheck()
     {
         QFETCH(int, language);
         QFETCH(QString, text);
+        QFETCH(bool, missing);
         QFETCH(QString, message);
         QFETCH(QString, title);
         show(language);
@@ -422,7 +420,6 @@ private slots:
         QTest::keyClick(m_window->txtKEN(), Qt::Key_Tab);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-        const bool missing = text.trimmed().isEmpty();
         QCOMPARE(QApplication::focusWidget() == m_window->txtKEN(), missing);
         if (!missing)
             QCOMPARE(QApplication::focusWidget(), m_window->txtKOM());
