@@ -282,13 +282,7 @@ void Connection::rollbackTransaction()
     if (m_lostTransaction || (m_transactionLevel == 1 && m_writeTransaction)) {
         // The database may have undone the whole transaction itself, savepoints and all, and a write
         // transaction's outermost level is no savepoint: what is left goes when level 0 is reached.
-        --m_transactionLevel;
-        if (m_transactionLevel == 0) {
-            m_lostTransaction.reset();
-            m_writeTransaction = false;
-            if (isOpen())
-                QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
-        }
+        leaveLevelRollingBack();
         return;
     }
     try {
@@ -298,18 +292,23 @@ void Connection::rollbackTransaction()
         // The level ends whatever the database said (interrupted, out of memory): the caller's guard
         // is gone. What the savepoint wrote may still be in the transaction, so the levels around it
         // must not commit it either: they fail with this error until the outermost one rolls back.
-        --m_transactionLevel;
-        if (m_transactionLevel == 0) {
-            m_lostTransaction.reset();
-            m_writeTransaction = false;
-            if (isOpen())
-                QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
-        } else {
+        if (m_transactionLevel > 1)
             m_lostTransaction = error;
-        }
+        leaveLevelRollingBack();
         throw;
     }
     --m_transactionLevel;
+}
+
+void Connection::leaveLevelRollingBack()
+{
+    --m_transactionLevel;
+    if (m_transactionLevel > 0)
+        return;
+    m_lostTransaction.reset();
+    m_writeTransaction = false;
+    if (isOpen())
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
 }
 
 bool Connection::fileReplaced() const

@@ -100,6 +100,8 @@ public:
 
 private:
     void requireOpen() const;
+    // Ends the current level; at level 0 whatever is left of the transaction is rolled back.
+    void leaveLevelRollingBack();
 
     QString m_path;
     QString m_name;

@@ -13,6 +13,7 @@
 // By default a quick subset runs; PLOVA_FAULTS_FULL=1 runs the whole matrix (scripts/faults).
 
 #include "SecondWriter.h"
+#include "SqliteClient.h"
 #include "SuiteFixture.h"
 
 #include <QCryptographicHash>
@@ -58,19 +59,6 @@ QByteArray fileHash(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
-
-// The sqlite3 client's answer, one line each.
-QStringList sqlite(const QString& database, const QString& sql)
-{
-    QProcess client;
-    client.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database, sql});
-    if (!client.waitForFinished(60000))
-        return {QStringLiteral("sqlite3 did not answer")};
-    QStringList lines = QString::fromUtf8(client.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    if (client.exitCode() != 0)
-        lines << QStringLiteral("error: ") + QString::fromUtf8(client.readAllStandardError()).trimmed();
-    return lines;
 }
 
 } // namespace
@@ -136,10 +124,11 @@ void TestFaults::initTestCase()
     QVERIFY2(m_suite->isValid(), qPrintable(m_suite->errorText()));
     // A project of some size, so that every copy and the compaction take long enough to be hit.
     const int megabytes = m_full ? 24 : 4;
-    QVERIFY(sqlite(m_suite->projectDatabase(),
-                   QStringLiteral("CREATE TABLE [PAD] ([DATA] BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-                                  "SELECT i+1 FROM n WHERE i<%1) INSERT INTO [PAD] SELECT randomblob(1000000) FROM n;")
-                       .arg(megabytes))
+    QVERIFY(sqliteClient(
+                m_suite->projectDatabase(),
+                QStringLiteral("CREATE TABLE [PAD] ([DATA] BLOB); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+                               "SELECT i+1 FROM n WHERE i<%1) INSERT INTO [PAD] SELECT randomblob(1000000) FROM n;")
+                    .arg(megabytes))
                 .isEmpty());
 
     // How long each phase takes, so that the kill points spread over it.
@@ -250,10 +239,10 @@ void TestFaults::checkAfterFault(const QString& what, const SuiteFixture* suite)
     for (const QString& database : {s.projectDatabase(), s.workingCopy()}) {
         if (!QFileInfo::exists(database))
             continue;
-        const QStringList integrity = sqlite(database, QStringLiteral("PRAGMA integrity_check"));
+        const QStringList integrity = sqliteClient(database, QStringLiteral("PRAGMA integrity_check"));
         QVERIFY2(integrity == QStringList{QStringLiteral("ok")},
                  qPrintable(what + QStringLiteral(": ") + database + QStringLiteral(": ") + integrity.join(' ')));
-        for (const QString& ken : sqlite(database, QStringLiteral("SELECT [KEN] FROM [E1]")))
+        for (const QString& ken : sqliteClient(database, QStringLiteral("SELECT [KEN] FROM [E1]")))
             present.insert(ken);
     }
     for (const QString& ken : std::as_const(m_typedIn[suite])) {
@@ -388,7 +377,7 @@ void TestFaults::anotherWriter()
     }
     QSqlDatabase::removeDatabase(QStringLiteral("writer"));
     // The other program's commit landed; the typed sample waits in the working copy.
-    QCOMPARE(sqlite(m_suite->projectDatabase(), QStringLiteral("SELECT [KOM] FROM [E1] WHERE [ID]=1")),
+    QCOMPARE(sqliteClient(m_suite->projectDatabase(), QStringLiteral("SELECT [KOM] FROM [E1] WHERE [ID]=1")),
              QStringList{QStringLiteral("written elsewhere")});
     QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
     checkAfterFault(QStringLiteral("another writer"));
@@ -428,7 +417,7 @@ void TestFaults::unusableProjectDatabase()
     for (const QString& table : tables) {
         faults << Fault{QStringLiteral("missing table ") + table, [=] {
                             write(saved);
-                            sqlite(project, QStringLiteral("DROP TABLE [%1]").arg(table));
+                            sqliteClient(project, QStringLiteral("DROP TABLE [%1]").arg(table));
                         }};
     }
     for (const Fault& fault : faults) {
@@ -544,7 +533,7 @@ void TestFaults::damagedCopy()
     QCOMPARE(QFileInfo(project).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
     checkAfterFault(QStringLiteral("save copy damaged before its rename"));
     settle();
-    QVERIFY(sqlite(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    QVERIFY(sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
     checkAfterFault(QStringLiteral("damaged copies, settled"));
 }
 
@@ -577,7 +566,8 @@ void TestFaults::anotherProgramCommitsThroughout()
                     0, {}, nullptr, [&](const QString& line) {
                         if (line != QLatin1String("holding"))
                             return;
-                        taken = sqlite(m_suite->workingCopy(), QStringLiteral("PRAGMA integrity_check")).join(' ');
+                        taken =
+                            sqliteClient(m_suite->workingCopy(), QStringLiteral("PRAGMA integrity_check")).join(' ');
                         QFile mark(go);
                         mark.open(QIODevice::WriteOnly);
                     });
@@ -626,10 +616,10 @@ void TestFaults::anotherProgramCommitsThroughout()
     QCOMPARE(exported.exitCode, 0);
     QVERIFY2(!refusedOrDamaged(exported), qPrintable(exported.boxes().join('\n')));
     const QStringList inTarget =
-        sqlite(target + QStringLiteral("/PLOVA.mdb"), QStringLiteral("SELECT [KEN] FROM [E1]"));
+        sqliteClient(target + QStringLiteral("/PLOVA.mdb"), QStringLiteral("SELECT [KEN] FROM [E1]"));
     for (const QString& ken : kens)
         QVERIFY2(inTarget.contains(ken), qPrintable(ken + QStringLiteral(" missing in ") + inTarget.join(' ')));
-    QCOMPARE(sqlite(target + QStringLiteral("/PLOVA.mdb"), QStringLiteral("PRAGMA integrity_check")),
+    QCOMPARE(sqliteClient(target + QStringLiteral("/PLOVA.mdb"), QStringLiteral("PRAGMA integrity_check")),
              QStringList{QStringLiteral("ok")});
     checkAfterFault(QStringLiteral("an export while another program commits into its target"));
 }
@@ -643,7 +633,7 @@ void TestFaults::unusualUserName()
     const DriverRun whole = run(cycle(), {}, 0, {}, &other);
     QVERIFY2(whole.exitCode == 0, qPrintable(whole.lines.join('\n')));
     checkAfterFault(QStringLiteral("unusual user name"), &other);
-    QCOMPARE(sqlite(other.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+    QCOMPARE(sqliteClient(other.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
     if (run(cycle(), QStringLiteral("save"), int(m_phaseMs["save"] / 2), {}, &other).killed)
         checkAfterFault(QStringLiteral("kill -9 in a save of an unusual user"), &other);
@@ -721,13 +711,15 @@ void TestFaults::endWhileAnOperationRuns()
 
     // The working copy stays for the next start, whole, with the sample as it was.
     QVERIFY(QFileInfo::exists(suite.workingCopy()));
-    QCOMPARE(sqlite(suite.workingCopy(), QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
-    QCOMPARE(sqlite(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E3] WHERE [ID]=(SELECT [ID] FROM [E1] "
-                                                        "WHERE [KEN]='STUFEN') AND [SI]=50+[NR]")),
-             QStringList{QStringLiteral("8000")});
-    QCOMPARE(sqlite(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='STUFEN'")),
+    QCOMPARE(sqliteClient(suite.workingCopy(), QStringLiteral("PRAGMA integrity_check")),
+             QStringList{QStringLiteral("ok")});
+    QCOMPARE(
+        sqliteClient(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E3] WHERE [ID]=(SELECT [ID] FROM [E1] "
+                                                         "WHERE [KEN]='STUFEN') AND [SI]=50+[NR]")),
+        QStringList{QStringLiteral("8000")});
+    QCOMPARE(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='STUFEN'")),
              QStringList{QStringLiteral("1")});
-    QCOMPARE(sqlite(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+    QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
 }
 

@@ -13,6 +13,7 @@
 #include "platform/RecordSet.h"
 
 #include "SecondWriter.h"
+#include "SqliteClient.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,16 +46,6 @@ void writeFile(const QString& path, const QByteArray& data)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(data), data.size());
-}
-
-// SQLite's full check as the sqlite3 client reads it: "ok" for a sound file.
-QString integrity(const QString& path)
-{
-    QProcess client;
-    client.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QStringLiteral("PRAGMA integrity_check")});
-    if (!client.waitForFinished(60000))
-        return QStringLiteral("no answer");
-    return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError()).trimmed();
 }
 
 // One page in the middle of a table overwritten, as a disk or an interrupted write may leave it.
@@ -273,7 +264,7 @@ void TestWorkingCopy::damagedKeptCopyIsRefused()
     QCOMPARE(box.buttons, MsgButtons::Ok);
     QVERIFY(!next.GEAENDERT());
     QCOMPARE(WorkingCopyFixture::samples(workingCopy), original);
-    QCOMPARE(integrity(workingCopy), QStringLiteral("ok"));
+    QCOMPARE(test::integrityCheck(workingCopy), QStringLiteral("ok"));
     QCOMPARE(contents(next.projectDatabase()), projectBefore);
     QCOMPARE(contents(WorkingCopy::damagedPath(workingCopy)), damaged);
 
@@ -306,7 +297,7 @@ void TestWorkingCopy::startWhileAnotherProgramCommits()
             failure = error.description();
         }
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QCOMPARE(integrity(run.workingCopyPath()), QStringLiteral("ok"));
+        QCOMPARE(test::integrityCheck(run.workingCopyPath()), QStringLiteral("ok"));
         QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), original);
         DatabaseFile::discard(run.workingCopyPath());
     }

@@ -10,6 +10,7 @@
 #include "platform/VbError.h"
 
 #include "SecondWriter.h"
+#include "SqliteClient.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,16 +91,6 @@ int rowCount(const QString& path)
     }
     QSqlDatabase::removeDatabase(name);
     return count;
-}
-
-// SQLite's full check as the sqlite3 client reads it: "ok" for a sound file.
-QString integrity(const QString& path)
-{
-    QProcess client;
-    client.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), path, QStringLiteral("PRAGMA integrity_check")});
-    if (!client.waitForFinished(60000))
-        return QStringLiteral("no answer");
-    return QString::fromUtf8(client.readAllStandardOutput() + client.readAllStandardError()).trimmed();
 }
 
 // Whether another program can take the file's exclusive lock now (within a tenth of a second):
@@ -401,12 +392,12 @@ void TestWorkingCopyFiles::copyWhileAnotherProgramCommits()
     for (int copy = 0; copy < 12; ++copy) {
         QCOMPARE(thrownNumber([&] { DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp")); }),
                  0);
-        QCOMPARE(integrity(target), QStringLiteral("ok"));
+        QCOMPARE(test::integrityCheck(target), QStringLiteral("ok"));
         QCOMPARE(rowCount(target), 300);
     }
     QVERIFY(writer.isWriting());
     QVERIFY(writer.stop() > 12);
-    QCOMPARE(integrity(source), QStringLiteral("ok"));
+    QCOMPARE(test::integrityCheck(source), QStringLiteral("ok"));
 }
 
 // A copy whose checksum is known to be sound is not walked by SQLite again, but its header is still
