@@ -32,6 +32,8 @@ public:
         int toPage = 1;
         // Accept the range the program preset.
         bool keepPreset = false;
+        // "Print to file" with this PDF file, on the printer the request names.
+        QString outputFile = {};
     };
 
     // Answers, in the order the boxes will appear (one queue per kind of box).

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace plova;
 using namespace plova::test;
 
@@ -159,6 +161,7 @@ private slots:
     void printCancelled();
     void comparisonPagePrintedToPdf();
     void everyPrintedPageLandsInOneFile();
+    void printIntoAFullDiskSaysWhy();
     void eachPageKindPrintsWhereItBelongs_data();
     void eachPageKindPrintsWhereItBelongs();
     void commentTakesWhatTheColumnHolds();
@@ -419,6 +422,36 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
     QCOMPARE(two.size(), 2);
     QVERIFY(two.at(0).contains(QStringLiteral("Seite 2/2")) && two.at(0).contains(QStringLiteral("Datensatz ")));
     QVERIFY(two.at(1).contains(QStringLiteral("Seite 1/2")) && two.at(1).contains(QStringLiteral("Datensätze")));
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+// No room for the document (the file-size limit stands in for a full disk): the program is not ended
+// by the system's signal, the print says why and leaves no part of a file.
+void tst_PageOutput::printIntoAFullDiskSaysWhy()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    program.p.boxes.queueInput(QStringLiteral("Vergleich"));
+    program.calculateMultiple();
+    QVERIFY(program.comparisonPage(1));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("voll.pdf"));
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.fromPage = 1;
+    answer.toPage = 1;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    program.p.boxes.queueMessage(MsgResult::Ok);
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 2000;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    QCOMPARE(program.p.boxes.messages().size(), 1);
+    QCOMPARE(program.p.boxes.messages().first().text, QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + pdf);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 

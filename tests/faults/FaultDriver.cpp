@@ -43,7 +43,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -111,8 +110,8 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (const qint64 limit = qEnvironmentVariableIntValue("PLOVA_FAULT_FSIZE"); limit > 0) {
-        // A full disk: writes beyond the limit fail instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // A full disk, as `ulimit -f` makes one: the program itself lets writes beyond the limit fail
+        // instead of being ended by the signal that comes with them.
         const rlimit size{rlim_t(limit), rlim_t(limit)};
         ::setrlimit(RLIMIT_FSIZE, &size);
     }

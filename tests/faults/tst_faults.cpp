@@ -473,11 +473,17 @@ void TestFaults::fullTargetFolder()
     QProcessEnvironment limit;
     limit.insert(QStringLiteral("PLOVA_FAULT_FSIZE"), QString::number(size / 2));
 
-    // No room for the start-up copy: the start ends after its box, nothing is left.
+    // No room for the start-up copy: the program is not ended by the system's signal for it; the
+    // start ends after its box, which says why, and nothing is left.
     settle();
     const DriverRun noCopy = run(cycle(), {}, 0, limit);
-    QCOMPARE(noCopy.exitCode, 1);
+    QVERIFY2(noCopy.exitCode == 1, qPrintable(noCopy.lines.join('\n')));
+    QCOMPARE(noCopy.boxes().size(), 1);
+    QVERIFY2(noCopy.boxes().constFirst().contains(QStringLiteral("Datenträger voll: ")),
+             qPrintable(noCopy.boxes().constFirst()));
     QVERIFY(!QFileInfo::exists(m_suite->workingCopy()));
+    QCOMPARE(QFileInfo(m_suite->workingCopy()).dir().entryList({QStringLiteral("*.tmp"), QStringLiteral("*TEMP.mdb")}),
+             QStringList());
     checkAfterFault(QStringLiteral("full disk at the start"));
 
     // Room for the working copy's changes, none for the save: they stay in the working copy.
