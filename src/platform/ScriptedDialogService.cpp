@@ -134,6 +134,9 @@ bool ScriptedDialogService::choosePrinter(PrintRequest& request)
         request.fromPage = answer.fromPage;
         request.toPage = answer.toPage;
     }
+    request.copies = answer.copies;
+    request.collate = answer.collate;
+    request.lastPageFirst = answer.lastPageFirst;
     if (!answer.outputFile.isEmpty() && request.printer) {
         request.printer->setOutputFormat(QPrinter::PdfFormat);
         request.printer->setOutputFileName(answer.outputFile);

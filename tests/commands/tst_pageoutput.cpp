@@ -134,6 +134,18 @@ QList<QSizeF> pictureSizes(const QString& content)
     return sizes;
 }
 
+// Which page of the print list (1 to 4: input page, result page, comparison pages 1 and 2) a printed
+// page of the PDF file is, by its page number and its identification label; 0 when none.
+int listPosition(const QString& page)
+{
+    const bool comparison = page.contains(QStringLiteral("Datensätze"));
+    if (page.contains(QStringLiteral("Seite 1/2")))
+        return comparison ? 3 : 1;
+    if (page.contains(QStringLiteral("Seite 2/2")))
+        return comparison ? 4 : 2;
+    return 0;
+}
+
 QStringList printed(const QList<StandInPage*>& pages)
 {
     QStringList names;
@@ -161,6 +173,8 @@ private slots:
     void printCancelled();
     void comparisonPagePrintedToPdf();
     void everyPrintedPageLandsInOneFile();
+    void copiesAndOrderAsChosen_data();
+    void copiesAndOrderAsChosen();
     void printIntoAFullDiskSaysWhy();
     void eachPageKindPrintsWhereItBelongs_data();
     void eachPageKindPrintsWhereItBelongs();
@@ -422,6 +436,57 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
     QCOMPARE(two.size(), 2);
     QVERIFY(two.at(0).contains(QStringLiteral("Seite 2/2")) && two.at(0).contains(QStringLiteral("Datensatz ")));
     QVERIFY(two.at(1).contains(QStringLiteral("Seite 1/2")) && two.at(1).contains(QStringLiteral("Datensätze")));
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+void tst_PageOutput::copiesAndOrderAsChosen_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastPageFirst");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("two copies, collated") << 2 << 3 << 2 << true << false << QList<int>{2, 3, 2, 3};
+    QTest::newRow("two copies, not collated") << 2 << 3 << 2 << false << false << QList<int>{2, 2, 3, 3};
+    QTest::newRow("reverse order") << 1 << 4 << 1 << true << true << QList<int>{4, 3, 2, 1};
+    QTest::newRow("reverse order, three copies collated")
+        << 3 << 4 << 3 << true << true << QList<int>{4, 3, 4, 3, 4, 3};
+}
+
+// What the print dialog offers beside the range, through the panel "Drucken" into a file: every copy
+// and the order chosen.
+void tst_PageOutput::copiesAndOrderAsChosen()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastPageFirst);
+    QFETCH(QList<int>, pages);
+    Program program;
+    QVERIFY(program.p.main);
+    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
+        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    const QString pdf = QDir(testOutputDir())
+                            .filePath(QStringLiteral("print-copies-%1.pdf")
+                                          .arg(QTest::currentDataTag())
+                                          .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                          .remove(QLatin1Char(',')));
+    QFile::remove(pdf);
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.fromPage = from;
+    answer.toPage = to;
+    answer.copies = copies;
+    answer.collate = collate;
+    answer.lastPageFirst = lastPageFirst;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QList<int> positions;
+    for (const QString& page : pdfPageTexts(pdf))
+        positions.append(listPosition(page));
+    QCOMPARE(positions, pages);
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
