@@ -634,6 +634,25 @@ void tst_PageOutput::commentTakesWhatTheColumnHolds()
              QString(255, QLatin1Char('k')));
     QVERIFY(program.comparisonPage(1));
     QCOMPARE(program.comparisonPage(1)->page().comment(), QString(255, QLatin1Char('k')));
+    // On paper it ends in " ..." within the right margin, 195 mm from the sheet's left edge.
+    const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("comparison-long-comment.pdf"));
+    QFile::remove(pdf);
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.fromPage = 1;
+    answer.toPage = 1;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    const QRegularExpression comment(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>k{10,}</word>\\s*<word[^>]*>\\.\\.\\.<"));
+    const QRegularExpressionMatch shown = comment.match(words);
+    QVERIFY2(shown.hasMatch(), qPrintable(words.left(3000)));
+    const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\""));
+    for (const QRegularExpressionMatch& word : right.globalMatch(words))
+        QVERIFY2(word.captured(1).toDouble() / 72 * 25.4 <= 195.5, qPrintable(word.captured(0)));
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
