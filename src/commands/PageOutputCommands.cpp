@@ -29,6 +29,8 @@
 #include <QTextImageFormat>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace plova {
 
 void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer)
@@ -55,7 +57,19 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
     WaitPointer pointer;
     const int from = std::max(1, request.fromPage);
     const int to = std::min(int(pages.size()), request.toPage);
-    for (int k = from; k <= to; ++k) {
+    QList<int> run;
+    for (int k = from; k <= to; ++k)
+        run.append(k);
+    if (request.lastPageFirst)
+        std::reverse(run.begin(), run.end());
+    // Collated, each copy is the whole run again; else each page comes as often as there are copies.
+    QList<int> jobs;
+    const int copies = std::max(1, request.copies);
+    for (int c = 0; c < (request.collate ? copies : 1); ++c)
+        for (int k : run)
+            for (int r = 0; r < (request.collate ? 1 : copies); ++r)
+                jobs.append(k);
+    for (int k : jobs) {
         PageWindow* page = pages.at(k - 1);
         auto* report = dynamic_cast<ReportPage*>(page);
         if (report)

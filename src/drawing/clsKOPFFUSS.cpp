@@ -195,8 +195,10 @@ void clsKOPFFUSS::KOPFFUSSZEILE()
         }))
         return;
     if (!g.step([&] {
+            // A comment longer than the line (the column holds 255 characters) ends in " ...", as
+            // the footer blocks do, rather than running off the page.
             if (!m_KOMMENTAR.isEmpty())
-                TEXT(left, top + mmY(9) + 1.5 * h10, m_KOMMENTAR, 0, 0);
+                TEXT(left, top + mmY(9) + 1.5 * h10, shortenedToFit(m_KOMMENTAR, W - left - right, width), 0, 0);
         }))
         return;
 

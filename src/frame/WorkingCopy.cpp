@@ -384,12 +384,25 @@ bool WorkingCopy::compact()
             return;
         // One step from compacting to replacing: the working copy is replaced only by a compacted
         // file that SQLite finished and synced, and a failure anywhere leaves it as it was.
+        // Windows keep painting while SQLite works, and the end of the session gets through: it
+        // stops the compaction, and the working copy stays as it was.
+        Environment& env = m_main.environment();
+        const auto keepGoing = [&env] {
+            env.letWindowsPaint();
+            return !env.stopRequested();
+        };
         if (!guard.step([&] {
                 try {
-                    DatabaseFile::vacuumInto(workingCopy, temporary);
+                    if (!DatabaseFile::vacuumInto(workingCopy, temporary, keepGoing) || env.stopRequested()) {
+                        QFile::remove(temporary);
+                        return;
+                    }
                     DatabaseFile::replace(temporary, workingCopy);
                 } catch (...) {
                     QFile::remove(temporary);
+                    // The program is being ended: nobody is left to answer a box.
+                    if (env.stopRequested())
+                        return;
                     throw;
                 }
                 compacted = true;
@@ -398,6 +411,8 @@ bool WorkingCopy::compact()
         if (!compacted)
             return;
         if (!guard.step([&] { after = DatabaseFile::size(workingCopy); }))
+            return;
+        if (env.stopRequested())
             return;
         guard.step([&] {
             m_main.dialogs().message(compactionReport(m_main.SPRACHE(), savingPercent(before, after), megabytes(after)),

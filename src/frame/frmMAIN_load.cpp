@@ -50,6 +50,9 @@ QString frmMAIN::shortenedProjectPath(const QString& path)
 
 StartUpResult frmMAIN::MDIForm_Load()
 {
+    // From the start-up copy to the last page printed, a file that outgrows the size limit is a
+    // failure to report, not the end of the program.
+    FileSystem::letWritesFailPastSizeLimit();
     // What reaches the window meanwhile (a menu item, the close box) would act on a half-made
     // start: it waits until the start-up has finished.
     m_starting = true;

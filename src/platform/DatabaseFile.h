@@ -108,7 +108,9 @@ public:
     // Writes a compacted copy of source into target (SQLite's VACUUM INTO, which syncs it to disk)
     // without the free pages. A target left behind by an earlier run is removed first; source is
     // only read. Throws when SQLite fails or the new file is not the whole database.
-    static void vacuumInto(const QString& source, const QString& target);
+    // keepGoing, when given, is asked every few hundredths of a second while SQLite works; when it
+    // answers false SQLite stops, the target is removed and vacuumInto answers false.
+    static bool vacuumInto(const QString& source, const QString& target, const std::function<bool()>& keepGoing = {});
 
     // Renames source over target in one step and makes the rename durable. Throws on failure;
     // target is then unchanged.

@@ -7,6 +7,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <csignal>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace plova {
 
 namespace {
@@ -177,6 +184,75 @@ QString FileSystem::buildPath(const QString& folder, const QString& name)
     while (rest.startsWith(QLatin1Char('/')))
         rest.remove(0, 1);
     return joined + rest;
+}
+
+int FileSystem::numberForSystemError(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return ErrorNumber::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        return ErrorNumber::PermissionDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return ErrorNumber::DiskFull;
+    default:
+        return ErrorNumber::PathFileAccessError;
+    }
+}
+
+void FileSystem::writeWhole(const QString& path, const QByteArray& bytes)
+{
+    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    const QFileInfo info(path);
+    if (info.isDir() || (info.isFile() && !(QFile::permissions(path) & anyWrite)))
+        fail(ErrorNumber::PermissionDenied, path);
+    const QByteArray target = QFile::encodeName(path);
+    // One per process: a file a killed run left under this name is nobody's.
+    const QByteArray temporary = target + '.' + QByteArray::number(qint64(::getpid())) + ".tmp";
+    ::unlink(temporary.constData());
+    const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail(numberForSystemError(errno), path);
+    const auto failWith = [&](int error) {
+        if (fd >= 0)
+            ::close(fd);
+        ::unlink(temporary.constData());
+        fail(numberForSystemError(error), path);
+    };
+    struct stat old = {};
+    if (::stat(target.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
+        failWith(errno);
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failWith(n < 0 ? errno : ENOSPC);
+        written += n;
+    }
+    if (::fsync(fd) != 0)
+        failWith(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        fail(numberForSystemError(error), path);
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        fail(numberForSystemError(error), path);
+    }
+}
+
+void FileSystem::letWritesFailPastSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace plova

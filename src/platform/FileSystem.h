@@ -34,6 +34,15 @@ public:
     // Deletes a folder with everything in it.
     void deleteFolder(const QString& path);
 
+    // Writes a file whole or not at all: the bytes go into a new file beside it, which is synced and
+    // then renamed over it, keeping its permissions; on a failure that file is removed again and the
+    // old one stays as it was (or there is none). A write-protected file is refused (70) by its
+    // permission bits, which do not hold back a program run as root.
+    static void writeWhole(const QString& path, const QByteArray& bytes);
+    // The runtime's number for a failure the system reports by errno: 61 disk full (also the
+    // file-size limit), 70 permission denied, 76 path not found, 75 anything else.
+    static int numberForSystemError(int error);
+
     // "/a/b/c.txt" -> "/a/b"; "" for a path without parent.
     static QString parentFolder(const QString& path);
     // "/a/b/c.txt" -> "c"
@@ -42,6 +51,11 @@ public:
     static QString fileName(const QString& path);
     // Joins folder and name with one "/".
     static QString buildPath(const QString& folder, const QString& name);
+
+    // A write past the file-size limit of the process (ulimit -f) fails like one on a full disk,
+    // and the operation says so, instead of the system ending the process in the middle of it.
+    // For the whole process.
+    static void letWritesFailPastSizeLimit();
 };
 
 } // namespace plova

@@ -1,12 +1,13 @@
 #include "PrinterTarget.h"
 
+#include "FileSystem.h"
 #include "PrimitivePainter.h"
 #include "VbError.h"
 
+#include <QBuffer>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace plova {
 
@@ -175,13 +176,12 @@ void PrinterTarget::killDoc()
 
 void PrinterTarget::writeFile() const
 {
-    // Written beside the file and put in its place only when complete: a failure leaves the file as it
-    // was, or none, but never a part of a document.
-    QSaveFile file(fileName());
-    if (!file.open(QIODevice::WriteOnly))
-        throw VbError(ErrorNumber::PathFileAccessError,
-                      withCause(ErrorNumber::PathFileAccessError, fileName(), file.errorString()));
+    // The document is made in memory (a few pages) and written whole: a failure leaves the file as it
+    // was, or none, but never a part of a document, and says why in the program's language.
+    QByteArray document;
     {
+        QBuffer file(&document);
+        file.open(QIODevice::WriteOnly);
         QPdfWriter writer(&file);
         writer.setResolution(m_printer->resolution());
         writer.setCreator(m_printer->creator());
@@ -194,7 +194,7 @@ void PrinterTarget::writeFile() const
             if (first) {
                 if (!painter.begin(&writer))
                     throw VbError(ErrorNumber::PathFileAccessError,
-                                  withCause(ErrorNumber::PathFileAccessError, fileName(), file.errorString()));
+                                  withCause(ErrorNumber::PathFileAccessError, fileName(), QString()));
                 first = false;
             } else {
                 writer.newPage();
@@ -206,13 +206,7 @@ void PrinterTarget::writeFile() const
         if (painter.isActive())
             painter.end();
     }
-    // What is still buffered is written here, so that a full disk is noticed before the file is put in place
-    // (committing would close the file over a failed write and keep a document cut short).
-    if (file.error() != QFileDevice::NoError || !file.flush() || !file.commit()) {
-        const QString cause = file.errorString();
-        file.cancelWriting();
-        throw VbError(ErrorNumber::DeviceIoError, withCause(ErrorNumber::DeviceIoError, fileName(), cause));
-    }
+    FileSystem::writeWhole(fileName(), document);
 }
 
 void PrinterTarget::render(const DrawPrimitive& primitive)

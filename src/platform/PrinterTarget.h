@@ -43,8 +43,8 @@ public:
     // Opens the job. A printer that cannot take it throws VbError with the cause.
     void beginDoc();
     // Ends the job: the page goes to the printer, or the file is written with all pages so far. A job that
-    // cannot be finished (full disk, a file that cannot be written) throws VbError with the cause and leaves
-    // no file of its own behind.
+    // cannot be finished (full disk, a file that cannot be written or is write-protected) throws VbError
+    // with the cause in the program's language and leaves no file of its own behind.
     void endDoc();
     void killDoc();
     // Whether a job is open (something was drawn since the last endDoc or killDoc).

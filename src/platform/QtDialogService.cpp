@@ -155,6 +155,7 @@ bool QtDialogService::choosePrinter(PrintRequest& request)
     QPrintDialog dialog(device, parentWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
     dialog.setMinMax(request.minPage, request.maxPage);
     device->setFromTo(std::clamp(request.fromPage, request.minPage, request.maxPage),
                       std::clamp(request.toPage, request.minPage, request.maxPage));
@@ -168,6 +169,14 @@ bool QtDialogService::choosePrinter(PrintRequest& request)
         request.fromPage = request.minPage;
         request.toPage = request.maxPage;
     }
+    request.copies = std::max(1, device->copyCount());
+    request.collate = device->collateCopies();
+    request.lastPageFirst = device->pageOrder() == QPrinter::LastPageFirst;
+    // Every page is a job of its own, in which copies and order would do nothing for a file and
+    // repeat each page on a printer: the print makes them from the pages, and the device prints each
+    // job once, as it comes.
+    device->setCopyCount(1);
+    device->setPageOrder(QPrinter::FirstPageFirst);
     return true;
 }
 

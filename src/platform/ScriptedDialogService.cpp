@@ -1,5 +1,7 @@
 #include "ScriptedDialogService.h"
 
+#include <QPrinter>
+
 namespace plova {
 
 void ScriptedDialogService::queueMessage(MsgResult answer)
@@ -131,6 +133,13 @@ bool ScriptedDialogService::choosePrinter(PrintRequest& request)
     if (!answer.keepPreset) {
         request.fromPage = answer.fromPage;
         request.toPage = answer.toPage;
+    }
+    request.copies = answer.copies;
+    request.collate = answer.collate;
+    request.lastPageFirst = answer.lastPageFirst;
+    if (!answer.outputFile.isEmpty() && request.printer) {
+        request.printer->setOutputFormat(QPrinter::PdfFormat);
+        request.printer->setOutputFileName(answer.outputFile);
     }
     return true;
 }

@@ -32,6 +32,12 @@ public:
         int toPage = 1;
         // Accept the range the program preset.
         bool keepPreset = false;
+        // Copies and order as the dialog hands them back.
+        int copies = 1;
+        bool collate = true;
+        bool lastPageFirst = false;
+        // "Print to file" with this PDF file, on the printer the request names.
+        QString outputFile = {};
     };
 
     // Answers, in the order the boxes will appear (one queue per kind of box).

@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/resource.h>
+
 using namespace plova;
 using namespace plova::test;
 
@@ -132,6 +134,18 @@ QList<QSizeF> pictureSizes(const QString& content)
     return sizes;
 }
 
+// Which page of the print list (1 to 4: input page, result page, comparison pages 1 and 2) a printed
+// page of the PDF file is, by its page number and its identification label; 0 when none.
+int listPosition(const QString& page)
+{
+    const bool comparison = page.contains(QStringLiteral("Datensätze"));
+    if (page.contains(QStringLiteral("Seite 1/2")))
+        return comparison ? 3 : 1;
+    if (page.contains(QStringLiteral("Seite 2/2")))
+        return comparison ? 4 : 2;
+    return 0;
+}
+
 QStringList printed(const QList<StandInPage*>& pages)
 {
     QStringList names;
@@ -159,6 +173,9 @@ private slots:
     void printCancelled();
     void comparisonPagePrintedToPdf();
     void everyPrintedPageLandsInOneFile();
+    void copiesAndOrderAsChosen_data();
+    void copiesAndOrderAsChosen();
+    void printIntoAFullDiskSaysWhy();
     void eachPageKindPrintsWhereItBelongs_data();
     void eachPageKindPrintsWhereItBelongs();
     void commentTakesWhatTheColumnHolds();
@@ -422,6 +439,87 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
+void tst_PageOutput::copiesAndOrderAsChosen_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<bool>("lastPageFirst");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("two copies, collated") << 2 << 3 << 2 << true << false << QList<int>{2, 3, 2, 3};
+    QTest::newRow("two copies, not collated") << 2 << 3 << 2 << false << false << QList<int>{2, 2, 3, 3};
+    QTest::newRow("reverse order") << 1 << 4 << 1 << true << true << QList<int>{4, 3, 2, 1};
+    QTest::newRow("reverse order, three copies collated")
+        << 3 << 4 << 3 << true << true << QList<int>{4, 3, 4, 3, 4, 3};
+}
+
+// What the print dialog offers beside the range, through the panel "Drucken" into a file: every copy
+// and the order chosen.
+void tst_PageOutput::copiesAndOrderAsChosen()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(int, copies);
+    QFETCH(bool, collate);
+    QFETCH(bool, lastPageFirst);
+    QFETCH(QList<int>, pages);
+    Program program;
+    QVERIFY(program.p.main);
+    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
+        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    const QString pdf = QDir(testOutputDir())
+                            .filePath(QStringLiteral("print-copies-%1.pdf")
+                                          .arg(QTest::currentDataTag())
+                                          .replace(QLatin1Char(' '), QLatin1Char('-'))
+                                          .remove(QLatin1Char(',')));
+    QFile::remove(pdf);
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.fromPage = from;
+    answer.toPage = to;
+    answer.copies = copies;
+    answer.collate = collate;
+    answer.lastPageFirst = lastPageFirst;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QList<int> positions;
+    for (const QString& page : pdfPageTexts(pdf))
+        positions.append(listPosition(page));
+    QCOMPARE(positions, pages);
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+// No room for the document (the file-size limit stands in for a full disk): the program is not ended
+// by the system's signal, the print says why and leaves no part of a file.
+void tst_PageOutput::printIntoAFullDiskSaysWhy()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    program.p.boxes.queueInput(QStringLiteral("Vergleich"));
+    program.calculateMultiple();
+    QVERIFY(program.comparisonPage(1));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("voll.pdf"));
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.fromPage = 1;
+    answer.toPage = 1;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    program.p.boxes.queueMessage(MsgResult::Ok);
+    rlimit before{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 2000;
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    QCOMPARE(program.p.boxes.messages().size(), 1);
+    QCOMPARE(program.p.boxes.messages().first().text, QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + pdf);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
 void tst_PageOutput::eachPageKindPrintsWhereItBelongs_data()
 {
     QTest::addColumn<QString>("page");
@@ -536,6 +634,25 @@ void tst_PageOutput::commentTakesWhatTheColumnHolds()
              QString(255, QLatin1Char('k')));
     QVERIFY(program.comparisonPage(1));
     QCOMPARE(program.comparisonPage(1)->page().comment(), QString(255, QLatin1Char('k')));
+    // On paper it ends in " ..." within the right margin, 195 mm from the sheet's left edge.
+    const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("comparison-long-comment.pdf"));
+    QFile::remove(pdf);
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.fromPage = 1;
+    answer.toPage = 1;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    text.waitForFinished(30000);
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    const QRegularExpression comment(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>k{10,}</word>\\s*<word[^>]*>\\.\\.\\.<"));
+    const QRegularExpressionMatch shown = comment.match(words);
+    QVERIFY2(shown.hasMatch(), qPrintable(words.left(3000)));
+    const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\""));
+    for (const QRegularExpressionMatch& word : right.globalMatch(words))
+        QVERIFY2(word.captured(1).toDouble() / 72 * 25.4 <= 195.5, qPrintable(word.captured(0)));
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 

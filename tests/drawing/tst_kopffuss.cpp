@@ -92,6 +92,8 @@ private slots:
     void identificationLine();
     void tooManyIdentificationsAreShortened();
     void emptyIdentificationKeepsTheCommentInPlace();
+    void longCommentEndsWithinItsLine_data();
+    void longCommentEndsWithinItsLine();
     void titleAndProjectAndPage();
     void pageNumberSwitchedOff();
     void footerWithSetDateAndTime();
@@ -236,6 +238,40 @@ void TestKopffuss::emptyIdentificationKeepsTheCommentInPlace()
     const DrawPrimitive* comment = find(QStringLiteral("Tonprobe aus 3 m"));
     QVERIFY(comment);
     QVERIFY2(near(comment->p1, {15, 24 + 1.5 * height(10)}), qPrintable(describe(comment->p1)));
+}
+
+void TestKopffuss::longCommentEndsWithinItsLine_data()
+{
+    QTest::addColumn<QString>("comment");
+    QTest::addColumn<QString>("start");
+    // 255 characters, what the comment column holds.
+    const QString words = QStringLiteral("Bohrung B1 bis B4 im Zuge der Baugrunderkundung Nordring, Proben aus der "
+                                         "Schluffschicht unter dem Auffuellhorizont, Wassergehalt vor Ort bestimmt "
+                                         "und Proben luftdicht verpackt, Scherversuche nach Konsolidierung unter "
+                                         "drei Laststufen bei 20 Grad Celsius im Labor des Instituts");
+    QTest::newRow("words and commas") << words.left(255) << QStringLiteral("Bohrung B1 bis B4 im Zuge");
+    QTest::newRow("one word") << QString(255, QLatin1Char('k')) << QStringLiteral("kkkkkkkkkk");
+}
+
+void TestKopffuss::longCommentEndsWithinItsLine()
+{
+    QFETCH(QString, comment);
+    QFETCH(QString, start);
+    QCOMPARE(comment.size(), 255);
+    m_k->setKOMMENTAR(comment);
+    m_k->KOPFFUSSZEILE();
+    const QList<DrawPrimitive> texts = m_printer->texts();
+    const DrawPrimitive* line = nullptr;
+    for (const DrawPrimitive& p : texts)
+        if (p.text.startsWith(start))
+            line = &p;
+    QVERIFY(line);
+    QVERIFY2(line->text.endsWith(QStringLiteral(" ...")), qPrintable(line->text));
+    QVERIFY2(comment.startsWith(line->text.chopped(4)), qPrintable(line->text));
+    // Within the right margin of the A4 sheet.
+    QVERIFY2(near(line->p1, {15, 15 + 9 + 1.5 * height(10)}), qPrintable(describe(line->p1)));
+    const double right = line->p1.x() + width(line->text, 10);
+    QVERIFY2(right <= 195.0 + 1e-3, qPrintable(QString::number(right)));
 }
 
 void TestKopffuss::titleAndProjectAndPage()

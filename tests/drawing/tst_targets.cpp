@@ -3,6 +3,7 @@
 #include "TestOutput.h"
 #include "drawing/clsGRAFIK.h"
 #include "platform/FontMapping.h"
+#include "platform/LanguageText.h"
 #include "platform/PictureBoxTarget.h"
 #include "platform/PrinterTarget.h"
 #include "platform/RecordingTarget.h"
@@ -133,7 +134,9 @@ private slots:
     void pictureBoxPlacesChildrenInMillimetres();
     void printerWritesOneA4PageAndKillDocDropsIt();
     void jobsIntoOneFileAreItsPagesInTurn();
+    void fileThatCannotBeFinishedSaysWhyAndLeavesNone_data();
     void fileThatCannotBeFinishedSaysWhyAndLeavesNone();
+    void writeProtectedFileIsRefused();
     void frameRendersToPngAndPdf();
 };
 
@@ -402,8 +405,19 @@ void TestTargets::jobsIntoOneFileAreItsPagesInTurn()
     QCOMPARE(pages.at(2).trimmed(), QStringLiteral("Dritte"));
 }
 
+void TestTargets::fileThatCannotBeFinishedSaysWhyAndLeavesNone_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("German") << 3 << QStringLiteral("Datenträger voll: ");
+    QTest::newRow("English") << 1 << QStringLiteral("Disk full: ");
+}
+
 void TestTargets::fileThatCannotBeFinishedSaysWhyAndLeavesNone()
 {
+    QFETCH(int, language);
+    QFETCH(QString, cause);
+    setProgramLanguage(language);
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("voll.pdf"));
     PrinterTarget printer(pdf);
@@ -430,12 +444,43 @@ void TestTargets::fileThatCannotBeFinishedSaysWhyAndLeavesNone()
     }
     setrlimit(RLIMIT_FSIZE, &before);
     std::signal(SIGXFSZ, previousSignal);
-    QVERIFY2(failure.startsWith(VbError::standardDescription(ErrorNumber::DeviceIoError) + QStringLiteral(": ") + pdf +
-                                QStringLiteral(" (")),
-             qPrintable(failure));
+    setProgramLanguage(3);
+    // The cause in the program's language, whatever the system's messages speak.
+    QCOMPARE(failure, cause + pdf);
     QVERIFY(!QFileInfo::exists(pdf));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QCOMPARE(printer.pagesWritten(), 0);
+}
+
+// A file nobody may write is not replaced, also by a program run as root, which the permission bits
+// do not hold back.
+void TestTargets::writeProtectedFileIsRefused()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("geschuetzt.pdf"));
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 das alte Dokument");
+    }
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(QFile::setPermissions(pdf, readOnly));
+    PrinterTarget printer(pdf);
+    printer.setCurrentX(20);
+    printer.setCurrentY(20);
+    printer.print(QStringLiteral("Neu"));
+    QString failure;
+    try {
+        printer.endDoc();
+    } catch (const VbError& error) {
+        failure = error.description();
+    }
+    QCOMPARE(failure, QStringLiteral("Zugriff verweigert: ") + pdf);
+    QCOMPARE(QFile::permissions(pdf) & (QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther), 0);
+    QFile kept(pdf);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 das alte Dokument"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("geschuetzt.pdf")});
 }
 
 void TestTargets::frameRendersToPngAndPdf()

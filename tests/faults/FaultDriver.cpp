@@ -5,22 +5,23 @@
 //     faults_driver <program folder> <settings file> <user> <step>,<step>,...
 //
 // Steps: start, add:<identification>, save, compact, quit, hold:<file> (waits until the file
-// exists). Before each step it prints "phase <step>"; afterwards "typed <identification>" once the
-// sample is committed to the working copy, "started <0|1>", "saved", "compacted", "ended". Every
-// box is printed as "box <text>". PLOVA_FAULT_FSIZE limits the size of the files it writes;
+// exists), compactonsave (the save's compaction question is answered Yes from then on). Before each
+// step it prints "phase <step>"; afterwards "typed <identification>" once the sample is committed
+// to the working copy, "started <0|1>", "saved", "compacted", "ended". Every box is printed as
+// "box <text>". PLOVA_FAULT_FSIZE limits the size of the files it writes;
 // PLOVA_FAULT_DAMAGE=<folder> overwrites a page in the middle of every copy made into that folder,
 // after the copy is written and synced and before it replaces its target ("damaged <file>").
 //
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
 // one), open (File › Open on it), savesample (panel 8 "OK", overwriting it), build (Evaluate ›
-// Calculate), arm:<term|close>:<ms> (once the next operation has run that long and lets events in,
-// a terminate signal to the process or a close of the main window; prints "signal" or "closing"),
-// run (the program's event loop, as after a start). "returned <step>" follows each of these
-// commands, and an end of the process by the program itself prints "ended". PLOVA_FAULT_WAITS=1
-// keeps the program's pauses. export:<project folder> exports every sample of the working copy into
-// that project through the export/import dialog's rules and prints "exported <identification>" for
-// each sample the target then holds.
+// Calculate), arm:<term|close>:<ms> (once the next operation, a save or a compaction included, has
+// run that long and lets events in, a terminate signal to the process or a close of the main
+// window; prints "signal" or "closing"), run (the program's event loop, as after a start).
+// "returned <step>" follows each of these commands, and an end of the process by the program itself
+// prints "ended". PLOVA_FAULT_WAITS=1 keeps the program's pauses. export:<project folder> exports
+// every sample of the working copy into that project through the export/import dialog's rules and
+// prints "exported <identification>" for each sample the target then holds.
 
 #include "commands/Commands.h"
 #include "commands/EingabeCommands.h"
@@ -46,7 +47,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -71,7 +71,7 @@ public:
         say(QStringLiteral("box ") + QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
         switch (request.buttons) {
         case plova::MsgButtons::YesNo:
-            return request.helpContext == 34 ? plova::MsgResult::No : plova::MsgResult::Yes;
+            return request.helpContext == 34 && !compactBeforeSave ? plova::MsgResult::No : plova::MsgResult::Yes;
         case plova::MsgButtons::YesNoCancel:
             return plova::MsgResult::Yes;
         default:
@@ -81,6 +81,8 @@ public:
     std::optional<QString> input(const plova::InputRequest&) override { return std::nullopt; }
     std::optional<qint32> chooseColor(qint32, const QString&) override { return std::nullopt; }
     bool choosePrinter(plova::PrintRequest&) override { return false; }
+    // Yes to the compaction the save offers above 10 MB.
+    bool compactBeforeSave = false;
     std::optional<QString> chooseFolder(const plova::FileRequest&) override { return std::nullopt; }
     std::optional<QString> chooseOpenFile(const plova::FileRequest&) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const plova::FileRequest&) override { return std::nullopt; }
@@ -112,8 +114,8 @@ int main(int argc, char* argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (const qint64 limit = qEnvironmentVariableIntValue("PLOVA_FAULT_FSIZE"); limit > 0) {
-        // A full disk: writes beyond the limit fail instead of ending the process.
-        std::signal(SIGXFSZ, SIG_IGN);
+        // A full disk, as `ulimit -f` makes one: the program itself lets writes beyond the limit fail
+        // instead of being ended by the signal that comes with them.
         const rlimit size{rlim_t(limit), rlim_t(limit)};
         ::setrlimit(RLIMIT_FSIZE, &size);
     }
@@ -203,11 +205,13 @@ int main(int argc, char* argv[])
                 window.setGEAENDERT(true);
                 say(QStringLiteral("typed ") + value);
             } else if (name == QLatin1String("save")) {
-                window.mnuSPEICHERN_Click();
+                command([&] { window.mnuSPEICHERN_Click(); });
                 say(QStringLiteral("saved"));
             } else if (name == QLatin1String("compact")) {
-                window.mnuKOMPRIMIEREN_Click();
+                command([&] { window.menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger(); });
                 say(QStringLiteral("compacted"));
+            } else if (name == QLatin1String("compactonsave")) {
+                dialogs.compactBeforeSave = true;
             } else if (name == QLatin1String("hold")) {
                 say(QStringLiteral("holding"));
                 while (!QFileInfo::exists(value))

@@ -475,11 +475,17 @@ void TestFaults::fullTargetFolder()
     QProcessEnvironment limit;
     limit.insert(QStringLiteral("PLOVA_FAULT_FSIZE"), QString::number(size / 2));
 
-    // No room for the start-up copy: the start ends after its box, nothing is left.
+    // No room for the start-up copy: the program is not ended by the system's signal for it; the
+    // start ends after its box, which says why, and nothing is left.
     settle();
     const DriverRun noCopy = run(cycle(), {}, 0, limit);
-    QCOMPARE(noCopy.exitCode, 1);
+    QVERIFY2(noCopy.exitCode == 1, qPrintable(noCopy.lines.join('\n')));
+    QCOMPARE(noCopy.boxes().size(), 1);
+    QVERIFY2(noCopy.boxes().constFirst().contains(QStringLiteral("Datenträger voll: ")),
+             qPrintable(noCopy.boxes().constFirst()));
     QVERIFY(!QFileInfo::exists(m_suite->workingCopy()));
+    QCOMPARE(QFileInfo(m_suite->workingCopy()).dir().entryList({QStringLiteral("*.tmp"), QStringLiteral("*TEMP.mdb")}),
+             QStringList());
     checkAfterFault(QStringLiteral("full disk at the start"));
 
     // Room for the working copy's changes, none for the save: they stay in the working copy.
@@ -643,30 +649,58 @@ void TestFaults::unusualUserName()
 
 // The end of the session (a terminate signal) or a close of the main window while a command works
 // row by row (saving a sample with 8000 stages, reading it into the input window, building its
-// page): the command stops at its next row, no box appears, the process ends within 3 s, and the
-// working copy is kept whole with the sample as it was before the command.
+// page) or while SQLite compacts the working copy (Extras › Komprimieren, or the compaction the save
+// offers): the command stops, no box appears, the process ends within 3 s, and the working copy is
+// kept whole with the sample as it was before the command.
 void TestFaults::endWhileAnOperationRuns_data()
 {
     QTest::addColumn<QString>("steps");
     QTest::addColumn<QString>("returned");
+    // The measured points added to the project database before the start, in megabytes.
+    QTest::addColumn<int>("megabytes");
     const QString sample = QStringLiteral("start,stages:STUFEN:8000,");
     for (const char* way : {"term", "close"}) {
         const QString arm = QStringLiteral("arm:%1:150,").arg(QLatin1String(way));
         QTest::addRow("%s during a save", way)
             << sample + QStringLiteral("open,") + arm + QStringLiteral("savesample,run")
-            << QStringLiteral("savesample");
-        QTest::addRow("%s during a read", way) << sample + arm + QStringLiteral("open,run") << QStringLiteral("open");
+            << QStringLiteral("returned savesample") << 0;
+        QTest::addRow("%s during a read", way)
+            << sample + arm + QStringLiteral("open,run") << QStringLiteral("returned open") << 0;
         QTest::addRow("%s during a page build", way)
-            << sample + arm + QStringLiteral("build,run") << QStringLiteral("build");
+            << sample + arm + QStringLiteral("build,run") << QStringLiteral("returned build") << 0;
+        QTest::addRow("%s during a compaction of 60 MB", way)
+            << sample + arm + QStringLiteral("compact,run") << QStringLiteral("compacted") << 60;
     }
+    QTest::addRow("term during the compaction of a save, 60 MB")
+        << sample + QStringLiteral("compactonsave,arm:term:150,save,run") << QStringLiteral("saved") << 60;
+    // A project of the size where the end came late, timed for the figure; in the whole matrix only.
+    if (m_full)
+        QTest::addRow("term during a compaction of 500 MB")
+            << sample + QStringLiteral("arm:term:800,compact,run") << QStringLiteral("compacted") << 500;
 }
 
 void TestFaults::endWhileAnOperationRuns()
 {
     QFETCH(QString, steps);
     QFETCH(QString, returned);
+    QFETCH(int, megabytes);
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    if (megabytes > 0) {
+        // Measured points of the bench projects' kind, as a lab's diagrams fill a project, written
+        // by the client in one statement; the points of every fourth sample deleted again, so that a
+        // compaction has free pages to drop. Rows of about 55 bytes with their index entries.
+        QVERIFY(
+            sqliteClient(suite.projectDatabase(),
+                         QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
+                                        "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) INSERT INTO [G2_2] "
+                                        "([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + i / 4000, "
+                                        "20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; DELETE FROM "
+                                        "[G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;")
+                             .arg(qint64(megabytes) * 1000000 / 55))
+                .filter(QStringLiteral("error"))
+                .isEmpty());
+    }
 
     QProcess driver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -702,10 +736,13 @@ void TestFaults::endWhileAnOperationRuns()
     // The end came while the command ran, and the command returned before the process ended.
     const qsizetype asked = lines.indexOf(QRegularExpression(QStringLiteral("^(signal|closing)$")));
     QVERIFY2(asked >= 0, qPrintable(said));
-    QVERIFY2(asked < lines.indexOf(QStringLiteral("returned ") + returned), qPrintable(said));
+    QVERIFY2(asked < lines.indexOf(returned), qPrintable(said));
     QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
     QCOMPARE(lines.last(), QStringLiteral("ended"));
     QVERIFY2(ended - endAsked < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - endAsked) + said));
+    if (megabytes > 0)
+        qInfo("session end during the compaction of a %.0f MB working copy: process gone %lld ms after the signal",
+              QFileInfo(suite.workingCopy()).size() / 1e6, ended - endAsked);
     for (qsizetype i = asked; i < lines.size(); ++i)
         QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
 
@@ -713,6 +750,11 @@ void TestFaults::endWhileAnOperationRuns()
     QVERIFY(QFileInfo::exists(suite.workingCopy()));
     QCOMPARE(sqliteClient(suite.workingCopy(), QStringLiteral("PRAGMA integrity_check")),
              QStringList{QStringLiteral("ok")});
+    QCOMPARE(QFileInfo(suite.workingCopy()).dir().entryList({QStringLiteral("*TEMP.mdb"), QStringLiteral("*.tmp")}),
+             QStringList());
+    // A compaction that was stopped left the working copy as it was, free pages included.
+    if (megabytes > 0)
+        QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("PRAGMA freelist_count")).value(0).toInt() > 0);
     QCOMPARE(
         sqliteClient(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E3] WHERE [ID]=(SELECT [ID] FROM [E1] "
                                                          "WHERE [KEN]='STUFEN') AND [SI]=50+[NR]")),

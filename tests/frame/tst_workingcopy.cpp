@@ -24,6 +24,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -111,6 +112,7 @@ private slots:
     void failedCompactionKeepsWorkingCopy_data();
     void failedCompactionKeepsWorkingCopy();
     void killedCompactionLeavesWorkingCopyIntact();
+    void compactionStopsWhenTheProgramIsEnded();
 
     void secondRunForSameUserEnds();
     void lockThatCannotBeTakenRefusesTheStart();
@@ -819,6 +821,32 @@ void TestWorkingCopy::killedCompactionLeavesWorkingCopyIntact()
              qPrintable(run.scripted().lastMessage().text));
     QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
     QVERIFY(!QFile::exists(temporary));
+}
+
+// The program is being ended (the session ends) while SQLite compacts: the compaction stops, shows no
+// box, leaves the working copy as it was and opens cnnX on it again.
+void TestWorkingCopy::compactionStopsWhenTheProgramIsEnded()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    // Enough rows that SQLite works for a while and lets the windows paint meanwhile.
+    run.cnnX()->execute(QStringLiteral("CREATE TABLE [PTS] ([ID] INTEGER, [X] REAL)"));
+    run.cnnX()->execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<599999) "
+                                       "INSERT INTO [PTS] SELECT i, i * 0.5 FROM n"));
+    run.cnnX()->execute(QStringLiteral("DELETE FROM [PTS] WHERE [ID] % 4 = 0"));
+    const QByteArray before = contents(run.workingCopyPath());
+
+    QObject context;
+    QTimer::singleShot(0, &context, [&run] { run.env().requestStop(); });
+    QVERIFY(!run.workingCopy().compact());
+
+    QCOMPARE(run.scripted().messages().size(), 0);
+    QVERIFY(run.env().stopRequested());
+    QCOMPARE(contents(run.workingCopyPath()), before);
+    QVERIFY(!QFile::exists(WorkingCopy::compactionPath(run.workingCopyPath())));
+    QVERIFY(run.cnnX() && run.cnnX()->isOpen());
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
 }
 
 // A second run of the program for the same user finds the first one's lock: it says so and ends,

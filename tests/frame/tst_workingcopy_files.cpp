@@ -160,6 +160,7 @@ private slots:
     void verifyRejectsDamagedFiles();
     void vacuumIntoCompactsWithoutTouchingSource();
     void vacuumIntoIsAsSmallAsTheClients();
+    void vacuumIntoStopsWhenAsked();
     void failedVacuumLeavesNoTemporary();
 
     void secondLockIsRefused();
@@ -618,6 +619,33 @@ void TestWorkingCopyFiles::vacuumIntoIsAsSmallAsTheClients()
     QVERIFY2(DatabaseFile::size(target) <= DatabaseFile::size(client) * 101 / 100,
              qPrintable(QStringLiteral("%1 > %2").arg(DatabaseFile::size(target)).arg(DatabaseFile::size(client))));
     QVERIFY(DatabaseFile::size(target) < DatabaseFile::size(source) * 3 / 4 + 8192);
+}
+
+// Asked now and then while SQLite works, "stop" ends the compaction at once: nothing is left of the
+// target and the source is as it was.
+void TestWorkingCopyFiles::vacuumIntoStopsWhenAsked()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("points.mdb"));
+    execute(source, QStringLiteral("CREATE TABLE P (ID INTEGER NOT NULL, O INTEGER, L INTEGER, X REAL) STRICT"));
+    execute(source, QStringLiteral("CREATE INDEX PI ON P (ID, O, L)"));
+    execute(source, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<599999) "
+                                   "INSERT INTO P SELECT i / 300, 20, i % 7, i * 0.5 FROM n"));
+    const QByteArray before = contents(source);
+    const QString target = dir.filePath(QStringLiteral("pointsTEMP.mdb"));
+
+    int asked = 0;
+    QVERIFY(!DatabaseFile::vacuumInto(source, target, [&] { return ++asked < 2; }));
+    QCOMPARE(asked, 2);
+    QVERIFY(!QFileInfo::exists(target));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("points.mdb")});
+    QCOMPARE(contents(source), before);
+
+    // Answered "go on", it is asked while it runs and finishes.
+    asked = 0;
+    QVERIFY(DatabaseFile::vacuumInto(source, target, [&] { return ++asked > 0; }));
+    QVERIFY(asked > 0);
+    DatabaseFile::verify(target);
 }
 
 void TestWorkingCopyFiles::failedVacuumLeavesNoTemporary()

@@ -395,10 +395,8 @@ void tst_PageOutput::printThatCannotBeWrittenSaysWhyAndLeavesNoFile()
     QCOMPARE(f.dialogs().messages().size(), 1);
     QCOMPARE(f.dialogs().lastMessage().title, QStringLiteral("Drucken von Eingabeseite 1"));
     const QString text = f.dialogs().lastMessage().text;
-    QVERIFY2(text.startsWith(QStringLiteral("VB-Error: 75\r\nFehler beim Zugriff auf Pfad/Datei: ") + pdf +
-                             QStringLiteral(" (")),
-             qPrintable(text));
-    QVERIFY2(text.endsWith(QLatin1Char(')')) && text.size() > text.indexOf(QStringLiteral(" (")) + 3, qPrintable(text));
+    // The cause in the program's language.
+    QCOMPARE(text, QStringLiteral("VB-Error: 76\r\nPfad nicht gefunden: ") + pdf);
     QVERIFY(!QFileInfo::exists(pdf));
     // The screen is drawn again all the same.
     QCOMPARE(page.diagram(12)->EOBJEKT(), static_cast<DrawTarget*>(page.picBILD12()));

@@ -273,6 +273,10 @@ private slots:
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("plova-print-dialog.pdf")));
+        // Copies and order as the user left them in the dialog.
+        printer.setCopyCount(2);
+        printer.setCollateCopies(false);
+        printer.setPageOrder(QPrinter::LastPageFirst);
         PrintRequest request{1, 4, 2, 3, &printer};
         int shownMin = 0;
         int shownMax = 0;
@@ -288,6 +292,12 @@ private slots:
         QCOMPARE(shownMax, 4);
         QCOMPARE(request.fromPage, 2);
         QCOMPARE(request.toPage, 3);
+        QCOMPARE(request.copies, 2);
+        QCOMPARE(request.collate, false);
+        QCOMPARE(request.lastPageFirst, true);
+        // The print makes them itself; the device prints every job once, as it comes.
+        QCOMPARE(printer.copyCount(), 1);
+        QCOMPARE(printer.pageOrder(), QPrinter::FirstPageFirst);
 
         whenModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
         QVERIFY(!dialogs.choosePrinter(request));
