@@ -312,6 +312,13 @@ bool WorkingCopy::save()
         box.helpContext = 34;
         if (m_main.dialogs().message(box) == MsgResult::Yes)
             compact();
+        // The session ends: the compaction stopped, and the copy back (SQLite's check of the whole
+        // file included) would keep the end waiting. The changes stay in the working copy, which the
+        // end keeps and the next start offers. An end that came as the compaction finished is let in
+        // here, before the copy begins.
+        env.letWindowsPaint();
+        if (env.stopRequested())
+            return false;
     }
 
     pointer.set(Qt::WaitCursor);
@@ -393,7 +400,8 @@ bool WorkingCopy::compact()
         };
         if (!guard.step([&] {
                 try {
-                    if (!DatabaseFile::vacuumInto(workingCopy, temporary, keepGoing) || env.stopRequested()) {
+                    // An end that came as SQLite finished is let in before the replacement too.
+                    if (!DatabaseFile::vacuumInto(workingCopy, temporary, keepGoing) || !keepGoing()) {
                         QFile::remove(temporary);
                         return;
                     }

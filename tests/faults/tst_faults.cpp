@@ -674,9 +674,12 @@ void TestFaults::endWhileAnOperationRuns_data()
     QTest::addRow("term during the compaction of a save, 60 MB")
         << sample + QStringLiteral("compactonsave,arm:term:150,save,run") << QStringLiteral("saved") << 60;
     // A project of the size where the end came late, timed for the figure; in the whole matrix only.
-    if (m_full)
+    if (m_full) {
         QTest::addRow("term during a compaction of 500 MB")
             << sample + QStringLiteral("arm:term:800,compact,run") << QStringLiteral("compacted") << 500;
+        QTest::addRow("term during the compaction of a save, 500 MB")
+            << sample + QStringLiteral("compactonsave,arm:term:800,save,run") << QStringLiteral("saved") << 500;
+    }
 }
 
 void TestFaults::endWhileAnOperationRuns()
@@ -743,6 +746,12 @@ void TestFaults::endWhileAnOperationRuns()
     if (megabytes > 0)
         qInfo("session end during the compaction of a %.0f MB working copy: process gone %lld ms after the signal",
               QFileInfo(suite.workingCopy()).size() / 1e6, ended - endAsked);
+    // A save whose compaction was stopped does not go on to copy: the project database is as it was.
+    if (steps.contains(QLatin1String(",save,")))
+        QVERIFY2(
+            sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='STUFEN'")) ==
+                QStringList{QStringLiteral("0")},
+            qPrintable(said));
     for (qsizetype i = asked; i < lines.size(); ++i)
         QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
 
