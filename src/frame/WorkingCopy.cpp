@@ -257,18 +257,16 @@ QString WorkingCopy::damagedPath(const QString& workingCopy)
     return workingCopy + QStringLiteral(".damaged");
 }
 
-// The project database is copied under SQLite's read lock, so another user's program committing
-// into it meanwhile is waited for, and the copy, this user's own from now on, is what SQLite checks
-// before it becomes the working copy. A copy whose bytes this user's runs already found sound (the
-// record of verified databases: a start's check, or a save's) is not walked again: its checksum
-// shows that they are the same bytes, and bytes that passed once pass again.
-// The project is marked as this user's before the copy: an export of another user looks for the
-// mark before each sample it writes, and stops rather than write what this copy would miss.
-// The working copy an interrupted run left goes, with any journal SQLite kept beside it (a stale
-// journal would otherwise be played back into the fresh copy), only once the copy has shown itself
-// sound: a damaged project database must not cost the copy too. Should the start die after that,
-// there is no working copy and the next start simply copies again.
-// A writer killed while it wrote into the project database left a journal beside it; played back,
+// The project database is copied under SQLite's read lock (a read transaction of a connection of
+// its own), so another user's program committing into it meanwhile is waited for, and the copy, this user's own from
+// now on, is what SQLite checks before it becomes the working copy. A copy whose bytes this user's runs already found
+// sound (the record of verified databases: a start's check, or a save's) is not walked again: its checksum shows that
+// they are the same bytes, and bytes that passed once pass again. The project is marked as this user's before the copy:
+// an export of another user looks for the mark before each sample it writes, and stops rather than write what this copy
+// would miss. The working copy an interrupted run left goes, with any journal SQLite kept beside it (a stale journal
+// would otherwise be played back into the fresh copy), only once the copy has shown itself sound: a damaged project
+// database must not cost the copy too. Should the start die after that, there is no working copy and the next start
+// simply copies again. A writer killed while it wrote into the project database left a journal beside it; played back,
 // the project database is whole again and can be copied.
 void WorkingCopy::copyFresh(const QString& workingCopy)
 {
@@ -281,11 +279,14 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     check.requiredTables = Connection::projectTables();
     check.shownAs = project;
     check.knownSound = [&](quint64 checksum) { return known && known->checksum == checksum; };
-    const quint64 copied =
-        DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy), check, [&](quint64) {
+    // No connection of this program has the project database open: it is read raw under the lock.
+    const quint64 copied = DatabaseFile::copyReplacing(
+        project, workingCopy, freshTemporaryPath(workingCopy), check,
+        [&](quint64) {
             DatabaseFile::discard(workingCopy);
             DatabaseFile::discardJournals(workingCopy);
-        });
+        },
+        DatabaseFile::Reading::ReadLocked);
     if (known && known->checksum == copied)
         return;
     if (const std::optional<DatabaseFile::Stamp> now = DatabaseFile::stamp(project))

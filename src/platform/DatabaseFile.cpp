@@ -526,25 +526,60 @@ bool isBusy(int code)
     }
 }
 
-// Copies every page of source into the new, empty file `copy` through SQLite's online backup. The
-// pages are read under one read transaction on the source, so that a commit of another program
-// lands wholly before or wholly after the copy; a writer in the middle of its commit is waited for.
-// The copy is not synced here: its reader does that.
+// Opens a private read-only connection on source and begins a read transaction on it: SQLite's
+// shared lock, held until the transaction ends, lets no other program commit meanwhile. A writer in
+// the middle of its commit is waited for.
+void beginReading(ScopedDatabase& from, const QString& source)
+{
+    if (!from.isOpen())
+        fail(ErrorNumber::PermissionDenied, source, from.error());
+    QSqlQuery begin(from.database());
+    if (!begin.exec(QStringLiteral("BEGIN")) || !begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+        const QSqlError error = begin.lastError();
+        const int code = error.nativeErrorCode().toInt();
+        if (isBusy(code))
+            failBusy(source, false);
+        failDamaged(source, error.databaseText());
+    }
+}
+
+// Copies source's bytes into `copy` under a read transaction of a private connection, so that a
+// commit of another program lands wholly before or wholly after the copy. The bytes are read through
+// a descriptor of our own, opened before the connection and closed only after it: closed while the
+// connection held its lock, it would drop that lock. Only for a source that no other connection of
+// this process has open. The copy is not synced here: its reader does that.
+void readLockedCopy(const QString& source, const QString& copy)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        fail(ErrorNumber::PermissionDenied, source);
+    {
+        ScopedDatabase from(source, true);
+        beginReading(from, source);
+        QFile out(copy);
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            failErrno(copy, errno);
+        QByteArray data(CopyChunk, Qt::Uninitialized);
+        for (;;) {
+            const qint64 got = in.read(data.data(), CopyChunk);
+            if (got < 0)
+                fail(ErrorNumber::DeviceIoError, source);
+            if (got == 0)
+                break;
+            if (out.write(data.constData(), got) != got)
+                failErrno(copy, errno ? errno : ENOSPC);
+        }
+        QSqlQuery(from.database()).exec(QStringLiteral("COMMIT"));
+    }
+    in.close();
+}
+
+// Copies every page of source into the new, empty file `copy` through SQLite's online backup, under
+// one read transaction on the source. The copy is not synced here: its reader does that.
 void backupInto(const QString& source, const QString& copy)
 {
     ScopedDatabase from(source, true);
-    if (!from.isOpen())
-        fail(ErrorNumber::PermissionDenied, source, from.error());
-    {
-        QSqlQuery begin(from.database());
-        if (!begin.exec(QStringLiteral("BEGIN")) || !begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
-            const QSqlError error = begin.lastError();
-            const int code = error.nativeErrorCode().toInt();
-            if (isBusy(code))
-                failBusy(source, false);
-            failDamaged(source, error.databaseText());
-        }
-    }
+    beginReading(from, source);
     ScopedDatabase to(copy, false);
     if (!to.isOpen())
         fail(ErrorNumber::PathFileAccessError, copy, to.error());
@@ -571,7 +606,8 @@ void backupInto(const QString& source, const QString& copy)
 } // namespace
 
 quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target, const QString& temporary,
-                                    const CopyCheck& check, const std::function<void(quint64 checksum)>& beforeReplace)
+                                    const CopyCheck& check, const std::function<void(quint64 checksum)>& beforeReplace,
+                                    Reading reading)
 {
     // Read-only is the file's own protection against being overwritten; a rename would pass it by.
     requireWritable(target);
@@ -588,7 +624,10 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
             failErrno(temporary, errno);
         ::close(fd);
     }
-    backupInto(source, temporary);
+    if (reading == Reading::Backup)
+        backupInto(source, temporary);
+    else
+        readLockedCopy(source, temporary);
     if (beforeCheck())
         beforeCheck()(temporary);
 

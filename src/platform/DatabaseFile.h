@@ -17,15 +17,17 @@ namespace plova {
 //   it in place, so a failure or a crash at any moment leaves either the old file or the new one.
 //   The only copies not walked by SQLite again are those whose checksum equals bytes that passed
 //   the check before (the caller's record of sound databases names nothing else).
-// - A file another process may write is copied under SQLite's own locking (its online backup,
-//   under one read transaction on the source), never as raw bytes: a raw copy taken while another
-//   user's program commits mixes pages from before and after the commit.
+// - A file another process may write is copied under SQLite's own locking (a read transaction on
+//   the source for the whole copy), never as raw bytes of a live file: a raw copy taken while
+//   another user's program commits mixes pages from before and after the commit.
 //
 // No function here opens a descriptor of its own on a database file that a connection of this
 // process may have open: closing any descriptor of a file drops every POSIX lock the process holds
 // on it, SQLite's included, and another program could then write while SQLite reads. Sizes, stamps,
 // journals and permissions are read through stat(); the copy's checksum is read from the private
-// temporary file only once SQLite has closed it; everything else goes through SQLite.
+// temporary file only once SQLite has closed it; a source read raw (Reading::ReadLocked) is one no
+// other connection of this process has open, and its descriptor outlives the connection that locks
+// it; everything else goes through SQLite.
 class DatabaseFile
 {
 public:
@@ -66,24 +68,34 @@ public:
         std::function<bool(quint64 checksum)> knownSound;
     };
 
-    // Replaces target by a copy of source. The copy is taken through SQLite's online backup under a
-    // read transaction on source (another program committing into it is waited for, up to the busy
-    // timeout), into `temporary` (a file in the target's folder, removed first when a killed copy
-    // left it behind), synced, and checked: its header against its size, then SQLite's quick check
-    // and the required tables unless check.knownSound knows its checksum. Only then is it renamed
-    // over target. Target keeps its permissions; a target that nobody may write (read-only) is
-    // refused, as any copy onto it would be. On failure the temporary file is removed and target is
-    // untouched. The rename happens under the target's write lock, taken through SQLite, so that a
-    // program with a write transaction open on it is not pulled out from under: it is waited for up
-    // to writerWaitMilliseconds, and when it still writes the copy is refused (70). A journal a
-    // crashed writer left beside the old target is removed under that lock, before the rename,
-    // so that no journal of a transaction begun on the new file can be taken for it.
-    // beforeReplace, when given, runs once the copy has passed its check, just before the rename;
-    // when it throws, target stays as it was. Returns (and hands beforeReplace) the checksum of the
-    // copy, as checksum() reads it.
+    // How copyReplacing() reads its source. Either way a read transaction on the source holds SQLite's
+    // shared lock for the whole copy, so another program's commit lands wholly before or after it.
+    enum class Reading
+    {
+        // Through SQLite's online backup: for a source a connection of this process may have open.
+        Backup,
+        // As raw bytes through a descriptor of its own, opened before the private connection that
+        // holds the lock and closed after it; several times faster for a large file. Only for a
+        // source that no other connection of this process has open.
+        ReadLocked
+    };
+
+    // Replaces target by a copy of source. The copy is taken under a read transaction on source
+    // (another program committing into it is waited for, up to the busy timeout), into `temporary` (a file in the
+    // target's folder, removed first when a killed copy left it behind), synced, and checked: its header against its
+    // size, then SQLite's quick check and the required tables unless check.knownSound knows its checksum. Only then is
+    // it renamed over target. Target keeps its permissions; a target that nobody may write (read-only) is refused, as
+    // any copy onto it would be. On failure the temporary file is removed and target is untouched. The rename happens
+    // under the target's write lock, taken through SQLite, so that a program with a write transaction open on it is not
+    // pulled out from under: it is waited for up to writerWaitMilliseconds, and when it still writes the copy is
+    // refused (70). A journal a crashed writer left beside the old target is removed under that lock, before the
+    // rename, so that no journal of a transaction begun on the new file can be taken for it. beforeReplace, when given,
+    // runs once the copy has passed its check, just before the rename; when it throws, target stays as it was. Returns
+    // (and hands beforeReplace) the checksum of the copy, as checksum() reads it.
     static quint64 copyReplacing(const QString& source, const QString& target, const QString& temporary,
                                  const CopyCheck& check = {},
-                                 const std::function<void(quint64 checksum)>& beforeReplace = {});
+                                 const std::function<void(quint64 checksum)>& beforeReplace = {},
+                                 Reading reading = Reading::Backup);
     static constexpr int writerWaitMilliseconds = 3000;
 
     // A file that nobody may write by its permission bits is protected against being overwritten

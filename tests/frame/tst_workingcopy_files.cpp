@@ -151,6 +151,7 @@ private slots:
     void failedCopyLeavesTargetIntact_data();
     void failedCopyLeavesTargetIntact();
     void copyAfterKilledCopyClearsLeftover();
+    void copyWhileAnotherProgramCommits_data();
     void copyWhileAnotherProgramCommits();
     void knownChecksumSkipsOnlyTheCheck();
     void noDescriptorOfOursOnAnOpenDatabase_data();
@@ -380,10 +381,18 @@ void TestWorkingCopyFiles::copyAfterKilledCopyClearsLeftover()
     QVERIFY(!QFile::exists(temporary));
 }
 
+void TestWorkingCopyFiles::copyWhileAnotherProgramCommits_data()
+{
+    QTest::addColumn<DatabaseFile::Reading>("reading");
+    QTest::newRow("through SQLite's backup") << DatabaseFile::Reading::Backup;
+    QTest::newRow("raw under a read transaction") << DatabaseFile::Reading::ReadLocked;
+}
+
 // Another program commits into the source back to back while it is copied again and again: each
 // copy is a whole database as it stood between two commits, none mixes pages of both sides.
 void TestWorkingCopyFiles::copyWhileAnotherProgramCommits()
 {
+    QFETCH(DatabaseFile::Reading, reading);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("busy.mdb"));
     const QString target = dir.filePath(QStringLiteral("copy.mdb"));
@@ -391,7 +400,9 @@ void TestWorkingCopyFiles::copyWhileAnotherProgramCommits()
     test::SecondWriter writer(source);
     QVERIFY(writer.isWriting());
     for (int copy = 0; copy < 12; ++copy) {
-        QCOMPARE(thrownNumber([&] { DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp")); }),
+        QCOMPARE(thrownNumber([&] {
+                     DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp"), {}, {}, reading);
+                 }),
                  0);
         QCOMPARE(test::integrityCheck(target), QStringLiteral("ok"));
         QCOMPARE(rowCount(target), 300);
