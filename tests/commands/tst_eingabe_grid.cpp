@@ -123,6 +123,9 @@ void TestEingabeGrid::copyCarriesTheValues()
     save(f);
     const QList<Variant> stored = f.column(QStringLiteral("E3"), QStringLiteral("SI"), 7);
     QCOMPARE(stored.size(), 5);
+    // With their decimals, whatever locale the C library was given (the test runs under the lab's).
+    QCOMPARE(stored.at(0).toSingle(), 50.7f);
+    QCOMPARE(stored.at(1).toSingle(), 50.9f);
     QCOMPARE(stored.at(2).toDouble(), stored.at(0).toDouble());
     QCOMPARE(stored.at(3).toDouble(), stored.at(0).toDouble());
     QCOMPARE(stored.at(4).toDouble(), stored.at(1).toDouble());
