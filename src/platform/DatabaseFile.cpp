@@ -4,6 +4,7 @@
 #include "LanguageText.h"
 #include "VbError.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -526,6 +527,8 @@ bool isBusy(int code)
     }
 }
 
+constexpr int ReaderWaitMilliseconds = 30000;
+
 // Opens a private read-only connection on source and begins a read transaction on it: SQLite's
 // shared lock, held until the transaction ends, lets no other program commit meanwhile. A writer in
 // the middle of its commit is waited for.
@@ -533,8 +536,24 @@ void beginReading(ScopedDatabase& from, const QString& source)
 {
     if (!from.isOpen())
         fail(ErrorNumber::PermissionDenied, source, from.error());
+    // A program committing back to back leaves the file free of its write lock only for moments,
+    // which SQLite's own waits, growing to a tenth of a second, can miss one after another: the lock
+    // is asked for again every millisecond, for as long as a connection waits for a writer.
+    QDeadlineTimer deadline(ReaderWaitMilliseconds);
+    sqlite3_busy_handler(
+        from.handle(),
+        [](void* until, int) {
+            if (static_cast<QDeadlineTimer*>(until)->hasExpired())
+                return 0;
+            ::usleep(1000);
+            return 1;
+        },
+        &deadline);
     QSqlQuery begin(from.database());
-    if (!begin.exec(QStringLiteral("BEGIN")) || !begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+    const bool begun =
+        begin.exec(QStringLiteral("BEGIN")) && begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    sqlite3_busy_handler(from.handle(), nullptr, nullptr);
+    if (!begun) {
         const QSqlError error = begin.lastError();
         const int code = error.nativeErrorCode().toInt();
         if (isBusy(code))
