@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QList>
 
-#include <algorithm>
 #include <cstdio>
 #include <utility>
 
@@ -12,11 +11,12 @@ namespace plova {
 
 namespace {
 
-// One line per database: checksum, device, inode, size and time in decimal, then the path.
+// One line per database: the checksum in decimal, a blank, the path. Records written before held
+// four more numbers between the two (the file's device, inode, size and time); they are read too.
 struct Line
 {
     QString path;
-    VerifiedDatabases::Entry entry;
+    quint64 checksum = 0;
 };
 
 // The file a path names, links resolved, so that a project reached two ways is one entry.
@@ -37,20 +37,30 @@ QList<Line> readLines(const QString& recordFile)
     const QByteArray text = file.read(64 << 10);
     for (const QByteArray& raw : text.split('\n')) {
         const QList<QByteArray> fields = raw.split(' ');
-        if (fields.size() < 6)
+        if (fields.size() < 2)
             continue;
-        bool ok[5] = {};
         Line line;
-        line.entry.checksum = fields.at(0).toULongLong(&ok[0]);
-        line.entry.stamp.device = fields.at(1).toULongLong(&ok[1]);
-        line.entry.stamp.inode = fields.at(2).toULongLong(&ok[2]);
-        line.entry.stamp.size = fields.at(3).toLongLong(&ok[3]);
-        line.entry.stamp.modified = fields.at(4).toLongLong(&ok[4]);
+        bool ok = false;
+        line.checksum = fields.at(0).toULongLong(&ok);
+        if (!ok)
+            continue;
+        // A path is absolute, so a number in the second field marks the older, longer line.
+        int skipped = 1;
+        if (fields.size() >= 6) {
+            bool numbers = true;
+            for (int field = 1; field < 5; ++field) {
+                bool number = false;
+                fields.at(field).toLongLong(&number);
+                numbers = numbers && number;
+            }
+            if (numbers)
+                skipped = 5;
+        }
         qsizetype at = -1;
-        for (int blank = 0; blank < 5; ++blank)
+        for (int blank = 0; blank < skipped; ++blank)
             at = raw.indexOf(' ', at + 1);
         line.path = QString::fromUtf8(raw.mid(at + 1));
-        if (std::all_of(std::begin(ok), std::end(ok), [](bool b) { return b; }) && !line.path.isEmpty())
+        if (!line.path.isEmpty())
             lines.append(std::move(line));
     }
     return lines;
@@ -60,31 +70,27 @@ QList<Line> readLines(const QString& recordFile)
 
 VerifiedDatabases::VerifiedDatabases(QString recordFile) : m_recordFile(std::move(recordFile)) {}
 
-std::optional<VerifiedDatabases::Entry> VerifiedDatabases::find(const QString& path) const
+std::optional<quint64> VerifiedDatabases::find(const QString& path) const
 {
     const QString wanted = key(path);
     for (const Line& line : readLines(m_recordFile)) {
         if (line.path == wanted)
-            return line.entry;
+            return line.checksum;
     }
     return std::nullopt;
 }
 
-void VerifiedDatabases::remember(const QString& path, const DatabaseFile::Stamp& stamp, quint64 checksum) const
+void VerifiedDatabases::remember(const QString& path, quint64 checksum) const
 {
     const QString wanted = key(path);
     QList<Line> lines = readLines(m_recordFile);
     lines.removeIf([&](const Line& line) { return line.path == wanted; });
-    lines.append(Line{wanted, Entry{stamp, checksum}});
+    lines.append(Line{wanted, checksum});
     while (lines.size() > Kept)
         lines.removeFirst();
     QByteArray text;
-    for (const Line& line : std::as_const(lines)) {
-        const DatabaseFile::Stamp& s = line.entry.stamp;
-        text += QByteArray::number(line.entry.checksum) + ' ' + QByteArray::number(s.device) + ' ' +
-                QByteArray::number(s.inode) + ' ' + QByteArray::number(s.size) + ' ' + QByteArray::number(s.modified) +
-                ' ' + line.path.toUtf8() + '\n';
-    }
+    for (const Line& line : std::as_const(lines))
+        text += QByteArray::number(line.checksum) + ' ' + line.path.toUtf8() + '\n';
     // Written beside and renamed, so that a reader finds the old record or the new one.
     const QString temporary = m_recordFile + QStringLiteral(".tmp");
     QFile file(temporary);

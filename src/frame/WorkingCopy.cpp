@@ -182,14 +182,23 @@ void WorkingCopy::unlock()
 
 bool WorkingCopy::prepare()
 {
+    m_startRefused = false;
     const QString workingCopy = path();
     removeLeftovers(workingCopy);
     if (!QFileInfo::exists(workingCopy)) {
         copyFresh(workingCopy);
         return false;
     }
-    if (!keptCopyIsSound(workingCopy)) {
+    switch (checkKeptCopy(workingCopy)) {
+    case KeptCopy::Sound:
+        break;
+    case KeptCopy::PutAside:
         copyFresh(workingCopy);
+        return false;
+    case KeptCopy::Stays:
+        // The run ends as a refused lock ends it; the damaged copy stays for a person to look at.
+        m_startRefused = true;
+        m_lock->unlock();
         return false;
     }
     if (m_main.dialogs().message(interruptedQuestion(m_main.SPRACHE()), m_main.environment().programTitle(),
@@ -214,26 +223,43 @@ bool WorkingCopy::prepare()
 // SQLite plays it back first. One killed just as a write began can leave a journal without a
 // header, which SQLite rightly ignores but which would stop every save as "being written"; with
 // the lock held and the copy played back, what is left beside it belongs to no write.
-// A damaged copy is put aside under its own name, not deleted: it may still hold what a person can
-// read out of it. The start then goes on with a fresh copy of the project database, untouched.
-bool WorkingCopy::keptCopyIsSound(const QString& workingCopy)
+// A damaged copy is put aside under a name of its own, never over an earlier one: it may still hold
+// what a person can read out of it. The start then goes on with a fresh copy of the project
+// database, untouched. Where it cannot be put aside, the start stops and leaves it where it is.
+WorkingCopy::KeptCopy WorkingCopy::checkKeptCopy(const QString& workingCopy)
 {
     QString problem;
     try {
         DatabaseFile::recover(workingCopy);
         DatabaseFile::discardJournals(workingCopy);
         DatabaseFile::verify(workingCopy, Connection::projectTables());
-        return true;
+        return KeptCopy::Sound;
     } catch (const VbError& error) {
         problem = error.description();
     }
-    const QString aside = damagedPath(workingCopy);
-    DatabaseFile::discard(aside);
-    DatabaseFile::replace(workingCopy, aside);
-    DatabaseFile::discardJournals(workingCopy);
-    m_main.dialogs().message(damagedCopyMessage(m_main.SPRACHE(), problem, QDir::toNativeSeparators(aside)),
-                             m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
-    return false;
+    const QString title = m_main.environment().programTitle();
+    const QString aside = freeDamagedPath(workingCopy);
+    QString failure;
+    if (aside.isEmpty()) {
+        failure = byLanguage(m_main.SPRACHE(), QStringLiteral("no free name beside it"),
+                             QStringLiteral("kein freier Name daneben"));
+    } else {
+        try {
+            DatabaseFile::replace(workingCopy, aside);
+            DatabaseFile::discardJournals(workingCopy);
+        } catch (const VbError& error) {
+            failure = error.description();
+        }
+    }
+    if (!failure.isEmpty()) {
+        m_main.dialogs().message(
+            damagedCopyKeptMessage(m_main.SPRACHE(), problem, failure, QDir::toNativeSeparators(workingCopy)), title,
+            MsgButtons::Ok, MsgIcon::Warning);
+        return KeptCopy::Stays;
+    }
+    m_main.dialogs().message(damagedCopyMessage(m_main.SPRACHE(), problem, QDir::toNativeSeparators(aside)), title,
+                             MsgButtons::Ok, MsgIcon::Warning);
+    return KeptCopy::PutAside;
 }
 
 // A save, a compaction or a fresh copy killed before its rename left its temporary file behind,
@@ -252,34 +278,49 @@ QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
     return workingCopy + QStringLiteral(".tmp");
 }
 
-QString WorkingCopy::damagedPath(const QString& workingCopy)
+QString WorkingCopy::damagedPath(const QString& workingCopy, int number)
 {
-    return workingCopy + QStringLiteral(".damaged");
+    const QString first = workingCopy + QStringLiteral(".damaged");
+    return number <= 1 ? first : first + QLatin1Char('.') + QString::number(number);
 }
 
-// The project database is copied under SQLite's read lock (a read transaction of a connection of
-// its own), so another user's program committing into it meanwhile is waited for, and the copy, this user's own from
-// now on, is what SQLite checks before it becomes the working copy. A copy whose bytes this user's runs already found
-// sound (the record of verified databases: a start's check, or a save's) is not walked again: its checksum shows that
-// they are the same bytes, and bytes that passed once pass again. The project is marked as this user's before the copy:
-// an export of another user looks for the mark before each sample it writes, and stops rather than write what this copy
-// would miss. The working copy an interrupted run left goes, with any journal SQLite kept beside it (a stale journal
-// would otherwise be played back into the fresh copy), only once the copy has shown itself sound: a damaged project
-// database must not cost the copy too. Should the start die after that, there is no working copy and the next start
-// simply copies again. A writer killed while it wrote into the project database left a journal beside it; played back,
-// the project database is whole again and can be copied.
+QString WorkingCopy::freeDamagedPath(const QString& workingCopy)
+{
+    for (int number = 1; number <= DamagedNames; ++number) {
+        const QString candidate = damagedPath(workingCopy, number);
+        const QFileInfo info(candidate);
+        if (!info.exists() && !info.isSymLink())
+            return candidate;
+    }
+    return {};
+}
+
+// The fresh working copy, in one line of steps: copy the project database under SQLite's read lock
+// -> check the copy -> replace the working copy with it.
+// - Before: the project is marked as this user's (an export of another user looks for the mark
+//   before each sample it writes, and stops rather than write what this copy would miss), and a
+//   journal that a writer killed in mid-write left beside the project database is played back.
+// - Copy: under a read transaction of a connection of its own, so another program committing
+//   meanwhile is waited for; no connection of this program has the project database open, so it is
+//   read raw, or through SQLite's backup where it is in WAL mode.
+// - Check: SQLite's full check of the copy, this user's own from now on, unless its checksum equals
+//   bytes this user's runs already found sound (a start's check or a save's): bytes that passed once
+//   pass again. The header against the size is checked either way.
+// - Replace: the working copy an interrupted run left goes, with any journal beside it (it would be
+//   played into the fresh copy), only once the copy has shown itself sound: a damaged project
+//   database must not cost that copy too. Should the start die after that, there is no working copy
+//   and the next start simply copies again.
 void WorkingCopy::copyFresh(const QString& workingCopy)
 {
     const QString project = projectDatabase();
     markProject(workingCopy);
     DatabaseFile::recover(project);
     const VerifiedDatabases verified(verifiedRecordPath(workingCopy));
-    const std::optional<VerifiedDatabases::Entry> known = verified.find(project);
+    const std::optional<quint64> known = verified.find(project);
     DatabaseFile::CopyCheck check;
     check.requiredTables = Connection::projectTables();
     check.shownAs = project;
-    check.knownSound = [&](quint64 checksum) { return known && known->checksum == checksum; };
-    // No connection of this program has the project database open: it is read raw under the lock.
+    check.knownSound = [&](quint64 checksum) { return known == checksum; };
     const quint64 copied = DatabaseFile::copyReplacing(
         project, workingCopy, freshTemporaryPath(workingCopy), check,
         [&](quint64) {
@@ -287,10 +328,8 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
             DatabaseFile::discardJournals(workingCopy);
         },
         DatabaseFile::Reading::ReadLocked);
-    if (known && known->checksum == copied)
-        return;
-    if (const std::optional<DatabaseFile::Stamp> now = DatabaseFile::stamp(project))
-        verified.remember(project, *now, copied);
+    if (known != copied)
+        verified.remember(project, copied);
 }
 
 bool WorkingCopy::save()
@@ -336,10 +375,20 @@ bool WorkingCopy::save()
     return copied;
 }
 
+// The save, in one line of steps: copy the working copy under SQLite's read lock -> check the copy
+// -> replace the project database with it.
+// - Copy: cnnX stays open, so through SQLite's online backup; the file on disk is complete as long
+//   as no write is under way on it.
+// - Check: SQLite's full check every time, before the copy replaces the project database: the
+//   working copy may have gone bad since it was checked (a disk, an interrupted write), and a copy
+//   is only as sound as what it was taken from. A damaged one is reported under the working copy's
+//   name and the project database stays as it was.
+// - Replace: under the project database's write lock, once another program's commits that its WAL
+//   may hold are in the file; a project database reached through a link is written where the link
+//   points, the temporary file beside it, so that the rename stays within that file system.
 void WorkingCopy::copyBack()
 {
     const QString workingCopy = path();
-    // cnnX stays open; the file on disk is complete as long as no write is under way on it.
     if (DatabaseFile::hasJournal(workingCopy)) {
         throw VbError(ErrorNumber::PermissionDenied,
                       byLanguage(m_main.SPRACHE(),
@@ -347,21 +396,14 @@ void WorkingCopy::copyBack()
                                  QStringLiteral("Die Arbeitskopie wird gerade geschrieben und kann jetzt nicht "
                                                 "kopiert werden.")));
     }
-    // A project database reached through a link is written where the link points, the temporary
-    // file beside it, so that the rename stays within that file system.
     const QString target = DatabaseFile::resolvedTarget(projectDatabase());
-    // The copy is checked by SQLite before it replaces the project database, every time: the
-    // working copy may have gone bad since it was checked (a disk, an interrupted write), and a copy
-    // is only as sound as what it was taken from. A damaged one is reported under the working copy's
-    // name and the project database stays as it was.
     DatabaseFile::CopyCheck check;
     check.requiredTables = Connection::projectTables();
     check.shownAs = workingCopy;
     const quint64 copied =
         DatabaseFile::copyReplacing(workingCopy, target, saveTemporaryPath(target, m_main.BENUTZER()), check);
     // The project database now holds bytes that passed the check: the next start needs none.
-    if (const std::optional<DatabaseFile::Stamp> now = DatabaseFile::stamp(target))
-        VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, *now, copied);
+    VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, copied);
 }
 
 bool WorkingCopy::compact()
@@ -520,6 +562,23 @@ QString WorkingCopy::damagedCopyMessage(int language, const QString& problem, co
                           QStringLiteral("Die Projektdatenbank bleibt unverändert; das Programm arbeitet mit einer "
                                          "frischen Kopie weiter. Die beschädigte Arbeitskopie wurde als ") +
                           aside + QStringLiteral(" beiseitegelegt."));
+}
+
+QString WorkingCopy::damagedCopyKeptMessage(int language, const QString& problem, const QString& reason,
+                                            const QString& workingCopy)
+{
+    return byLanguage(
+        language,
+        QStringLiteral("The working copy left by the interrupted run is damaged and cannot be used:") + crlf + problem +
+            crlf + QStringLiteral("It could not be put aside:") + crlf + reason + crlf +
+            QStringLiteral("PLOVA does not start. The damaged working copy stays as ") + workingCopy +
+            QStringLiteral("; please save it elsewhere or remove it, then start PLOVA again."),
+        QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt und kann nicht "
+                       "übernommen werden:") +
+            crlf + problem + crlf + QStringLiteral("Sie kann nicht beiseitegelegt werden:") + crlf + reason + crlf +
+            QStringLiteral("PLOVA startet nicht. Die beschädigte Arbeitskopie bleibt als ") + workingCopy +
+            QStringLiteral(" liegen; bitte an anderer Stelle sichern oder entfernen und PLOVA neu "
+                           "starten."));
 }
 
 QString WorkingCopy::alreadyOpenMessage(int language)

@@ -47,8 +47,12 @@ public:
     static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
     static QString projectMarkPath(const QString& workingCopy);
-    // Where a damaged working copy left by an interrupted run is put aside.
-    static QString damagedPath(const QString& workingCopy);
+    // The names a damaged working copy left by an interrupted run is put aside under: number 1 is
+    // PLOVA.mdb.damaged, the next PLOVA.mdb.damaged.2 and so on up to DamagedNames.
+    static QString damagedPath(const QString& workingCopy, int number = 1);
+    static constexpr int DamagedNames = 99;
+    // The first of these names that nothing stands at; empty when none is free.
+    static QString freeDamagedPath(const QString& workingCopy);
     // Beside the working copy: the project databases this user's runs last knew to be sound.
     static QString verifiedRecordPath(const QString& workingCopy);
 
@@ -68,9 +72,12 @@ public:
     void unlock();
 
     // Start-up: makes a fresh working copy, or asks whether to go on with the one an interrupted
-    // run left (checked first: a damaged one is put aside with a box and a fresh copy made). Answers
-    // the changed flag the start is to set. Throws VbError.
+    // run left (checked first: a damaged one is put aside with a box and a fresh copy made; one that
+    // cannot be put aside stays where it is, with a box, and the start is refused). Answers the
+    // changed flag the start is to set. Throws VbError.
     bool prepare();
+    // After prepare(): the start is refused and this run is to end (the lock is released).
+    bool startRefused() const { return m_startRefused; }
 
     // mnuSPEICHERN_Click: offers the compaction above 10 MB, then copies the working copy back
     // over the project database and clears the changed flag. Answers whether the project database
@@ -96,12 +103,20 @@ public:
     static QString compactionReport(int language, float percent, float megabytes);
     static QString alreadyOpenMessage(int language);
     static QString damagedCopyMessage(int language, const QString& problem, const QString& aside);
+    static QString damagedCopyKeptMessage(int language, const QString& problem, const QString& reason,
+                                          const QString& workingCopy);
     static QString otherProjectMessage(int language, const QString& project);
 
 private:
     void removeLeftovers(const QString& workingCopy);
     void copyFresh(const QString& workingCopy);
-    bool keptCopyIsSound(const QString& workingCopy);
+    enum class KeptCopy
+    {
+        Sound,
+        PutAside,
+        Stays
+    };
+    KeptCopy checkKeptCopy(const QString& workingCopy);
     bool belongsToProject();
     void markProject(const QString& workingCopy);
     void copyBack();
@@ -111,6 +126,7 @@ private:
     Host m_host;
     std::unique_ptr<InstanceLock> m_lock;
     bool m_heldByAnotherRun = false;
+    bool m_startRefused = false;
 };
 
 } // namespace plova

@@ -72,7 +72,10 @@ bool frmMAIN::prepareWorkingCopy()
         m_sessionEnd = new SessionEnd(this);
         connect(m_sessionEnd, &SessionEnd::ending, this, &frmMAIN::endSession);
     }
-    return copy.prepare();
+    const bool changed = copy.prepare();
+    if (copy.startRefused())
+        m_workingCopyRefused = true;
+    return changed;
 }
 
 void frmMAIN::mnuSPEICHERN_Click()

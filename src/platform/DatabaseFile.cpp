@@ -18,12 +18,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
 
+#include <dirent.h>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -42,12 +43,13 @@ QString shown(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-// The runtime's description of the number, followed by the file and the system's reason.
+// The runtime's description of the number, followed by the file and, on a line of its own, the
+// system's or SQLite's reason.
 [[noreturn]] void fail(int number, const QString& path, const QString& reason = {})
 {
     QString text = VbError::standardDescription(number) + QStringLiteral(": ") + shown(path);
     if (!reason.isEmpty())
-        text += QStringLiteral(" (") + reason + QLatin1Char(')');
+        text += QStringLiteral("\r\n") + reason;
     throw VbError(number, text);
 }
 
@@ -158,8 +160,11 @@ private:
 constexpr qint64 CopyChunk = 256 << 10;
 
 // The header fields that SQLite's backup writes anew into its copy: the change counter (24), the
-// schema cookie (40), and the version-valid-for number and the library version (92 to 99). They
-// say nothing of the data; left out of the checksum, a copy and its source read alike.
+// schema cookie (40), and the version-valid-for number and the library version (92 to 99). Left out
+// of the checksum, a copy and its source read alike. They are not without meaning: where the
+// change counter equals the version-valid-for number, SQLite trusts the page count at 28, so two
+// files of one checksum may differ in whether their page count counts; copyReplacing() therefore
+// checks the header against the size whatever the checksum says.
 void maskVolatileHeader(char* header, qint64 size)
 {
     for (const auto& [at, length] : {std::pair{24, 4}, std::pair{40, 4}, std::pair{92, 8}}) {
@@ -213,33 +218,49 @@ quint32 bigEndian(const QByteArray& bytes, int at, int size)
 // What SQLite's file header says about the whole file, without reading more than its first 100
 // bytes: the magic text, a page size SQLite can have, and (where SQLite kept the page count in the
 // header up to date, which every writer since 2010 does) that the file holds exactly that many
-// pages. It finds a foreign, empty, cut-short or grown file; not a damaged page inside.
+// pages. It finds a foreign, empty, cut-short or grown file; not a damaged page inside. The finding
+// is worded in the program's language.
 QString headerProblem(const QByteArray& header, qint64 fileSize)
 {
+    const int language = programLanguage();
     if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
-        return QStringLiteral("no SQLite header");
+        return germanUnlessEnglish(language, QStringLiteral("no SQLite header"),
+                                   QStringLiteral("kein SQLite-Dateikopf"));
     qint64 pageSize = bigEndian(header, 16, 2);
     if (pageSize == 1)
         pageSize = 65536;
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0 || fileSize % pageSize != 0)
-        return QStringLiteral("file size %1 is no whole number of pages").arg(fileSize);
+        return germanUnlessEnglish(language, QStringLiteral("file size %1 is no whole number of pages"),
+                                   QStringLiteral("die Dateigröße %1 ist keine ganze Zahl von Seiten"))
+            .arg(fileSize);
+    // SQLite trusts the page count only while the version-valid-for number equals the change
+    // counter; a file where they differ was last written by a program that did not keep the count.
     const quint32 changeCounter = bigEndian(header, 24, 4);
     const quint32 pages = bigEndian(header, 28, 4);
     const quint32 validFor = bigEndian(header, 92, 4);
     if (pages != 0 && validFor == changeCounter && qint64(pages) * pageSize != fileSize)
-        return QStringLiteral("%1 pages of %2 bytes expected, the file has %3 bytes")
+        return germanUnlessEnglish(language, QStringLiteral("%1 pages of %2 bytes expected, the file has %3 bytes"),
+                                   QStringLiteral("%1 Seiten zu %2 Bytes erwartet, die Datei hat %3 Bytes"))
             .arg(pages)
             .arg(pageSize)
             .arg(fileSize);
     return {};
 }
 
-[[noreturn]] void failDamaged(const QString& path, const QString& problem)
+// SQLite's own finding, on a line of its own below the program's sentence: its texts are English.
+QString sqliteFinding(const QString& text)
+{
+    return QStringLiteral("SQLite: ") + text;
+}
+
+// The sentence in the program's language, and on the next line what was found.
+[[noreturn]] void failDamaged(const QString& path, const QString& finding)
 {
     const QString text =
-        germanUnlessEnglish(programLanguage(), QStringLiteral("The database %1 is damaged or no database: %2"),
-                            QStringLiteral("Die Datenbank %1 ist beschädigt oder keine Datenbank: %2"))
-            .arg(shown(path), problem);
+        germanUnlessEnglish(programLanguage(), QStringLiteral("The database %1 is damaged or no database."),
+                            QStringLiteral("Die Datenbank %1 ist beschädigt oder keine Datenbank."))
+            .arg(shown(path)) +
+        QStringLiteral("\r\n") + finding;
     throw VbError(ErrorNumber::Database, text);
 }
 
@@ -262,8 +283,11 @@ public:
         const QString busy = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyMilliseconds);
         db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY;") + busy : busy);
         m_open = db.open();
-        if (!m_open)
-            m_error = db.lastError().text();
+        if (!m_open) {
+            // SQLite's own reason, not the driver's English sentence around it.
+            const QSqlError error = db.lastError();
+            m_error = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+        }
     }
     ~ScopedDatabase()
     {
@@ -295,6 +319,41 @@ private:
     QString m_error;
 };
 
+// While it lives, a connection that meets another program's lock asks for it again every
+// millisecond until the deadline. A program committing back to back leaves the file free of its
+// lock only for moments, which SQLite's own waits, growing to a tenth of a second, can miss one
+// after another.
+class LockPolling
+{
+public:
+    LockPolling(sqlite3* db, int milliseconds) : m_db(db), m_deadline(milliseconds)
+    {
+        if (m_db)
+            sqlite3_busy_handler(m_db, &LockPolling::again, this);
+    }
+    ~LockPolling()
+    {
+        if (m_db)
+            sqlite3_busy_handler(m_db, nullptr, nullptr);
+    }
+    LockPolling(const LockPolling&) = delete;
+    LockPolling& operator=(const LockPolling&) = delete;
+
+private:
+    static int again(void* self, int)
+    {
+        if (static_cast<LockPolling*>(self)->m_deadline.hasExpired())
+            return 0;
+        ::usleep(1000);
+        return 1;
+    }
+    sqlite3* m_db;
+    QDeadlineTimer m_deadline;
+};
+
+// How long a copy, and the recovery before it, wait for another program's write lock.
+constexpr int ReaderWaitMilliseconds = 30000;
+
 // Removes a temporary file again when the operation that made it fails.
 class TemporaryGuard
 {
@@ -315,8 +374,33 @@ private:
 
 const char* const journalSuffixes[] = {"-journal", "-wal", "-shm"};
 
+[[noreturn]] void failBusy(const QString& path, bool replacing)
+{
+    const QString text =
+        replacing
+            ? germanUnlessEnglish(programLanguage(),
+                                  QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                 "replaced now."),
+                                  QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                 "und kann jetzt nicht ersetzt werden."))
+            : germanUnlessEnglish(programLanguage(),
+                                  QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                 "copied now."),
+                                  QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                 "und kann jetzt nicht kopiert werden."));
+    throw VbError(ErrorNumber::PermissionDenied, text.arg(shown(path)));
+}
+
+bool isBusy(int code)
+{
+    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
 // SQLite's write lock on a database file for the lifetime of the object; taken so that no other
-// program is in the middle of a write transaction while the file is replaced.
+// program is in the middle of a write transaction while the file is replaced. A file in WAL mode
+// keeps other programs' commits in its -wal file until a checkpoint carries them into the file
+// itself: they are carried over first, and the lock counts as held only once the -wal holds
+// nothing, so that the -wal removed with the old file takes no commit with it.
 class WriteLock
 {
 public:
@@ -324,14 +408,36 @@ public:
     {
         if (!m_db.isOpen())
             return;
-        QSqlQuery begin(m_db.database());
-        if (begin.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            m_held = true;
-            return;
+        const QString wal = DatabaseFile::resolvedTarget(path) + QStringLiteral("-wal");
+        const QDeadlineTimer deadline(DatabaseFile::writerWaitMilliseconds);
+        for (;;) {
+            QSqlQuery query(m_db.database());
+            const bool walMode = query.exec(QStringLiteral("PRAGMA journal_mode")) && query.next() &&
+                                 query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+            if (walMode) {
+                // The old file's -wal must outlive this connection untouched by it: closed last, it
+                // would remove the -wal by its name, which is the new file's by then.
+                int persist = 1;
+                sqlite3_file_control(m_db.handle(), "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+                query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            }
+            if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+                // Only another writer counts; a damaged file is no reason to keep the sound copy out.
+                m_busy = isBusy(query.lastError().nativeErrorCode().toInt());
+                return;
+            }
+            if (!walMode || QFileInfo(wal).size() == 0) {
+                m_held = true;
+                return;
+            }
+            // Another program committed between the checkpoint and the lock.
+            query.exec(QStringLiteral("ROLLBACK"));
+            if (deadline.hasExpired()) {
+                m_busy = true;
+                return;
+            }
+            ::usleep(1000);
         }
-        // Only another writer counts; a damaged file is no reason to keep the sound copy out.
-        const int code = begin.lastError().nativeErrorCode().toInt();
-        m_busy = (code & 0xff) == 5 || (code & 0xff) == 6; // SQLITE_BUSY, SQLITE_LOCKED
     }
     ~WriteLock()
     {
@@ -357,15 +463,6 @@ qint64 DatabaseFile::size(const QString& path)
     if (!info.isFile())
         fail(ErrorNumber::FileNotFound, path);
     return info.size();
-}
-
-std::optional<DatabaseFile::Stamp> DatabaseFile::stamp(const QString& path)
-{
-    struct stat status = {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
-        return std::nullopt;
-    return Stamp{quint64(status.st_dev), quint64(status.st_ino), qint64(status.st_size),
-                 qint64(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec};
 }
 
 std::optional<quint64> DatabaseFile::checksum(const QString& path)
@@ -406,17 +503,22 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
     const QString named = shownAs.isEmpty() ? path : shownAs;
     if (!QFileInfo(path).isFile())
         fail(ErrorNumber::FileNotFound, named);
+    const int language = programLanguage();
     QString problem;
     {
         ScopedDatabase db(path, true);
         if (!db.isOpen()) {
-            problem = db.error();
+            problem = sqliteFinding(db.error());
         } else {
+            // The full check: the quick one walks the pages but does not compare the indexes with
+            // their tables, and an index that lost a row, or points to the wrong one, passes it.
             QSqlQuery query(db.database());
-            if (!query.exec(QStringLiteral("PRAGMA quick_check"))) {
+            if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
                 // SQLite finds no database where the file does not begin with its header.
                 const bool noHeader = (query.lastError().nativeErrorCode().toInt() & 0xff) == SQLITE_NOTADB;
-                problem = noHeader ? QStringLiteral("no SQLite header") : query.lastError().text();
+                problem = noHeader ? germanUnlessEnglish(language, QStringLiteral("no SQLite header"),
+                                                         QStringLiteral("kein SQLite-Dateikopf"))
+                                   : sqliteFinding(query.lastError().databaseText());
             } else {
                 // A badly damaged file yields a hundred lines of findings; the box shows the first few.
                 QStringList findings;
@@ -426,8 +528,11 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
                     findings.resize(3);
                     findings << QStringLiteral("...");
                 }
-                if (findings != QStringList{QStringLiteral("ok")})
-                    problem = findings.isEmpty() ? QStringLiteral("no answer") : findings.join(QStringLiteral("; "));
+                if (findings.isEmpty())
+                    problem = germanUnlessEnglish(language, QStringLiteral("SQLite gave no answer"),
+                                                  QStringLiteral("SQLite gab keine Antwort"));
+                else if (findings != QStringList{QStringLiteral("ok")})
+                    problem = sqliteFinding(findings.join(QStringLiteral("; ")));
             }
             if (problem.isEmpty()) {
                 QSqlQuery tables(db.database());
@@ -439,10 +544,11 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
                 // SQLite takes an empty file for an empty database; none of the program's databases is
                 // one, and copying it over a project database would lose the project.
                 if (names.isEmpty())
-                    problem = QStringLiteral("no tables");
+                    problem =
+                        germanUnlessEnglish(language, QStringLiteral("no tables"), QStringLiteral("keine Tabellen"));
                 for (const QString& table : requiredTables) {
                     if (problem.isEmpty() && !names.contains(table, Qt::CaseInsensitive)) {
-                        throw Connection::missingTable(shown(named), table, programLanguage());
+                        throw Connection::missingTable(shown(named), table, language);
                     }
                 }
             }
@@ -454,51 +560,38 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
 
 void DatabaseFile::recover(const QString& path)
 {
-    if (!hasJournal(path))
+    // SQLite keeps the journal beside the file a link points to.
+    const QString file = resolvedTarget(path);
+    if (!hasJournal(file))
         return;
     QString problem;
+    bool busy = false;
     {
-        ScopedDatabase db(path, false);
+        ScopedDatabase db(file, false);
         if (!db.isOpen()) {
             problem = db.error();
         } else {
+            // A writer still at work holds its journal: waited for as the copy waits for it.
             QSqlQuery query(db.database());
-            if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master")))
-                problem = query.lastError().text();
+            const LockPolling polling(db.handle(), ReaderWaitMilliseconds);
+            if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+                problem = query.lastError().databaseText();
+                busy = isBusy(query.lastError().nativeErrorCode().toInt());
+            }
         }
     }
+    if (busy)
+        failBusy(path, false);
     if (!problem.isEmpty()) {
         const QString text =
-            germanUnlessEnglish(programLanguage(), QStringLiteral("The database %1 could not be restored: %2"),
-                                QStringLiteral("Die Datenbank %1 konnte nicht wiederhergestellt werden: %2"))
-                .arg(shown(path), problem);
-        throw VbError(ErrorNumber::Database, text);
+            germanUnlessEnglish(programLanguage(), QStringLiteral("The database %1 could not be restored."),
+                                QStringLiteral("Die Datenbank %1 konnte nicht wiederhergestellt werden.")) +
+            QStringLiteral("\r\n") + sqliteFinding(problem);
+        throw VbError(ErrorNumber::Database, text.arg(shown(path)));
     }
 }
 
 namespace {
-
-[[noreturn]] void failBusy(const QString& path, bool replacing)
-{
-    const QString text =
-        replacing
-            ? germanUnlessEnglish(programLanguage(),
-                                  QStringLiteral("The database %1 is being written by another program and cannot be "
-                                                 "replaced now."),
-                                  QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
-                                                 "und kann jetzt nicht ersetzt werden."))
-            : germanUnlessEnglish(programLanguage(),
-                                  QStringLiteral("The database %1 is being written by another program and cannot be "
-                                                 "copied now."),
-                                  QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
-                                                 "und kann jetzt nicht kopiert werden."));
-    throw VbError(ErrorNumber::PermissionDenied, text.arg(shown(path)));
-}
-
-bool isBusy(int code)
-{
-    return (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
-}
 
 // What a failed backup step means, blamed on the file it concerns: the source cannot be read or is
 // no sound database, or the copy cannot be written (a full disk, a size limit).
@@ -511,7 +604,7 @@ bool isBusy(int code)
         failBusy(source, false);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        failDamaged(source, reason);
+        failDamaged(source, sqliteFinding(reason));
     case SQLITE_NOMEM:
         throw VbError(ErrorNumber::OutOfMemory);
     case SQLITE_FULL:
@@ -523,85 +616,111 @@ bool isBusy(int code)
             failErrno(copy, error);
         fail(ErrorNumber::DeviceIoError, copy);
     default:
-        fail(ErrorNumber::PathFileAccessError, copy, reason);
+        fail(ErrorNumber::PathFileAccessError, copy, sqliteFinding(reason));
     }
 }
 
-constexpr int ReaderWaitMilliseconds = 30000;
+// A file the copy holds open by a descriptor of its own, closed when the object goes: declared before
+// the connection that locks the file, so that it is closed only after that connection.
+class Descriptor
+{
+public:
+    Descriptor() = default;
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    void reset(int fd)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    int get() const { return m_fd; }
 
-// Opens a private read-only connection on source and begins a read transaction on it: SQLite's
-// shared lock, held until the transaction ends, lets no other program commit meanwhile. A writer in
-// the middle of its commit is waited for.
-void beginReading(ScopedDatabase& from, const QString& source)
+private:
+    int m_fd = -1;
+};
+
+// Whether a descriptor of this process other than `except` refers to the file of `status`: a
+// connection of SQLite keeps its file open for as long as it lives. Only fstat() is used on them.
+bool openElsewhereInProcess(const struct stat& status, int except)
+{
+    DIR* folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(folder)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == except || fd == ::dirfd(folder))
+            continue;
+        struct stat other = {};
+        if (::fstat(int(fd), &other) == 0 && other.st_dev == status.st_dev && other.st_ino == status.st_ino) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
+// How one attempt at a copy under the read lock ended.
+enum class Attempt
+{
+    Copied,
+    // A hot journal stands beside the source: a writer died in mid-write after the recovery looked.
+    // It is played back by a connection that may write, and the copy tried again.
+    HotJournal,
+    // The file under the source's name is no longer the one the connection locks: another program
+    // renamed a new file into its place in between. The copy is tried again on the new one.
+    Replaced
+};
+
+// Begins a read transaction on the private read-only connection `from`: SQLite's shared lock (in WAL
+// mode, a snapshot that the WAL's later commits do not change), held until the transaction ends,
+// lets no commit of another program into what the copy reads. A writer in the middle of its commit
+// is waited for, up to ReaderWaitMilliseconds.
+Attempt beginReading(ScopedDatabase& from, const QString& source)
 {
     if (!from.isOpen())
-        fail(ErrorNumber::PermissionDenied, source, from.error());
-    // A program committing back to back leaves the file free of its write lock only for moments,
-    // which SQLite's own waits, growing to a tenth of a second, can miss one after another: the lock
-    // is asked for again every millisecond, for as long as a connection waits for a writer.
-    QDeadlineTimer deadline(ReaderWaitMilliseconds);
-    sqlite3_busy_handler(
-        from.handle(),
-        [](void* until, int) {
-            if (static_cast<QDeadlineTimer*>(until)->hasExpired())
-                return 0;
-            ::usleep(1000);
-            return 1;
-        },
-        &deadline);
+        fail(ErrorNumber::PermissionDenied, source, sqliteFinding(from.error()));
     QSqlQuery begin(from.database());
-    const bool begun =
-        begin.exec(QStringLiteral("BEGIN")) && begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-    sqlite3_busy_handler(from.handle(), nullptr, nullptr);
-    if (!begun) {
-        const QSqlError error = begin.lastError();
-        const int code = error.nativeErrorCode().toInt();
-        if (isBusy(code))
-            failBusy(source, false);
-        failDamaged(source, error.databaseText());
-    }
-}
-
-// Copies source's bytes into `copy` under a read transaction of a private connection, so that a
-// commit of another program lands wholly before or wholly after the copy. The bytes are read through
-// a descriptor of our own, opened before the connection and closed only after it: closed while the
-// connection held its lock, it would drop that lock. Only for a source that no other connection of
-// this process has open. The copy is not synced here: its reader does that.
-void readLockedCopy(const QString& source, const QString& copy)
-{
-    QFile in(source);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        fail(ErrorNumber::PermissionDenied, source);
+    bool begun = false;
     {
-        ScopedDatabase from(source, true);
-        beginReading(from, source);
-        QFile out(copy);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            failErrno(copy, errno);
-        QByteArray data(CopyChunk, Qt::Uninitialized);
-        for (;;) {
-            const qint64 got = in.read(data.data(), CopyChunk);
-            if (got < 0)
-                fail(ErrorNumber::DeviceIoError, source);
-            if (got == 0)
-                break;
-            if (out.write(data.constData(), got) != got)
-                failErrno(copy, errno ? errno : ENOSPC);
-        }
-        QSqlQuery(from.database()).exec(QStringLiteral("COMMIT"));
+        const LockPolling polling(from.handle(), ReaderWaitMilliseconds);
+        begun = begin.exec(QStringLiteral("BEGIN")) && begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     }
-    in.close();
+    if (begun)
+        return Attempt::Copied;
+    const QSqlError error = begin.lastError();
+    const int code = error.nativeErrorCode().toInt();
+    if (isBusy(code))
+        failBusy(source, false);
+    if ((code & 0xff) == SQLITE_READONLY)
+        return Attempt::HotJournal;
+    failDamaged(source, sqliteFinding(error.databaseText()));
 }
 
-// Copies every page of source into the new, empty file `copy` through SQLite's online backup, under
-// one read transaction on the source. The copy is not synced here: its reader does that.
-void backupInto(const QString& source, const QString& copy)
+bool inWalMode(ScopedDatabase& db)
 {
-    ScopedDatabase from(source, true);
-    beginReading(from, source);
+    QSqlQuery mode(db.database());
+    return mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+           mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+}
+
+// Copies every page `from` reads in its read transaction into the new, empty file `copy` through
+// SQLite's online backup, which reads a WAL's commits as a reader sees them. The copy is left in
+// rollback-journal mode, as a file of the source's WAL mode would come out: checked or opened, it
+// would grow -wal and -shm files of its own. It is not synced here: its reader does that.
+void backupFrom(ScopedDatabase& from, const QString& source, const QString& copy)
+{
     ScopedDatabase to(copy, false);
     if (!to.isOpen())
-        fail(ErrorNumber::PathFileAccessError, copy, to.error());
+        fail(ErrorNumber::PathFileAccessError, copy, sqliteFinding(to.error()));
     {
         // Nothing to roll back in a file that is thrown away when the copy fails.
         QSqlQuery settings(to.database());
@@ -611,7 +730,7 @@ void backupInto(const QString& source, const QString& copy)
     sqlite3* const into = to.handle();
     sqlite3* const out = from.handle();
     if (!into || !out)
-        fail(ErrorNumber::PathFileAccessError, copy, QStringLiteral("no SQLite handle"));
+        fail(ErrorNumber::PathFileAccessError, copy);
     sqlite3_backup* const backup = sqlite3_backup_init(into, "main", out, "main");
     if (!backup)
         failBackup(sqlite3_extended_errcode(into), into, source, copy);
@@ -619,7 +738,80 @@ void backupInto(const QString& source, const QString& copy)
     const int finished = sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE)
         failBackup(finished != SQLITE_OK ? sqlite3_extended_errcode(into) : stepped, into, source, copy);
+    QSqlQuery mode(to.database());
+    if (!mode.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !mode.next() ||
+        mode.value(0).toString().compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0)
+        fail(ErrorNumber::PathFileAccessError, copy, sqliteFinding(mode.lastError().databaseText()));
+}
+
+// Copies source's bytes raw into `copy` while `from` holds its read transaction. The descriptor is
+// opened only now, under the lock, and read only when it refers to the very file the connection
+// has open: a file renamed into source's place between the two would give bytes of one file under
+// the lock of another. It is closed after the connection (the caller's Descriptor), since closing a
+// descriptor of a file drops every lock the process holds on it.
+Attempt readRaw(Descriptor& in, const QString& source, const QString& copy)
+{
+    in.reset(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0)
+        failErrno(source, errno);
+    struct stat status = {};
+    if (::fstat(in.get(), &status) != 0)
+        failErrno(source, errno);
+    if (!openElsewhereInProcess(status, in.get())) {
+        // Not the connection's file: this descriptor holds no lock worth keeping.
+        in.reset(-1);
+        return Attempt::Replaced;
+    }
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        failErrno(copy, errno);
+    QByteArray data(CopyChunk, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(in.get(), data.data(), size_t(CopyChunk));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(ErrorNumber::DeviceIoError, source);
+        }
+        if (got == 0)
+            break;
+        if (out.write(data.constData(), got) != got)
+            failErrno(copy, errno ? errno : ENOSPC);
+    }
+    return Attempt::Copied;
+}
+
+// One attempt at copying source into the empty file `copy` under a read transaction of a private
+// connection, so that a commit of another program lands wholly before or wholly after the copy.
+// Raw bytes only where asked for and the source is in rollback-journal mode; a source in WAL mode
+// keeps commits in its -wal file that only SQLite reads, so it goes through the backup.
+Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Reading reading)
+{
+    Descriptor in;
+    ScopedDatabase from(source, true);
+    if (const Attempt begun = beginReading(from, source); begun != Attempt::Copied)
+        return begun;
+    Attempt result = Attempt::Copied;
+    if (reading == DatabaseFile::Reading::ReadLocked && !inWalMode(from))
+        result = readRaw(in, source, copy);
+    else
+        backupFrom(from, source, copy);
     QSqlQuery(from.database()).exec(QStringLiteral("COMMIT"));
+    return result;
+}
+
+// The copy under the read lock, again after a hot journal was played back or the source replaced;
+// a source that keeps doing so is being written.
+void copyUnderReadLock(const QString& source, const QString& copy, DatabaseFile::Reading reading)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const Attempt result = copyOnce(source, copy, reading);
+        if (result == Attempt::Copied)
+            return;
+        if (result == Attempt::HotJournal)
+            DatabaseFile::recover(source);
+    }
+    failBusy(source, false);
 }
 
 } // namespace
@@ -643,10 +835,7 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
             failErrno(temporary, errno);
         ::close(fd);
     }
-    if (reading == Reading::Backup)
-        backupInto(source, temporary);
-    else
-        readLockedCopy(source, temporary);
+    copyUnderReadLock(source, temporary, reading);
     if (beforeCheck())
         beforeCheck()(temporary);
 

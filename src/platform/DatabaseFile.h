@@ -9,44 +9,36 @@
 namespace plova {
 
 // Whole-file operations on the program's SQLite database files: the copies between the project
-// database and the working copy, and the compaction. Every failure throws VbError naming the file.
+// database and the working copy, and the compaction. Every failure throws VbError naming the file;
+// SQLite's own finding, where there is one, stands on a line of its own after the sentence.
 //
-// The project database is the lab's record. Two rules keep it whole:
-// - A database file is replaced only by bytes that SQLite's check has passed since they were last
-//   written: a copy is checked after it is written and synced and before the one rename that puts
-//   it in place, so a failure or a crash at any moment leaves either the old file or the new one.
-//   The only copies not walked by SQLite again are those whose checksum equals bytes that passed
-//   the check before (the caller's record of sound databases names nothing else).
-// - A file another process may write is copied under SQLite's own locking (a read transaction on
-//   the source for the whole copy), never as raw bytes of a live file: a raw copy taken while
-//   another user's program commits mixes pages from before and after the commit.
+// The project database is the lab's record. Every copy takes one line of steps, copy under lock ->
+// check -> replace, and two rules keep the record whole:
+// - A file another process may write is copied under SQLite's own locking: a read transaction of a
+//   private connection on the source for the whole copy, so another program's commit lands wholly
+//   before or wholly after it. The bytes are read raw only where the source is in rollback-journal
+//   mode and no other connection of this process has it open; a source in WAL mode keeps commits in
+//   its -wal file, and goes through SQLite's online backup, which reads them.
+// - A database file is replaced only by bytes that SQLite's full check (integrity_check) has passed
+//   since they were last written: a copy is checked after it is written and synced and before the
+//   one rename that puts it in place, so a failure or a crash at any moment leaves either the old
+//   file or the new one. The only copies not walked by SQLite again are those whose checksum
+//   equals bytes that passed the check before (the caller's record of sound databases names
+//   nothing else); their header is still checked against their size.
+// The rename happens under the target's write lock, once the commits a WAL beside it holds are in
+// the file: no commit of another program goes with the old file's -wal.
 //
 // No function here opens a descriptor of its own on a database file that a connection of this
-// process may have open: closing any descriptor of a file drops every POSIX lock the process holds
-// on it, SQLite's included, and another program could then write while SQLite reads. Sizes, stamps,
-// journals and permissions are read through stat(); the copy's checksum is read from the private
-// temporary file only once SQLite has closed it; a source read raw (Reading::ReadLocked) is one no
-// other connection of this process has open, and its descriptor outlives the connection that locks
-// it; everything else goes through SQLite.
+// process may have open and closes it while that connection lives: closing any descriptor of a file
+// drops every POSIX lock the process holds on it, SQLite's included, and another program could then
+// write while SQLite reads. Sizes, journals and permissions are read through stat(); the copy's
+// checksum is read from the private temporary file only once SQLite has closed it; a source read
+// raw is opened under the lock and closed after the connection that holds it.
 class DatabaseFile
 {
 public:
     // Size in bytes; throws 53 when the file does not exist.
     static qint64 size(const QString& path);
-
-    // What the file system says of a file at one moment: any write into it changes the time, a
-    // rename of another file over it changes the inode. Equal stamps tell that a file is very
-    // likely unchanged; only its bytes can tell for sure.
-    struct Stamp
-    {
-        quint64 device = 0;
-        quint64 inode = 0;
-        qint64 size = 0;
-        qint64 modified = 0; // nanoseconds since the epoch
-        bool operator==(const Stamp&) const = default;
-    };
-    // nullopt when the file cannot be reached.
-    static std::optional<Stamp> stamp(const QString& path);
 
     // The checksum copyReplacing() takes of its copy, of a file as it reads now; nullopt when it
     // cannot be read. It leaves out the few header fields that SQLite's backup sets anew (the change
@@ -69,29 +61,35 @@ public:
     };
 
     // How copyReplacing() reads its source. Either way a read transaction on the source holds SQLite's
-    // shared lock for the whole copy, so another program's commit lands wholly before or after it.
+    // lock (in WAL mode, a snapshot) for the whole copy, so another program's commit lands wholly
+    // before or after it.
     enum class Reading
     {
         // Through SQLite's online backup: for a source a connection of this process may have open.
         Backup,
-        // As raw bytes through a descriptor of its own, opened before the private connection that
-        // holds the lock and closed after it; several times faster for a large file. Only for a
-        // source that no other connection of this process has open.
+        // As raw bytes through a descriptor of its own, opened once the private connection holds
+        // the read transaction, read only when it is the file that connection has open, and closed
+        // after it; several times faster for a large file. Only for a source that no other
+        // connection of this process has open. A source in WAL mode is read through the backup.
         ReadLocked
     };
 
-    // Replaces target by a copy of source. The copy is taken under a read transaction on source
-    // (another program committing into it is waited for, up to the busy timeout), into `temporary` (a file in the
-    // target's folder, removed first when a killed copy left it behind), synced, and checked: its header against its
-    // size, then SQLite's quick check and the required tables unless check.knownSound knows its checksum. Only then is
-    // it renamed over target. Target keeps its permissions; a target that nobody may write (read-only) is refused, as
-    // any copy onto it would be. On failure the temporary file is removed and target is untouched. The rename happens
-    // under the target's write lock, taken through SQLite, so that a program with a write transaction open on it is not
-    // pulled out from under: it is waited for up to writerWaitMilliseconds, and when it still writes the copy is
-    // refused (70). A journal a crashed writer left beside the old target is removed under that lock, before the
-    // rename, so that no journal of a transaction begun on the new file can be taken for it. beforeReplace, when given,
-    // runs once the copy has passed its check, just before the rename; when it throws, target stays as it was. Returns
-    // (and hands beforeReplace) the checksum of the copy, as checksum() reads it.
+    // Replaces target by a copy of source: copy under lock -> check -> replace.
+    // - Copy: under a read transaction on source (another program committing into it is waited for,
+    //   up to 30 s, asking for the lock every millisecond; a hot journal met on the way is played
+    //   back first), into `temporary` (a file in the target's folder, removed first when a killed
+    //   copy left it behind), left in rollback-journal mode and synced.
+    // - Check: its header against its size, then SQLite's integrity_check and the required tables
+    //   unless check.knownSound knows its checksum.
+    // - Replace: beforeReplace, when given, runs once the copy has passed its check; when it throws,
+    //   target stays as it was. Then, under the target's write lock taken through SQLite (a program
+    //   with a write transaction open on it is waited for up to writerWaitMilliseconds, else the
+    //   copy is refused with 70), the commits a WAL beside the target holds are checkpointed into
+    //   it, the journals beside it removed (none of them may be taken for one of the new file) and
+    //   the copy renamed over it.
+    // Target keeps its permissions; a target that nobody may write (read-only) is refused, as any
+    // copy onto it would be. On failure the temporary file is removed and target is untouched.
+    // Returns (and hands beforeReplace) the checksum of the copy, as checksum() reads it.
     static quint64 copyReplacing(const QString& source, const QString& target, const QString& temporary,
                                  const CopyCheck& check = {},
                                  const std::function<void(quint64 checksum)>& beforeReplace = {},
@@ -107,14 +105,17 @@ public:
     // database with the old data. A path that is no link (or a link to nothing) stays as it is.
     static QString resolvedTarget(const QString& path);
 
-    // Throws unless the file opens as an SQLite database, passes SQLite's quick check and holds
-    // the required tables (an empty file holds none). The messages name `shownAs` when given (a copy
+    // Throws unless the file opens as an SQLite database, passes SQLite's integrity_check (which,
+    // unlike the quick check, also compares every index with its table) and holds the required
+    // tables (an empty file holds none). The messages name `shownAs` when given (a copy
     // checked in place of the file it was copied from), else path. Reads only through SQLite.
     static void verify(const QString& path, const QStringList& requiredTables = {}, const QString& shownAs = {});
 
-    // Lets SQLite play back the journal a writer killed in mid-write left beside the file, so that
-    // the file on disk is whole again; without a journal nothing is opened. A journal that a writer
-    // still at work holds is left to it. Throws when the file cannot be opened for that.
+    // Lets SQLite play back the journal a writer killed in mid-write left beside the file (beside the
+    // file a link points to), through a connection that may write, so that the file on disk is whole
+    // again; without a journal nothing is opened. A writer still at work holds its journal: it is
+    // waited for as a copy waits (30 s), and when it still writes, the file is said to be being
+    // written by another program (70). Throws 3000 when SQLite cannot play the journal back.
     static void recover(const QString& path);
 
     // Writes a compacted copy of source into target (SQLite's VACUUM INTO, which syncs it to disk)

@@ -9,7 +9,8 @@
 #include "platform/Connection.h"
 #include "platform/RecordSet.h"
 
-#include <QCryptographicHash>
+#include "FileHash.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -82,14 +83,6 @@ QList<int> rowsOf(const QList<ExpImpEntry>& list, const QStringList& kens)
         }
     }
     return rows;
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 void compareSample(Connection& source, qint32 sourceID, Connection& target, qint32 targetID)

@@ -16,7 +16,8 @@
 #include "SqliteClient.h"
 #include "SuiteFixture.h"
 
-#include <QCryptographicHash>
+#include "FileHash.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -52,14 +53,6 @@ struct DriverRun
         return result;
     }
 };
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 } // namespace
 

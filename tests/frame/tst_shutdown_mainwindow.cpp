@@ -13,12 +13,13 @@
 #include "platform/RecordSet.h"
 #include "platform/ScriptedDialogService.h"
 
+#include "SqliteClient.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTest>
 
 using namespace plova;
@@ -188,14 +189,11 @@ void TestShutdownMainWindow::saveAndCompactFromTheMenus()
     // The project database now holds what the working copy holds, read by another program: a
     // descriptor of this process's own on the working copy would drop cnnX's locks when closed.
     const auto samples = [](const QString& database) {
-        QProcess client;
-        client.start(QStringLiteral("sqlite3"),
-                     {database, QStringLiteral("SELECT group_concat([KEN], '|') FROM (SELECT [KEN] FROM [E1] ORDER BY "
-                                               "[ID]); PRAGMA quick_check;")});
-        client.waitForFinished();
-        return QString::fromUtf8(client.readAllStandardOutput());
+        return test::sqliteClient(database,
+                                  QStringLiteral("SELECT group_concat([KEN], '|') FROM (SELECT [KEN] FROM [E1] "
+                                                 "ORDER BY [ID]); PRAGMA quick_check;"));
     };
-    QVERIFY(samples(suite.projectDatabase()).endsWith(QStringLiteral("\nok\n")));
+    QCOMPARE(samples(suite.projectDatabase()).value(1), QStringLiteral("ok"));
     QCOMPARE(samples(suite.projectDatabase()), samples(suite.workingCopy()));
 }
 

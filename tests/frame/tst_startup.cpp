@@ -12,8 +12,9 @@
 #include "platform/RecordSet.h"
 #include "platform/ScriptedDialogService.h"
 
+#include "FileHash.h"
+
 #include <QCloseEvent>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -53,14 +54,6 @@ void setAdminProgram(const SuiteFixture& suite, const QString& program)
     auto archive = suite.openArchive();
     archive->execute(QStringLiteral("UPDATE [ADMIN] SET [PROG]=? WHERE [BENUTZER]=?"),
                      {Variant(program), Variant(suite.options().user)});
-}
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
 } // namespace

@@ -28,6 +28,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plova;
 using plova::test::WorkingCopyFixture;
@@ -56,6 +57,62 @@ void damagePage(const QString& path)
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.seek(4096));
     QCOMPARE(file.write(QByteArray(512, '\xa5')), 512);
+}
+
+// A big-endian number of the SQLite header, or writes one.
+quint32 headerNumber(const QString& path, int at)
+{
+    const QByteArray header = contents(path).left(100);
+    return quint32(quint8(header[at])) << 24 | quint32(quint8(header[at + 1])) << 16 |
+           quint32(quint8(header[at + 2])) << 8 | quint32(quint8(header[at + 3]));
+}
+void setHeaderNumber(const QString& path, int at, quint32 value)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.seek(at));
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    QCOMPARE(file.write(bytes, 4), 4);
+}
+
+// The rowid of one entry of an index changed in place: the page stays well formed, so SQLite's
+// quick check passes it, but the entry no longer points to its row. Only for an index of one leaf
+// page whose entries hold small numbers.
+void changeRowidInIndex(const QString& path, const QString& index)
+{
+    const int pageSize = test::sqliteClient(path, QStringLiteral("PRAGMA page_size")).value(0).toInt();
+    const int root =
+        test::sqliteClient(path, QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name='%1'").arg(index))
+            .value(0)
+            .toInt();
+    QVERIFY(pageSize >= 512 && root > 1);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 start = qint64(root - 1) * pageSize;
+    QVERIFY(file.seek(start));
+    QByteArray page = file.read(pageSize);
+    QCOMPARE(quint8(page[0]), quint8(0x0a)); // a leaf page of an index
+    const int cells = quint8(page[3]) << 8 | quint8(page[4]);
+    for (int cell = 0; cell < cells; ++cell) {
+        const int at = quint8(page[8 + 2 * cell]) << 8 | quint8(page[9 + 2 * cell]);
+        // Payload size, then the record: its header size, one serial type per column, the values.
+        const int headerSize = quint8(page[at + 1]);
+        QList<int> types;
+        for (int i = 1; i < headerSize; ++i)
+            types << quint8(page[at + 1 + i]);
+        // The rowid is the last value; one stored in one byte (serial type 1) is changed.
+        if (types.isEmpty() || types.last() != 1)
+            continue;
+        const auto width = [](int type) { return type >= 1 && type <= 4 ? type : type == 5 ? 6 : type == 6 ? 8 : 0; };
+        int value = at + 1 + headerSize;
+        for (qsizetype i = 0; i + 1 < types.size(); ++i)
+            value += width(types.at(i));
+        page[value] = char(quint8(page[value]) + 50);
+        QVERIFY(file.seek(start));
+        QCOMPARE(file.write(page), qint64(pageSize));
+        return;
+    }
+    QFAIL("no index entry with a rowid of one byte");
 }
 
 const QStringList original{QStringLiteral("B1"), QStringLiteral("B2")};
@@ -121,6 +178,15 @@ private slots:
     void leftoverOfAnotherProject();
     void knownProjectIsCheckedWhenItsBytesDiffer_data();
     void knownProjectIsCheckedWhenItsBytesDiffer();
+    void knownChecksumStillChecksTheHeader();
+
+    void walProjectHeldOpenIsCopiedWithItsCommits();
+    void saveLeavesNoCommitOfAWalInTheReplacedFileBehind();
+    void indexDamageInKeptCopyIsRefused();
+    void damagedCopiesAreKeptApart();
+    void damagedCopyThatCannotBePutAsideStopsTheStart();
+    void hotJournalBesideTheLinkedFileIsPlayedBack();
+    void recoveryWaitsForAWriterAsTheCopyDoes();
 };
 
 void TestWorkingCopy::firstStartCopiesWithoutQuestion()
@@ -255,7 +321,7 @@ void TestWorkingCopy::damagedKeptCopyIsRefused()
     QVERIFY2(box.text.startsWith(QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt und kann "
                                                 "nicht übernommen werden:\r\nDie Datenbank ") +
                                  QDir::toNativeSeparators(workingCopy) +
-                                 QStringLiteral(" ist beschädigt oder keine Datenbank: ")),
+                                 QStringLiteral(" ist beschädigt oder keine Datenbank.\r\n")),
              qPrintable(box.text));
     QVERIFY2(box.text.endsWith(QStringLiteral("\r\nDie Projektdatenbank bleibt unverändert; das Programm arbeitet "
                                               "mit einer frischen Kopie weiter. Die beschädigte Arbeitskopie wurde "
@@ -718,11 +784,11 @@ void TestWorkingCopy::damagedWorkingCopyIsNeverSaved()
     const QString text = run.scripted().lastMessage().text;
     QVERIFY2(text.startsWith(QStringLiteral("VB-Error: 3000\r\nDie Datenbank ") +
                              QDir::toNativeSeparators(run.workingCopyPath()) +
-                             QStringLiteral(" ist beschädigt oder keine Datenbank: ")),
+                             QStringLiteral(" ist beschädigt oder keine Datenbank.\r\n")),
              qPrintable(text));
     QVERIFY(run.GEAENDERT());
     QCOMPARE(contents(project), before);
-    QCOMPARE(VerifiedDatabases(record).find(project)->checksum, recorded->checksum);
+    QCOMPARE(VerifiedDatabases(record).find(project), recorded);
     QVERIFY(!QFile::exists(WorkingCopy::saveTemporaryPath(project, QStringLiteral("TESTER"))));
 }
 
@@ -1020,9 +1086,7 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
         project = run.projectDatabase();
         record = WorkingCopy::verifiedRecordPath(run.workingCopyPath());
         // The start's check recorded the project database as it found it.
-        const auto checked = VerifiedDatabases(record).find(project);
-        QVERIFY(checked);
-        QCOMPARE(checked->checksum, DatabaseFile::checksum(project).value());
+        QCOMPARE(VerifiedDatabases(record).find(project), DatabaseFile::checksum(project).value());
         run.addSample(QStringLiteral("B3"));
         QVERIFY(run.workingCopy().save());
         QVERIFY(!run.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
@@ -1031,8 +1095,7 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
     }
     const auto saved = VerifiedDatabases(record).find(project);
     QVERIFY(saved);
-    QCOMPARE(saved->checksum, DatabaseFile::checksum(project).value());
-    QCOMPARE(saved->stamp, DatabaseFile::stamp(project).value());
+    QCOMPARE(*saved, DatabaseFile::checksum(project).value());
 
     if (change.startsWith(QLatin1String("damaged"))) {
         struct stat before = {};
@@ -1046,10 +1109,13 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
         if (change.endsWith(QLatin1String("time kept"))) {
             const timespec times[2] = {before.st_atim, before.st_mtim};
             QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(project).constData(), times, 0), 0);
-            QCOMPARE(DatabaseFile::stamp(project).value(), saved->stamp);
+            struct stat after = {};
+            QCOMPARE(::stat(QFile::encodeName(project).constData(), &after), 0);
+            QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+            QCOMPARE(after.st_size, before.st_size);
         }
     } else if (change == QLatin1String("other record")) {
-        VerifiedDatabases(record).remember(project, saved->stamp, saved->checksum ^ 1);
+        VerifiedDatabases(record).remember(project, *saved ^ 1);
     } else if (change == QLatin1String("garbled record")) {
         writeFile(record, "12 34 x\n\n" + QFile::encodeName(project) + "\n");
     }
@@ -1065,20 +1131,281 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
     }
     if (refused) {
         QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank ") + QDir::toNativeSeparators(project) +
-                                 QStringLiteral(" ist beschädigt oder keine Datenbank: ")),
+                                 QStringLiteral(" ist beschädigt oder keine Datenbank.\r\n")),
                  qPrintable(text));
         QVERIFY(!QFile::exists(next.workingCopyPath()));
         QVERIFY(!QFile::exists(WorkingCopy::freshTemporaryPath(next.workingCopyPath())));
         QCOMPARE(contents(project), projectBefore);
         // Damaged bytes are never recorded as sound.
         const auto after = VerifiedDatabases(record).find(project);
-        QVERIFY(!after || after->checksum != DatabaseFile::checksum(project).value());
+        QVERIFY(!after || *after != DatabaseFile::checksum(project).value());
     } else {
         QVERIFY2(text.isEmpty(), qPrintable(text));
         QCOMPARE(DatabaseFile::checksum(next.workingCopyPath()), DatabaseFile::checksum(project));
         QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
-        QCOMPARE(VerifiedDatabases(record).find(project)->checksum, DatabaseFile::checksum(project).value());
+        QCOMPARE(VerifiedDatabases(record).find(project), DatabaseFile::checksum(project).value());
     }
+}
+
+// The checksum leaves out the change counter and the version-valid-for number, yet whether they are
+// equal decides whether SQLite trusts the header's page count. Bytes known to be sound, with only
+// these two made equal, read alike for the checksum but not for SQLite: the header is checked
+// against the size also where the checksum is known, and such a file is refused.
+void TestWorkingCopy::knownChecksumStillChecksTheHeader()
+{
+    std::shared_ptr<QTemporaryDir> suite;
+    QString project;
+    {
+        WorkingCopyFixture run;
+        project = run.projectDatabase();
+        // Free pages at the end of the file, which no table reaches.
+        QCOMPARE(test::sqliteClient(project, QStringLiteral("CREATE TABLE [PAD] ([B]); INSERT INTO [PAD] VALUES "
+                                                            "(zeroblob(40000)); DELETE FROM [PAD];")),
+                 QStringList());
+        // As a writer that does not keep the page count leaves the file: a count that leaves them
+        // out, which SQLite ignores while the version-valid-for number differs from the counter.
+        const quint32 counter = headerNumber(project, 24);
+        setHeaderNumber(project, 28, headerNumber(project, 28) - 1);
+        setHeaderNumber(project, 92, counter - 1);
+        QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+        QVERIFY(run.start());
+        QVERIFY(!run.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+        run.shutdown().MDIForm_Unload();
+        suite = run.suite();
+    }
+    const std::optional<quint64> known = DatabaseFile::checksum(project);
+    setHeaderNumber(project, 92, headerNumber(project, 24));
+    QCOMPARE(DatabaseFile::checksum(project), known);
+
+    WorkingCopyFixture next(suite);
+    QVERIFY(next.workingCopy().lock());
+    QString text;
+    try {
+        next.workingCopy().prepare();
+    } catch (const VbError& error) {
+        text = error.description();
+    }
+    QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank ") + QDir::toNativeSeparators(project) +
+                             QStringLiteral(" ist beschädigt oder keine Datenbank.\r\n")),
+             qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(" Seiten zu 4096 Bytes erwartet, die Datei hat ")), qPrintable(text));
+    QVERIFY(!QFile::exists(next.workingCopyPath()));
+}
+
+// Another program switched the project database to WAL mode and keeps it open with commits that no
+// checkpoint has carried into the file yet: they are in the -wal file only. The start's copy holds
+// them, and the working copy and its temporary file are left in rollback-journal mode, without
+// -wal or -shm files of their own.
+void TestWorkingCopy::walProjectHeldOpenIsCopiedWithItsCommits()
+{
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    test::SqliteClientSession other(project, QStringLiteral("PRAGMA journal_mode=WAL;\n"
+                                                            "PRAGMA wal_autocheckpoint=0;\n"
+                                                            "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (3,'W3',0);"));
+    QVERIFY2(other.isReady(), other.output().constData());
+    QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
+
+    QVERIFY(run.start());
+    QVERIFY(run.scripted().messages().isEmpty());
+    const QString workingCopy = run.workingCopyPath();
+    QCOMPARE(test::sqliteClient(workingCopy, QStringLiteral("SELECT [KEN] FROM [E1] ORDER BY [ID]")),
+             QStringList({QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("W3")}));
+    const QStringList folder = QDir(QFileInfo(workingCopy).path()).entryList(QDir::Files);
+    QVERIFY2(!folder.join(QLatin1Char(' ')).contains(QStringLiteral("-wal")) &&
+                 !folder.join(QLatin1Char(' ')).contains(QStringLiteral("-shm")),
+             qPrintable(folder.join(QLatin1Char(' '))));
+    QCOMPARE(contents(workingCopy).mid(18, 2), QByteArray("\x01\x01", 2));
+
+    run.addSample(QStringLiteral("B4"));
+    QVERIFY(run.workingCopy().save());
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1] ORDER BY [ID]")),
+             QStringList({QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("W3"), QStringLiteral("B4")}));
+    QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+}
+
+// The save replaces a project database in WAL mode that another program keeps open with commits in
+// its -wal file. Those commits are checkpointed into the old file under the write lock before its
+// -wal goes: had the rename failed, the old file would still hold them. The old file, kept here by a
+// second name, is read without any -wal.
+void TestWorkingCopy::saveLeavesNoCommitOfAWalInTheReplacedFileBehind()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    const QString old = project + QStringLiteral(".old");
+    QCOMPARE(::link(QFile::encodeName(project).constData(), QFile::encodeName(old).constData()), 0);
+    test::SqliteClientSession other(project, QStringLiteral("PRAGMA journal_mode=WAL;\n"
+                                                            "PRAGMA wal_autocheckpoint=0;\n"
+                                                            "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (7,'W7',0);"));
+    QVERIFY2(other.isReady(), other.output().constData());
+    QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
+
+    QVERIFY(run.workingCopy().save());
+    QVERIFY(run.scripted().messages().isEmpty());
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1] ORDER BY [ID]")), withB3);
+    QVERIFY(!QFile::exists(project + QStringLiteral("-wal")) ||
+            QFileInfo(project + QStringLiteral("-wal")).size() == 0);
+    other.end();
+    QCOMPARE(test::sqliteClient(old, QStringLiteral("SELECT [KEN] FROM [E1] ORDER BY [ID]")),
+             QStringList({QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("W7")}));
+}
+
+// An index entry whose rowid changed inside a well-formed page passes SQLite's quick check; the
+// kept working copy is checked fully, refused and put aside, and nothing of it is saved.
+void TestWorkingCopy::indexDamageInKeptCopyIsRefused()
+{
+    std::shared_ptr<QTemporaryDir> suite;
+    {
+        WorkingCopyFixture run;
+        QVERIFY(run.start());
+        run.cnnX()->execute(
+            QStringLiteral("INSERT INTO [E3] ([ID],[NR],[SI]) VALUES (1,1,10.5),(1,2,20.5),(1,3,30.5)"));
+        run.addSample(QStringLiteral("B3"));
+        suite = run.suite();
+    }
+    WorkingCopyFixture next(suite);
+    const QString workingCopy = next.workingCopyPath();
+    changeRowidInIndex(workingCopy, QStringLiteral("E3_ID_NR"));
+    QCOMPARE(test::sqliteClient(workingCopy, QStringLiteral("PRAGMA quick_check")), QStringList{QStringLiteral("ok")});
+    const QString finding = test::integrityCheck(workingCopy);
+    QVERIFY2(finding.contains(QStringLiteral("missing from index E3_ID_NR")), qPrintable(finding));
+    const QByteArray damaged = contents(workingCopy);
+    const QByteArray projectBefore = contents(next.projectDatabase());
+
+    next.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(next.start());
+    QCOMPARE(next.scripted().messages().size(), 1);
+    const QString text = next.scripted().lastMessage().text;
+    QVERIFY2(text.contains(QStringLiteral(" ist beschädigt oder keine Datenbank.\r\nSQLite: row ")) &&
+                 text.contains(QStringLiteral(" missing from index E3_ID_NR")),
+             qPrintable(text));
+    QCOMPARE(contents(WorkingCopy::damagedPath(workingCopy)), damaged);
+    QVERIFY(!next.GEAENDERT());
+    QVERIFY(next.workingCopy().save());
+    QCOMPARE(contents(next.projectDatabase()).size(), projectBefore.size());
+    QCOMPARE(test::integrityCheck(next.projectDatabase()), QStringLiteral("ok"));
+    QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), original);
+}
+
+// Each damaged copy an interrupted run leaves is put aside under a name of its own: a second one
+// never replaces the first, and a name something else stands at is passed over.
+void TestWorkingCopy::damagedCopiesAreKeptApart()
+{
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    QByteArray first;
+    {
+        WorkingCopyFixture next(suite);
+        damagePage(next.workingCopyPath());
+        first = contents(next.workingCopyPath());
+        next.scripted().queueMessage(MsgResult::Ok);
+        QVERIFY(next.start());
+        next.addSample(QStringLiteral("B4"));
+    }
+    WorkingCopyFixture again(suite);
+    const QString workingCopy = again.workingCopyPath();
+    QVERIFY(QDir().mkpath(WorkingCopy::damagedPath(workingCopy, 2)));
+    damagePage(workingCopy);
+    const QByteArray second = contents(workingCopy);
+    again.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(again.start());
+    const QString third = workingCopy + QStringLiteral(".damaged.3");
+    QVERIFY2(again.scripted().lastMessage().text.endsWith(
+                 QStringLiteral(" wurde als ") + QDir::toNativeSeparators(third) + QStringLiteral(" beiseitegelegt.")),
+             qPrintable(again.scripted().lastMessage().text));
+    QCOMPARE(contents(workingCopy + QStringLiteral(".damaged")), first);
+    QCOMPARE(contents(third), second);
+    QCOMPARE(WorkingCopyFixture::samples(workingCopy), original);
+}
+
+// A damaged copy that cannot be put aside (every name taken) stays where it is: the start says so
+// and is refused, the lock goes, and nothing deletes the copy.
+void TestWorkingCopy::damagedCopyThatCannotBePutAsideStopsTheStart()
+{
+    const auto suite = interruptedRun();
+    QVERIFY(suite);
+    WorkingCopyFixture next(suite);
+    const QString workingCopy = next.workingCopyPath();
+    for (int number = 1; number <= WorkingCopy::DamagedNames; ++number)
+        writeFile(WorkingCopy::damagedPath(workingCopy, number), "earlier");
+    damagePage(workingCopy);
+    const QByteArray damaged = contents(workingCopy);
+
+    next.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!next.start());
+    QCOMPARE(next.scripted().messages().size(), 1);
+    const MessageRequest& box = next.scripted().lastMessage();
+    QVERIFY2(box.text.startsWith(QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt und kann "
+                                                "nicht übernommen werden:\r\nDie Datenbank ")),
+             qPrintable(box.text));
+    QVERIFY2(box.text.endsWith(QStringLiteral("\r\nSie kann nicht beiseitegelegt werden:\r\nkein freier Name "
+                                              "daneben\r\nPLOVA startet nicht. Die beschädigte Arbeitskopie bleibt "
+                                              "als ") +
+                               QDir::toNativeSeparators(workingCopy) +
+                               QStringLiteral(" liegen; bitte an anderer Stelle sichern oder entfernen und PLOVA neu "
+                                              "starten.")),
+             qPrintable(box.text));
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QVERIFY(!next.workingCopy().isLocked());
+    QCOMPARE(contents(workingCopy), damaged);
+    QCOMPARE(contents(WorkingCopy::damagedPath(workingCopy)), QByteArray("earlier"));
+}
+
+// A writer killed in mid-write left its journal beside the file a project database link points to,
+// where SQLite keeps it. The start plays it back there and copies the project as it was before
+// that write; a sound project is not called damaged.
+void TestWorkingCopy::hotJournalBesideTheLinkedFileIsPlayedBack()
+{
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    const QString real = run.suiteFolder() + QStringLiteral("/elsewhere/PLOVA.mdb");
+    QVERIFY(QDir().mkpath(QFileInfo(real).path()));
+    QVERIFY(QFile::rename(project, real));
+    QVERIFY(QFile::link(real, project));
+    const QString child = QStringLiteral(
+        "import sqlite3,os,sys\n"
+        "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
+        "c.execute('PRAGMA cache_size=1')\n"
+        "c.execute('BEGIN')\n"
+        "c.execute(\"UPDATE E1 SET KEN='X'||KEN\")\n"
+        "c.execute(\"CREATE TABLE BULK(X)\")\n"
+        "c.execute(\"INSERT INTO BULK SELECT randomblob(3000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+        "SELECT i+1 FROM n WHERE i<200) SELECT i FROM n)\")\n"
+        "os._exit(9)\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), child, real});
+    QVERIFY(python.waitForFinished());
+    if (!QFile::exists(real + QStringLiteral("-journal")))
+        QSKIP("no python3 with sqlite3 to leave a hot journal");
+
+    QVERIFY(run.start());
+    QVERIFY(run.scripted().messages().isEmpty());
+    QVERIFY(!QFile::exists(real + QStringLiteral("-journal")));
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), original);
+    QCOMPARE(test::integrityCheck(real), QStringLiteral("ok"));
+}
+
+// A program that holds its write lock with a journal for longer than a few seconds is waited for
+// by the recovery as by the copy; once it has committed, the start copies its commit.
+void TestWorkingCopy::recoveryWaitsForAWriterAsTheCopyDoes()
+{
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    test::SqliteClientSession other(project, QStringLiteral("PRAGMA cache_size=1;\n"
+                                                            "BEGIN EXCLUSIVE;\n"
+                                                            "UPDATE [E1] SET [KOM]='spaeter' WHERE [KEN]='B1';"));
+    QVERIFY2(other.isReady(), other.output().constData());
+    QVERIFY(DatabaseFile::hasJournal(project));
+    other.send(QStringLiteral(".shell sleep 6\nCOMMIT;"));
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(run.start());
+    QVERIFY(run.scripted().messages().isEmpty());
+    QVERIFY(waited.elapsed() >= 5500);
+    QCOMPARE(test::sqliteClient(run.workingCopyPath(), QStringLiteral("SELECT [KOM] FROM [E1] WHERE [KEN]='B1'")),
+             QStringList{QStringLiteral("spaeter")});
 }
 
 QTEST_MAIN(TestWorkingCopy)

@@ -93,18 +93,6 @@ int rowCount(const QString& path)
     return count;
 }
 
-// Whether another program can take the file's exclusive lock now (within a tenth of a second):
-// not while a connection of this process holds a lock on it.
-bool othersCanLockExclusively(const QString& path)
-{
-    QProcess client;
-    client.start(QStringLiteral("sqlite3"),
-                 {QStringLiteral("-batch"), QStringLiteral("-cmd"), QStringLiteral(".timeout 100"), path,
-                  QStringLiteral("BEGIN EXCLUSIVE; ROLLBACK;")});
-    client.waitForFinished(30000);
-    return client.exitCode() == 0 && client.readAllStandardError().isEmpty();
-}
-
 QByteArray contents(const QString& path)
 {
     QFile file(path);
@@ -463,7 +451,7 @@ void TestWorkingCopyFiles::noDescriptorOfOursOnAnOpenDatabase_data()
 {
     QTest::addColumn<QString>("operation");
     for (const char* name :
-         {"copy from it", "verify", "recover", "stamp, size, journal, permissions", "open and close a connection"})
+         {"copy from it", "verify", "recover", "size, journal, permissions", "open and close a connection"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 
@@ -487,7 +475,7 @@ void TestWorkingCopyFiles::noDescriptorOfOursOnAnOpenDatabase()
         QVERIFY(read.exec(QStringLiteral("BEGIN")));
         QVERIFY(read.exec(QStringLiteral("SELECT COUNT(*) FROM T")) && read.next());
         read.finish();
-        QVERIFY(!othersCanLockExclusively(path));
+        QVERIFY(!test::othersCanLockExclusively(path));
 
         if (operation == QLatin1String("copy from it")) {
             DatabaseFile::copyReplacing(path, other, other + QStringLiteral(".tmp"));
@@ -497,8 +485,7 @@ void TestWorkingCopyFiles::noDescriptorOfOursOnAnOpenDatabase()
             writeFile(path + QStringLiteral("-journal"), QByteArray());
             thrownNumber([&] { DatabaseFile::recover(path); });
             QFile::remove(path + QStringLiteral("-journal"));
-        } else if (operation.startsWith(QLatin1String("stamp"))) {
-            QVERIFY(DatabaseFile::stamp(path));
+        } else if (operation.startsWith(QLatin1String("size"))) {
             QVERIFY(DatabaseFile::size(path) > 0);
             QVERIFY(!DatabaseFile::hasJournal(path));
             DatabaseFile::requireWritable(path);
@@ -508,12 +495,12 @@ void TestWorkingCopyFiles::noDescriptorOfOursOnAnOpenDatabase()
             QVERIFY(!second.fileReplaced());
             second.close();
         }
-        QVERIFY2(!othersCanLockExclusively(path), "the shared lock of the reading connection was dropped");
+        QVERIFY2(!test::othersCanLockExclusively(path), "the shared lock of the reading connection was dropped");
         QVERIFY(read.exec(QStringLiteral("COMMIT")));
         reader.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("reader"));
-    QVERIFY(othersCanLockExclusively(path));
+    QVERIFY(test::othersCanLockExclusively(path));
 }
 
 // A journal that a crashed writer left beside the old file goes under the write lock, before the
@@ -622,7 +609,7 @@ void TestWorkingCopyFiles::vacuumIntoIsAsSmallAsTheClients()
                                    "INSERT INTO P SELECT i % 200, 20, i / 2000, i * 0.5 FROM n"));
     execute(source, QStringLiteral("DELETE FROM P WHERE rowid % 4 = 0"));
     const QString client = dir.filePath(QStringLiteral("client.mdb"));
-    QCOMPARE(QProcess::execute(QStringLiteral("sqlite3"), {source, QStringLiteral("VACUUM INTO '%1'").arg(client)}), 0);
+    QCOMPARE(test::sqliteClient(source, QStringLiteral("VACUUM INTO '%1'").arg(client)), QStringList());
 
     const QString target = dir.filePath(QStringLiteral("pointsTEMP.mdb"));
     DatabaseFile::vacuumInto(source, target);

@@ -5,7 +5,8 @@
 #include "platform/RecordSet.h"
 #include "platform/Transaction.h"
 
-#include <QCryptographicHash>
+#include "FileHash.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -19,17 +20,10 @@
 Q_DECLARE_METATYPE(plova::Variant)
 
 using namespace plova;
+using plova::test::fileHash;
 using plova::test::SuiteFixture;
 
 namespace {
-
-QByteArray fileHash(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
-}
 
 QString text(const Variant& value)
 {

@@ -7,7 +7,6 @@
 #include "platform/RecordSet.h"
 #include "platform/Settings.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>

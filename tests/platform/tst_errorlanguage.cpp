@@ -149,11 +149,11 @@ private slots:
         QTest::newRow("English") << 1 << "File not found: "
                                  << "Type mismatch"
                                  << "VB-Error: 13\r\nType mismatch"
-                                 << "The database %1 is damaged or no database: no SQLite header";
+                                 << "The database %1 is damaged or no database.\r\nno SQLite header";
         QTest::newRow("German") << 3 << "Datei nicht gefunden: "
                                 << "Typen unverträglich"
                                 << "VB-Error: 13\r\nTypen unverträglich"
-                                << "Die Datenbank %1 ist beschädigt oder keine Datenbank: no SQLite header";
+                                << "Die Datenbank %1 ist beschädigt oder keine Datenbank.\r\nkein SQLite-Dateikopf";
     }
 
     // Where no owner knows the language (a whole-file step, a conversion deep down), the language the

@@ -3,9 +3,10 @@
 #include "platform/LanguageText.h"
 #include "platform/RecordSet.h"
 
+#include "SqliteClient.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTest>
 
 namespace plova::test {
@@ -75,12 +76,12 @@ void WorkingCopyFixture::build()
         project.execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (2,'B2','Sand',0)"));
     }
 
-    QProcess sqlite;
-    sqlite.start(QStringLiteral("sqlite3"),
-                 {QStringLiteral("-bail"), archivePath(),
-                  QStringLiteral(".read ") + QStringLiteral(PLOVA_SOURCE_DIR) + QStringLiteral("/schema/archiv.sql")});
-    if (!sqlite.waitForFinished() || sqlite.exitCode() != 0)
-        qFatal("cannot make ARCHIV.mdb: %s", sqlite.readAllStandardError().constData());
+    const QStringList made =
+        sqliteClient(archivePath(),
+                     QStringLiteral(".read ") + QStringLiteral(PLOVA_SOURCE_DIR) + QStringLiteral("/schema/archiv.sql"),
+                     {QStringLiteral("-bail")});
+    if (!made.isEmpty())
+        qFatal("cannot make ARCHIV.mdb: %s", qPrintable(made.join(QLatin1Char(' '))));
     Connection archive(archivePath(), Connection::archiveTables(), QStringLiteral("fixture"));
     archive.execute(QStringLiteral("INSERT INTO [ADMIN] ([BENUTZER],[PROG],[PROJEKTSPFAD],[PROJEKT],[BEARBEITER]) "
                                    "VALUES (?, 'PLOVA', ?, 'P1', 'Tester')"),
@@ -123,6 +124,8 @@ bool WorkingCopyFixture::start()
     if (!m_workingCopy->lock())
         return false;
     m_changed = m_workingCopy->prepare();
+    if (m_workingCopy->startRefused())
+        return false;
     m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"), m_language);
     return true;
 }

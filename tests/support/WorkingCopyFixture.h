@@ -30,7 +30,7 @@ public:
     std::shared_ptr<QTemporaryDir> suite() const { return m_dir; }
     ~WorkingCopyFixture() override;
 
-    // Start-up steps 11 and 12. false when the lock was refused (the run is to end).
+    // Start-up steps 11 and 12. false when the lock or the start was refused (the run is to end).
     bool start();
 
     // Paths.
