@@ -268,9 +268,13 @@ WorkingCopy::KeptCopy WorkingCopy::checkKeptCopy(const QString& workingCopy)
 // rename that would have made one of them count did not happen.
 void WorkingCopy::removeLeftovers(const QString& workingCopy)
 {
-    QFile::remove(saveTemporaryPath(DatabaseFile::resolvedTarget(projectDatabase()), m_main.BENUTZER()));
-    QFile::remove(compactionPath(workingCopy));
-    QFile::remove(freshTemporaryPath(workingCopy));
+    for (const QString& temporary :
+         {saveTemporaryPath(DatabaseFile::resolvedTarget(projectDatabase()), m_main.BENUTZER()),
+          compactionPath(workingCopy), freshTemporaryPath(workingCopy)}) {
+        QFile::remove(temporary);
+        for (const char* suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(temporary + QLatin1String(suffix));
+    }
 }
 
 QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)

@@ -354,15 +354,21 @@ private:
 // How long a copy, and the recovery before it, wait for another program's write lock.
 constexpr int ReaderWaitMilliseconds = 30000;
 
-// Removes a temporary file again when the operation that made it fails.
+const char* const journalSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Removes a temporary file again when the operation that made it fails, with any journal SQLite
+// made beside it.
 class TemporaryGuard
 {
 public:
     explicit TemporaryGuard(QString path) : m_path(std::move(path)) {}
     ~TemporaryGuard()
     {
-        if (!m_path.isEmpty())
-            QFile::remove(m_path);
+        if (m_path.isEmpty())
+            return;
+        QFile::remove(m_path);
+        for (const char* suffix : journalSuffixes)
+            QFile::remove(m_path + QLatin1String(suffix));
     }
     TemporaryGuard(const TemporaryGuard&) = delete;
     TemporaryGuard& operator=(const TemporaryGuard&) = delete;
@@ -371,8 +377,6 @@ public:
 private:
     QString m_path;
 };
-
-const char* const journalSuffixes[] = {"-journal", "-wal", "-shm"};
 
 [[noreturn]] void failBusy(const QString& path, bool replacing)
 {
@@ -826,6 +830,7 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
         fail(ErrorNumber::FileNotFound, source);
 
     discard(temporary);
+    discardJournals(temporary);
     TemporaryGuard guard(temporary);
     {
         // Made here, so that a folder that cannot take it is reported as the system says; SQLite

@@ -72,6 +72,7 @@ private slots:
     void fullTargetFolder();
     void damagedCopy();
     void anotherProgramCommitsThroughout();
+    void walProjectHeldOpenByAnotherProgram();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -621,6 +622,54 @@ void TestFaults::anotherProgramCommitsThroughout()
     QCOMPARE(sqliteClient(target + QStringLiteral("/PLOVA.mdb"), QStringLiteral("PRAGMA integrity_check")),
              QStringList{QStringLiteral("ok")});
     checkAfterFault(QStringLiteral("an export while another program commits into its target"));
+}
+
+// Another program switches the project database to WAL mode, commits a sample that only its -wal
+// holds (no checkpoint) and keeps the database open while the user starts, types, saves, compacts
+// and quits; every other cycle is killed at a point of its start or its save. The program's copies
+// read the WAL through SQLite and its save checkpoints it before the -wal goes: neither the other
+// program's samples nor the user's are lost, and no database fails its check.
+void TestFaults::walProjectHeldOpenByAnotherProgram()
+{
+    settle();
+    const QString project = m_suite->projectDatabase();
+    const int cycles = m_full ? 12 : 2;
+    for (int i = 0; i < cycles; ++i) {
+        const QString theirs = nextKen();
+        QString quoted = theirs;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        SqliteClientSession other(project,
+                                  QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA wal_autocheckpoint=0;\n"
+                                                 "INSERT INTO [E1] ([ID],[KEN],[AKT]) SELECT MAX([ID])+1, '%1', 0 "
+                                                 "FROM [E1];")
+                                      .arg(quoted));
+        QVERIFY2(other.isReady(), other.output().constData());
+        QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
+        m_typedIn[nullptr] << theirs;
+        const QString phase = i % 4 == 1 ? QStringLiteral("start") : QStringLiteral("save");
+        if (i % 2 == 0) {
+            const DriverRun cycled = run(cycle());
+            QCOMPARE(cycled.exitCode, 0);
+            const QString boxes = cycled.boxes().join('\n');
+            QVERIFY2(!boxes.contains(QStringLiteral("beschädigt")) && !boxes.contains(QStringLiteral("geschrieben")),
+                     qPrintable(boxes));
+            checkAfterFault(QStringLiteral("a WAL-mode project held open by another program, cycle %1").arg(i));
+        } else {
+            const int delay = int(m_phaseMs.value(phase) * (i % 5 + 0.5) / 5);
+            if (run(cycle(), phase, delay).killed)
+                checkAfterFault(QStringLiteral("kill -9 %1 ms into %2 of a WAL-mode project held open by another "
+                                               "program")
+                                    .arg(delay)
+                                    .arg(phase));
+        }
+        QCOMPARE(other.end(), 0);
+        settle();
+        checkAfterFault(QStringLiteral("a WAL-mode project after its other program ended, cycle %1").arg(i));
+        // The private copies never stay in WAL mode nor leave its files behind.
+        const QString folder = QFileInfo(m_suite->workingCopy()).path();
+        for (const QString& name : QDir(folder).entryList(QDir::Files))
+            QVERIFY2(!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")), qPrintable(name));
+    }
 }
 
 void TestFaults::unusualUserName()
