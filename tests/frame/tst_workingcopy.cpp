@@ -148,6 +148,8 @@ private slots:
     void journalOfKilledProjectWriterIsPlayedBack();
     void damagedKeptCopyIsRefused();
     void startWhileAnotherProgramCommits();
+    void startGetsInBetweenLongHeldLocks();
+    void startCopiesWholeCommitsOfAWriterRewritingTheFile();
 
     void saveCopiesWorkingCopyBack();
     void compactionQuestion_data();
@@ -371,6 +373,61 @@ void TestWorkingCopy::startWhileAnotherProgramCommits()
     }
     QVERIFY(writer.isWriting());
     QVERIFY(writer.stop() > 10);
+}
+
+// Another program keeps the exclusive lock about 20 ms per transaction and leaves it free for a
+// millisecond or two in between. SQLite's own wait, growing to a tenth of a second between its
+// tries, misses such gaps for seconds; the start asks every millisecond and gets in at once.
+void TestWorkingCopy::startGetsInBetweenLongHeldLocks()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.workingCopy().lock());
+    test::SecondWriter writer(run.projectDatabase(), 120000, 1, {.holdMilliseconds = 20});
+    QVERIFY(writer.isWriting());
+    for (int start = 0; start < 20; ++start) {
+        QElapsedTimer took;
+        took.start();
+        QString failure;
+        try {
+            QVERIFY(!run.workingCopy().prepare());
+        } catch (const VbError& error) {
+            failure = error.description();
+        }
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(took.elapsed() < 1000,
+                 qPrintable(QStringLiteral("start %1 took %2 ms").arg(start).arg(took.elapsed())));
+        DatabaseFile::discard(run.workingCopyPath());
+    }
+    QVERIFY(writer.isWriting());
+}
+
+// Another program rewrites every page of a large table in each commit, back to back. The start's
+// raw copy is read under its read transaction, so each working copy holds one commit whole: all
+// rows carry the same count.
+void TestWorkingCopy::startCopiesWholeCommitsOfAWriterRewritingTheFile()
+{
+    WorkingCopyFixture run;
+    QCOMPARE(test::sqliteClient(run.projectDatabase(),
+                                QStringLiteral("CREATE TABLE [SPREAD] ([V] INTEGER, [B] BLOB); WITH RECURSIVE n(i) AS "
+                                               "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1500) INSERT INTO "
+                                               "[SPREAD] SELECT 0, randomblob(3000) FROM n;")),
+             QStringList());
+    QVERIFY(run.workingCopy().lock());
+    test::SecondWriter writer(run.projectDatabase(), 120000, 0, {.spread = true});
+    QVERIFY(writer.isWriting());
+    for (int start = 0; start < 5; ++start) {
+        QString failure;
+        try {
+            QVERIFY(!run.workingCopy().prepare());
+        } catch (const VbError& error) {
+            failure = error.description();
+        }
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(test::sqliteClient(run.workingCopyPath(), QStringLiteral("SELECT COUNT(DISTINCT [V]) FROM [SPREAD]")),
+                 QStringList{QStringLiteral("1")});
+        DatabaseFile::discard(run.workingCopyPath());
+    }
+    QVERIFY(writer.stop() > 5);
 }
 
 // Answered No while the project database is damaged: the fresh copy cannot be made, and the

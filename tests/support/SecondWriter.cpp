@@ -6,10 +6,13 @@
 
 namespace plova::test {
 
-SecondWriter::SecondWriter(const QString& database, int milliseconds, int pauseMilliseconds)
+SecondWriter::SecondWriter(const QString& database, int milliseconds, int pauseMilliseconds, WritingManner manner)
 {
-    m_process.start(QStringLiteral(PLOVA_DATABASE_WRITER),
-                    {database, QString::number(milliseconds), QString::number(pauseMilliseconds)});
+    QStringList arguments{database, QString::number(milliseconds), QString::number(pauseMilliseconds),
+                          QString::number(manner.holdMilliseconds)};
+    if (manner.spread)
+        arguments << QStringLiteral("spread");
+    m_process.start(QStringLiteral(PLOVA_DATABASE_WRITER), arguments);
     if (!m_process.waitForStarted(10000))
         return;
     while (m_process.state() == QProcess::Running && !m_process.canReadLine())

@@ -7,11 +7,19 @@ namespace plova::test {
 
 // Another program committing into a database (database_writer), back to back or with a pause after
 // each commit, for as long as the object lives or the time given runs: started by the constructor,
-// which waits for its first commit.
+// which waits for its first commit. How it writes is database_writer's: a hold keeps the exclusive
+// lock that long in each transaction; spread rewrites every row of the table [SPREAD] each time.
+struct WritingManner
+{
+    int holdMilliseconds = 0;
+    bool spread = false;
+};
+
 class SecondWriter
 {
 public:
-    explicit SecondWriter(const QString& database, int milliseconds = 60000, int pauseMilliseconds = 0);
+    explicit SecondWriter(const QString& database, int milliseconds = 60000, int pauseMilliseconds = 0,
+                          WritingManner manner = {});
     ~SecondWriter();
     SecondWriter(const SecondWriter&) = delete;
     SecondWriter& operator=(const SecondWriter&) = delete;
