@@ -196,11 +196,11 @@ void safeCopy(const QString& source, const QString& target, bool rename)
     ::close(folder);
 }
 
-// SQLite's quick check of a file by the sqlite3 client: the least a copy about to be used or put in
-// place must pass.
-void clientQuickCheck(const QString& database)
+// SQLite's full check of a file by the sqlite3 client, the one the program runs on a copy about to
+// be used or put in place: the quick check does not compare the indexes with their tables.
+void clientIntegrityCheck(const QString& database)
 {
-    if (runProcess(QStringLiteral("sqlite3"), {database, QStringLiteral("PRAGMA quick_check")}) != 0)
+    if (runProcess(QStringLiteral("sqlite3"), {database, QStringLiteral("PRAGMA integrity_check")}) != 0)
         throw VbError(ErrorNumber::PathFileAccessError, QStringLiteral("sqlite3 cannot check %1").arg(database));
 }
 
@@ -227,7 +227,7 @@ void groupSave(const QString& suite, const QString& work, const QByteArray& size
         const QString checkedCopy = floorTarget + QStringLiteral(".floor");
         checkedFloor << milliseconds([&] {
             safeCopy(workingCopy, checkedCopy, false);
-            clientQuickCheck(checkedCopy);
+            clientIntegrityCheck(checkedCopy);
             ::rename(QFile::encodeName(checkedCopy).constData(), QFile::encodeName(floorTarget).constData());
             const int folder =
                 ::open(QFile::encodeName(QFileInfo(floorTarget).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
@@ -580,7 +580,7 @@ int drive(const QString& data, const QString& csvFile, bool large)
     for (const QString& key : QStringList{QStringLiteral("small")} + sizes) {
         figures.append({QStringLiteral("first start, %1 [ms]").arg(projectName(key)),
                         QStringLiteral("startup-first-") + key, QStringLiteral("startup-checked-floor-") + key,
-                        QStringLiteral("<= 1.3 x bare window + copy + quick_check"), ratioBelow(1.3)});
+                        QStringLiteral("<= 1.3 x bare window + copy + integrity_check"), ratioBelow(1.3)});
     }
     for (const QString& key : QStringList{QStringLiteral("small")} + sizes) {
         figures.append({QStringLiteral("start-up painted offscreen, %1 [ms]").arg(projectName(key)),
@@ -593,7 +593,7 @@ int drive(const QString& data, const QString& csvFile, bool large)
                         shown});
         figures.append({QStringLiteral("save, %1 MB project, against a checked copy [ms]").arg(size),
                         QStringLiteral("save-") + size, QStringLiteral("save-checked-floor-") + size,
-                        QStringLiteral("<= 1.3 x copy+fsync+quick_check+rename"), ratioBelow(1.3)});
+                        QStringLiteral("<= 1.3 x copy+fsync+integrity_check+rename"), ratioBelow(1.3)});
     }
     for (const QString& size : sizes) {
         figures.append({QStringLiteral("compact, %1 MB with free pages [ms]").arg(size),
@@ -702,7 +702,7 @@ int main(int argc, char* argv[])
             app.installEventFilter(&mapWatch);
             safeCopy(args.at(1), args.at(2), false);
             if (args.value(0) == QStringLiteral("--bare-checked"))
-                clientQuickCheck(args.at(2));
+                clientIntegrityCheck(args.at(2));
             QMainWindow window;
             window.resize(1024, 768);
             if (args.value(0) == QStringLiteral("--bare-text"))
