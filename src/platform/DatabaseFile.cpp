@@ -270,6 +270,12 @@ std::function<void(const QString&)>& beforeCheck()
     return hook;
 }
 
+std::function<void(const QString&)>& whileLocked()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 // A private SQLite connection on one file for the lifetime of the object.
 class ScopedDatabase
 {
@@ -795,6 +801,8 @@ Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Readi
     ScopedDatabase from(source, true);
     if (const Attempt begun = beginReading(from, source); begun != Attempt::Copied)
         return begun;
+    if (whileLocked())
+        whileLocked()(source);
     Attempt result = Attempt::Copied;
     if (reading == DatabaseFile::Reading::ReadLocked && !inWalMode(from))
         result = readRaw(in, source, copy);
@@ -1014,6 +1022,11 @@ bool DatabaseFile::vacuumInto(const QString& source, const QString& target, cons
 void DatabaseFile::setBeforeCheck(std::function<void(const QString& copy)> hook)
 {
     beforeCheck() = std::move(hook);
+}
+
+void DatabaseFile::setWhileLocked(std::function<void(const QString& source)> hook)
+{
+    whileLocked() = std::move(hook);
 }
 
 void DatabaseFile::replace(const QString& source, const QString& target)

@@ -140,6 +140,9 @@ public:
     // it is read for its checksum, checked and renamed, so that damage can be done where only the
     // check stands between it and the target. Empty: nothing runs.
     static void setBeforeCheck(std::function<void(const QString& copy)> hook);
+    // For tests: runs in every attempt of copyReplacing() once the read transaction on the source
+    // has begun and before its bytes are read, so that the source can be replaced in between.
+    static void setWhileLocked(std::function<void(const QString& source)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.
     static bool hasJournal(const QString& path);

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTest>
@@ -150,6 +151,7 @@ private slots:
     void startWhileAnotherProgramCommits();
     void startGetsInBetweenLongHeldLocks();
     void startCopiesWholeCommitsOfAWriterRewritingTheFile();
+    void startReadsOnlyTheFileItHoldsLocked();
 
     void saveCopiesWorkingCopyBack();
     void compactionQuestion_data();
@@ -428,6 +430,41 @@ void TestWorkingCopy::startCopiesWholeCommitsOfAWriterRewritingTheFile()
         DatabaseFile::discard(run.workingCopyPath());
     }
     QVERIFY(writer.stop() > 5);
+}
+
+// Another program renames a new project database into place just after the start's connection has
+// begun its read transaction on the old one, and a third program rewrites that new file in every
+// commit. The raw read takes only the bytes of the file the connection holds locked: it reads the
+// new file only under a lock of its own, and the working copy holds one of its commits whole.
+void TestWorkingCopy::startReadsOnlyTheFileItHoldsLocked()
+{
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    const QString renamed = project + QStringLiteral(".new");
+    QCOMPARE(test::sqliteClient(project,
+                                QStringLiteral("CREATE TABLE [SPREAD] ([V] INTEGER, [B] BLOB); WITH RECURSIVE n(i) AS "
+                                               "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1500) INSERT INTO "
+                                               "[SPREAD] SELECT 0, randomblob(3000) FROM n;")),
+             QStringList());
+    QVERIFY(run.workingCopy().lock());
+    bool replaced = false;
+    DatabaseFile::setWhileLocked([&](const QString& source) {
+        if (!replaced && source == project)
+            replaced = ::rename(QFile::encodeName(renamed).constData(), QFile::encodeName(project).constData()) == 0;
+    });
+    const auto noHook = qScopeGuard([] { DatabaseFile::setWhileLocked({}); });
+    for (int start = 0; start < 8; ++start) {
+        QCOMPARE(test::sqliteClient(project, QStringLiteral(".backup '%1'").arg(renamed)), QStringList());
+        test::SecondWriter writer(renamed, 120000, 1, {.spread = true});
+        QVERIFY(writer.isWriting());
+        replaced = false;
+        QVERIFY(!run.workingCopy().prepare());
+        QVERIFY(replaced);
+        QCOMPARE(test::sqliteClient(run.workingCopyPath(), QStringLiteral("SELECT COUNT(DISTINCT [V]) FROM [SPREAD]")),
+                 QStringList{QStringLiteral("1")});
+        QCOMPARE(test::integrityCheck(run.workingCopyPath()), QStringLiteral("ok"));
+        DatabaseFile::discard(run.workingCopyPath());
+    }
 }
 
 // Answered No while the project database is damaged: the fresh copy cannot be made, and the
