@@ -183,6 +183,7 @@ private slots:
     void knownProjectIsCheckedWhenItsBytesDiffer_data();
     void knownProjectIsCheckedWhenItsBytesDiffer();
     void knownChecksumStillChecksTheHeader();
+    void verifiedRecordReadsItsOlderLines();
 
     void walProjectHeldOpenIsCopiedWithItsCommits();
     void saveLeavesNoCommitOfAWalInTheReplacedFileBehind();
@@ -1284,6 +1285,22 @@ void TestWorkingCopy::knownChecksumStillChecksTheHeader()
              qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(" Seiten zu 4096 Bytes erwartet, die Datei hat ")), qPrintable(text));
     QVERIFY(!QFile::exists(next.workingCopyPath()));
+}
+
+// Records written before held the file's device, inode, size and time between checksum and path;
+// they are still read, beside lines of checksum and path, also of paths with blanks.
+void TestWorkingCopy::verifiedRecordReadsItsOlderLines()
+{
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("PLOVA.verified"));
+    writeFile(record, "123 64769 5571 98304 1700000000123456789 /lab/alt projekt/PLOVA.mdb\n"
+                      "456 /lab/neu projekt 2 3 4 5/PLOVA.mdb\n");
+    const VerifiedDatabases verified(record);
+    QCOMPARE(verified.find(QStringLiteral("/lab/alt projekt/PLOVA.mdb")), std::optional<quint64>(123));
+    QCOMPARE(verified.find(QStringLiteral("/lab/neu projekt 2 3 4 5/PLOVA.mdb")), std::optional<quint64>(456));
+    verified.remember(QStringLiteral("/lab/neu projekt 2 3 4 5/PLOVA.mdb"), 789);
+    QCOMPARE(QString::fromUtf8(contents(record)), QStringLiteral("123 /lab/alt projekt/PLOVA.mdb\n"
+                                                                 "789 /lab/neu projekt 2 3 4 5/PLOVA.mdb\n"));
 }
 
 // Another program switched the project database to WAL mode and keeps it open with commits that no
