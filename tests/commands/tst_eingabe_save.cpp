@@ -491,8 +491,9 @@ void TestEingabeSave::apostropheInIdentification()
 }
 
 // An identification is one sample whatever blanks surround it and whatever the case of its letters,
-// umlauts included, however its letters were composed and whatever invisible characters it carries: the
-// save asks before it overwrites, and stores the identification trimmed, composed and without them.
+// umlauts included, however its letters were composed, whatever invisible characters it carries and
+// whichever spaces it has for blanks: the save asks before it overwrites, and stores the identification
+// trimmed, composed, without them and with blanks.
 void TestEingabeSave::identificationsThatLookTheSame_data()
 {
     QTest::addColumn<QString>("stored");
@@ -518,6 +519,16 @@ void TestEingabeSave::identificationsThatLookTheSame_data()
         << QStringLiteral("B12") << QStringLiteral("\uFEFFB1\u00AD2") << true << QStringLiteral("B12");
     QTest::newRow("stored decomposed, with a zero-width space")
         << QStringLiteral("O\u0308l\u200B") << QStringLiteral("Öl") << true << QStringLiteral("Öl");
+    QTest::newRow("combining grapheme joiner behind") << "EN1" << QStringLiteral("EN1\u034F") << true << "EN1";
+    QTest::newRow("variation selector behind") << "EN1" << QStringLiteral("EN1\uFE0F") << true << "EN1";
+    QTest::newRow("tag characters and a Hangul filler")
+        << "EN1" << QStringLiteral("E\u3164N1") + QString::fromUcs4(U"\U000E0041\U000E007F") << true << "EN1";
+    QTest::newRow("no-break space inside") << "EN 1" << QStringLiteral("EN\u00A01") << true << "EN 1";
+    QTest::newRow("narrow, ideographic and em spaces")
+        << "E N 1" << QStringLiteral("\u3000E\u202FN\u20031\u00A0") << true << "E N 1";
+    QTest::newRow("stored with a no-break space and a joiner")
+        << QStringLiteral("EN\u00A01\u034F") << "en 1" << true << "en 1";
+    QTest::newRow("two spaces are two blanks") << "EN 1" << QStringLiteral("EN\u00A0\u00A01") << false << "EN  1";
     QTest::newRow("another one") << "DBL"
                                  << " DBL2" << false << "DBL2";
     QTest::newRow("blank inside") << "D BL"
@@ -593,8 +604,8 @@ void TestEingabeSave::reservedIdentification()
     QVERIFY(f.start());
     f.addSample(0, QStringLiteral("M"), false, QStringLiteral("Mehrfachauswertung"));
     const QString before = f.dump();
-    for (const QString& ken :
-         {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M "), QStringLiteral("M\u200B")}) {
+    for (const QString& ken : {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M "),
+                               QStringLiteral("M\u200B"), QStringLiteral("M\u034F"), QStringLiteral("\u00A0m\uFE0F")}) {
         f.commands->mnuNEU_Click();
         f.form()->txtKEN()->setText(ken);
         f.boxes.queueMessage(MsgResult::Ok);
