@@ -48,6 +48,8 @@ private slots:
     void valueMappings();
     void pastedLineBreaksBecomeBlanks_data();
     void pastedLineBreaksBecomeBlanks();
+    void pasteIsCutAtTheLimit_data();
+    void pasteIsCutAtTheLimit();
     void refusedValueLeavesTheDatabaseAsItWas();
     void storageFailureSaysWhy_data();
     void storageFailureSaysWhy();
@@ -298,6 +300,68 @@ void TestEingabeSave::pastedLineBreaksBecomeBlanks()
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QVERIFY(f.form());
     QCOMPARE(boxOf(*f.form())->text(), stored);
+}
+
+void TestEingabeSave::pasteIsCutAtTheLimit_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column"); // table.column
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("caretAfter");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("identification") << "txtKEN"
+                                    << "E1.KEN"
+                                    << "" << 0 << "ZYXWVUTSRQ"
+                                    << "ZYXWVUTS" << 8;
+    QTest::newRow("identification, into the middle") << "txtKEN"
+                                                     << "E1.KEN"
+                                                     << "AB" << 1 << "ZYXWVUTSRQ"
+                                                     << "AZYXWVUB" << 7;
+    QTest::newRow("comment, emoji") << "txtKOM"
+                                    << "E1.KOM" << QString(47, QLatin1Char('x')) << 47 << emoji.repeated(5)
+                                    << QString(47, QLatin1Char('x')) + emoji.repeated(3) << 53;
+    QTest::newRow("result, line break") << "txtTD"
+                                        << "E5.TTD"
+                                        << "" << 0 << QStringLiteral("1,5\r\n2,5 kN/m²") << "1,5 2,5 kN/m" << 12;
+}
+
+// A paste longer than what a box takes keeps what fits, as typing stops at the limit; a key typed
+// into the full box adds nothing.
+void TestEingabeSave::pasteIsCutAtTheLimit()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(int, caretAfter);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    f.commands->mnuNEU_Click();
+    mdiEINGABE& form = *f.form();
+    form.txtKEN()->setText(QStringLiteral("B9"));
+    QLineEdit* edit = box == QLatin1String("txtKEN")   ? form.txtKEN()
+                      : box == QLatin1String("txtKOM") ? form.txtKOM()
+                                                       : form.resultBox(box.mid(3));
+    QVERIFY(edit);
+    edit->setText(before);
+    edit->setCursorPosition(caret);
+    QApplication::clipboard()->setText(pasted);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->cursorPosition(), caretAfter);
+    QTest::keyClick(edit, Qt::Key_Period);
+    QCOMPARE(edit->text(), shown);
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QTRY_VERIFY(!f.form());
+    const QStringList where = column.split(QLatin1Char('.'));
+    QCOMPARE(f.value(where.at(0), where.at(1), 1).toString(), shown);
 }
 
 void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
