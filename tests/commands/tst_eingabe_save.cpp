@@ -34,6 +34,42 @@ void setGrid(mdiEINGABE& form, int grid, const QStringList& stresses)
     }
 }
 
+// A one-line box of the window by its name: the identification, the comment, a text box or a result box.
+QLineEdit* boxNamed(mdiEINGABE& window, const QString& box)
+{
+    if (box == QLatin1String("txtKEN"))
+        return window.txtKEN();
+    if (box == QLatin1String("txtKOM"))
+        return window.txtKOM();
+    return window.textBox(box) ? window.textBox(box) : window.resultBox(box.mid(3));
+}
+
+// The window opened for a new sample "B9"; its box of that name.
+QLineEdit* newSampleBox(EingabeFixture& f, const QString& box)
+{
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("B9"));
+    return boxNamed(*f.form(), box);
+}
+
+// Saves the window as the first sample and reads back one of its values, given as table.column.
+QString savedValue(EingabeFixture& f, const QString& column)
+{
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
+    if (f.boxes.unexpected() || !QTest::qWaitFor([&] { return !f.form(); }))
+        return QStringLiteral("(not saved: %1)").arg(f.unexpected());
+    const QStringList where = column.split(QLatin1Char('.'));
+    return f.value(where.at(0), where.at(1), 1).toString();
+}
+
+// Puts the text on the clipboard and pastes it into the box with Ctrl+V.
+void pasteInto(QLineEdit* edit, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
 } // namespace
 
 class TestEingabeSave : public QObject
@@ -275,31 +311,17 @@ void TestEingabeSave::pastedLineBreaksBecomeBlanks()
     QFETCH(QString, stored);
     EingabeFixture f;
     QVERIFY(f.start());
-    f.commands->mnuNEU_Click();
-    mdiEINGABE& form = *f.form();
-    form.txtKEN()->setText(QStringLiteral("B9"));
-    auto boxOf = [&](mdiEINGABE& window) {
-        if (box == QLatin1String("txtKOM"))
-            return window.txtKOM();
-        return window.textBox(box) ? window.textBox(box) : window.resultBox(box.mid(3));
-    };
-    QLineEdit* edit = boxOf(form);
+    QLineEdit* edit = newSampleBox(f, box);
     QVERIFY(edit);
-    QApplication::clipboard()->setText(pasted);
-    edit->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    pasteInto(edit, pasted);
     QTest::keyClick(edit, Qt::Key_Period);
     QCOMPARE(edit->text(), stored);
-    f.main->stbMAIN_PanelClick(Panel::SaveInput);
-    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
-    QTRY_VERIFY(!f.form());
-    const QStringList where = column.split(QLatin1Char('.'));
-    QCOMPARE(f.value(where.at(0), where.at(1), 1).toString(), stored);
+    QCOMPARE(savedValue(f, column), stored);
 
     f.commands->mnuOEFFNEN_Click();
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QVERIFY(f.form());
-    QCOMPARE(boxOf(*f.form())->text(), stored);
+    QCOMPARE(boxNamed(*f.form(), box)->text(), stored);
 }
 
 void TestEingabeSave::pasteIsCutAtTheLimit_data()
@@ -341,27 +363,16 @@ void TestEingabeSave::pasteIsCutAtTheLimit()
     QFETCH(int, caretAfter);
     EingabeFixture f;
     QVERIFY(f.start());
-    f.commands->mnuNEU_Click();
-    mdiEINGABE& form = *f.form();
-    form.txtKEN()->setText(QStringLiteral("B9"));
-    QLineEdit* edit = box == QLatin1String("txtKEN")   ? form.txtKEN()
-                      : box == QLatin1String("txtKOM") ? form.txtKOM()
-                                                       : form.resultBox(box.mid(3));
+    QLineEdit* edit = newSampleBox(f, box);
     QVERIFY(edit);
     edit->setText(before);
     edit->setCursorPosition(caret);
-    QApplication::clipboard()->setText(pasted);
-    edit->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    pasteInto(edit, pasted);
     QCOMPARE(edit->text(), shown);
     QCOMPARE(edit->cursorPosition(), caretAfter);
     QTest::keyClick(edit, Qt::Key_Period);
     QCOMPARE(edit->text(), shown);
-    f.main->stbMAIN_PanelClick(Panel::SaveInput);
-    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
-    QTRY_VERIFY(!f.form());
-    const QStringList where = column.split(QLatin1Char('.'));
-    QCOMPARE(f.value(where.at(0), where.at(1), 1).toString(), shown);
+    QCOMPARE(savedValue(f, column), shown);
 }
 
 void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
