@@ -116,6 +116,69 @@ void changeRowidInIndex(const QString& path, const QString& index)
     QFAIL("no index entry with a rowid of one byte");
 }
 
+// A writer killed after its journal was synced and before it committed, in the middle of changing
+// every sample: the journal beside the database holds the pages as they were, the database file
+// already some of the new ones. false when there is no python3 with sqlite3 to be that writer.
+bool leaveHotJournal(const QString& database)
+{
+    const QString child = QStringLiteral(
+        "import sqlite3,os,sys\n"
+        "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
+        "c.execute('PRAGMA cache_size=1')\n"
+        "c.execute('BEGIN')\n"
+        "c.execute(\"UPDATE E1 SET KEN='X'||KEN, KOM=hex(randomblob(20))\")\n"
+        "c.execute(\"CREATE TABLE BULK(X)\")\n"
+        "c.execute(\"INSERT INTO BULK SELECT randomblob(3000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
+        "SELECT i+1 FROM n WHERE i<200) SELECT i FROM n)\")\n"
+        "os._exit(9)\n");
+    QProcess python;
+    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), child, database});
+    python.waitForFinished();
+    return QFile::exists(DatabaseFile::resolvedTarget(database) + QStringLiteral("-journal"));
+}
+
+// Moves the project database elsewhere and leaves a symbolic link to it in its place; answers where
+// the file now is, empty when that failed.
+QString moveBehindLink(const WorkingCopyFixture& run)
+{
+    const QString project = run.projectDatabase();
+    const QString real = run.suiteFolder() + QStringLiteral("/elsewhere/PLOVA.mdb");
+    if (!QDir().mkpath(QFileInfo(real).path()) || !QFile::rename(project, real) || !QFile::link(real, project))
+        return {};
+    return real;
+}
+
+// What another program runs to switch a database to WAL mode and commit a sample that only the
+// -wal file holds: no checkpoint carries it into the database.
+QString walCommit(int id, const QString& ken)
+{
+    return QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA wal_autocheckpoint=0;\n"
+                          "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (%1,'%2',0);")
+        .arg(id)
+        .arg(ken);
+}
+
+// A start's preparation where no working copy is left: what it reports, empty when nothing.
+QString prepareFresh(WorkingCopyFixture& run)
+{
+    try {
+        if (run.workingCopy().prepare())
+            return QStringLiteral("the start kept an interrupted run's changes");
+    } catch (const VbError& error) {
+        return error.description();
+    }
+    return {};
+}
+
+// The table a writer rewriting the whole file changes in each commit (SecondWriter's spread): rows
+// of 3000 bytes, a page each. Answers what the sqlite3 client said, nothing when it went well.
+QStringList addSpreadTable(const QString& database)
+{
+    return test::sqliteClient(database, QStringLiteral("CREATE TABLE [SPREAD] ([V] INTEGER, [B] BLOB); WITH RECURSIVE "
+                                                       "n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1500) "
+                                                       "INSERT INTO [SPREAD] SELECT 0, randomblob(3000) FROM n;"));
+}
+
 const QStringList original{QStringLiteral("B1"), QStringLiteral("B2")};
 const QStringList withB3{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")};
 
@@ -279,22 +342,7 @@ void TestWorkingCopy::keptCopyIsPlayedBackAndSavable()
     if (journal == QLatin1String("empty")) {
         writeFile(path, {});
     } else {
-        // A writer killed after its journal was synced and before it committed: the journal holds the
-        // pages as they were, the database file already some of the new ones.
-        const QString child = QStringLiteral(
-            "import sqlite3,os,sys\n"
-            "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
-            "c.execute('PRAGMA cache_size=1')\n"
-            "c.execute('BEGIN')\n"
-            "c.execute(\"UPDATE E1 SET KOM=hex(randomblob(20))\")\n"
-            "c.execute(\"CREATE TABLE BULK(X)\")\n"
-            "c.execute(\"INSERT INTO BULK SELECT randomblob(3000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-            "SELECT i+1 FROM n WHERE i<200) SELECT i FROM n)\")\n"
-            "os._exit(9)\n");
-        QProcess python;
-        python.start(QStringLiteral("python3"), {QStringLiteral("-c"), child, next.workingCopyPath()});
-        QVERIFY(python.waitForFinished());
-        if (!QFile::exists(path))
+        if (!leaveHotJournal(next.workingCopyPath()))
             QSKIP("no python3 with sqlite3 to leave a hot journal");
     }
     next.scripted().queueMessage(MsgResult::Yes);
@@ -363,12 +411,7 @@ void TestWorkingCopy::startWhileAnotherProgramCommits()
     test::SecondWriter writer(run.projectDatabase());
     QVERIFY(writer.isWriting());
     for (int start = 0; start < 10; ++start) {
-        QString failure;
-        try {
-            QVERIFY(!run.workingCopy().prepare());
-        } catch (const VbError& error) {
-            failure = error.description();
-        }
+        const QString failure = prepareFresh(run);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(test::integrityCheck(run.workingCopyPath()), QStringLiteral("ok"));
         QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), original);
@@ -390,12 +433,7 @@ void TestWorkingCopy::startGetsInBetweenLongHeldLocks()
     for (int start = 0; start < 20; ++start) {
         QElapsedTimer took;
         took.start();
-        QString failure;
-        try {
-            QVERIFY(!run.workingCopy().prepare());
-        } catch (const VbError& error) {
-            failure = error.description();
-        }
+        const QString failure = prepareFresh(run);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(took.elapsed() < 1000,
                  qPrintable(QStringLiteral("start %1 took %2 ms").arg(start).arg(took.elapsed())));
@@ -410,21 +448,12 @@ void TestWorkingCopy::startGetsInBetweenLongHeldLocks()
 void TestWorkingCopy::startCopiesWholeCommitsOfAWriterRewritingTheFile()
 {
     WorkingCopyFixture run;
-    QCOMPARE(test::sqliteClient(run.projectDatabase(),
-                                QStringLiteral("CREATE TABLE [SPREAD] ([V] INTEGER, [B] BLOB); WITH RECURSIVE n(i) AS "
-                                               "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1500) INSERT INTO "
-                                               "[SPREAD] SELECT 0, randomblob(3000) FROM n;")),
-             QStringList());
+    QCOMPARE(addSpreadTable(run.projectDatabase()), QStringList());
     QVERIFY(run.workingCopy().lock());
     test::SecondWriter writer(run.projectDatabase(), 120000, 0, {.spread = true});
     QVERIFY(writer.isWriting());
     for (int start = 0; start < 5; ++start) {
-        QString failure;
-        try {
-            QVERIFY(!run.workingCopy().prepare());
-        } catch (const VbError& error) {
-            failure = error.description();
-        }
+        const QString failure = prepareFresh(run);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QCOMPARE(test::sqliteClient(run.workingCopyPath(), QStringLiteral("SELECT COUNT(DISTINCT [V]) FROM [SPREAD]")),
                  QStringList{QStringLiteral("1")});
@@ -442,11 +471,7 @@ void TestWorkingCopy::startReadsOnlyTheFileItHoldsLocked()
     WorkingCopyFixture run;
     const QString project = run.projectDatabase();
     const QString renamed = project + QStringLiteral(".new");
-    QCOMPARE(test::sqliteClient(project,
-                                QStringLiteral("CREATE TABLE [SPREAD] ([V] INTEGER, [B] BLOB); WITH RECURSIVE n(i) AS "
-                                               "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1500) INSERT INTO "
-                                               "[SPREAD] SELECT 0, randomblob(3000) FROM n;")),
-             QStringList());
+    QCOMPARE(addSpreadTable(project), QStringList());
     QVERIFY(run.workingCopy().lock());
     bool replaced = false;
     DatabaseFile::setWhileLocked([&](const QString& source) {
@@ -839,10 +864,8 @@ void TestWorkingCopy::saveWritesWhereALinkPoints()
 {
     WorkingCopyFixture run;
     const QString project = run.projectDatabase();
-    const QString real = run.suiteFolder() + QStringLiteral("/elsewhere/PLOVA.mdb");
-    QVERIFY(QDir().mkpath(QFileInfo(real).path()));
-    QVERIFY(QFile::rename(project, real));
-    QVERIFY(QFile::link(real, project));
+    const QString real = moveBehindLink(run);
+    QVERIFY(!real.isEmpty());
     QVERIFY(run.start());
     run.addSample(QStringLiteral("B3"));
 
@@ -1218,12 +1241,7 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
 
     WorkingCopyFixture next(suite);
     QVERIFY(next.workingCopy().lock());
-    QString text;
-    try {
-        next.workingCopy().prepare();
-    } catch (const VbError& error) {
-        text = error.description();
-    }
+    const QString text = prepareFresh(next);
     if (refused) {
         QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank ") + QDir::toNativeSeparators(project) +
                                  QStringLiteral(" ist beschädigt oder keine Datenbank.\r\n")),
@@ -1274,12 +1292,7 @@ void TestWorkingCopy::knownChecksumStillChecksTheHeader()
 
     WorkingCopyFixture next(suite);
     QVERIFY(next.workingCopy().lock());
-    QString text;
-    try {
-        next.workingCopy().prepare();
-    } catch (const VbError& error) {
-        text = error.description();
-    }
+    const QString text = prepareFresh(next);
     QVERIFY2(text.startsWith(QStringLiteral("Die Datenbank ") + QDir::toNativeSeparators(project) +
                              QStringLiteral(" ist beschädigt oder keine Datenbank.\r\n")),
              qPrintable(text));
@@ -1311,9 +1324,7 @@ void TestWorkingCopy::walProjectHeldOpenIsCopiedWithItsCommits()
 {
     WorkingCopyFixture run;
     const QString project = run.projectDatabase();
-    test::SqliteClientSession other(project, QStringLiteral("PRAGMA journal_mode=WAL;\n"
-                                                            "PRAGMA wal_autocheckpoint=0;\n"
-                                                            "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (3,'W3',0);"));
+    test::SqliteClientSession other(project, walCommit(3, QStringLiteral("W3")));
     QVERIFY2(other.isReady(), other.output().constData());
     QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
 
@@ -1347,9 +1358,7 @@ void TestWorkingCopy::saveLeavesNoCommitOfAWalInTheReplacedFileBehind()
     const QString project = run.projectDatabase();
     const QString old = project + QStringLiteral(".old");
     QCOMPARE(::link(QFile::encodeName(project).constData(), QFile::encodeName(old).constData()), 0);
-    test::SqliteClientSession other(project, QStringLiteral("PRAGMA journal_mode=WAL;\n"
-                                                            "PRAGMA wal_autocheckpoint=0;\n"
-                                                            "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (7,'W7',0);"));
+    test::SqliteClientSession other(project, walCommit(7, QStringLiteral("W7")));
     QVERIFY2(other.isReady(), other.output().constData());
     QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
 
@@ -1471,24 +1480,9 @@ void TestWorkingCopy::hotJournalBesideTheLinkedFileIsPlayedBack()
 {
     WorkingCopyFixture run;
     const QString project = run.projectDatabase();
-    const QString real = run.suiteFolder() + QStringLiteral("/elsewhere/PLOVA.mdb");
-    QVERIFY(QDir().mkpath(QFileInfo(real).path()));
-    QVERIFY(QFile::rename(project, real));
-    QVERIFY(QFile::link(real, project));
-    const QString child = QStringLiteral(
-        "import sqlite3,os,sys\n"
-        "c=sqlite3.connect(sys.argv[1],isolation_level=None)\n"
-        "c.execute('PRAGMA cache_size=1')\n"
-        "c.execute('BEGIN')\n"
-        "c.execute(\"UPDATE E1 SET KEN='X'||KEN\")\n"
-        "c.execute(\"CREATE TABLE BULK(X)\")\n"
-        "c.execute(\"INSERT INTO BULK SELECT randomblob(3000) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL "
-        "SELECT i+1 FROM n WHERE i<200) SELECT i FROM n)\")\n"
-        "os._exit(9)\n");
-    QProcess python;
-    python.start(QStringLiteral("python3"), {QStringLiteral("-c"), child, real});
-    QVERIFY(python.waitForFinished());
-    if (!QFile::exists(real + QStringLiteral("-journal")))
+    const QString real = moveBehindLink(run);
+    QVERIFY(!real.isEmpty());
+    if (!leaveHotJournal(real))
         QSKIP("no python3 with sqlite3 to leave a hot journal");
 
     QVERIFY(run.start());
