@@ -29,6 +29,10 @@ public:
         std::function<void()> closeConnection;
         // Opens a new cnnX on the working copy; throws VbError when it cannot.
         std::function<void()> openConnection;
+        // Takes input from the program's windows while SQLite compacts (true) and gives it back
+        // (false): no command may start on the closed connection, and the window system's close
+        // request gets through to end the session.
+        std::function<void(bool refuse)> refuseInput;
     };
 
     WorkingCopy(MainServices& main, Host host);
@@ -81,6 +85,11 @@ public:
     // replaced only by a compacted file that SQLite finished and synced; whatever fails, cnnX is open again
     // on the working copy afterwards. Answers whether the working copy was compacted.
     bool compact();
+
+    // For the tests of an end that comes in the compaction's last phase: runs once SQLite has
+    // written the compacted file and the compaction has let events in, just before the file replaces
+    // the working copy. Empty: nothing runs.
+    static void setBeforeCompactionReplace(std::function<void()> hook);
 
     // Deletes the working copy at exit (cnnX closed before). Throws VbError when it stays.
     void remove();

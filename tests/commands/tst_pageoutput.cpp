@@ -19,11 +19,13 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -176,6 +178,7 @@ private slots:
     void copiesAndOrderAsChosen_data();
     void copiesAndOrderAsChosen();
     void printIntoAFullDiskSaysWhy();
+    void printStopsAtTheSessionEnd();
     void eachPageKindPrintsWhereItBelongs_data();
     void eachPageKindPrintsWhereItBelongs();
     void commentTakesWhatTheColumnHolds();
@@ -518,6 +521,40 @@ void tst_PageOutput::printIntoAFullDiskSaysWhy()
     QCOMPARE(program.p.boxes.messages().first().text, QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + pdf);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+// The session ends while a print of 100 pages runs: the print stops at its next page, and the run
+// ends because the print returned, well before the end would stop waiting for it.
+void tst_PageOutput::printStopsAtTheSessionEnd()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    program.p.boxes.queueInput(QStringLiteral("Vergleich"));
+    program.calculateMultiple();
+    QVERIFY(program.comparisonPage(1));
+    int ended = -1;
+    program.main().setProcessEnd([&](int status) { ended = status; });
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("hundert.pdf"));
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.fromPage = 1;
+    answer.toPage = 1;
+    answer.copies = 100;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    QElapsedTimer clock;
+    // At the first moment the print lets events in.
+    QTimer::singleShot(0, &program.main(), [&] {
+        clock.start();
+        program.main().endSession(UnloadMode::TaskManager);
+    });
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 10000);
+    QVERIFY2(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ended, 0);
+    // At most the page under way when the end came.
+    QVERIFY(!QFileInfo::exists(pdf) || pdfPageTexts(pdf).size() <= 1);
+    QVERIFY(program.p.boxes.messages().isEmpty());
 }
 
 void tst_PageOutput::eachPageKindPrintsWhereItBelongs_data()

@@ -658,27 +658,37 @@ void TestFaults::endWhileAnOperationRuns_data()
     QTest::addColumn<QString>("returned");
     // The measured points added to the project database before the start, in megabytes.
     QTest::addColumn<int>("megabytes");
+    // The program on an X display of its own, where the close request comes from the window manager's
+    // road: another client through the X server.
+    QTest::addColumn<bool>("onDisplay");
     const QString sample = QStringLiteral("start,stages:STUFEN:8000,");
     for (const char* way : {"term", "close"}) {
         const QString arm = QStringLiteral("arm:%1:150,").arg(QLatin1String(way));
         QTest::addRow("%s during a save", way)
             << sample + QStringLiteral("open,") + arm + QStringLiteral("savesample,run")
-            << QStringLiteral("returned savesample") << 0;
+            << QStringLiteral("returned savesample") << 0 << false;
         QTest::addRow("%s during a read", way)
-            << sample + arm + QStringLiteral("open,run") << QStringLiteral("returned open") << 0;
+            << sample + arm + QStringLiteral("open,run") << QStringLiteral("returned open") << 0 << false;
         QTest::addRow("%s during a page build", way)
-            << sample + arm + QStringLiteral("build,run") << QStringLiteral("returned build") << 0;
+            << sample + arm + QStringLiteral("build,run") << QStringLiteral("returned build") << 0 << false;
         QTest::addRow("%s during a compaction of 60 MB", way)
-            << sample + arm + QStringLiteral("compact,run") << QStringLiteral("compacted") << 60;
+            << sample + arm + QStringLiteral("compact,run") << QStringLiteral("compacted") << 60 << false;
     }
+    QTest::addRow("close box through the X server during a compaction of 60 MB")
+        << sample + QStringLiteral("arm:wmclose:150,compact,run") << QStringLiteral("compacted") << 60 << true;
+    QTest::addRow("close box through the X server during Calculate Multiple")
+        << sample + QStringLiteral("arm:wmclose:300,multiple,run") << QStringLiteral("returned multiple") << 0 << true;
     QTest::addRow("term during the compaction of a save, 60 MB")
-        << sample + QStringLiteral("compactonsave,arm:term:150,save,run") << QStringLiteral("saved") << 60;
+        << sample + QStringLiteral("compactonsave,arm:term:150,save,run") << QStringLiteral("saved") << 60 << false;
     // A project of the size where the end came late, timed for the figure; in the whole matrix only.
     if (m_full) {
         QTest::addRow("term during a compaction of 500 MB")
-            << sample + QStringLiteral("arm:term:800,compact,run") << QStringLiteral("compacted") << 500;
+            << sample + QStringLiteral("arm:term:800,compact,run") << QStringLiteral("compacted") << 500 << false;
         QTest::addRow("term during the compaction of a save, 500 MB")
-            << sample + QStringLiteral("compactonsave,arm:term:800,save,run") << QStringLiteral("saved") << 500;
+            << sample + QStringLiteral("compactonsave,arm:term:800,save,run") << QStringLiteral("saved") << 500
+            << false;
+        QTest::addRow("close box through the X server during a compaction of 500 MB")
+            << sample + QStringLiteral("arm:wmclose:800,compact,run") << QStringLiteral("compacted") << 500 << true;
     }
 }
 
@@ -687,6 +697,9 @@ void TestFaults::endWhileAnOperationRuns()
     QFETCH(QString, steps);
     QFETCH(QString, returned);
     QFETCH(int, megabytes);
+    QFETCH(bool, onDisplay);
+    if (onDisplay && QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        QSKIP("xvfb-run is needed for the program on a display");
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
     if (megabytes > 0) {
@@ -708,27 +721,40 @@ void TestFaults::endWhileAnOperationRuns()
     QProcess driver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PLOVA_FAULT_WAITS"), QStringLiteral("1"));
+    const QStringList arguments{suite.programFolder(), suite.settingsFile(), suite.options().user, steps};
+    if (onDisplay)
+        environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
     driver.setProcessEnvironment(environment);
     driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
+    if (onDisplay)
+        driver.start(QStringLiteral("xvfb-run"),
+                     QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                 QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"), m_driver} +
+                         arguments);
+    else
+        driver.start(m_driver, arguments);
     QVERIFY(driver.waitForStarted());
     QStringList lines;
     QElapsedTimer clock;
     clock.start();
     qint64 endAsked = -1;
+    // When the program said it ends: the virtual X server around it takes its own time to go.
+    qint64 endedSaid = -1;
     const auto take = [&] {
         while (driver.canReadLine()) {
             const QString line = QString::fromUtf8(driver.readLine()).trimmed();
             lines << line;
             if (endAsked < 0 && (line == QLatin1String("signal") || line == QLatin1String("closing")))
                 endAsked = clock.elapsed();
+            if (endedSaid < 0 && line == QLatin1String("ended"))
+                endedSaid = clock.elapsed();
         }
     };
     while (driver.state() == QProcess::Running && clock.elapsed() < 60000) {
         driver.waitForReadyRead(20);
         take();
     }
-    const qint64 ended = clock.elapsed();
+    const qint64 ended = onDisplay && endedSaid >= 0 ? endedSaid : clock.elapsed();
     if (driver.state() == QProcess::Running) {
         driver.kill();
         driver.waitForFinished();
@@ -744,8 +770,10 @@ void TestFaults::endWhileAnOperationRuns()
     QCOMPARE(lines.last(), QStringLiteral("ended"));
     QVERIFY2(ended - endAsked < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - endAsked) + said));
     if (megabytes > 0)
-        qInfo("session end during the compaction of a %.0f MB working copy: process gone %lld ms after the signal",
-              QFileInfo(suite.workingCopy()).size() / 1e6, ended - endAsked);
+        qInfo("session end during the compaction of a %.0f MB working copy: process gone %lld ms after the %s",
+              QFileInfo(suite.workingCopy()).size() / 1e6, ended - endAsked, onDisplay ? "close request" : "signal");
+    else if (onDisplay)
+        qInfo("%s: process gone %lld ms after the close request", QTest::currentDataTag(), ended - endAsked);
     // A save whose compaction was stopped does not go on to copy: the project database is as it was.
     if (steps.contains(QLatin1String(",save,")))
         QVERIFY2(
