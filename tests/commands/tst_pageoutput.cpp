@@ -46,14 +46,7 @@ struct Program
         if (!p.start())
             return;
         installCommands(*p.main);
-        Connection& db = *p.main->cnnX();
-        db.execute(QStringLiteral("UPDATE [E1] SET [AKT]=1 WHERE [ID]<>0"));
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [ID]=0")).toLong() == 0)
-            db.execute(
-                QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (0,'M','Mehrfachauswertung',0)"));
-        db.execute(QStringLiteral("DELETE FROM [A1] WHERE [ID]=0"));
-        db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (0,1)"));
-        db.execute(QStringLiteral("DELETE FROM [M1]"));
+        p.activateEverySample();
     }
     frmMAIN& main() { return *p.main; }
     Connection& db() { return *p.main->cnnX(); }
@@ -529,16 +522,13 @@ void tst_PageOutput::printStopsAtTheSessionEnd()
 {
     Program program;
     QVERIFY(program.p.main);
-    program.p.boxes.queueInput(QStringLiteral("Vergleich"));
-    program.calculateMultiple();
-    QVERIFY(program.comparisonPage(1));
+    QVERIFY(buildPage(program, QStringLiteral("mdiMSEITE1")));
     int ended = -1;
     program.main().setProcessEnd([&](int status) { ended = status; });
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("hundert.pdf"));
+    // The first page (the range's default), a hundred times.
     ScriptedDialogService::PrinterAnswer answer;
-    answer.fromPage = 1;
-    answer.toPage = 1;
     answer.copies = 100;
     answer.outputFile = pdf;
     program.p.boxes.queuePrinter(answer);

@@ -9,7 +9,6 @@
 
 #include "frame/frmMAIN.h"
 
-#include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/ScriptedDialogService.h"
 
@@ -104,14 +103,7 @@ private slots:
     {
         ClosedProgram run;
         QVERIFY(run.start());
-        Connection& db = *run.p.main->cnnX();
-        db.execute(QStringLiteral("UPDATE [E1] SET [AKT]=1 WHERE [ID]<>0"));
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [ID]=0")).toLong() == 0)
-            db.execute(
-                QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (0,'M','Mehrfachauswertung',0)"));
-        db.execute(QStringLiteral("DELETE FROM [A1] WHERE [ID]=0"));
-        db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (0,1)"));
-        db.execute(QStringLiteral("DELETE FROM [M1]"));
+        run.p.activateEverySample();
         run.p.boxes.queueInput(QStringLiteral("Vergleich"));
 
         QProcess sender;

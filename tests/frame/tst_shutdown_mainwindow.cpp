@@ -55,6 +55,15 @@ struct Run
         main = std::make_unique<frmMAIN>(env, boxes);
     }
 
+    // Two megabytes the working copy holds as free pages, for a compaction to drop.
+    void addFreePages()
+    {
+        Connection* x = main->cnnX();
+        x->execute(QStringLiteral("CREATE TABLE [PAD] ([B] BLOB)"));
+        x->execute(QStringLiteral("INSERT INTO [PAD] VALUES (zeroblob(2000000))"));
+        x->execute(QStringLiteral("DELETE FROM [PAD]"));
+    }
+
     // A command changes data in the working copy.
     void addSample(const QString& ken)
     {
@@ -172,9 +181,7 @@ void TestShutdownMainWindow::saveAndCompactFromTheMenus()
     SuiteFixture suite;
     Run run(suite);
     QVERIFY(run.main->MDIForm_Load().running);
-    run.main->cnnX()->execute(QStringLiteral("CREATE TABLE [PAD] ([B] BLOB)"));
-    run.main->cnnX()->execute(QStringLiteral("INSERT INTO [PAD] VALUES (zeroblob(2000000))"));
-    run.main->cnnX()->execute(QStringLiteral("DELETE FROM [PAD]"));
+    run.addFreePages();
     run.addSample(QStringLiteral("NEU1"));
 
     run.boxes.queueMessage(MsgResult::Ok);
@@ -290,9 +297,7 @@ void TestShutdownMainWindow::signalInTheCompactionsLastPhase()
     SuiteFixture suite;
     Run run(suite);
     QVERIFY(run.main->MDIForm_Load().running);
-    run.main->cnnX()->execute(QStringLiteral("CREATE TABLE [PAD] ([B] BLOB)"));
-    run.main->cnnX()->execute(QStringLiteral("INSERT INTO [PAD] VALUES (zeroblob(2000000))"));
-    run.main->cnnX()->execute(QStringLiteral("DELETE FROM [PAD]"));
+    run.addFreePages();
     int ended = -1;
     run.main->setProcessEnd([&](int status) { ended = status; });
     const auto noHook = qScopeGuard([] { WorkingCopy::setBeforeCompactionReplace({}); });
