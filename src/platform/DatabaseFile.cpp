@@ -562,18 +562,19 @@ void beginReading(ScopedDatabase& from, const QString& source)
     }
 }
 
-// Copies source's bytes into `copy` under a read transaction of a private connection, so that a
-// commit of another program lands wholly before or wholly after the copy. The bytes are read through
-// a descriptor of our own, opened before the connection and closed only after it: closed while the
-// connection held its lock, it would drop that lock. Only for a source that no other connection of
-// this process has open. The copy is not synced here: its reader does that.
-// The copy stops when the one who asked for it no longer wants it.
+// A copy stops when the one who asked for it no longer wants it.
 void askToGoOn(const std::function<bool()>& keepGoing)
 {
     if (keepGoing && !keepGoing())
         throw VbError(ErrorNumber::None);
 }
 
+// Copies source's bytes into `copy` under a read transaction of a private connection, so that a
+// commit of another program lands wholly before or wholly after the copy. The bytes are read through
+// a descriptor of our own, opened before the connection and closed only after it: closed while the
+// connection held its lock, it would drop that lock. Only for a source that no other connection of
+// this process has open. The copy is not synced here: its reader does that. keepGoing is asked after
+// every chunk.
 void readLockedCopy(const QString& source, const QString& copy, const std::function<bool()>& keepGoing)
 {
     QFile in(source);
