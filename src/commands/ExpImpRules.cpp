@@ -182,30 +182,23 @@ QString ExpImpRules::openElsewhereText(const QString& target) const
     const QString title = m_main.environment().programTitle();
     const QString separator = QStringLiteral(", ");
     QStringList texts;
-    if (!runs.running.isEmpty()) {
-        const QString names = runs.running.join(separator);
-        texts << byLanguage(m_SPRACHE,
-                            QStringLiteral("The project %1 is open in %2 for %3. Samples exported into it would be "
-                                           "lost at the next save there; export into it once it has been closed.")
-                                .arg(project, title, names),
-                            QStringLiteral("Das Projekt %1 ist in %2 für %3 geöffnet. Dorthin exportierte Datensätze "
-                                           "gingen beim nächsten Speichern dort verloren; exportieren Sie erst, wenn "
-                                           "es geschlossen ist.")
-                                .arg(project, title, names));
-    }
-    if (!runs.kept.isEmpty()) {
-        const QString names = runs.kept.join(separator);
-        texts << byLanguage(m_SPRACHE,
-                            QStringLiteral("An interrupted run of %2 left a working copy of the project %1 for %3. "
-                                           "Samples exported into the project would be lost when it is saved; export "
-                                           "into it once %3 has opened it in %2 again and closed it.")
-                                .arg(project, title, names),
-                            QStringLiteral("Ein unterbrochener Lauf von %2 hat für %3 eine Arbeitskopie des Projekts "
-                                           "%1 hinterlassen. Dorthin exportierte Datensätze gingen beim Speichern "
-                                           "dieser Kopie verloren; exportieren Sie erst, wenn %3 das Projekt in %2 "
-                                           "wieder geöffnet und geschlossen hat.")
-                                .arg(project, title, names));
-    }
+    // %1 the project, %2 the program, %3 the users.
+    const auto tell = [&](const QStringList& users, const QString& english, const QString& german) {
+        if (!users.isEmpty())
+            texts << byLanguage(m_SPRACHE, english, german).arg(project, title, users.join(separator));
+    };
+    tell(runs.running,
+         QStringLiteral("The project %1 is open in %2 for %3. Samples exported into it would be lost at the next "
+                        "save there; export into it once it has been closed."),
+         QStringLiteral("Das Projekt %1 ist in %2 für %3 geöffnet. Dorthin exportierte Datensätze gingen beim "
+                        "nächsten Speichern dort verloren; exportieren Sie erst, wenn es geschlossen ist."));
+    tell(runs.kept,
+         QStringLiteral("An interrupted run of %2 left a working copy of the project %1 for %3. Samples exported "
+                        "into the project would be lost when it is saved; export into it once %3 has opened it in "
+                        "%2 again and closed it."),
+         QStringLiteral("Ein unterbrochener Lauf von %2 hat für %3 eine Arbeitskopie des Projekts %1 hinterlassen. "
+                        "Dorthin exportierte Datensätze gingen beim Speichern dieser Kopie verloren; exportieren Sie "
+                        "erst, wenn %3 das Projekt in %2 wieder geöffnet und geschlossen hat."));
     if (!runs.unknown.isEmpty()) {
         const QString paths = runs.unknown.join(separator);
         texts << byLanguage(m_SPRACHE,

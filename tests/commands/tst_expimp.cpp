@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -93,6 +94,35 @@ QByteArray fileHash(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// The sqlite3 client, as another user's tool: takes the write lock of `database`, runs `before`,
+// says it holds the lock by making the file `ready`, runs `after` (statements and shell commands)
+// and commits. Answers once `ready` is there.
+bool holdWriteLock(QProcess& client, const QString& database, const QString& ready, const QString& before,
+                   const QString& after)
+{
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database});
+    if (!client.waitForStarted())
+        return false;
+    client.write((QStringLiteral(".timeout 20000\nBEGIN IMMEDIATE;\n") + before +
+                  QStringLiteral(".shell touch '%1'\n").arg(ready) + after + QStringLiteral("COMMIT;\n.quit\n"))
+                     .toUtf8());
+    client.closeWriteChannel();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(ready) && waited.elapsed() < 10000)
+        QTest::qWait(10);
+    return QFile::exists(ready);
+}
+
+// The client has committed and ended without a complaint. The copy lets events run, so it may have
+// been seen to end already.
+bool committed(QProcess& client)
+{
+    return (client.state() == QProcess::NotRunning || client.waitForFinished(20000)) && client.exitCode() == 0 &&
+           client.readAll().isEmpty();
 }
 
 void compareSample(Connection& source, qint32 sourceID, Connection& target, qint32 targetID)
@@ -674,29 +704,14 @@ void tst_ExpImp::samplesOthersCommitMeanwhileSurvive()
 
     // Holding the write lock with a sample under the next number when the export starts, committed
     // half a second later.
-    const QString ready = s.dir.filePath(QStringLiteral("sqlite3.ready"));
     QProcess writer;
-    writer.setProcessChannelMode(QProcess::MergedChannels);
-    writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), s.other});
-    QVERIFY(writer.waitForStarted());
-    writer.write(QStringLiteral(".timeout 20000\n"
-                                "BEGIN IMMEDIATE;\n"
-                                "INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (44,'FREMD','nebenan');\n"
-                                "INSERT INTO [E3] ([ID],[NR],[SI]) VALUES (44,1,10.5),(44,2,20.5);\n"
-                                "INSERT INTO [A1] ([ID],[BONEU]) VALUES (44,1);\n"
-                                ".shell touch '%1'\n"
-                                ".shell sleep 0.6\n"
-                                "COMMIT;\n"
-                                ".quit\n")
-                     .arg(ready)
-                     .toUtf8());
-    writer.closeWriteChannel();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    QVERIFY(holdWriteLock(writer, s.other, s.dir.filePath(QStringLiteral("sqlite3.ready")),
+                          QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (44,'FREMD','nebenan');\n"
+                                         "INSERT INTO [E3] ([ID],[NR],[SI]) VALUES (44,1,10.5),(44,2,20.5);\n"
+                                         "INSERT INTO [A1] ([ID],[BONEU]) VALUES (44,1);\n"),
+                          QStringLiteral(".shell sleep 0.6\n")));
     rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"B"}));
-    // The copy lets events run, so the client may have been seen to end already.
-    QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(20000));
-    QCOMPARE(writer.exitCode(), 0);
-    QVERIFY2(writer.readAll().isEmpty(), "the sqlite3 client reported a failure");
+    QVERIFY2(committed(writer), "the sqlite3 client reported a failure");
     QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
 
     QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT [KEN] FROM [E1] WHERE [ID]=44")).toString(),
@@ -1020,28 +1035,13 @@ void tst_ExpImp::targetIsLookedAtInsideItsLock()
     ExpImpRules rules(s.main);
     QVERIFY(rules.Form_Load());
     QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
-    const QString ready = s.dir.filePath(QStringLiteral("sqlite3.ready"));
     QProcess writer;
-    writer.setProcessChannelMode(QProcess::MergedChannels);
-    writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), s.other});
-    QVERIFY(writer.waitForStarted());
-    writer.write(QStringLiteral(".timeout 20000\n"
-                                "BEGIN IMMEDIATE;\n"
-                                "INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (5,'FREMD','nebenan',0);\n"
-                                ".shell touch '%1'\n"
-                                ".shell sleep 0.8\n"
-                                ".shell mv '%2' '%3/anna.run'\n"
-                                "COMMIT;\n"
-                                ".quit\n")
-                     .arg(ready, prepared, register_)
-                     .toUtf8());
-    writer.closeWriteChannel();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    QVERIFY(holdWriteLock(writer, s.other, s.dir.filePath(QStringLiteral("sqlite3.ready")),
+                          QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (5,'FREMD','nebenan',0);\n"),
+                          QStringLiteral(".shell sleep 0.8\n.shell mv '%1' '%2/anna.run'\n").arg(prepared, register_)));
     s.main.scripted().queueMessage(MsgResult::Ok);
     rules.cmdEXP_Click({0});
-    QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(20000));
-    QCOMPARE(writer.exitCode(), 0);
-    QVERIFY2(writer.readAll().isEmpty(), "the sqlite3 client reported a failure");
+    QVERIFY2(committed(writer), "the sqlite3 client reported a failure");
 
     QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
     QCOMPARE(s.main.scripted().messageTexts(),
