@@ -143,7 +143,7 @@ void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList,
         return environment.stopRequested();
     });
     // Looked at again before every sample, with the target locked: a user who starts on the project
-    // in the middle of the export marks it before copying it, and a save renames a new file in.
+    // in the middle of the export enters the run before copying it, and a save renames a new file in.
     if (intoOtherProject) {
         copier.setTargetCheck([this, &target, &copier] {
             QStringList exported = m_exported;

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -649,6 +650,8 @@ void TestFaults::exportWhileAUsersRunIsInterrupted()
     options.user = QStringLiteral("ANNA");
     SuiteFixture annas(options);
     QVERIFY2(annas.isValid(), qPrintable(annas.errorText()));
+    // Her samples are counted under her suite's address, which a later suite may take.
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&annas); });
     const QStringList exportedKens{nextKen(), nextKen()};
     const DriverRun exported = run(QStringLiteral("start,add:%1,add:%2,export:%3,quit")
                                        .arg(exportedKens[0], exportedKens[1], m_suite->projectFolder()),
