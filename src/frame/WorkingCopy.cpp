@@ -98,35 +98,6 @@ QString WorkingCopy::verifiedRecordPath(const QString& workingCopy)
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".verified"));
 }
 
-QStringList WorkingCopy::usersWithProjectOpen(const QString& workingCopy, const QString& projectDatabase)
-{
-    const QFileInfo project(projectDatabase);
-    if (!project.exists())
-        return {};
-    const QString wanted = project.canonicalFilePath();
-    const QFileInfo own(workingCopy);
-    const QDir ownFolder = own.absoluteDir();
-    QDir users = ownFolder;
-    if (!users.cdUp())
-        return {};
-    QStringList holders;
-    for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString folder = users.filePath(user);
-        if (QFileInfo(folder).canonicalFilePath() == ownFolder.canonicalPath())
-            continue;
-        const QString theirs = QDir(folder).filePath(own.fileName());
-        QFile mark(projectMarkPath(theirs));
-        if (!mark.open(QIODevice::ReadOnly))
-            continue;
-        const QFileInfo marked(QString::fromUtf8(mark.readAll()).trimmed());
-        if (!marked.exists() || marked.canonicalFilePath() != wanted)
-            continue;
-        if (InstanceLock::isHeld(InstanceLock::pathFor(theirs)))
-            holders << user;
-    }
-    return holders;
-}
-
 bool WorkingCopy::lock()
 {
     if (!m_lock)
@@ -197,6 +168,8 @@ bool WorkingCopy::prepare()
 {
     const QString workingCopy = path();
     removeLeftovers(workingCopy);
+    // Entered before anything is copied: an export into the project from now on sees this run.
+    enterRun(workingCopy);
     if (!QFileInfo::exists(workingCopy)) {
         copyFresh(workingCopy);
         return false;
@@ -496,6 +469,7 @@ void WorkingCopy::remove()
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);
     QFile::remove(projectMarkPath(workingCopy));
+    leaveRun(workingCopy);
 }
 
 float WorkingCopy::megabytes(qint64 bytes)

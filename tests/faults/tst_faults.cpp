@@ -5,8 +5,9 @@
 // program writing the project database; a copy damaged after it was written and before it
 // replaces its target; user names, identifications and comments with quotes,
 // umlauts and SQL metacharacters; another program committing into the project database throughout
-// start-ups, saves, compactions and an export, and a damaged working copy left by an interrupted
-// run. After each fault the sqlite3 client checks that the project
+// start-ups, saves, compactions and an export, a damaged working copy left by an interrupted run,
+// and an export from another suite folder while a user's interrupted run keeps its working copy.
+// After each fault the sqlite3 client checks that the project
 // database and the working copy pass the integrity check and that no sample typed before the fault
 // is missing from both.
 //
@@ -23,6 +24,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -79,6 +81,7 @@ private slots:
     void fullTargetFolder();
     void damagedCopy();
     void anotherProgramCommitsThroughout();
+    void exportWhileAUsersRunIsInterrupted();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -628,6 +631,53 @@ void TestFaults::anotherProgramCommitsThroughout()
     QCOMPARE(sqliteClient(target + QStringLiteral("/PLOVA.mdb"), QStringLiteral("PRAGMA integrity_check")),
              QStringList{QStringLiteral("ok")});
     checkAfterFault(QStringLiteral("an export while another program commits into its target"));
+}
+
+// TESTER's run is killed with a sample in its working copy; ANNA, in a suite folder of her own whose
+// ADMIN row points at the same project folder, exports into the project; TESTER starts again, goes
+// on with the interrupted copy ("Ja") and saves it over the project. No sample ANNA exported may be
+// lost by that save: the export is refused while the copy is kept, and her samples stay with her.
+void TestFaults::exportWhileAUsersRunIsInterrupted()
+{
+    settle();
+    const QString hold = m_suite->root() + QStringLiteral("/never");
+    const QString kept = nextKen();
+    const DriverRun killed = run(QStringLiteral("start,add:%1,hold:%2").arg(kept, hold), QStringLiteral("hold"));
+    QVERIFY(killed.killed);
+    QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
+
+    SuiteFixture::Options options;
+    options.user = QStringLiteral("ANNA");
+    SuiteFixture annas(options);
+    QVERIFY2(annas.isValid(), qPrintable(annas.errorText()));
+    // Her samples are counted under her suite's address, which a later suite may take.
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&annas); });
+    const QStringList exportedKens{nextKen(), nextKen()};
+    const DriverRun exported = run(QStringLiteral("start,add:%1,add:%2,export:%3,quit")
+                                       .arg(exportedKens[0], exportedKens[1], m_suite->projectFolder()),
+                                   {}, 0, {}, &annas);
+    QCOMPARE(exported.exitCode, 0);
+    QStringList inTarget;
+    for (const QString& line : exported.lines)
+        if (line.startsWith(QLatin1String("exported ")))
+            inTarget << line.mid(9);
+    const bool refused = exported.boxes().join('\n').contains(QStringLiteral("unterbrochener Lauf"));
+    QVERIFY2(refused || inTarget.contains(exportedKens[0]), qPrintable(exported.lines.join('\n')));
+
+    const DriverRun resumed = run(QStringLiteral("start,save,quit"));
+    QCOMPARE(resumed.exitCode, 0);
+    QVERIFY2(resumed.boxes().join('\n').contains(QStringLiteral("unterbrochen")),
+             qPrintable(resumed.boxes().join('\n')));
+    const QStringList inProject = sqliteClient(m_suite->projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
+    QVERIFY2(inProject.contains(kept), qPrintable(inProject.join(' ')));
+    for (const QString& ken : exportedKens) {
+        if (inTarget.contains(ken) && !inProject.contains(ken)) {
+            ++m_lost;
+            qWarning("an export while a user's run is interrupted: exported sample %s lost", qPrintable(ken));
+        }
+    }
+    checkAfterFault(QStringLiteral("an export while a user's run is interrupted"));
+    checkAfterFault(QStringLiteral("the exporting user of another suite folder"), &annas);
 }
 
 void TestFaults::unusualUserName()
