@@ -33,7 +33,8 @@
 
 namespace plova {
 
-void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer)
+void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer,
+                      const std::function<bool()>& keepGoing)
 {
     const QList<PageWindow*> pages = pagesInOrder(windows.loadedPages());
     if (pages.isEmpty())
@@ -70,6 +71,8 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
             for (int r = 0; r < (request.collate ? 1 : copies); ++r)
                 jobs.append(k);
     for (int k : jobs) {
+        if (keepGoing && !keepGoing())
+            return;
         PageWindow* page = pages.at(k - 1);
         auto* report = dynamic_cast<ReportPage*>(page);
         if (report)
@@ -236,7 +239,11 @@ void installPageOutputCommands(frmMAIN& main)
     command(Panel::Print, [&main](PanelCommandSteps& steps) {
         steps.step([&] {
             PrinterTarget printer;
-            printLoadedPages(main, main.dialogs(), printer);
+            // The end of the session stops the print at its next page.
+            printLoadedPages(main, main.dialogs(), printer, [&main] {
+                main.environment().letWindowsPaint();
+                return !main.environment().stopRequested();
+            });
         });
     });
     command(Panel::ScreenCopy, [&main](PanelCommandSteps& steps) {

@@ -23,7 +23,9 @@ void installPageOutputCommands(frmMAIN& main);
 // Panel 11: the print dialog over the print list (input page, result page, comparison pages), preset
 // to the active page (to page 1 when no page is active); each page of the chosen range prints itself
 // on the printer the dialog set up. Cancel prints nothing and says nothing.
-void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer);
+// keepGoing, when given, is asked before each page: false (the session ends) prints no more pages.
+void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer,
+                      const std::function<bool()>& keepGoing = {});
 
 // Panel 12: the file-name box, then the screen as a bitmap in <projects>/<project>/JPG (made when
 // missing); an existing file is only replaced after Yes. Cancel or an empty name writes nothing. The

@@ -678,6 +678,13 @@ bool openElsewhereInProcess(const struct stat& status, int except)
     return found;
 }
 
+// A copy stops when the one who asked for it no longer wants it.
+void askToGoOn(const std::function<bool()>& keepGoing)
+{
+    if (keepGoing && !keepGoing())
+        throw VbError(ErrorNumber::None);
+}
+
 // How one attempt at a copy under the read lock ended.
 enum class Attempt
 {
@@ -758,8 +765,8 @@ void backupFrom(ScopedDatabase& from, const QString& source, const QString& copy
 // opened only now, under the lock, and read only when it refers to the very file the connection
 // has open: a file renamed into source's place between the two would give bytes of one file under
 // the lock of another. It is closed after the connection (the caller's Descriptor), since closing a
-// descriptor of a file drops every lock the process holds on it.
-Attempt readRaw(Descriptor& in, const QString& source, const QString& copy)
+// descriptor of a file drops every lock the process holds on it. keepGoing is asked after every chunk.
+Attempt readRaw(Descriptor& in, const QString& source, const QString& copy, const std::function<bool()>& keepGoing)
 {
     in.reset(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
@@ -787,6 +794,7 @@ Attempt readRaw(Descriptor& in, const QString& source, const QString& copy)
             break;
         if (out.write(data.constData(), got) != got)
             failErrno(copy, errno ? errno : ENOSPC);
+        askToGoOn(keepGoing);
     }
     return Attempt::Copied;
 }
@@ -795,7 +803,8 @@ Attempt readRaw(Descriptor& in, const QString& source, const QString& copy)
 // connection, so that a commit of another program lands wholly before or wholly after the copy.
 // Raw bytes only where asked for and the source is in rollback-journal mode; a source in WAL mode
 // keeps commits in its -wal file that only SQLite reads, so it goes through the backup.
-Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Reading reading)
+Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Reading reading,
+                 const std::function<bool()>& keepGoing)
 {
     Descriptor in;
     ScopedDatabase from(source, true);
@@ -805,7 +814,7 @@ Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Readi
         whileLocked()(source);
     Attempt result = Attempt::Copied;
     if (reading == DatabaseFile::Reading::ReadLocked && !inWalMode(from))
-        result = readRaw(in, source, copy);
+        result = readRaw(in, source, copy, keepGoing);
     else
         backupFrom(from, source, copy);
     QSqlQuery(from.database()).exec(QStringLiteral("COMMIT"));
@@ -814,10 +823,11 @@ Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Readi
 
 // The copy under the read lock, again after a hot journal was played back or the source replaced;
 // a source that keeps doing so is being written.
-void copyUnderReadLock(const QString& source, const QString& copy, DatabaseFile::Reading reading)
+void copyUnderReadLock(const QString& source, const QString& copy, DatabaseFile::Reading reading,
+                       const std::function<bool()>& keepGoing)
 {
     for (int attempt = 0; attempt < 3; ++attempt) {
-        const Attempt result = copyOnce(source, copy, reading);
+        const Attempt result = copyOnce(source, copy, reading, keepGoing);
         if (result == Attempt::Copied)
             return;
         if (result == Attempt::HotJournal)
@@ -848,7 +858,8 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
             failErrno(temporary, errno);
         ::close(fd);
     }
-    copyUnderReadLock(source, temporary, reading);
+    copyUnderReadLock(source, temporary, reading, check.keepGoing);
+    askToGoOn(check.keepGoing);
     if (beforeCheck())
         beforeCheck()(temporary);
 
@@ -863,6 +874,7 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
         failDamaged(shownAs, problem);
     if (!check.knownSound || !check.knownSound(copy->checksum))
         verify(temporary, check.requiredTables, shownAs);
+    askToGoOn(check.keepGoing);
 
     if (beforeReplace)
         beforeReplace(copy->checksum);
