@@ -1,5 +1,7 @@
 // Calculate Multiple and the page output commands: print, screen copy, word processor, close pages.
 
+#include "FileSizeLimit.h"
+#include "PdfText.h"
 #include "ProgramFixture.h"
 #include "StandInPages.h"
 #include "TestOutput.h"
@@ -14,8 +16,10 @@
 #include "frame/StatusPanel.h"
 #include "frame/frmMAIN.h"
 #include "platform/Connection.h"
+#include "platform/LanguageText.h"
 #include "platform/PrinterTarget.h"
 #include "platform/RecordingTarget.h"
+#include "platform/VbError.h"
 
 #include <QAction>
 #include <QDir>
@@ -25,8 +29,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <sys/resource.h>
 
 using namespace plova;
 using namespace plova::test;
@@ -107,18 +109,6 @@ ReportPage* buildPage(Program& program, const QString& name)
     return nullptr;
 }
 
-// The text of each page of a PDF file.
-QStringList pdfPageTexts(const QString& pdf)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
 // The size of each picture of a word-processor document as written in it, mm, in document order.
 QList<QSizeF> pictureSizes(const QString& content)
 {
@@ -176,13 +166,20 @@ private slots:
     void copiesAndOrderAsChosen_data();
     void copiesAndOrderAsChosen();
     void printIntoAFullDiskSaysWhy();
+    void failedPrintKeepsTheFileThatWasThere();
+    void printDialogKeptAsItOpened_data();
+    void printDialogKeptAsItOpened();
     void eachPageKindPrintsWhereItBelongs_data();
     void eachPageKindPrintsWhereItBelongs();
     void commentTakesWhatTheColumnHolds();
     void screenCopy();
     void screenCopyNameWithASlash_data();
     void screenCopyNameWithASlash();
+    void screenCopyIntoAFullDisk_data();
+    void screenCopyIntoAFullDisk();
     void wordProcessorDocument();
+    void wordProcessorDocumentIntoAFullDisk_data();
+    void wordProcessorDocumentIntoAFullDisk();
     void screenTakenOnceTheBoxIsGone();
     void everyTransferIsANewDocument();
     void singleSamplePageDocument();
@@ -356,32 +353,23 @@ void tst_PageOutput::comparisonPagePrintedToPdf()
     page->KONTEXT(false, true, 0x00FFFFFF, 0x00FFFFFF);
     const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("comparison-print-no-header.pdf"));
     QFile::remove(pdf);
-    program.p.boxes.queuePrinterPreset();
+    program.p.boxes.queuePrinter({true, 1, 1, false});
     {
         PrinterTarget printer(pdf);
         printLoadedPages(program.main(), program.p.boxes, printer);
     }
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(30000);
-    const QString details = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(details.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(details));
-    QVERIFY2(details.contains(QStringLiteral("595.2")) || details.contains(QStringLiteral("595 x 842")) ||
-                 details.contains(QStringLiteral("(A4)")),
-             qPrintable(details));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString boxes = QString::fromUtf8(text.readAllStandardOutput());
-    QVERIFY(boxes.contains(QStringLiteral(">Vorgesehene<")));
-    QVERIFY(!boxes.contains(QStringLiteral(">Seite<")));
-    QVERIFY(!boxes.contains(QStringLiteral(">Bearbeiter:<")));
-    // Title text at about 15.5/35.5 mm (in points: 43.9/100.6).
-    const QRegularExpression title(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Vorgesehene<"));
-    const auto match = title.match(boxes);
-    QVERIFY(match.hasMatch());
-    QVERIFY2(qAbs(match.captured(1).toDouble() / 72 * 25.4 - 15.5) < 0.7, qPrintable(match.captured(1)));
-    QVERIFY2(qAbs(match.captured(2).toDouble() / 72 * 25.4 - 35.5) < 1.5, qPrintable(match.captured(2)));
+    QCOMPARE(pdfPageCount(pdf), 1);
+    const QSizeF sheet = pdfPageSize(pdf);
+    QVERIFY2(qAbs(sheet.width() - 210) < 0.5 && qAbs(sheet.height() - 297) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height())));
+    const QList<PdfWord> words = pdfWords(pdf);
+    QVERIFY(pdfWord(words, QStringLiteral("Seite")).text.isEmpty());
+    QVERIFY(pdfWord(words, QStringLiteral("Bearbeiter:")).text.isEmpty());
+    // Title text at about 15.5/35.5 mm.
+    const PdfWord title = pdfWord(words, QStringLiteral("Vorgesehene"));
+    QVERIFY(!title.text.isEmpty());
+    QVERIFY2(qAbs(title.box.left() - 15.5) < 0.7, qPrintable(QString::number(title.box.left())));
+    QVERIFY2(qAbs(title.box.top() - 35.5) < 1.5, qPrintable(QString::number(title.box.top())));
     // The screen has no header either.
     QVERIFY(!program.comparisonPage(1)->page().HBOKF());
     QVERIFY(!program.p.boxes.unexpected());
@@ -403,15 +391,10 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
         printLoadedPages(program.main(), program.p.boxes, printer);
         QCOMPARE(printer.pagesWritten(), 4);
     }
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(30000);
-    const QString details = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(details.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), qPrintable(details));
-    QVERIFY2(details.contains(QStringLiteral("595.2")) || details.contains(QStringLiteral("595 x 842")),
-             qPrintable(details));
+    QCOMPARE(pdfPageCount(pdf), 4);
+    QVERIFY(qAbs(pdfPageSize(pdf).width() - 210) < 0.5);
     // In the print list's order: input page, result page, comparison page 1, comparison page 2.
-    const QStringList pages = pdfPageTexts(pdf);
+    const QStringList pages = pdfPageTexts(pdf, PdfLayout::Layout);
     QCOMPARE(pages.size(), 4);
     const QStringList numbers{"Seite 1/2", "Seite 2/2", "Seite 1/2", "Seite 2/2"};
     const QStringList titles{"Vorgesehene Versuche", "Durchgeführte Versuche", "Vorgesehene Versuche",
@@ -432,7 +415,7 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
         PrinterTarget printer(range);
         printLoadedPages(program.main(), program.p.boxes, printer);
     }
-    const QStringList two = pdfPageTexts(range);
+    const QStringList two = pdfPageTexts(range, PdfLayout::Layout);
     QCOMPARE(two.size(), 2);
     QVERIFY(two.at(0).contains(QStringLiteral("Seite 2/2")) && two.at(0).contains(QStringLiteral("Datensatz ")));
     QVERIFY(two.at(1).contains(QStringLiteral("Seite 1/2")) && two.at(1).contains(QStringLiteral("Datensätze")));
@@ -484,7 +467,7 @@ void tst_PageOutput::copiesAndOrderAsChosen()
     program.p.boxes.queuePrinter(answer);
     program.main().stbMAIN_PanelClick(Panel::Print);
     QList<int> positions;
-    for (const QString& page : pdfPageTexts(pdf))
+    for (const QString& page : pdfPageTexts(pdf, PdfLayout::Layout))
         positions.append(listPosition(page));
     QCOMPARE(positions, pages);
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
@@ -507,16 +490,105 @@ void tst_PageOutput::printIntoAFullDiskSaysWhy()
     answer.outputFile = pdf;
     program.p.boxes.queuePrinter(answer);
     program.p.boxes.queueMessage(MsgResult::Ok);
-    rlimit before{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 2000;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    program.main().stbMAIN_PanelClick(Panel::Print);
-    ::setrlimit(RLIMIT_FSIZE, &before);
+    {
+        FileSizeLimit full(2000);
+        QVERIFY(full.isSet());
+        program.main().stbMAIN_PanelClick(Panel::Print);
+    }
     QCOMPARE(program.p.boxes.messages().size(), 1);
     QCOMPARE(program.p.boxes.messages().first().text, QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + pdf);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+// Four pages into a file on a disk with room for one page: the file is written once, when all pages
+// are printed, so the print says once that the disk is full and the file that was there stays as it was.
+void tst_PageOutput::failedPrintKeepsTheFileThatWasThere()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
+        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QTemporaryDir dir;
+    // The room one page takes.
+    const QString one = dir.filePath(QStringLiteral("eine.pdf"));
+    ScriptedDialogService::PrinterAnswer first;
+    first.fromPage = 1;
+    first.toPage = 1;
+    first.outputFile = one;
+    program.p.boxes.queuePrinter(first);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QCOMPARE(pdfPageCount(one), 1);
+    const qint64 onePage = QFileInfo(one).size();
+    QVERIFY(QFile::remove(one));
+
+    const QString pdf = dir.filePath(QStringLiteral("alle.pdf"));
+    {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 das alte Dokument");
+    }
+    ScriptedDialogService::PrinterAnswer all;
+    all.fromPage = 1;
+    all.toPage = 4;
+    all.outputFile = pdf;
+    program.p.boxes.queuePrinter(all);
+    program.p.boxes.queueMessage(MsgResult::Ok);
+    {
+        FileSizeLimit full(onePage + 64);
+        QVERIFY(full.isSet());
+        program.main().stbMAIN_PanelClick(Panel::Print);
+    }
+    QCOMPARE(program.p.boxes.messages().size(), 1);
+    QCOMPARE(program.p.boxes.messages().first().text, QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + pdf);
+    QCOMPARE(program.p.boxes.messages().first().title, QStringLiteral("Drucken"));
+    QFile kept(pdf);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 das alte Dokument"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("alle.pdf")});
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+void tst_PageOutput::printDialogKeptAsItOpened_data()
+{
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("kept as it opened: every page") << true << QList<int>{1, 2, 3, 4};
+    // All pages still chosen, but an option changed: the proposed range.
+    QTest::newRow("collation off: the active page") << false << QList<int>{3};
+}
+
+// The print dialog opens with all pages chosen and the active page proposed as the range; pressed
+// as it opened, every loaded page is printed in list order.
+void tst_PageOutput::printDialogKeptAsItOpened()
+{
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, pages);
+    Program program;
+    QVERIFY(program.p.main);
+    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
+        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QCOMPARE(program.main().activeWindowName(), QStringLiteral("mdiMSEITE1"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("druck.pdf"));
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.keepPreset = true;
+    answer.collate = collate;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QCOMPARE(program.p.boxes.printRequests().size(), 1);
+    const PrintRequest& shown = program.p.boxes.printRequests().first();
+    QVERIFY(shown.allPages);
+    QVERIFY(shown.collate);
+    QCOMPARE(shown.minPage, 1);
+    QCOMPARE(shown.maxPage, 4);
+    QCOMPARE(shown.fromPage, 3);
+    QCOMPARE(shown.toPage, 3);
+    QList<int> positions;
+    for (const QString& page : pdfPageTexts(pdf, PdfLayout::Layout))
+        positions.append(listPosition(page));
+    QCOMPARE(positions, pages);
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
@@ -643,16 +715,15 @@ void tst_PageOutput::commentTakesWhatTheColumnHolds()
     answer.outputFile = pdf;
     program.p.boxes.queuePrinter(answer);
     program.main().stbMAIN_PanelClick(Panel::Print);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString words = QString::fromUtf8(text.readAllStandardOutput());
-    const QRegularExpression comment(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>k{10,}</word>\\s*<word[^>]*>\\.\\.\\.<"));
-    const QRegularExpressionMatch shown = comment.match(words);
-    QVERIFY2(shown.hasMatch(), qPrintable(words.left(3000)));
-    const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\""));
-    for (const QRegularExpressionMatch& word : right.globalMatch(words))
-        QVERIFY2(word.captured(1).toDouble() / 72 * 25.4 <= 195.5, qPrintable(word.captured(0)));
+    const QList<PdfWord> words = pdfWords(pdf);
+    const QRegularExpression typed(QStringLiteral("^k{10,}$"));
+    bool shown = false;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i)
+        shown = shown || (typed.match(words.at(i).text).hasMatch() && words.at(i + 1).text == QLatin1String("..."));
+    QVERIFY(shown);
+    for (const PdfWord& word : words)
+        QVERIFY2(word.box.right() <= 195.5,
+                 qPrintable(word.text + QLatin1Char(' ') + QString::number(word.box.right())));
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
@@ -764,6 +835,54 @@ void tst_PageOutput::screenCopyNameWithASlash()
     QVERIFY(!boxes.unexpected());
 }
 
+void tst_PageOutput::screenCopyIntoAFullDisk_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("German") << 3 << QStringLiteral("Datenträger voll: ");
+    QTest::newRow("English") << 1 << QStringLiteral("Disk full: ");
+}
+
+// No room for the bitmap: the copy says so in the session's language and the file that was there stays.
+void tst_PageOutput::screenCopyIntoAFullDisk()
+{
+    QFETCH(int, language);
+    QFETCH(QString, cause);
+    QTemporaryDir projects;
+    QDir(projects.path()).mkdir(QStringLiteral("BV"));
+    const QString folder = projects.path() + QStringLiteral("/BV/JPG");
+    QImage screen(400, 300, QImage::Format_RGB32);
+    screen.fill(Qt::darkCyan);
+    auto grab = [&] { return screen; };
+    ScriptedDialogService boxes;
+    boxes.queueInput(QStringLiteral("B1"));
+    const QString file = saveScreenCopy(boxes, 3, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab);
+    QCOMPARE(file, folder + QStringLiteral("/B1.bmp"));
+
+    screen.fill(Qt::red);
+    boxes.queueInput(QStringLiteral("B1"));
+    boxes.queueMessage(MsgResult::Yes);
+    setProgramLanguage(language);
+    int number = 0;
+    QString description;
+    {
+        FileSizeLimit full(4096);
+        QVERIFY(full.isSet());
+        try {
+            saveScreenCopy(boxes, language, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab);
+        } catch (const VbError& error) {
+            number = error.number();
+            description = error.description();
+        }
+    }
+    setProgramLanguage(3);
+    QCOMPARE(number, int(ErrorNumber::DiskFull));
+    QCOMPARE(description, cause + file);
+    QCOMPARE(QImage(file).pixelColor(5, 5), QColor(Qt::darkCyan));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("B1.bmp")});
+    QVERIFY(!boxes.unexpected());
+}
+
 void tst_PageOutput::wordProcessorDocument()
 {
     Program program;
@@ -787,6 +906,50 @@ void tst_PageOutput::wordProcessorDocument()
     QCOMPARE(content.count(QStringLiteral("<draw:image")), 3);
     QVERIFY(content.indexOf(QStringLiteral("<draw:image"), title) < label);
     QVERIFY(!program.p.boxes.unexpected());
+}
+
+void tst_PageOutput::wordProcessorDocumentIntoAFullDisk_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("German") << 3 << QStringLiteral("Datenträger voll: ");
+    QTest::newRow("English") << 1 << QStringLiteral("Disk full: ");
+}
+
+// No room for the document: the transfer says so in the session's language with the file's name, opens
+// nothing and leaves no part of a file.
+void tst_PageOutput::wordProcessorDocumentIntoAFullDisk()
+{
+    QFETCH(int, language);
+    QFETCH(QString, cause);
+    Program program;
+    QVERIFY(program.p.main);
+    program.p.env.setRecordStartsOnly(true);
+    program.p.boxes.queueInput(QString());
+    program.calculateMultiple();
+    QTemporaryDir dir;
+    setProgramLanguage(language);
+    int number = 0;
+    QString description;
+    {
+        FileSizeLimit full(4096);
+        QVERIFY(full.isSet());
+        try {
+            sendPageToWordProcessor(program.comparisonPage(1), dir.path(), program.p.env, language);
+        } catch (const VbError& error) {
+            number = error.number();
+            description = error.description();
+        }
+    }
+    setProgramLanguage(3);
+    QCOMPARE(number, int(ErrorNumber::DiskFull));
+    const QRegularExpression named(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(cause + dir.path() + QStringLiteral("/PLOVA-mdiMSEITE1-")) +
+        QStringLiteral("\\w{6}\\.odt")));
+    QVERIFY2(named.match(description).hasMatch(), qPrintable(description));
+    QVERIFY(program.p.env.openedDocuments().isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
 void tst_PageOutput::screenTakenOnceTheBoxIsGone()
