@@ -827,13 +827,15 @@ void TestWorkingCopy::compactionOnAFullDiskSaysSo()
     run.setLanguage(language);
     QVERIFY(run.start());
     run.addSample(QStringLiteral("B3"));
-    run.pad(400000);
+    // Larger than SQLite's page cache, so that it starts a journal beside the new file before the disk
+    // is full.
+    run.pad(6000000);
     const QString temporary = WorkingCopy::compactionPath(run.workingCopyPath());
     const QByteArray before = contents(run.workingCopyPath());
 
     run.scripted().queueMessage(MsgResult::Ok);
     {
-        test::FileSizeLimit full(64 * 1024);
+        test::FileSizeLimit full(3000000);
         QVERIFY(full.isSet());
         QVERIFY(!run.workingCopy().compact());
     }
