@@ -71,6 +71,16 @@ struct Program
                 return dynamic_cast<mdiMSEITE*>(page);
         return nullptr;
     }
+    // The panel "Drucken" with the pages from to to chosen in the dialog and printed into a PDF file.
+    void printIntoFile(int from, int to, const QString& pdf)
+    {
+        ScriptedDialogService::PrinterAnswer answer;
+        answer.fromPage = from;
+        answer.toPage = to;
+        answer.outputFile = pdf;
+        p.boxes.queuePrinter(answer);
+        p.main->stbMAIN_PanelClick(Panel::Print);
+    }
     // The Evaluate menu offers the item with two or more active samples.
     void calculateMultiple()
     {
@@ -124,6 +134,15 @@ QList<QSizeF> pictureSizes(const QString& content)
     return sizes;
 }
 
+// Every page of the print list loaded: the input page, the result page and both comparison pages.
+bool buildEveryPage(Program& program)
+{
+    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
+        if (!buildPage(program, QString::fromLatin1(name)))
+            return false;
+    return true;
+}
+
 // Which page of the print list (1 to 4: input page, result page, comparison pages 1 and 2) a printed
 // page of the PDF file is, by its page number and its identification label; 0 when none.
 int listPosition(const QString& page)
@@ -134,6 +153,24 @@ int listPosition(const QString& page)
     if (page.contains(QStringLiteral("Seite 2/2")))
         return comparison ? 4 : 2;
     return 0;
+}
+
+// What a write throws on a disk with room for a few kilobytes, in the program language given; an error
+// without a number when it throws nothing.
+VbError onAFullDisk(int language, const std::function<void()>& write)
+{
+    setProgramLanguage(language);
+    VbError failure(ErrorNumber::None, QString());
+    {
+        FileSizeLimit full(4096);
+        try {
+            write();
+        } catch (const VbError& error) {
+            failure = error;
+        }
+    }
+    setProgramLanguage(3);
+    return failure;
 }
 
 QStringList printed(const QList<StandInPage*>& pages)
@@ -165,21 +202,18 @@ private slots:
     void everyPrintedPageLandsInOneFile();
     void copiesAndOrderAsChosen_data();
     void copiesAndOrderAsChosen();
-    void printIntoAFullDiskSaysWhy();
-    void failedPrintKeepsTheFileThatWasThere();
+    void printIntoAFullDisk_data();
+    void printIntoAFullDisk();
     void printDialogKeptAsItOpened_data();
     void printDialogKeptAsItOpened();
     void eachPageKindPrintsWhereItBelongs_data();
     void eachPageKindPrintsWhereItBelongs();
     void commentTakesWhatTheColumnHolds();
     void screenCopy();
-    void screenCopyNameWithASlash_data();
-    void screenCopyNameWithASlash();
-    void screenCopyIntoAFullDisk_data();
-    void screenCopyIntoAFullDisk();
+    void screenCopyTellsWhy_data();
+    void screenCopyTellsWhy();
+    void wordProcessorDocument_data();
     void wordProcessorDocument();
-    void wordProcessorDocumentIntoAFullDisk_data();
-    void wordProcessorDocumentIntoAFullDisk();
     void screenTakenOnceTheBoxIsGone();
     void everyTransferIsANewDocument();
     void singleSamplePageDocument();
@@ -379,8 +413,7 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
 {
     Program program;
     QVERIFY(program.p.main);
-    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
-        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QVERIFY(buildEveryPage(program));
     QCOMPARE(pagesInOrder(program.main().loadedPages()).size(), 4);
     const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("print-all-pages.pdf"));
     QFile::remove(pdf);
@@ -449,8 +482,7 @@ void tst_PageOutput::copiesAndOrderAsChosen()
     QFETCH(QList<int>, pages);
     Program program;
     QVERIFY(program.p.main);
-    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
-        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QVERIFY(buildEveryPage(program));
     const QString pdf = QDir(testOutputDir())
                             .filePath(QStringLiteral("print-copies-%1.pdf")
                                           .arg(QTest::currentDataTag())
@@ -473,79 +505,57 @@ void tst_PageOutput::copiesAndOrderAsChosen()
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
-// No room for the document (the file-size limit stands in for a full disk): the program is not ended
-// by the system's signal, the print says why and leaves no part of a file.
-void tst_PageOutput::printIntoAFullDiskSaysWhy()
+void tst_PageOutput::printIntoAFullDisk_data()
 {
-    Program program;
-    QVERIFY(program.p.main);
-    program.p.boxes.queueInput(QStringLiteral("Vergleich"));
-    program.calculateMultiple();
-    QVERIFY(program.comparisonPage(1));
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(QStringLiteral("voll.pdf"));
-    ScriptedDialogService::PrinterAnswer answer;
-    answer.fromPage = 1;
-    answer.toPage = 1;
-    answer.outputFile = pdf;
-    program.p.boxes.queuePrinter(answer);
-    program.p.boxes.queueMessage(MsgResult::Ok);
-    {
-        FileSizeLimit full(2000);
-        QVERIFY(full.isSet());
-        program.main().stbMAIN_PanelClick(Panel::Print);
-    }
-    QCOMPARE(program.p.boxes.messages().size(), 1);
-    QCOMPARE(program.p.boxes.messages().first().text, QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + pdf);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
-    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+    QTest::addColumn<int>("to");
+    // Bytes of room; 0: the room one page takes.
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<bool>("fileBefore");
+    QTest::newRow("one page, no room, no file before") << 1 << qint64(2000) << false;
+    QTest::newRow("four pages, room for one, a file before") << 4 << qint64(0) << true;
 }
 
-// Four pages into a file on a disk with room for one page: the file is written once, when all pages
-// are printed, so the print says once that the disk is full and the file that was there stays as it was.
-void tst_PageOutput::failedPrintKeepsTheFileThatWasThere()
+// No room for the document (the file-size limit stands in for a full disk): the program is not ended
+// by the system's signal. The file is written once, when all pages are printed, so the print says once
+// that the disk is full, with the file's name, and leaves the file that was there before, or none.
+void tst_PageOutput::printIntoAFullDisk()
 {
+    QFETCH(int, to);
+    QFETCH(qint64, room);
+    QFETCH(bool, fileBefore);
     Program program;
     QVERIFY(program.p.main);
-    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
-        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QVERIFY(buildEveryPage(program));
     QTemporaryDir dir;
-    // The room one page takes.
-    const QString one = dir.filePath(QStringLiteral("eine.pdf"));
-    ScriptedDialogService::PrinterAnswer first;
-    first.fromPage = 1;
-    first.toPage = 1;
-    first.outputFile = one;
-    program.p.boxes.queuePrinter(first);
-    program.main().stbMAIN_PanelClick(Panel::Print);
-    QCOMPARE(pdfPageCount(one), 1);
-    const qint64 onePage = QFileInfo(one).size();
-    QVERIFY(QFile::remove(one));
-
-    const QString pdf = dir.filePath(QStringLiteral("alle.pdf"));
-    {
+    if (room == 0) {
+        const QString one = dir.filePath(QStringLiteral("eine.pdf"));
+        program.printIntoFile(1, 1, one);
+        QCOMPARE(pdfPageCount(one), 1);
+        room = QFileInfo(one).size() + 64;
+        QVERIFY(QFile::remove(one));
+    }
+    const QString pdf = dir.filePath(QStringLiteral("voll.pdf"));
+    if (fileBefore) {
         QFile old(pdf);
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write("%PDF-1.4 das alte Dokument");
     }
-    ScriptedDialogService::PrinterAnswer all;
-    all.fromPage = 1;
-    all.toPage = 4;
-    all.outputFile = pdf;
-    program.p.boxes.queuePrinter(all);
     program.p.boxes.queueMessage(MsgResult::Ok);
     {
-        FileSizeLimit full(onePage + 64);
+        FileSizeLimit full(room);
         QVERIFY(full.isSet());
-        program.main().stbMAIN_PanelClick(Panel::Print);
+        program.printIntoFile(1, to, pdf);
     }
     QCOMPARE(program.p.boxes.messages().size(), 1);
     QCOMPARE(program.p.boxes.messages().first().text, QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + pdf);
     QCOMPARE(program.p.boxes.messages().first().title, QStringLiteral("Drucken"));
-    QFile kept(pdf);
-    QVERIFY(kept.open(QIODevice::ReadOnly));
-    QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 das alte Dokument"));
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("alle.pdf")});
+    if (fileBefore) {
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 das alte Dokument"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             fileBefore ? QStringList{QStringLiteral("voll.pdf")} : QStringList());
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
@@ -566,8 +576,7 @@ void tst_PageOutput::printDialogKeptAsItOpened()
     QFETCH(QList<int>, pages);
     Program program;
     QVERIFY(program.p.main);
-    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
-        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QVERIFY(buildEveryPage(program));
     QCOMPARE(program.main().activeWindowName(), QStringLiteral("mdiMSEITE1"));
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("druck.pdf"));
@@ -709,12 +718,7 @@ void tst_PageOutput::commentTakesWhatTheColumnHolds()
     // On paper it ends in " ..." within the right margin, 195 mm from the sheet's left edge.
     const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("comparison-long-comment.pdf"));
     QFile::remove(pdf);
-    ScriptedDialogService::PrinterAnswer answer;
-    answer.fromPage = 1;
-    answer.toPage = 1;
-    answer.outputFile = pdf;
-    program.p.boxes.queuePrinter(answer);
-    program.main().stbMAIN_PanelClick(Panel::Print);
+    program.printIntoFile(1, 1, pdf);
     const QList<PdfWord> words = pdfWords(pdf);
     const QRegularExpression typed(QStringLiteral("^k{10,}$"));
     bool shown = false;
@@ -773,30 +777,36 @@ void tst_PageOutput::screenCopy()
     QVERIFY(!boxes.unexpected());
 }
 
-void tst_PageOutput::screenCopyNameWithASlash_data()
+void tst_PageOutput::screenCopyTellsWhy_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("unsaved");
+    QTest::addColumn<QString>("full");
     QTest::newRow("German") << 3 << "Ein Dateiname darf kein \"/\" enthalten. Bitte geben Sie einen anderen Namen ein."
                             << "Die Datei %1 existiert bereits. Überschreiben?"
-                            << "Die Bildschirmkopie kann nicht gespeichert werden: %1";
+                            << "Die Bildschirmkopie kann nicht gespeichert werden: %1"
+                            << "Datenträger voll: %1";
     QTest::newRow("English") << 1 << "A file name cannot contain \"/\". Please enter another name."
                              << "The file %1 already exists. Replace it?"
-                             << "The screen copy cannot be saved: %1";
+                             << "The screen copy cannot be saved: %1"
+                             << "Disk full: %1";
 }
 
-void tst_PageOutput::screenCopyNameWithASlash()
+// A name refused, a file that exists, a screen that cannot be saved and a full disk: each said in the
+// session's language.
+void tst_PageOutput::screenCopyTellsWhy()
 {
     QFETCH(int, language);
     QFETCH(QString, refusal);
     QFETCH(QString, question);
     QFETCH(QString, unsaved);
+    QFETCH(QString, full);
     QTemporaryDir projects;
     QDir(projects.path()).mkdir(QStringLiteral("BV"));
     const QString folder = projects.path() + QStringLiteral("/BV/JPG");
-    QImage screen(20, 10, QImage::Format_RGB32);
+    QImage screen(400, 300, QImage::Format_RGB32);
     screen.fill(Qt::white);
     auto grab = [&] { return screen; };
     ScriptedDialogService boxes;
@@ -832,10 +842,22 @@ void tst_PageOutput::screenCopyNameWithASlash()
     } catch (const VbError& error) {
         QCOMPARE(error.description(), unsaved.arg(folder + QStringLiteral("/leer.bmp")));
     }
+
+    // No room for the bitmap: the file that was there stays.
+    screen.fill(Qt::red);
+    boxes.queueInput(QStringLiteral("B1-2"));
+    boxes.queueMessage(MsgResult::Yes);
+    const VbError failure = onAFullDisk(language, [&] {
+        saveScreenCopy(boxes, language, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab);
+    });
+    QCOMPARE(failure.number(), int(ErrorNumber::DiskFull));
+    QCOMPARE(failure.description(), full.arg(file));
+    QCOMPARE(QImage(file).pixelColor(5, 5), QColor(Qt::white));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"B1-2.bmp"});
     QVERIFY(!boxes.unexpected());
 }
 
-void tst_PageOutput::screenCopyIntoAFullDisk_data()
+void tst_PageOutput::wordProcessorDocument_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("cause");
@@ -843,54 +865,29 @@ void tst_PageOutput::screenCopyIntoAFullDisk_data()
     QTest::newRow("English") << 1 << QStringLiteral("Disk full: ");
 }
 
-// No room for the bitmap: the copy says so in the session's language and the file that was there stays.
-void tst_PageOutput::screenCopyIntoAFullDisk()
+// The document of a comparison page. First without room for it: the transfer says so in the session's
+// language with the file's name, opens nothing and leaves no part of a file.
+void tst_PageOutput::wordProcessorDocument()
 {
     QFETCH(int, language);
     QFETCH(QString, cause);
-    QTemporaryDir projects;
-    QDir(projects.path()).mkdir(QStringLiteral("BV"));
-    const QString folder = projects.path() + QStringLiteral("/BV/JPG");
-    QImage screen(400, 300, QImage::Format_RGB32);
-    screen.fill(Qt::darkCyan);
-    auto grab = [&] { return screen; };
-    ScriptedDialogService boxes;
-    boxes.queueInput(QStringLiteral("B1"));
-    const QString file = saveScreenCopy(boxes, 3, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab);
-    QCOMPARE(file, folder + QStringLiteral("/B1.bmp"));
-
-    screen.fill(Qt::red);
-    boxes.queueInput(QStringLiteral("B1"));
-    boxes.queueMessage(MsgResult::Yes);
-    setProgramLanguage(language);
-    int number = 0;
-    QString description;
-    {
-        FileSizeLimit full(4096);
-        QVERIFY(full.isSet());
-        try {
-            saveScreenCopy(boxes, language, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab);
-        } catch (const VbError& error) {
-            number = error.number();
-            description = error.description();
-        }
-    }
-    setProgramLanguage(3);
-    QCOMPARE(number, int(ErrorNumber::DiskFull));
-    QCOMPARE(description, cause + file);
-    QCOMPARE(QImage(file).pixelColor(5, 5), QColor(Qt::darkCyan));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("B1.bmp")});
-    QVERIFY(!boxes.unexpected());
-}
-
-void tst_PageOutput::wordProcessorDocument()
-{
     Program program;
     QVERIFY(program.p.main);
     program.p.env.setRecordStartsOnly(true);
     program.p.boxes.queueInput(QString());
     program.calculateMultiple();
     QTemporaryDir dir;
+    const VbError failure = onAFullDisk(
+        language, [&] { sendPageToWordProcessor(program.comparisonPage(1), dir.path(), program.p.env, language); });
+    QCOMPARE(failure.number(), int(ErrorNumber::DiskFull));
+    const QString description = failure.description();
+    const QRegularExpression named(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(cause + dir.path() + QStringLiteral("/PLOVA-mdiMSEITE1-")) +
+        QStringLiteral("\\w{6}\\.odt")));
+    QVERIFY2(named.match(description).hasMatch(), qPrintable(description));
+    QVERIFY(program.p.env.openedDocuments().isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
     const QString file = sendPageToWordProcessor(program.comparisonPage(1), dir.path(), program.p.env, 3);
     QCOMPARE(program.p.env.openedDocuments(), QStringList{QFileInfo(file).absoluteFilePath()});
     QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
@@ -905,50 +902,6 @@ void tst_PageOutput::wordProcessorDocument()
     // Each name is followed by its picture.
     QCOMPARE(content.count(QStringLiteral("<draw:image")), 3);
     QVERIFY(content.indexOf(QStringLiteral("<draw:image"), title) < label);
-    QVERIFY(!program.p.boxes.unexpected());
-}
-
-void tst_PageOutput::wordProcessorDocumentIntoAFullDisk_data()
-{
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("cause");
-    QTest::newRow("German") << 3 << QStringLiteral("Datenträger voll: ");
-    QTest::newRow("English") << 1 << QStringLiteral("Disk full: ");
-}
-
-// No room for the document: the transfer says so in the session's language with the file's name, opens
-// nothing and leaves no part of a file.
-void tst_PageOutput::wordProcessorDocumentIntoAFullDisk()
-{
-    QFETCH(int, language);
-    QFETCH(QString, cause);
-    Program program;
-    QVERIFY(program.p.main);
-    program.p.env.setRecordStartsOnly(true);
-    program.p.boxes.queueInput(QString());
-    program.calculateMultiple();
-    QTemporaryDir dir;
-    setProgramLanguage(language);
-    int number = 0;
-    QString description;
-    {
-        FileSizeLimit full(4096);
-        QVERIFY(full.isSet());
-        try {
-            sendPageToWordProcessor(program.comparisonPage(1), dir.path(), program.p.env, language);
-        } catch (const VbError& error) {
-            number = error.number();
-            description = error.description();
-        }
-    }
-    setProgramLanguage(3);
-    QCOMPARE(number, int(ErrorNumber::DiskFull));
-    const QRegularExpression named(QRegularExpression::anchoredPattern(
-        QRegularExpression::escape(cause + dir.path() + QStringLiteral("/PLOVA-mdiMSEITE1-")) +
-        QStringLiteral("\\w{6}\\.odt")));
-    QVERIFY2(named.match(description).hasMatch(), qPrintable(description));
-    QVERIFY(program.p.env.openedDocuments().isEmpty());
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
