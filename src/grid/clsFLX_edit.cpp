@@ -329,10 +329,12 @@ bool clsFLX::WERTPRUEFUNG(QString& text, float minimum, float maximum, bool boun
 
 void clsFLX::paste()
 {
-    if (!Clipboard::hasText())
+    // An empty text is no text to paste: the cell keeps its value.
+    const QString text = Clipboard::hasText() ? Clipboard::text() : QString();
+    if (text.isEmpty())
         return;
     FlexGrid g = grid();
-    QStringList lines = Clipboard::text().split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+    QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     const QRect cells = selectedCells(g);

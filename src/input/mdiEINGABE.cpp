@@ -68,7 +68,9 @@ QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption)
 // A box of one line stores what it shows: a line break (CR LF, CR, LF and the other breaks) or a tab
 // pasted or dropped into it becomes one blank, as the box draws it, rather than reaching the tables and
 // the pages. Its length limit (0 for none) counts characters, as the table's column does: an emoji is one
-// character, though it takes two of the text's 16-bit units.
+// character, though it takes two of the text's 16-bit units. What goes past the limit is cut from what
+// was just typed, pasted or dropped (the characters in front of the caret): a paste keeps as much as
+// fits, and a key typed into a full box changes nothing.
 class OneLineText : public QValidator
 {
 public:
@@ -80,7 +82,24 @@ public:
             position = int(QString(input.left(position)).replace(breaks, QStringLiteral(" ")).size());
             input.replace(breaks, QStringLiteral(" "));
         }
-        return m_limit <= 0 || input.toUcs4().size() <= m_limit ? Acceptable : Invalid;
+        if (m_limit <= 0)
+            return Acceptable;
+        qsizetype excess = input.toUcs4().size() - m_limit;
+        // One character back from `at`: two 16-bit units for a character outside the basic plane.
+        const auto characterBefore = [&input](qsizetype at) {
+            return at > 1 && input.at(at - 1).isLowSurrogate() && input.at(at - 2).isHighSurrogate() ? at - 2 : at - 1;
+        };
+        qsizetype start = position;
+        for (; excess > 0 && start > 0; --excess)
+            start = characterBefore(start);
+        input.remove(start, position - start);
+        position = int(start);
+        // More than what is in front of the caret only when the text was too long already: its end goes.
+        qsizetype end = input.size();
+        for (; excess > 0 && end > position; --excess)
+            end = characterBefore(end);
+        input.truncate(end);
+        return Acceptable;
     }
 
 private:

@@ -72,6 +72,8 @@ class TestEingabeGrid : public QObject
 private slots:
     void copyCarriesTheValues_data();
     void copyCarriesTheValues();
+    void emptyClipboardTextPastesNothing_data();
+    void emptyClipboardTextPastesNothing();
     void fillDragFillsTheRowsDraggedOver_data();
     void fillDragFillsTheRowsDraggedOver();
 };
@@ -129,6 +131,36 @@ void TestEingabeGrid::copyCarriesTheValues()
     QCOMPARE(stored.at(2).toDouble(), stored.at(0).toDouble());
     QCOMPARE(stored.at(3).toDouble(), stored.at(0).toDouble());
     QCOMPARE(stored.at(4).toDouble(), stored.at(1).toDouble());
+}
+
+void TestEingabeGrid::emptyClipboardTextPastesNothing_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("values");
+    QTest::newRow("German") << "de_DE" << QStringList{"50,7", "50,9", "2,5", "12,5", "49,5"};
+    QTest::newRow("English") << "en_US" << QStringList{"50.7", "50.9", "2.5", "12.5", "49.5"};
+}
+
+// A copied empty cell leaves an empty text on the clipboard: pasting it leaves the stages as they were.
+void TestEingabeGrid::emptyClipboardTextPastesNothing()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, values);
+    EingabeFixture f(locale);
+    openStages(f);
+    QTableWidget* table = f.form()->msgFLX(0);
+    table->setFocus(Qt::OtherFocusReason);
+    QApplication::clipboard()->setText(QString());
+    selectStresses(table, 2, 3);
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QCOMPARE(stages(table, &FlexGrid::CellValue), values);
+    QVERIFY(!f.form()->inputChanged());
+    save(f);
+    const QList<Variant> stored = f.column(QStringLiteral("E3"), QStringLiteral("SI"), 7);
+    QCOMPARE(stored.size(), 5);
+    QCOMPARE(stored.at(1).toSingle(), 50.9f);
+    QCOMPARE(stored.at(2).toSingle(), 2.5f);
 }
 
 // The grid as the window sizes it shows two stages and a strip of the third. A drag from the first stage's

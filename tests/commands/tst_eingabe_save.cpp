@@ -31,6 +31,42 @@ void setGrid(mdiEINGABE& form, int grid, const QStringList& stresses)
     }
 }
 
+// A one-line box of the window by its name: the identification, the comment, a text box or a result box.
+QLineEdit* boxNamed(mdiEINGABE& window, const QString& box)
+{
+    if (box == QLatin1String("txtKEN"))
+        return window.txtKEN();
+    if (box == QLatin1String("txtKOM"))
+        return window.txtKOM();
+    return window.textBox(box) ? window.textBox(box) : window.resultBox(box.mid(3));
+}
+
+// The window opened for a new sample "B9"; its box of that name.
+QLineEdit* newSampleBox(EingabeFixture& f, const QString& box)
+{
+    f.commands->mnuNEU_Click();
+    f.form()->txtKEN()->setText(QStringLiteral("B9"));
+    return boxNamed(*f.form(), box);
+}
+
+// Saves the window as the first sample and reads back one of its values, given as table.column.
+QString savedValue(EingabeFixture& f, const QString& column)
+{
+    f.main->stbMAIN_PanelClick(Panel::SaveInput);
+    if (f.boxes.unexpected() || !QTest::qWaitFor([&] { return !f.form(); }))
+        return QStringLiteral("(not saved: %1)").arg(f.unexpected());
+    const QStringList where = column.split(QLatin1Char('.'));
+    return f.value(where.at(0), where.at(1), 1).toString();
+}
+
+// Puts the text on the clipboard and pastes it into the box with Ctrl+V.
+void pasteInto(QLineEdit* edit, const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    edit->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+}
+
 } // namespace
 
 class TestEingabeSave : public QObject
@@ -45,6 +81,8 @@ private slots:
     void valueMappings();
     void pastedLineBreaksBecomeBlanks_data();
     void pastedLineBreaksBecomeBlanks();
+    void pasteIsCutAtTheLimit_data();
+    void pasteIsCutAtTheLimit();
     void refusedValueLeavesTheDatabaseAsItWas();
     void storageFailureSaysWhy_data();
     void storageFailureSaysWhy();
@@ -270,31 +308,68 @@ void TestEingabeSave::pastedLineBreaksBecomeBlanks()
     QFETCH(QString, stored);
     EingabeFixture f;
     QVERIFY(f.start());
-    f.commands->mnuNEU_Click();
-    mdiEINGABE& form = *f.form();
-    form.txtKEN()->setText(QStringLiteral("B9"));
-    auto boxOf = [&](mdiEINGABE& window) {
-        if (box == QLatin1String("txtKOM"))
-            return window.txtKOM();
-        return window.textBox(box) ? window.textBox(box) : window.resultBox(box.mid(3));
-    };
-    QLineEdit* edit = boxOf(form);
+    QLineEdit* edit = newSampleBox(f, box);
     QVERIFY(edit);
-    QApplication::clipboard()->setText(pasted);
-    edit->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    pasteInto(edit, pasted);
     QTest::keyClick(edit, Qt::Key_Period);
     QCOMPARE(edit->text(), stored);
-    f.main->stbMAIN_PanelClick(Panel::SaveInput);
-    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
-    QTRY_VERIFY(!f.form());
-    const QStringList where = column.split(QLatin1Char('.'));
-    QCOMPARE(f.value(where.at(0), where.at(1), 1).toString(), stored);
+    QCOMPARE(savedValue(f, column), stored);
 
     f.commands->mnuOEFFNEN_Click();
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QVERIFY(f.form());
-    QCOMPARE(boxOf(*f.form())->text(), stored);
+    QCOMPARE(boxNamed(*f.form(), box)->text(), stored);
+}
+
+void TestEingabeSave::pasteIsCutAtTheLimit_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("column"); // table.column
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("caretAfter");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("identification") << "txtKEN"
+                                    << "E1.KEN"
+                                    << "" << 0 << "ZYXWVUTSRQ"
+                                    << "ZYXWVUTS" << 8;
+    QTest::newRow("identification, into the middle") << "txtKEN"
+                                                     << "E1.KEN"
+                                                     << "AB" << 1 << "ZYXWVUTSRQ"
+                                                     << "AZYXWVUB" << 7;
+    QTest::newRow("comment, emoji") << "txtKOM"
+                                    << "E1.KOM" << QString(47, QLatin1Char('x')) << 47 << emoji.repeated(5)
+                                    << QString(47, QLatin1Char('x')) + emoji.repeated(3) << 53;
+    QTest::newRow("result, line break") << "txtTD"
+                                        << "E5.TTD"
+                                        << "" << 0 << QStringLiteral("1,5\r\n2,5 kN/m²") << "1,5 2,5 kN/m" << 12;
+}
+
+// A paste longer than what a box takes keeps what fits, as typing stops at the limit; a key typed
+// into the full box adds nothing.
+void TestEingabeSave::pasteIsCutAtTheLimit()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, column);
+    QFETCH(QString, before);
+    QFETCH(int, caret);
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(int, caretAfter);
+    EingabeFixture f;
+    QVERIFY(f.start());
+    QLineEdit* edit = newSampleBox(f, box);
+    QVERIFY(edit);
+    edit->setText(before);
+    edit->setCursorPosition(caret);
+    pasteInto(edit, pasted);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(edit->cursorPosition(), caretAfter);
+    QTest::keyClick(edit, Qt::Key_Period);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(savedValue(f, column), shown);
 }
 
 void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
@@ -485,8 +560,9 @@ void TestEingabeSave::apostropheInIdentification()
 }
 
 // An identification is one sample whatever blanks surround it and whatever the case of its letters,
-// umlauts included, however its letters were composed and whatever invisible characters it carries: the
-// save asks before it overwrites, and stores the identification trimmed, composed and without them.
+// umlauts included, however its letters were composed, whatever invisible characters it carries and
+// whichever spaces it has for blanks: the save asks before it overwrites, and stores the identification
+// trimmed, composed, without them and with blanks.
 void TestEingabeSave::identificationsThatLookTheSame_data()
 {
     QTest::addColumn<QString>("stored");
@@ -512,6 +588,16 @@ void TestEingabeSave::identificationsThatLookTheSame_data()
         << QStringLiteral("B12") << QStringLiteral("\uFEFFB1\u00AD2") << true << QStringLiteral("B12");
     QTest::newRow("stored decomposed, with a zero-width space")
         << QStringLiteral("O\u0308l\u200B") << QStringLiteral("Öl") << true << QStringLiteral("Öl");
+    QTest::newRow("combining grapheme joiner behind") << "EN1" << QStringLiteral("EN1\u034F") << true << "EN1";
+    QTest::newRow("variation selector behind") << "EN1" << QStringLiteral("EN1\uFE0F") << true << "EN1";
+    QTest::newRow("tag characters and a Hangul filler")
+        << "EN1" << QStringLiteral("E\u3164N1") + QString::fromUcs4(U"\U000E0041\U000E007F") << true << "EN1";
+    QTest::newRow("no-break space inside") << "EN 1" << QStringLiteral("EN\u00A01") << true << "EN 1";
+    QTest::newRow("narrow, ideographic and em spaces")
+        << "E N 1" << QStringLiteral("\u3000E\u202FN\u20031\u00A0") << true << "E N 1";
+    QTest::newRow("stored with a no-break space and a joiner")
+        << QStringLiteral("EN\u00A01\u034F") << "en 1" << true << "en 1";
+    QTest::newRow("two spaces are two blanks") << "EN 1" << QStringLiteral("EN\u00A0\u00A01") << false << "EN  1";
     QTest::newRow("another one") << "DBL"
                                  << " DBL2" << false << "DBL2";
     QTest::newRow("blank inside") << "D BL"
@@ -587,8 +673,8 @@ void TestEingabeSave::reservedIdentification()
     QVERIFY(f.start());
     f.addSample(0, QStringLiteral("M"), false, QStringLiteral("Mehrfachauswertung"));
     const QString before = f.dump();
-    for (const QString& ken :
-         {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M "), QStringLiteral("M\u200B")}) {
+    for (const QString& ken : {QStringLiteral("M"), QStringLiteral("m"), QStringLiteral(" M "),
+                               QStringLiteral("M\u200B"), QStringLiteral("M\u034F"), QStringLiteral("\u00A0m\uFE0F")}) {
         f.commands->mnuNEU_Click();
         f.form()->txtKEN()->setText(ken);
         f.boxes.queueMessage(MsgResult::Ok);

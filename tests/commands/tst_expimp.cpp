@@ -511,8 +511,9 @@ void tst_ExpImp::apostrophesCopy()
     QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong(), 1);
 }
 
-// A sample whose identification differs from one in the target only by the blanks around it or by the
-// case of its letters, umlauts included, is already there.
+// A sample whose identification differs from one in the target only by the blanks around it, by the
+// case of its letters, umlauts included, by characters that show nothing or by a space for a blank, is
+// already there.
 void tst_ExpImp::identificationsThatLookTheSame_data()
 {
     QTest::addColumn<QString>("inTarget");
@@ -522,6 +523,9 @@ void tst_ExpImp::identificationsThatLookTheSame_data()
                                      << " dbl " << true;
     QTest::newRow("umlauts") << QStringLiteral("ÄRGER") << QStringLiteral("ärger") << true;
     QTest::newRow("target with blanks") << " Öl " << QStringLiteral("öL") << true;
+    QTest::newRow("combining grapheme joiner") << "EN1" << QStringLiteral("EN1\u034F") << true;
+    QTest::newRow("target with a variation selector") << QStringLiteral("EN1\uFE0F") << "en1" << true;
+    QTest::newRow("no-break space") << "EN 1" << QStringLiteral("EN\u00A01") << true;
     QTest::newRow("another one") << "DBL"
                                  << "DBL2" << false;
 }

@@ -398,8 +398,14 @@ private slots:
         QTest::newRow("German, nothing visible")
             << 3 << QStringLiteral("\u200B \u2060") << true << "Datensatzkennzeichnung fehlt!"
             << "Datenfehler";
+        QTest::newRow("German, joiner, selector and no-break space")
+            << 3 << QStringLiteral("\u034F\u00A0\uFE0F") << true << "Datensatzkennzeichnung fehlt!"
+            << "Datenfehler";
         QTest::newRow("English, empty") << 1 << "" << true << "File name is missing!"
                                         << "Data error";
+        QTest::newRow("English, ideographic space and Hangul filler")
+            << 1 << QStringLiteral("\u3000\u3164\u2007") << true << "File name is missing!"
+            << "Data error";
         QTest::newRow("other language, empty") << 5 << "" << true << ""
                                                << "";
         QTest::newRow("filled") << 3 << " P 1 " << false << ""
