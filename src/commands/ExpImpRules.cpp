@@ -2,6 +2,7 @@
 
 #include "SampleCopier.h"
 
+#include "data/SampleIdentification.h"
 #include "frame/WorkingCopy.h"
 #include "platform/Connection.h"
 #include "platform/Environment.h"
@@ -12,6 +13,8 @@
 #include "platform/RecordSet.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace plova {
 
@@ -98,6 +101,7 @@ void ExpImpRules::openFolder(const QString& folder)
     // database leaves the dialog on the project it had.
     auto opened = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("EXPIMP"), m_SPRACHE);
     m_external = std::move(opened);
+    m_exported.clear();
     m_open = true;
     m_lstEXP = LISTEFUELLEN(*m_external);
     const QString name = FileSystem::fileName(folder);
@@ -139,16 +143,23 @@ void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList,
         return environment.stopRequested();
     });
     // Looked at again before every sample, with the target locked: a user who starts on the project
-    // in the middle of the export marks it before copying it, and a save renames a new file in.
+    // in the middle of the export enters the run before copying it, and a save renames a new file in.
     if (intoOtherProject) {
-        copier.setTargetCheck([this, &target] {
-            QString text = replacedText(target);
+        copier.setTargetCheck([this, &target, &copier] {
+            QStringList exported = m_exported;
+            for (const SampleCopier::Copied& sample : copier.copied())
+                exported << sample.KEN;
+            QString text = replacedText(target, exported);
             if (text.isEmpty())
                 text = openElsewhereText(target.filePath());
             return text;
         });
     }
-    copier.KOPIEREN(source, ids, target);
+    const QList<SampleCopier::Copied> copied = copier.KOPIEREN(source, ids, target);
+    if (intoOtherProject) {
+        for (const SampleCopier::Copied& sample : copied)
+            m_exported << sample.KEN;
+    }
 }
 
 void ExpImpRules::refill(QList<ExpImpEntry>& list, Connection& connection)
@@ -158,41 +169,89 @@ void ExpImpRules::refill(QList<ExpImpEntry>& list, Connection& connection)
     guarded.step([&] { list = LISTEFUELLEN(connection); });
 }
 
-// The user's save copies the working copy over the project database: whatever was exported into it
-// since that user started would be gone.
+// A user's save copies the working copy over the project database: whatever was exported into it
+// since that user started would be gone. That holds for a running program and for the working copy
+// an interrupted run left, which its user is offered to go on with and save. Who cannot be looked
+// for might be either.
 QString ExpImpRules::openElsewhereText(const QString& target) const
 {
-    const QStringList users = WorkingCopy::usersWithProjectOpen(m_main.XMDBPFAD(), target);
-    if (users.isEmpty())
+    const WorkingCopy::OtherRuns runs = WorkingCopy::otherRuns(m_main.XMDBPFAD(), target);
+    if (!runs.any())
         return {};
     const QString project = FileSystem::fileName(FileSystem::parentFolder(target));
-    const QString names = users.join(QStringLiteral(", "));
     const QString title = m_main.environment().programTitle();
-    return byLanguage(m_SPRACHE,
-                      QStringLiteral("The project %1 is open in %2 for %3. Samples exported into it would be lost at "
-                                     "the next save there; export into it once it has been closed.")
-                          .arg(project, title, names),
-                      QStringLiteral("Das Projekt %1 ist in %2 für %3 geöffnet. Dorthin exportierte Datensätze gingen "
-                                     "beim nächsten Speichern dort verloren; exportieren Sie erst, wenn es geschlossen "
-                                     "ist.")
-                          .arg(project, title, names));
+    const QString separator = QStringLiteral(", ");
+    QStringList texts;
+    // %1 the project, %2 the program, %3 the users.
+    const auto tell = [&](const QStringList& users, const QString& english, const QString& german) {
+        if (!users.isEmpty())
+            texts << byLanguage(m_SPRACHE, english, german).arg(project, title, users.join(separator));
+    };
+    tell(runs.running,
+         QStringLiteral("The project %1 is open in %2 for %3. Samples exported into it would be lost at the next "
+                        "save there; export into it once it has been closed."),
+         QStringLiteral("Das Projekt %1 ist in %2 für %3 geöffnet. Dorthin exportierte Datensätze gingen beim "
+                        "nächsten Speichern dort verloren; exportieren Sie erst, wenn es geschlossen ist."));
+    tell(runs.kept,
+         QStringLiteral("An interrupted run of %2 left a working copy of the project %1 for %3. Samples exported "
+                        "into the project would be lost when it is saved; export into it once %3 has opened it in "
+                        "%2 again and closed it."),
+         QStringLiteral("Ein unterbrochener Lauf von %2 hat für %3 eine Arbeitskopie des Projekts %1 hinterlassen. "
+                        "Dorthin exportierte Datensätze gingen beim Speichern dieser Kopie verloren; exportieren Sie "
+                        "erst, wenn %3 das Projekt in %2 wieder geöffnet und geschlossen hat."));
+    if (!runs.unknown.isEmpty()) {
+        const QString paths = runs.unknown.join(separator);
+        texts << byLanguage(m_SPRACHE,
+                            QStringLiteral("Whether the project %1 is open elsewhere cannot be told: %2 cannot be "
+                                           "read. Nothing is exported into it.")
+                                .arg(project, paths),
+                            QStringLiteral("Ob das Projekt %1 anderswo geöffnet ist, lässt sich nicht feststellen: "
+                                           "%2 kann nicht gelesen werden. Es wird nichts dorthin exportiert.")
+                                .arg(project, paths));
+    }
+    return texts.join(QStringLiteral("\r\n"));
 }
 
 // Another user's save renames a new file into the place of the project database; this dialog's
-// connection still has the old one open, and what it wrote there would be gone with it.
-QString ExpImpRules::replacedText(const Connection& target) const
+// connection still has the old one open, and what it wrote there is gone with it. The samples
+// exported into the old file that the new one lacks are named, so that they can be exported again.
+QString ExpImpRules::replacedText(const Connection& target, const QStringList& exported) const
 {
     if (!target.fileReplaced())
         return {};
     const QString project = FileSystem::fileName(FileSystem::parentFolder(target.filePath()));
-    return byLanguage(m_SPRACHE,
-                      QStringLiteral("The project database of %1 has been replaced since it was opened here (saved "
-                                     "by another user). Choose the project again to export into it.")
-                          .arg(project),
-                      QStringLiteral("Die Projektdatenbank von %1 wurde ersetzt, seit sie hier geöffnet wurde "
-                                     "(von einem anderen Benutzer gespeichert). Wählen Sie das Projekt erneut, um "
-                                     "dorthin zu exportieren.")
-                          .arg(project));
+    QString text = byLanguage(m_SPRACHE,
+                              QStringLiteral("The project database of %1 has been replaced since it was opened here "
+                                             "(saved by another user). Choose the project again to export into it.")
+                                  .arg(project),
+                              QStringLiteral("Die Projektdatenbank von %1 wurde ersetzt, seit sie hier geöffnet wurde "
+                                             "(von einem anderen Benutzer gespeichert). Wählen Sie das Projekt erneut, "
+                                             "um dorthin zu exportieren.")
+                                  .arg(project));
+    QStringList missing;
+    try {
+        Connection now(target.filePath(), Connection::projectTables(), QStringLiteral("EXPIMP"), m_SPRACHE);
+        QList<Variant> present;
+        for (RecordSet rs(now, QStringLiteral("SELECT [KEN] FROM [E1]")); !rs.atEnd(); rs.moveNext())
+            present << rs.field(0);
+        for (const QString& KEN : exported) {
+            const bool there = std::any_of(present.cbegin(), present.cend(),
+                                           [&](const Variant& stored) { return sameIdentification(stored, KEN); });
+            if (!there && !missing.contains(KEN))
+                missing << KEN;
+        }
+    } catch (const VbError&) {
+        // The new file cannot be read: none of them can be shown to be in it.
+        missing = exported;
+        missing.removeDuplicates();
+    }
+    if (!missing.isEmpty()) {
+        text += QStringLiteral("\r\n") +
+                byLanguage(m_SPRACHE, QStringLiteral("These samples exported into it are not in the project: %1."),
+                           QStringLiteral("Diese dorthin exportierten Datensätze sind nicht im Projekt: %1."))
+                    .arg(missing.join(QStringLiteral(", ")));
+    }
+    return text;
 }
 
 bool ExpImpRules::isOpenElsewhere(const QString& target)

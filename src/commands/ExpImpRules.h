@@ -28,7 +28,8 @@ struct ExpImpEntry
 //
 // The other project is never the working copy nor the current project's own database: whatever is
 // exported into the latter would be overwritten by the next save of the working copy. For the same
-// reason nothing is exported into a project that another user's running program has open.
+// reason nothing is exported into a project of which another user has a working copy that will be
+// saved back (a running program, or an interrupted run's copy), nor into one where that cannot be told.
 class ExpImpRules
 {
 public:
@@ -82,7 +83,7 @@ private:
     // A project another user's running program has open is no target: tells the user who has it.
     bool isOpenElsewhere(const QString& target);
     QString openElsewhereText(const QString& target) const;
-    QString replacedText(const Connection& target) const;
+    QString replacedText(const Connection& target, const QStringList& exported) const;
     void openFolder(const QString& folder);
     void copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected, Connection& target,
               bool intoOtherProject);
@@ -93,6 +94,8 @@ private:
     bool m_open = false;
     bool m_unloaded = false;
     std::unique_ptr<Connection> m_external;
+    // The identifications exported into the file m_external has open.
+    QStringList m_exported;
     QString m_folder;
     QList<ExpImpEntry> m_lstEXP;
     QList<ExpImpEntry> m_lstIMP;

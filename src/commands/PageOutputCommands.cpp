@@ -34,7 +34,8 @@
 
 namespace plova {
 
-void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer)
+void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer,
+                      const std::function<bool()>& keepGoing)
 {
     const QList<PageWindow*> pages = pagesInOrder(windows.loadedPages());
     if (pages.isEmpty())
@@ -80,6 +81,9 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
     // the file that was there, or none.
     printer.beginRun();
     for (int k : jobs) {
+        // Stopped, the run is not ended: the file stays as it was.
+        if (keepGoing && !keepGoing())
+            return;
         PageWindow* page = pages.at(k - 1);
         auto* report = dynamic_cast<ReportPage*>(page);
         if (report)
@@ -252,7 +256,11 @@ void installPageOutputCommands(frmMAIN& main)
     command(Panel::Print, [&main](PanelCommandSteps& steps) {
         steps.step([&] {
             PrinterTarget printer;
-            printLoadedPages(main, main.dialogs(), printer);
+            // The end of the session stops the print at its next page.
+            printLoadedPages(main, main.dialogs(), printer, [&main] {
+                main.environment().letWindowsPaint();
+                return !main.environment().stopRequested();
+            });
         });
     });
     command(Panel::ScreenCopy, [&main](PanelCommandSteps& steps) {

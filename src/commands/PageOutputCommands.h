@@ -25,7 +25,9 @@ void installPageOutputCommands(frmMAIN& main);
 // kept so, it prints every page. Each page of the chosen range prints itself on the printer the dialog
 // set up; into a file, the file is written once with them all. Cancel prints nothing and says nothing.
 // A file that cannot be written throws VbError with the cause.
-void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer);
+// keepGoing, when given, is asked before each page: false (the session ends) prints no more pages.
+void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer,
+                      const std::function<bool()>& keepGoing = {});
 
 // Panel 12: the file-name box, then the screen as a bitmap in <projects>/<project>/JPG (made when
 // missing); an existing file is only replaced after Yes, and only by a whole bitmap (a full disk leaves

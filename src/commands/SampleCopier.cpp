@@ -57,7 +57,8 @@ QString SampleCopier::text(const QString& english, const QString& german) const
 QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QList<qint32>& ids, Connection& target)
 {
     m_cancelled = false;
-    QList<Copied> copied;
+    m_copied.clear();
+    QList<Copied>& copied = m_copied;
     WaitPointer pointer;
     GuardedSteps guarded(
         m_dialogs, ErrorBoxStyle{VbErrorPrefix, QStringLiteral("Export/Import"), MsgIcon::None, MsgButtons::OkCancel});
@@ -185,7 +186,7 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
                 stop = answer != MsgResult::Ok;
                 return;
             }
-            done = {ID, newID};
+            done = {ID, newID, KEN.toMessageText()};
         });
         if (!goOn) {
             m_cancelled = true;

@@ -38,6 +38,7 @@ public:
     {
         qint32 sourceID = 0;
         qint32 targetID = 0;
+        QString KEN; // its identification
     };
 
     // language: the program's (1 English, 3 German), for the copier's own texts.
@@ -48,6 +49,8 @@ public:
 
     // The copy was left by Cancel (in the duplicate question or an error box).
     bool cancelled() const { return m_cancelled; }
+    // What the copy under way has copied so far (what KOPIEREN returns at its end).
+    const QList<Copied>& copied() const { return m_copied; }
 
     // Asked after each sample: true stops the copy there, with that sample whole in the target.
     void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
@@ -64,6 +67,7 @@ private:
     QString m_programTitle;
     int m_language = 3;
     bool m_cancelled = false;
+    QList<Copied> m_copied;
     std::function<bool()> m_stop;
     std::function<QString()> m_targetCheck;
 };

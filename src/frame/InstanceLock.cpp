@@ -66,13 +66,20 @@ InstanceLock::Result InstanceLock::tryLock()
 
 bool InstanceLock::isHeld(const QString& path)
 {
+    return stateOf(path) == State::Held;
+}
+
+InstanceLock::State InstanceLock::stateOf(const QString& path)
+{
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
-    const bool held = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        return errno == ENOENT ? State::Free : State::Unknown;
+    State state = State::Free;
+    if (::flock(fd, LOCK_SH | LOCK_NB) != 0)
+        state = errno == EWOULDBLOCK ? State::Held : State::Unknown;
     ::close(fd);
-    return held;
+    return state;
 }
 
 QString InstanceLock::failure(int language) const

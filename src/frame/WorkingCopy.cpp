@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <optional>
+
 namespace plova {
 
 namespace {
@@ -41,7 +43,18 @@ qint64 tenths(qint64 numerator, qint64 denominator)
     return negative ? -quotient : quotient;
 }
 
+std::function<void()>& beforeCompactionReplace()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
+
+void WorkingCopy::setBeforeCompactionReplace(std::function<void()> hook)
+{
+    beforeCompactionReplace() = std::move(hook);
+}
 
 WorkingCopy::WorkingCopy(MainServices& main, Host host) : m_main(main), m_host(std::move(host)) {}
 
@@ -83,35 +96,6 @@ QString WorkingCopy::verifiedRecordPath(const QString& workingCopy)
 {
     const QFileInfo info(workingCopy);
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".verified"));
-}
-
-QStringList WorkingCopy::usersWithProjectOpen(const QString& workingCopy, const QString& projectDatabase)
-{
-    const QFileInfo project(projectDatabase);
-    if (!project.exists())
-        return {};
-    const QString wanted = project.canonicalFilePath();
-    const QFileInfo own(workingCopy);
-    const QDir ownFolder = own.absoluteDir();
-    QDir users = ownFolder;
-    if (!users.cdUp())
-        return {};
-    QStringList holders;
-    for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QString folder = users.filePath(user);
-        if (QFileInfo(folder).canonicalFilePath() == ownFolder.canonicalPath())
-            continue;
-        const QString theirs = QDir(folder).filePath(own.fileName());
-        QFile mark(projectMarkPath(theirs));
-        if (!mark.open(QIODevice::ReadOnly))
-            continue;
-        const QFileInfo marked(QString::fromUtf8(mark.readAll()).trimmed());
-        if (!marked.exists() || marked.canonicalFilePath() != wanted)
-            continue;
-        if (InstanceLock::isHeld(InstanceLock::pathFor(theirs)))
-            holders << user;
-    }
-    return holders;
 }
 
 bool WorkingCopy::lock()
@@ -184,6 +168,8 @@ bool WorkingCopy::prepare()
 {
     const QString workingCopy = path();
     removeLeftovers(workingCopy);
+    // Entered before anything is copied: an export into the project from now on sees this run.
+    enterRun(workingCopy);
     if (!QFileInfo::exists(workingCopy)) {
         copyFresh(workingCopy);
         return false;
@@ -279,6 +265,12 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     check.requiredTables = Connection::projectTables();
     check.shownAs = project;
     check.knownSound = [&](quint64 checksum) { return known && known->checksum == checksum; };
+    // The end of the session stops the copy: a start that is to end leaves no working copy of its own.
+    Environment& env = m_main.environment();
+    check.keepGoing = [&env] {
+        env.letWindowsPaint();
+        return !env.stopRequested();
+    };
     // No connection of this program has the project database open: it is read raw under the lock.
     const quint64 copied = DatabaseFile::copyReplacing(
         project, workingCopy, freshTemporaryPath(workingCopy), check,
@@ -399,6 +391,24 @@ bool WorkingCopy::compact()
             env.letWindowsPaint();
             return !env.stopRequested();
         };
+        // The windows take no input meanwhile; the report is a box of its own again.
+        struct Refusing
+        {
+            const std::function<void(bool)>& refuse;
+            explicit Refusing(const std::function<void(bool)>& r) : refuse(r)
+            {
+                if (refuse)
+                    refuse(true);
+            }
+            ~Refusing()
+            {
+                if (refuse)
+                    refuse(false);
+            }
+            Refusing(const Refusing&) = delete;
+            Refusing& operator=(const Refusing&) = delete;
+        };
+        std::optional<Refusing> refusing(std::in_place, m_host.refuseInput);
         if (!guard.step([&] {
                 try {
                     // An end that came as SQLite finished is let in before the replacement too.
@@ -406,6 +416,8 @@ bool WorkingCopy::compact()
                         QFile::remove(temporary);
                         return;
                     }
+                    if (beforeCompactionReplace())
+                        beforeCompactionReplace()();
                     DatabaseFile::replace(temporary, workingCopy);
                 } catch (...) {
                     QFile::remove(temporary);
@@ -421,8 +433,11 @@ bool WorkingCopy::compact()
             return;
         if (!guard.step([&] { after = DatabaseFile::size(workingCopy); }))
             return;
-        if (env.stopRequested())
+        // An end that came while the file replaced the working copy (renamed and synced, with no
+        // event let in) is let in before the report: the compaction is done, and no box follows.
+        if (!keepGoing())
             return;
+        refusing.reset();
         guard.step([&] {
             m_main.dialogs().message(compactionReport(m_main.SPRACHE(), savingPercent(before, after), megabytes(after)),
                                      title, MsgButtons::Ok, MsgIcon::Information);
@@ -454,6 +469,7 @@ void WorkingCopy::remove()
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);
     QFile::remove(projectMarkPath(workingCopy));
+    leaveRun(workingCopy);
 }
 
 float WorkingCopy::megabytes(qint64 bytes)

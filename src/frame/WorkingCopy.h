@@ -29,6 +29,10 @@ public:
         std::function<void()> closeConnection;
         // Opens a new cnnX on the working copy; throws VbError when it cannot.
         std::function<void()> openConnection;
+        // Takes input from the program's windows while SQLite compacts (true) and gives it back
+        // (false): no command may start on the closed connection, and the window system's close
+        // request gets through to end the session.
+        std::function<void(bool refuse)> refuseInput;
     };
 
     WorkingCopy(MainServices& main, Host host);
@@ -52,10 +56,22 @@ public:
     // Beside the working copy: the project databases this user's runs last knew to be sound.
     static QString verifiedRecordPath(const QString& workingCopy);
 
-    // The users whose running program has the project database open: a user folder beside the one
-    // of `workingCopy` whose project mark names that database and whose instance lock is held. The
-    // user of `workingCopy` is not looked at.
-    static QStringList usersWithProjectOpen(const QString& workingCopy, const QString& projectDatabase);
+    // Beside the project database (through a link, beside the file it names): the register of the
+    // runs that have a working copy of it, one file "*.run" per working copy naming it. A start
+    // enters its run before it copies, the shutdown takes it out once the working copy is gone.
+    static QString runRegisterPath(const QString& projectDatabase);
+
+    // Everyone but the user of `workingCopy` whose working copy of the project database will be
+    // saved back over it: the runs in its register, from any suite folder, and (for runs that
+    // predate the register) the user folders beside the one of `workingCopy`.
+    struct OtherRuns
+    {
+        QStringList running; // users whose running program has it open
+        QStringList kept;    // users whose interrupted run left a working copy of it
+        QStringList unknown; // what could not be looked at (the register, an entry, a user's folder)
+        bool any() const { return !running.isEmpty() || !kept.isEmpty() || !unknown.isEmpty(); }
+    };
+    static OtherRuns otherRuns(const QString& workingCopy, const QString& projectDatabase);
 
     // Takes the instance lock beside the working copy. false (after telling the user) when the
     // working copy is not this run's to take: another run of the program for this user holds it,
@@ -67,9 +83,9 @@ public:
     bool isLocked() const;
     void unlock();
 
-    // Start-up: makes a fresh working copy, or asks whether to go on with the one an interrupted
-    // run left (checked first: a damaged one is put aside with a box and a fresh copy made). Answers
-    // the changed flag the start is to set. Throws VbError.
+    // Start-up: enters the run in the project's register, then makes a fresh working copy, or asks
+    // whether to go on with the one an interrupted run left (checked first: a damaged one is put aside
+    // with a box and a fresh copy made). Answers the changed flag the start is to set. Throws VbError.
     bool prepare();
 
     // mnuSPEICHERN_Click: offers the compaction above 10 MB, then copies the working copy back
@@ -82,7 +98,13 @@ public:
     // on the working copy afterwards. Answers whether the working copy was compacted.
     bool compact();
 
-    // Deletes the working copy at exit (cnnX closed before). Throws VbError when it stays.
+    // For the tests of an end that comes in the compaction's last phase: runs once SQLite has
+    // written the compacted file and the compaction has let events in, just before the file replaces
+    // the working copy. Empty: nothing runs.
+    static void setBeforeCompactionReplace(std::function<void()> hook);
+
+    // Deletes the working copy at exit (cnnX closed before) and takes the run out of the project's
+    // register. Throws VbError when it stays.
     void remove();
 
     // Megabytes of 10^6 bytes, one decimal, halves to even.
@@ -104,6 +126,8 @@ private:
     bool keptCopyIsSound(const QString& workingCopy);
     bool belongsToProject();
     void markProject(const QString& workingCopy);
+    void enterRun(const QString& workingCopy);
+    void leaveRun(const QString& workingCopy);
     void copyBack();
     bool reopen();
 

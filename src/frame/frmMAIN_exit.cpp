@@ -33,6 +33,14 @@ WorkingCopy& frmMAIN::workingCopy()
             m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"),
                                                   m_SPRACHE);
         };
+        host.refuseInput = [this, wasEnabled = std::make_shared<bool>(true)](bool refuse) {
+            if (refuse) {
+                *wasEnabled = isEnabled();
+                setEnabled(false);
+            } else {
+                setEnabled(*wasEnabled);
+            }
+        };
         m_workingCopy = std::make_unique<WorkingCopy>(*this, std::move(host));
     }
     return *m_workingCopy;
@@ -165,7 +173,9 @@ void frmMAIN::endSession(UnloadMode mode)
     // as soon as it has returned; a box nobody answers does not hold it up for long.
     if (operationRunning() || QApplication::activeModalWidget() || !isEnabled()) {
         m_environment.requestStop();
-        if (operationRunning())
+        // A start-up that is stopped leaves what it had made as it was: a fresh copy holds nothing to
+        // keep, and an interrupted run's copy is still to be saved (the changed flag says which).
+        if (operationRunning() && !m_starting)
             m_operationStopped = true;
         if (!m_sessionEndWaiting.isValid())
             m_sessionEndWaiting.start();

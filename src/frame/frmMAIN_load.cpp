@@ -233,10 +233,23 @@ StartUpResult frmMAIN::runStartUp()
 
     bool prepared = false;
     if (!guard.step([&] {
-            m_GEAENDERT = prepareWorkingCopy();
+            try {
+                m_GEAENDERT = prepareWorkingCopy();
+            } catch (const VbError&) {
+                // The copy stopped for the end of the session: nobody is left to read a box.
+                if (!m_environment.stopRequested())
+                    throw;
+                return;
+            }
             prepared = true;
         }))
         return cancelled();
+    // The session ended while the working copy was made: the start goes no further. A fresh copy
+    // goes with it (nothing was changed in it); an interrupted run's copy stays to be offered again.
+    if (m_environment.stopRequested() && !m_anotherRunOwnsWorkingCopy && !m_workingCopyRefused) {
+        endWithoutWorkingConnection();
+        return StartUpResult::endProcess(0);
+    }
     // The other run owns the working copy and the hand-over row; this one leaves both alone.
     if (m_anotherRunOwnsWorkingCopy)
         return StartUpResult::endProcess(EndedStatus);

@@ -562,12 +562,20 @@ void beginReading(ScopedDatabase& from, const QString& source)
     }
 }
 
+// A copy stops when the one who asked for it no longer wants it.
+void askToGoOn(const std::function<bool()>& keepGoing)
+{
+    if (keepGoing && !keepGoing())
+        throw VbError(ErrorNumber::None);
+}
+
 // Copies source's bytes into `copy` under a read transaction of a private connection, so that a
 // commit of another program lands wholly before or wholly after the copy. The bytes are read through
 // a descriptor of our own, opened before the connection and closed only after it: closed while the
 // connection held its lock, it would drop that lock. Only for a source that no other connection of
-// this process has open. The copy is not synced here: its reader does that.
-void readLockedCopy(const QString& source, const QString& copy)
+// this process has open. The copy is not synced here: its reader does that. keepGoing is asked after
+// every chunk.
+void readLockedCopy(const QString& source, const QString& copy, const std::function<bool()>& keepGoing)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -587,6 +595,7 @@ void readLockedCopy(const QString& source, const QString& copy)
                 break;
             if (out.write(data.constData(), got) != got)
                 failErrno(copy, errno ? errno : ENOSPC);
+            askToGoOn(keepGoing);
         }
         QSqlQuery(from.database()).exec(QStringLiteral("COMMIT"));
     }
@@ -646,7 +655,8 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
     if (reading == Reading::Backup)
         backupInto(source, temporary);
     else
-        readLockedCopy(source, temporary);
+        readLockedCopy(source, temporary, check.keepGoing);
+    askToGoOn(check.keepGoing);
     if (beforeCheck())
         beforeCheck()(temporary);
 
@@ -661,6 +671,7 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
         failDamaged(shownAs, problem);
     if (!check.knownSound || !check.knownSound(copy->checksum))
         verify(temporary, check.requiredTables, shownAs);
+    askToGoOn(check.keepGoing);
 
     if (beforeReplace)
         beforeReplace(copy->checksum);

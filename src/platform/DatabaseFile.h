@@ -66,6 +66,10 @@ public:
         // Whether bytes of this checksum have passed SQLite's check before; they are not walked
         // again. Empty: every copy is checked.
         std::function<bool(quint64 checksum)> knownSound;
+        // Asked between the chunks of a raw copy and between the steps after it; when it answers
+        // false the copy stops, the temporary file goes, target stays as it was, and copyReplacing
+        // throws VbError 0 (the caller has asked for the stop and reports nothing).
+        std::function<bool()> keepGoing;
     };
 
     // How copyReplacing() reads its source. Either way a read transaction on the source holds SQLite's

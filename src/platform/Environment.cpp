@@ -4,6 +4,7 @@
 #include "VbError.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDesktopServices>
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QThread>
 #include <QUrl>
+#include <QWidget>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -139,6 +141,27 @@ void deliverHeldInput()
         dispatcher->wakeUp();
 }
 
+// Input is held back only while a window of the program could take it. The window system holds its
+// close request (the close box, the window manager's close) with the input, so a pump that holds
+// input would keep the end of the session from the program until the operation is over. While every
+// window refuses input (a command has disabled the main window, and with it the windows it owns),
+// there is nothing to hold: clicks and keys reach disabled windows, which ignore them, and the close
+// request gets through.
+QEventLoop::ProcessEventsFlags pumpFlags()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return QEventLoop::ExcludeUserInputEvents;
+    bool shown = false;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        if (window->isEnabled())
+            return QEventLoop::ExcludeUserInputEvents;
+        shown = true;
+    }
+    return shown ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents;
+}
+
 } // namespace
 
 void Environment::wait(int ms)
@@ -152,7 +175,7 @@ void Environment::wait(int ms)
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired() && !m_stopRequested) {
         if (QCoreApplication::instance())
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+            QCoreApplication::processEvents(pumpFlags(), 10);
         if (m_stopRequested)
             break;
         QThread::msleep(
@@ -175,7 +198,7 @@ void Environment::letWindowsPaint()
         return;
     {
         const Pump pump(m_pumpDepth);
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(pumpFlags());
     }
     deliverHeldInput();
 }

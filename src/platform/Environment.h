@@ -75,7 +75,9 @@ public:
     static QString userNameFrom(const QString& login);
 
     // Waits ms milliseconds while windows keep painting; user input that arrives meanwhile is held
-    // and delivered as soon as the wait ends. A requested stop ends the wait at once.
+    // and delivered as soon as the wait ends (while every window of the program is disabled, they
+    // ignore it, and the window system's close request gets through). A requested stop ends the wait
+    // at once.
     void wait(int ms);
     void setWaitEnabled(bool enabled) { m_waitEnabled = enabled; }
     // Total of the waits asked for (also when waiting is off).
@@ -85,7 +87,9 @@ public:
     // included.
     void processEvents();
     // Lets windows paint and the program's own events run (timers, the end of the session); user
-    // input stays held and is delivered as soon as the program is back in its event loop.
+    // input stays held and is delivered as soon as the program is back in its event loop. While
+    // every window of the program is disabled, input reaches them and is ignored, and the window
+    // system's close request gets through.
     void letWindowsPaint();
     // An operation or a wait is inside one of the pumps above: what an event handler does now
     // happens in the middle of it.

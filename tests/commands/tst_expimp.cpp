@@ -2,6 +2,7 @@
 
 #include "FakeMainServices.h"
 #include "ProjectFiles.h"
+#include "SqliteClient.h"
 
 #include "commands/ExpImpRules.h"
 #include "commands/SampleCopier.h"
@@ -11,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -19,6 +21,8 @@
 
 #include <cstdio>
 #include <memory>
+
+#include <unistd.h>
 
 using namespace plova;
 using namespace plova::test;
@@ -92,6 +96,35 @@ QByteArray fileHash(const QString& path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// The sqlite3 client, as another user's tool: takes the write lock of `database`, runs `before`,
+// says it holds the lock by making the file `ready`, runs `after` (statements and shell commands)
+// and commits. Answers once `ready` is there.
+bool holdWriteLock(QProcess& client, const QString& database, const QString& ready, const QString& before,
+                   const QString& after)
+{
+    client.setProcessChannelMode(QProcess::MergedChannels);
+    client.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), database});
+    if (!client.waitForStarted())
+        return false;
+    client.write((QStringLiteral(".timeout 20000\nBEGIN IMMEDIATE;\n") + before +
+                  QStringLiteral(".shell touch '%1'\n").arg(ready) + after + QStringLiteral("COMMIT;\n.quit\n"))
+                     .toUtf8());
+    client.closeWriteChannel();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(ready) && waited.elapsed() < 10000)
+        QTest::qWait(10);
+    return QFile::exists(ready);
+}
+
+// The client has committed and ended without a complaint. The copy lets events run, so it may have
+// been seen to end already.
+bool committed(QProcess& client)
+{
+    return (client.state() == QProcess::NotRunning || client.waitForFinished(20000)) && client.exitCode() == 0 &&
+           client.readAll().isEmpty();
+}
+
 void compareSample(Connection& source, qint32 sourceID, Connection& target, qint32 targetID)
 {
     for (const QString& table : SampleCopier::tables()) {
@@ -137,8 +170,13 @@ private slots:
     void writeProtectedTargetIsRefusedWithOneBox();
     void projectOpenForAnotherUserIsNoTarget_data();
     void projectOpenForAnotherUserIsNoTarget();
+    void runsInTheRegisterAreSeenFromAnySuite_data();
+    void runsInTheRegisterAreSeenFromAnySuite();
+    void targetIsLookedAtInsideItsLock();
     void targetIsLookedAtBeforeEachSample_data();
     void targetIsLookedAtBeforeEachSample();
+    void replacedTargetNamesTheSamplesNotInTheProject_data();
+    void replacedTargetNamesTheSamplesNotInTheProject();
     void englishSessionBoxesAreEnglish_data();
     void englishSessionBoxesAreEnglish();
 };
@@ -670,29 +708,14 @@ void tst_ExpImp::samplesOthersCommitMeanwhileSurvive()
 
     // Holding the write lock with a sample under the next number when the export starts, committed
     // half a second later.
-    const QString ready = s.dir.filePath(QStringLiteral("sqlite3.ready"));
     QProcess writer;
-    writer.setProcessChannelMode(QProcess::MergedChannels);
-    writer.start(QStringLiteral("sqlite3"), {QStringLiteral("-batch"), s.other});
-    QVERIFY(writer.waitForStarted());
-    writer.write(QStringLiteral(".timeout 20000\n"
-                                "BEGIN IMMEDIATE;\n"
-                                "INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (44,'FREMD','nebenan');\n"
-                                "INSERT INTO [E3] ([ID],[NR],[SI]) VALUES (44,1,10.5),(44,2,20.5);\n"
-                                "INSERT INTO [A1] ([ID],[BONEU]) VALUES (44,1);\n"
-                                ".shell touch '%1'\n"
-                                ".shell sleep 0.6\n"
-                                "COMMIT;\n"
-                                ".quit\n")
-                     .arg(ready)
-                     .toUtf8());
-    writer.closeWriteChannel();
-    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ready), 10000);
+    QVERIFY(holdWriteLock(writer, s.other, s.dir.filePath(QStringLiteral("sqlite3.ready")),
+                          QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM]) VALUES (44,'FREMD','nebenan');\n"
+                                         "INSERT INTO [E3] ([ID],[NR],[SI]) VALUES (44,1,10.5),(44,2,20.5);\n"
+                                         "INSERT INTO [A1] ([ID],[BONEU]) VALUES (44,1);\n"),
+                          QStringLiteral(".shell sleep 0.6\n")));
     rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"B"}));
-    // The copy lets events run, so the client may have been seen to end already.
-    QVERIFY(writer.state() == QProcess::NotRunning || writer.waitForFinished(20000));
-    QCOMPARE(writer.exitCode(), 0);
-    QVERIFY2(writer.readAll().isEmpty(), "the sqlite3 client reported a failure");
+    QVERIFY2(committed(writer), "the sqlite3 client reported a failure");
     QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
 
     QCOMPARE(s.otherDb->scalar(QStringLiteral("SELECT [KEN] FROM [E1] WHERE [ID]=44")).toString(),
@@ -812,26 +835,40 @@ void tst_ExpImp::projectOpenForAnotherUserIsNoTarget_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("marked");
     QTest::addColumn<bool>("running");
+    QTest::addColumn<bool>("copyKept");
     QTest::addColumn<QString>("refusal");
     const QString german = QStringLiteral(
         "Das Projekt OTHER ist in PLOVA für ANNA geöffnet. Dorthin exportierte Datensätze gingen beim nächsten "
         "Speichern dort verloren; exportieren Sie erst, wenn es geschlossen ist.");
-    QTest::newRow("open for ANNA") << 3 << "OTHER" << true << german;
-    QTest::newRow("named through a link") << 3 << "LINK" << true << german;
-    QTest::newRow("English") << 1 << "OTHER" << true
+    QTest::newRow("open for ANNA") << 3 << "OTHER" << true << true << german;
+    QTest::newRow("named through a link") << 3 << "LINK" << true << true << german;
+    QTest::newRow("English") << 1 << "OTHER" << true << true
                              << "The project OTHER is open in PLOVA for ANNA. Samples exported into it would be lost "
                                 "at the next save there; export into it once it has been closed.";
-    QTest::newRow("ANNA's run has ended") << 3 << "OTHER" << false << QString();
-    QTest::newRow("ANNA has another project open") << 3 << "CUR" << true << QString();
+    QTest::newRow("ANNA's run was interrupted")
+        << 3 << "OTHER" << false << true
+        << "Ein unterbrochener Lauf von PLOVA hat für ANNA eine Arbeitskopie des Projekts OTHER hinterlassen. "
+           "Dorthin exportierte Datensätze gingen beim Speichern dieser Kopie verloren; exportieren Sie erst, wenn "
+           "ANNA das Projekt in PLOVA wieder geöffnet und geschlossen hat.";
+    QTest::newRow("ANNA's run was interrupted, English")
+        << 1 << "OTHER" << false << true
+        << "An interrupted run of PLOVA left a working copy of the project OTHER for ANNA. Samples exported into the "
+           "project would be lost when it is saved; export into it once ANNA has opened it in PLOVA again and closed "
+           "it.";
+    QTest::newRow("ANNA's run has ended") << 3 << "OTHER" << false << false << QString();
+    QTest::newRow("ANNA has another project open") << 3 << "CUR" << true << true << QString();
 }
 
 // ANNA's program copies her working copy over the project at her next save: whatever was exported
-// into it meanwhile would be gone. Her running program is the lock it holds beside her working copy.
+// into it meanwhile would be gone. Her running program is the lock it holds beside her working copy;
+// an interrupted run is the working copy it left, which her next start offers to go on with. These
+// runs predate the register: they are found beside this user's folder.
 void tst_ExpImp::projectOpenForAnotherUserIsNoTarget()
 {
     QFETCH(int, language);
     QFETCH(QString, marked);
     QFETCH(bool, running);
+    QFETCH(bool, copyKept);
     QFETCH(QString, refusal);
     Suite s(language);
     ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("hier"));
@@ -843,6 +880,8 @@ void tst_ExpImp::projectOpenForAnotherUserIsNoTarget()
         QVERIFY(mark.open(QIODevice::WriteOnly));
         mark.write(s.folder(marked).toUtf8() + "/PLOVA.mdb\n");
     }
+    if (!copyKept)
+        QVERIFY(QFile::remove(annasCopy));
     InstanceLock annasRun(InstanceLock::pathFor(annasCopy));
     if (running)
         QCOMPARE(annasRun.tryLock(), InstanceLock::Result::Locked);
@@ -875,6 +914,149 @@ void tst_ExpImp::projectOpenForAnotherUserIsNoTarget()
     QCOMPARE(ProjectFiles::idOf(s.cnnX(), QStringLiteral("X")), 2);
 }
 
+void tst_ExpImp::runsInTheRegisterAreSeenFromAnySuite_data()
+{
+    QTest::addColumn<QString>("annas");
+    QTest::addColumn<QString>("refusal");
+    const QString running = QStringLiteral(
+        "Das Projekt OTHER ist in PLOVA für ANNA geöffnet. Dorthin exportierte Datensätze gingen beim nächsten "
+        "Speichern dort verloren; exportieren Sie erst, wenn es geschlossen ist.");
+    const QString kept = QStringLiteral(
+        "Ein unterbrochener Lauf von PLOVA hat für ANNA eine Arbeitskopie des Projekts OTHER hinterlassen. "
+        "Dorthin exportierte Datensätze gingen beim Speichern dieser Kopie verloren; exportieren Sie erst, wenn "
+        "ANNA das Projekt in PLOVA wieder geöffnet und geschlossen hat.");
+    const QString unknown = QStringLiteral(
+        "Ob das Projekt OTHER anderswo geöffnet ist, lässt sich nicht feststellen: %1 kann nicht gelesen werden. Es "
+        "wird nichts dorthin exportiert.");
+    QTest::newRow("running") << "running" << running;
+    QTest::newRow("running, before its mark") << "running unmarked" << running;
+    QTest::newRow("interrupted, copy kept") << "kept" << kept;
+    QTest::newRow("her folder a loop of links") << "loop" << unknown.arg(QStringLiteral("%2/BENUTZER/ANNA"));
+    QTest::newRow("her folder unreadable") << "unreadable" << unknown.arg(QStringLiteral("%2/BENUTZER/ANNA"));
+    QTest::newRow("an entry that cannot be read")
+        << "entry unreadable" << unknown.arg(QStringLiteral("%3/PLOVA.users/anna.run"));
+    QTest::newRow("an empty entry") << "entry empty" << unknown.arg(QStringLiteral("%3/PLOVA.users/anna.run"));
+    QTest::newRow("a register that cannot be read")
+        << "register unreadable" << unknown.arg(QStringLiteral("%3/PLOVA.users"));
+    QTest::newRow("her run has ended, its entry left") << "ended" << QString();
+    QTest::newRow("her run is on another project now") << "elsewhere" << QString();
+}
+
+// ANNA works in a suite folder of her own whose ADMIN row points at the same project: her folder is
+// not beside this user's. Her run is found through the register beside the project database; what
+// cannot be looked at stops the export as a run would.
+void tst_ExpImp::runsInTheRegisterAreSeenFromAnySuite()
+{
+    QFETCH(QString, annas);
+    QFETCH(QString, refusal);
+    if (annas == QLatin1String("unreadable") && ::geteuid() == 0)
+        QSKIP("the permission bits do not hold root back");
+    Suite s;
+    ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("hier"));
+    const QString secondSuite = s.dir.filePath(QStringLiteral("ZWEITE"));
+    const QString annasFolder = secondSuite + QStringLiteral("/BENUTZER/ANNA");
+    const QString annasCopy = ProjectFiles::makeProject(annasFolder);
+    const QString project = s.folder(QStringLiteral("OTHER"));
+    const QString markedProject = annas == QLatin1String("elsewhere") ? s.folder(QStringLiteral("CUR")) : project;
+    if (annas != QLatin1String("running unmarked")) {
+        QFile mark(annasFolder + QStringLiteral("/PLOVA.project"));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+        mark.write(markedProject.toUtf8() + "/PLOVA.mdb\n");
+    }
+    InstanceLock annasRun(InstanceLock::pathFor(annasCopy));
+    if (annas.startsWith(QLatin1String("running")) || annas == QLatin1String("elsewhere"))
+        QCOMPARE(annasRun.tryLock(), InstanceLock::Result::Locked);
+    if (annas == QLatin1String("ended"))
+        QVERIFY(QFile::remove(annasCopy));
+    const QString entry = project + QStringLiteral("/PLOVA.users/anna.run");
+    QVERIFY(QDir().mkpath(project + QStringLiteral("/PLOVA.users")));
+    if (annas == QLatin1String("entry unreadable")) {
+        QVERIFY(QDir().mkpath(entry));
+    } else {
+        QFile file(entry);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        if (annas != QLatin1String("entry empty"))
+            file.write(annasCopy.toUtf8() + "\n");
+    }
+    if (annas == QLatin1String("register unreadable")) {
+        QVERIFY(QDir(project + QStringLiteral("/PLOVA.users")).removeRecursively());
+        QFile file(project + QStringLiteral("/PLOVA.users"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    if (annas == QLatin1String("loop")) {
+        QVERIFY(QDir(annasFolder).removeRecursively());
+        QVERIFY(QFile::link(annasFolder, annasFolder));
+    }
+    const QFileDevice::Permissions folderPermissions = QFile::permissions(annasFolder);
+    if (annas == QLatin1String("unreadable"))
+        QVERIFY(QFile::setPermissions(annasFolder, QFileDevice::Permissions()));
+
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(project));
+    if (!refusal.isEmpty())
+        s.main.scripted().queueMessage(MsgResult::Ok);
+    rules.cmdEXP_Click({0});
+    QFile::setPermissions(annasFolder, folderPermissions);
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+    if (refusal.isEmpty()) {
+        QVERIFY(s.main.scripted().messages().isEmpty());
+        QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("A")), 1);
+        return;
+    }
+    QCOMPARE(s.main.scripted().messageTexts(),
+             QStringList{QString(refusal)
+                             .replace(QStringLiteral("%2"), QDir::toNativeSeparators(secondSuite))
+                             .replace(QStringLiteral("%3"), QDir::toNativeSeparators(project))});
+    QCOMPARE(s.main.scripted().lastMessage().icon, MsgIcon::Warning);
+    QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("A")), -1);
+}
+
+// The look at the target is taken while the export holds the target's lock: a start that enters
+// its run and copies the project waits for that lock, or the export waits for the start's copy and
+// then sees its entry. Here the export meets a writer's lock, and ANNA's interrupted run is entered
+// while the export waits for it: looked at before the lock, the register would still have been empty.
+void tst_ExpImp::targetIsLookedAtInsideItsLock()
+{
+    Suite s;
+    ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("eins"));
+    const QString annasFolder = s.dir.filePath(QStringLiteral("ZWEITE/BENUTZER/ANNA"));
+    const QString annasCopy = ProjectFiles::makeProject(annasFolder);
+    {
+        QFile mark(annasFolder + QStringLiteral("/PLOVA.project"));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+        mark.write(s.other.toUtf8() + "\n");
+    }
+    const QString register_ = s.folder(QStringLiteral("OTHER")) + QStringLiteral("/PLOVA.users");
+    QVERIFY(QDir().mkpath(register_));
+    const QString prepared = s.dir.filePath(QStringLiteral("anna.run"));
+    {
+        QFile entry(prepared);
+        QVERIFY(entry.open(QIODevice::WriteOnly));
+        entry.write(annasCopy.toUtf8() + "\n");
+    }
+
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    QProcess writer;
+    QVERIFY(holdWriteLock(writer, s.other, s.dir.filePath(QStringLiteral("sqlite3.ready")),
+                          QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (5,'FREMD','nebenan',0);\n"),
+                          QStringLiteral(".shell sleep 0.8\n.shell mv '%1' '%2/anna.run'\n").arg(prepared, register_)));
+    s.main.scripted().queueMessage(MsgResult::Ok);
+    rules.cmdEXP_Click({0});
+    QVERIFY2(committed(writer), "the sqlite3 client reported a failure");
+
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+    QCOMPARE(s.main.scripted().messageTexts(),
+             QStringList{QStringLiteral(
+                 "Ein unterbrochener Lauf von PLOVA hat für ANNA eine Arbeitskopie des Projekts OTHER hinterlassen. "
+                 "Dorthin exportierte Datensätze gingen beim Speichern dieser Kopie verloren; exportieren Sie erst, "
+                 "wenn ANNA das Projekt in PLOVA wieder geöffnet und geschlossen hat.")});
+    QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("A")), -1);
+    QCOMPARE(ProjectFiles::idOf(*s.otherDb, QStringLiteral("FREMD")), 5);
+}
+
 void tst_ExpImp::targetIsLookedAtBeforeEachSample_data()
 {
     QTest::addColumn<QString>("meanwhile");
@@ -886,7 +1068,8 @@ void tst_ExpImp::targetIsLookedAtBeforeEachSample_data()
     QTest::newRow("another user's save replaces the file")
         << "save"
         << "Die Projektdatenbank von OTHER wurde ersetzt, seit sie hier geöffnet wurde (von einem anderen "
-           "Benutzer gespeichert). Wählen Sie das Projekt erneut, um dorthin zu exportieren.";
+           "Benutzer gespeichert). Wählen Sie das Projekt erneut, um dorthin zu exportieren.\r\n"
+           "Diese dorthin exportierten Datensätze sind nicht im Projekt: A.";
 }
 
 // What happens to the target while an export runs: a user who starts on it marks it before copying
@@ -935,6 +1118,66 @@ void tst_ExpImp::targetIsLookedAtBeforeEachSample()
     } else {
         QCOMPARE(fileHash(s.other), savedHash);
     }
+}
+
+void tst_ExpImp::replacedTargetNamesTheSamplesNotInTheProject_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("savedAfterTheFirstExport");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("saved before the exports")
+        << 3 << false
+        << "Die Projektdatenbank von OTHER wurde ersetzt, seit sie hier geöffnet wurde (von einem anderen Benutzer "
+           "gespeichert). Wählen Sie das Projekt erneut, um dorthin zu exportieren.\r\n"
+           "Diese dorthin exportierten Datensätze sind nicht im Projekt: A, B, C.";
+    QTest::newRow("saved before the exports, English")
+        << 1 << false
+        << "The project database of OTHER has been replaced since it was opened here (saved by another user). "
+           "Choose the project again to export into it.\r\n"
+           "These samples exported into it are not in the project: A, B, C.";
+    QTest::newRow("saved with the first export in it")
+        << 3 << true
+        << "Die Projektdatenbank von OTHER wurde ersetzt, seit sie hier geöffnet wurde (von einem anderen Benutzer "
+           "gespeichert). Wählen Sie das Projekt erneut, um dorthin zu exportieren.\r\n"
+           "Diese dorthin exportierten Datensätze sind nicht im Projekt: C.";
+}
+
+// Another user's save renamed its file into the project's place: what the dialog exported into the
+// file it has open went with the old file, in this export or an earlier one. Those the new file
+// lacks are named.
+void tst_ExpImp::replacedTargetNamesTheSamplesNotInTheProject()
+{
+    QFETCH(int, language);
+    QFETCH(bool, savedAfterTheFirstExport);
+    QFETCH(QString, refusal);
+    Suite s(language);
+    for (const char* ken : {"A", "B", "C", "D", "E"})
+        ProjectFiles::addSample(s.cnnX(), ken[0] - 'A' + 1, QString::fromLatin1(ken), QStringLiteral("hier"));
+    const QString saved = s.dir.filePath(QStringLiteral("saved.mdb"));
+    const auto keepTheOtherUsersCopy = [&] {
+        // Through SQLite, as the other user's start copies it: the dialog has the file open.
+        QFile::remove(saved);
+        QCOMPARE(sqliteClient(s.other, QStringLiteral("VACUUM INTO '%1'").arg(saved)), QStringList());
+    };
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    if (!savedAfterTheFirstExport)
+        keepTheOtherUsersCopy();
+    rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"A", "B"}));
+    if (savedAfterTheFirstExport)
+        keepTheOtherUsersCopy();
+    QVERIFY(s.main.scripted().messages().isEmpty());
+    // Between C and D the other user's save renames its file in.
+    QTimer::singleShot(0, [&] {
+        QVERIFY(::rename(QFile::encodeName(saved).constData(), QFile::encodeName(s.other).constData()) == 0);
+    });
+    s.main.scripted().queueMessage(MsgResult::Ok);
+    rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"C", "D", "E"}));
+
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+    QCOMPARE(s.main.scripted().messageTexts(), QStringList{refusal});
+    QCOMPARE(s.main.scripted().lastMessage().title, QStringLiteral("Export/Import"));
 }
 
 void tst_ExpImp::englishSessionBoxesAreEnglish_data()

@@ -23,11 +23,13 @@
 
 #include <QAction>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace plova;
@@ -46,14 +48,7 @@ struct Program
         if (!p.start())
             return;
         installCommands(*p.main);
-        Connection& db = *p.main->cnnX();
-        db.execute(QStringLiteral("UPDATE [E1] SET [AKT]=1 WHERE [ID]<>0"));
-        if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [ID]=0")).toLong() == 0)
-            db.execute(
-                QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (0,'M','Mehrfachauswertung',0)"));
-        db.execute(QStringLiteral("DELETE FROM [A1] WHERE [ID]=0"));
-        db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (0,1)"));
-        db.execute(QStringLiteral("DELETE FROM [M1]"));
+        p.activateEverySample();
     }
     frmMAIN& main() { return *p.main; }
     Connection& db() { return *p.main->cnnX(); }
@@ -206,6 +201,7 @@ private slots:
     void printIntoAFullDisk();
     void printDialogKeptAsItOpened_data();
     void printDialogKeptAsItOpened();
+    void printStopsAtTheSessionEnd();
     void eachPageKindPrintsWhereItBelongs_data();
     void eachPageKindPrintsWhereItBelongs();
     void commentTakesWhatTheColumnHolds();
@@ -599,6 +595,37 @@ void tst_PageOutput::printDialogKeptAsItOpened()
         positions.append(listPosition(page));
     QCOMPARE(positions, pages);
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+// The session ends while a print of 100 pages runs: the print stops at its next page, and the run
+// ends because the print returned, well before the end would stop waiting for it.
+void tst_PageOutput::printStopsAtTheSessionEnd()
+{
+    Program program;
+    QVERIFY(program.p.main);
+    QVERIFY(buildPage(program, QStringLiteral("mdiMSEITE1")));
+    int ended = -1;
+    program.main().setProcessEnd([&](int status) { ended = status; });
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("hundert.pdf"));
+    // The first page (the range's default), a hundred times.
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.copies = 100;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    QElapsedTimer clock;
+    // At the first moment the print lets events in.
+    QTimer::singleShot(0, &program.main(), [&] {
+        clock.start();
+        program.main().endSession(UnloadMode::TaskManager);
+    });
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 10000);
+    QVERIFY2(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ended, 0);
+    // At most the page under way when the end came.
+    QVERIFY(!QFileInfo::exists(pdf) || pdfPageTexts(pdf).size() <= 1);
+    QVERIFY(program.p.boxes.messages().isEmpty());
 }
 
 void tst_PageOutput::eachPageKindPrintsWhereItBelongs_data()

@@ -17,7 +17,10 @@
 // one), open (File › Open on it), savesample (panel 8 "OK", overwriting it), build (Evaluate ›
 // Calculate), arm:<term|close>:<ms> (once the next operation, a save or a compaction included, has
 // run that long and lets events in, a terminate signal to the process or a close of the main
-// window; prints "signal" or "closing"), run (the program's event loop, as after a start).
+// window; prints "signal" or "closing"), run (the program's event loop, as after a start),
+// multiple (Evaluate › Calculate Multiple over every sample). With PLOVA_FAULT_X11=1 the program
+// runs on the X display it is given instead of offscreen, and arm:wmclose:<ms> sends the window
+// manager's close request to the main window from another client through the X server.
 // "returned <step>" follows each of these commands, and an end of the process by the program itself
 // prints "ended". PLOVA_FAULT_WAITS=1 keeps the program's pauses. export:<project folder> exports
 // every sample of the working copy into that project through the export/import dialog's rules and
@@ -48,6 +51,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QProcess>
 #include <QThread>
 #include <QTimer>
 
@@ -122,7 +126,8 @@ void addSampleWithStages(plova::frmMAIN& window, const QString& ken, int stages)
 
 int main(int argc, char* argv[])
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool onDisplay = qEnvironmentVariableIntValue("PLOVA_FAULT_X11") == 1;
+    qputenv("QT_QPA_PLATFORM", onDisplay ? "xcb" : "offscreen");
     if (const qint64 limit = qEnvironmentVariableIntValue("PLOVA_FAULT_FSIZE"); limit > 0) {
         // A full disk, as `ulimit -f` makes one: the program itself lets writes beyond the limit fail
         // instead of being ended by the signal that comes with them.
@@ -179,6 +184,9 @@ int main(int argc, char* argv[])
         if (armed == QLatin1String("term")) {
             say(QStringLiteral("signal"));
             plova::SessionEnd::raiseTerminate();
+        } else if (armed == QLatin1String("wmclose")) {
+            say(QStringLiteral("closing"));
+            QProcess::startDetached(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE), {QString::number(window.winId())});
         } else {
             say(QStringLiteral("closing"));
             window.close();
@@ -259,6 +267,16 @@ int main(int argc, char* argv[])
             } else if (name == QLatin1String("copy")) {
                 command([&] { window.stbMAIN_PanelClick(plova::Panel::ScreenCopy); });
                 say(QStringLiteral("returned copy"));
+            } else if (name == QLatin1String("multiple")) {
+                plova::Connection& db = *window.cnnX();
+                db.execute(QStringLiteral("UPDATE [E1] SET [AKT]=1 WHERE [ID]<>0"));
+                if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [ID]=0")).toLong() == 0)
+                    db.execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES (0,'M','M',0)"));
+                if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM [A1] WHERE [ID]=0")).toLong() == 0)
+                    db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (0,1)"));
+                window.menuItem(QStringLiteral("mnuMBERECHNEN"))->setEnabled(true);
+                command([&] { window.menuItem(QStringLiteral("mnuMBERECHNEN"))->trigger(); });
+                say(QStringLiteral("returned multiple"));
             } else if (name == QLatin1String("export")) {
                 plova::ExpImpRules rules(window);
                 rules.Form_Load();

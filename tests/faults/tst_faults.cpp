@@ -5,8 +5,9 @@
 // program writing the project database; a copy damaged after it was written and before it
 // replaces its target; user names, identifications and comments with quotes,
 // umlauts and SQL metacharacters; another program committing into the project database throughout
-// start-ups, saves, compactions and an export, and a damaged working copy left by an interrupted
-// run. After each fault the sqlite3 client checks that the project
+// start-ups, saves, compactions and an export, a damaged working copy left by an interrupted run,
+// and an export from another suite folder while a user's interrupted run keeps its working copy.
+// After each fault the sqlite3 client checks that the project
 // database and the working copy pass the integrity check and that no sample typed before the fault
 // is missing from both.
 //
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStandardPaths>
@@ -81,6 +83,7 @@ private slots:
     void fullDiskForOutputFiles();
     void damagedCopy();
     void anotherProgramCommitsThroughout();
+    void exportWhileAUsersRunIsInterrupted();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -670,6 +673,53 @@ void TestFaults::anotherProgramCommitsThroughout()
     checkAfterFault(QStringLiteral("an export while another program commits into its target"));
 }
 
+// TESTER's run is killed with a sample in its working copy; ANNA, in a suite folder of her own whose
+// ADMIN row points at the same project folder, exports into the project; TESTER starts again, goes
+// on with the interrupted copy ("Ja") and saves it over the project. No sample ANNA exported may be
+// lost by that save: the export is refused while the copy is kept, and her samples stay with her.
+void TestFaults::exportWhileAUsersRunIsInterrupted()
+{
+    settle();
+    const QString hold = m_suite->root() + QStringLiteral("/never");
+    const QString kept = nextKen();
+    const DriverRun killed = run(QStringLiteral("start,add:%1,hold:%2").arg(kept, hold), QStringLiteral("hold"));
+    QVERIFY(killed.killed);
+    QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
+
+    SuiteFixture::Options options;
+    options.user = QStringLiteral("ANNA");
+    SuiteFixture annas(options);
+    QVERIFY2(annas.isValid(), qPrintable(annas.errorText()));
+    // Her samples are counted under her suite's address, which a later suite may take.
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&annas); });
+    const QStringList exportedKens{nextKen(), nextKen()};
+    const DriverRun exported = run(QStringLiteral("start,add:%1,add:%2,export:%3,quit")
+                                       .arg(exportedKens[0], exportedKens[1], m_suite->projectFolder()),
+                                   {}, 0, {}, &annas);
+    QCOMPARE(exported.exitCode, 0);
+    QStringList inTarget;
+    for (const QString& line : exported.lines)
+        if (line.startsWith(QLatin1String("exported ")))
+            inTarget << line.mid(9);
+    const bool refused = exported.boxes().join('\n').contains(QStringLiteral("unterbrochener Lauf"));
+    QVERIFY2(refused || inTarget.contains(exportedKens[0]), qPrintable(exported.lines.join('\n')));
+
+    const DriverRun resumed = run(QStringLiteral("start,save,quit"));
+    QCOMPARE(resumed.exitCode, 0);
+    QVERIFY2(resumed.boxes().join('\n').contains(QStringLiteral("unterbrochen")),
+             qPrintable(resumed.boxes().join('\n')));
+    const QStringList inProject = sqliteClient(m_suite->projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
+    QVERIFY2(inProject.contains(kept), qPrintable(inProject.join(' ')));
+    for (const QString& ken : exportedKens) {
+        if (inTarget.contains(ken) && !inProject.contains(ken)) {
+            ++m_lost;
+            qWarning("an export while a user's run is interrupted: exported sample %s lost", qPrintable(ken));
+        }
+    }
+    checkAfterFault(QStringLiteral("an export while a user's run is interrupted"));
+    checkAfterFault(QStringLiteral("the exporting user of another suite folder"), &annas);
+}
+
 void TestFaults::unusualUserName()
 {
     SuiteFixture::Options options;
@@ -698,27 +748,37 @@ void TestFaults::endWhileAnOperationRuns_data()
     QTest::addColumn<QString>("returned");
     // The measured points added to the project database before the start, in megabytes.
     QTest::addColumn<int>("megabytes");
+    // The program on an X display of its own, where the close request comes from the window manager's
+    // road: another client through the X server.
+    QTest::addColumn<bool>("onDisplay");
     const QString sample = QStringLiteral("start,stages:STUFEN:8000,");
     for (const char* way : {"term", "close"}) {
         const QString arm = QStringLiteral("arm:%1:150,").arg(QLatin1String(way));
         QTest::addRow("%s during a save", way)
             << sample + QStringLiteral("open,") + arm + QStringLiteral("savesample,run")
-            << QStringLiteral("returned savesample") << 0;
+            << QStringLiteral("returned savesample") << 0 << false;
         QTest::addRow("%s during a read", way)
-            << sample + arm + QStringLiteral("open,run") << QStringLiteral("returned open") << 0;
+            << sample + arm + QStringLiteral("open,run") << QStringLiteral("returned open") << 0 << false;
         QTest::addRow("%s during a page build", way)
-            << sample + arm + QStringLiteral("build,run") << QStringLiteral("returned build") << 0;
+            << sample + arm + QStringLiteral("build,run") << QStringLiteral("returned build") << 0 << false;
         QTest::addRow("%s during a compaction of 60 MB", way)
-            << sample + arm + QStringLiteral("compact,run") << QStringLiteral("compacted") << 60;
+            << sample + arm + QStringLiteral("compact,run") << QStringLiteral("compacted") << 60 << false;
     }
+    QTest::addRow("close box through the X server during a compaction of 60 MB")
+        << sample + QStringLiteral("arm:wmclose:150,compact,run") << QStringLiteral("compacted") << 60 << true;
+    QTest::addRow("close box through the X server during Calculate Multiple")
+        << sample + QStringLiteral("arm:wmclose:300,multiple,run") << QStringLiteral("returned multiple") << 0 << true;
     QTest::addRow("term during the compaction of a save, 60 MB")
-        << sample + QStringLiteral("compactonsave,arm:term:150,save,run") << QStringLiteral("saved") << 60;
+        << sample + QStringLiteral("compactonsave,arm:term:150,save,run") << QStringLiteral("saved") << 60 << false;
     // A project of the size where the end came late, timed for the figure; in the whole matrix only.
     if (m_full) {
         QTest::addRow("term during a compaction of 500 MB")
-            << sample + QStringLiteral("arm:term:800,compact,run") << QStringLiteral("compacted") << 500;
+            << sample + QStringLiteral("arm:term:800,compact,run") << QStringLiteral("compacted") << 500 << false;
         QTest::addRow("term during the compaction of a save, 500 MB")
-            << sample + QStringLiteral("compactonsave,arm:term:800,save,run") << QStringLiteral("saved") << 500;
+            << sample + QStringLiteral("compactonsave,arm:term:800,save,run") << QStringLiteral("saved") << 500
+            << false;
+        QTest::addRow("close box through the X server during a compaction of 500 MB")
+            << sample + QStringLiteral("arm:wmclose:800,compact,run") << QStringLiteral("compacted") << 500 << true;
     }
 }
 
@@ -727,6 +787,9 @@ void TestFaults::endWhileAnOperationRuns()
     QFETCH(QString, steps);
     QFETCH(QString, returned);
     QFETCH(int, megabytes);
+    QFETCH(bool, onDisplay);
+    if (onDisplay && QStandardPaths::findExecutable(QStringLiteral("xvfb-run")).isEmpty())
+        QSKIP("xvfb-run is needed for the program on a display");
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
     if (megabytes > 0) {
@@ -748,27 +811,40 @@ void TestFaults::endWhileAnOperationRuns()
     QProcess driver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PLOVA_FAULT_WAITS"), QStringLiteral("1"));
+    const QStringList arguments{suite.programFolder(), suite.settingsFile(), suite.options().user, steps};
+    if (onDisplay)
+        environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
     driver.setProcessEnvironment(environment);
     driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
+    if (onDisplay)
+        driver.start(QStringLiteral("xvfb-run"),
+                     QStringList{QStringLiteral("-a"), QStringLiteral("-s"),
+                                 QStringLiteral("-screen 0 1280x1024x24 -nolisten tcp"), m_driver} +
+                         arguments);
+    else
+        driver.start(m_driver, arguments);
     QVERIFY(driver.waitForStarted());
     QStringList lines;
     QElapsedTimer clock;
     clock.start();
     qint64 endAsked = -1;
+    // When the program said it ends: the virtual X server around it takes its own time to go.
+    qint64 endedSaid = -1;
     const auto take = [&] {
         while (driver.canReadLine()) {
             const QString line = QString::fromUtf8(driver.readLine()).trimmed();
             lines << line;
             if (endAsked < 0 && (line == QLatin1String("signal") || line == QLatin1String("closing")))
                 endAsked = clock.elapsed();
+            if (endedSaid < 0 && line == QLatin1String("ended"))
+                endedSaid = clock.elapsed();
         }
     };
     while (driver.state() == QProcess::Running && clock.elapsed() < 60000) {
         driver.waitForReadyRead(20);
         take();
     }
-    const qint64 ended = clock.elapsed();
+    const qint64 ended = onDisplay && endedSaid >= 0 ? endedSaid : clock.elapsed();
     if (driver.state() == QProcess::Running) {
         driver.kill();
         driver.waitForFinished();
@@ -784,8 +860,10 @@ void TestFaults::endWhileAnOperationRuns()
     QCOMPARE(lines.last(), QStringLiteral("ended"));
     QVERIFY2(ended - endAsked < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - endAsked) + said));
     if (megabytes > 0)
-        qInfo("session end during the compaction of a %.0f MB working copy: process gone %lld ms after the signal",
-              QFileInfo(suite.workingCopy()).size() / 1e6, ended - endAsked);
+        qInfo("session end during the compaction of a %.0f MB working copy: process gone %lld ms after the %s",
+              QFileInfo(suite.workingCopy()).size() / 1e6, ended - endAsked, onDisplay ? "close request" : "signal");
+    else if (onDisplay)
+        qInfo("%s: process gone %lld ms after the close request", QTest::currentDataTag(), ended - endAsked);
     // A save whose compaction was stopped does not go on to copy: the project database is as it was.
     if (steps.contains(QLatin1String(",save,")))
         QVERIFY2(

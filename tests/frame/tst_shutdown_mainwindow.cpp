@@ -15,10 +15,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace plova;
@@ -52,6 +55,15 @@ struct Run
         main = std::make_unique<frmMAIN>(env, boxes);
     }
 
+    // Two megabytes the working copy holds as free pages, for a compaction to drop.
+    void addFreePages()
+    {
+        Connection* x = main->cnnX();
+        x->execute(QStringLiteral("CREATE TABLE [PAD] ([B] BLOB)"));
+        x->execute(QStringLiteral("INSERT INTO [PAD] VALUES (zeroblob(2000000))"));
+        x->execute(QStringLiteral("DELETE FROM [PAD]"));
+    }
+
     // A command changes data in the working copy.
     void addSample(const QString& ken)
     {
@@ -83,6 +95,9 @@ private slots:
     void terminateSignalShutsDownWithoutQuestion();
     void sessionEndKeepsUnsavedWorkingCopy();
     void sessionEndWhileABoxIsOpen();
+    void signalInTheCompactionsLastPhase();
+    void signalDuringTheStartUpCopy();
+    void signalAsTheStartShowsTheWindow();
     void secondStartForSameUserEnds();
 };
 
@@ -166,9 +181,7 @@ void TestShutdownMainWindow::saveAndCompactFromTheMenus()
     SuiteFixture suite;
     Run run(suite);
     QVERIFY(run.main->MDIForm_Load().running);
-    run.main->cnnX()->execute(QStringLiteral("CREATE TABLE [PAD] ([B] BLOB)"));
-    run.main->cnnX()->execute(QStringLiteral("INSERT INTO [PAD] VALUES (zeroblob(2000000))"));
-    run.main->cnnX()->execute(QStringLiteral("DELETE FROM [PAD]"));
+    run.addFreePages();
     run.addSample(QStringLiteral("NEU1"));
 
     run.boxes.queueMessage(MsgResult::Ok);
@@ -275,6 +288,91 @@ void TestShutdownMainWindow::sessionEndWhileABoxIsOpen()
     QVERIFY(next.main->MDIForm_Load().running);
     QCOMPARE(next.boxes.lastMessage().text, WorkingCopy::interruptedQuestion(3));
     QCOMPARE(sampleCount(suite.workingCopy()), inProject + 1);
+}
+
+// The signal comes while SQLite syncs the compacted file and it replaces the working copy, when the
+// compaction lets no event in: the compaction is done, but no report follows, and the run ends.
+void TestShutdownMainWindow::signalInTheCompactionsLastPhase()
+{
+    SuiteFixture suite;
+    Run run(suite);
+    QVERIFY(run.main->MDIForm_Load().running);
+    run.addFreePages();
+    int ended = -1;
+    run.main->setProcessEnd([&](int status) { ended = status; });
+    const auto noHook = qScopeGuard([] { WorkingCopy::setBeforeCompactionReplace({}); });
+    WorkingCopy::setBeforeCompactionReplace([] { SessionEnd::raiseTerminate(); });
+
+    QElapsedTimer clock;
+    clock.start();
+    run.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 5000);
+    QVERIFY2(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(ended, 0);
+    QVERIFY(run.main->isUnloaded());
+    QVERIFY2(run.boxes.messages().isEmpty(), qPrintable(run.boxes.messages().value(0).text));
+    // Already replaced: the compacted working copy stays, whole.
+    QVERIFY(DatabaseFile::size(suite.workingCopy()) < 1000000);
+    QCOMPARE(QFileInfo(suite.workingCopy()).dir().entryList({QStringLiteral("*TEMP.mdb")}), QStringList());
+    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+}
+
+// The session ends while the start copies the project database: the copy stops, the start ends
+// without a box and leaves no working copy, and the next start has no interrupted run to offer.
+void TestShutdownMainWindow::signalDuringTheStartUpCopy()
+{
+    SuiteFixture suite;
+    {
+        Run run(suite);
+        const auto noHook = qScopeGuard([] { DatabaseFile::setBeforeCheck({}); });
+        DatabaseFile::setBeforeCheck([](const QString&) { SessionEnd::raiseTerminate(); });
+        const StartUpResult started = run.main->MDIForm_Load();
+        QVERIFY(!started.running);
+        QCOMPARE(started.exitStatus, 0);
+        QVERIFY2(run.boxes.messages().isEmpty(), qPrintable(run.boxes.messages().value(0).text));
+        QVERIFY(!QFile::exists(suite.workingCopy()));
+        QCOMPARE(QFileInfo(suite.workingCopy()).dir().entryList({QStringLiteral("*.mdb*"), QStringLiteral("*.tmp")}),
+                 QStringList());
+        QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+        QTest::qWait(100);
+    }
+    Run next(suite);
+    QVERIFY(next.main->MDIForm_Load().running);
+    QVERIFY2(next.boxes.messages().isEmpty(), qPrintable(next.boxes.messages().value(0).text));
+    QVERIFY(!next.main->GEAENDERT());
+}
+
+// The session ends after the start has made a fresh working copy, as the window shows: nothing was
+// changed in it, so it goes with the run and is not offered at the next start.
+void TestShutdownMainWindow::signalAsTheStartShowsTheWindow()
+{
+    SuiteFixture suite;
+    {
+        Run run(suite);
+        int ended = -1;
+        run.main->setProcessEnd([&](int status) { ended = status; });
+        struct OnShow : QObject
+        {
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Show && !raised) {
+                    raised = true;
+                    SessionEnd::raiseTerminate();
+                }
+                return false;
+            }
+            bool raised = false;
+        } onShow;
+        run.main->installEventFilter(&onShow);
+        QVERIFY(run.main->MDIForm_Load().running);
+        QVERIFY(onShow.raised);
+        QTRY_VERIFY(run.main->isUnloaded());
+        QVERIFY2(run.boxes.messages().isEmpty(), qPrintable(run.boxes.messages().value(0).text));
+        QVERIFY(!QFile::exists(suite.workingCopy()));
+    }
+    Run next(suite);
+    QVERIFY(next.main->MDIForm_Load().running);
+    QVERIFY2(next.boxes.messages().isEmpty(), qPrintable(next.boxes.messages().value(0).text));
 }
 
 // A second start for the same user while the first runs: it says the project is already open and

@@ -122,6 +122,7 @@ private slots:
     void killedRunsTemporaryFilesAreRemoved();
     void leftoverOfAnotherProject_data();
     void leftoverOfAnotherProject();
+    void runIsEnteredBesideTheProjectUntilItsCopyIsGone();
     void knownProjectIsCheckedWhenItsBytesDiffer_data();
     void knownProjectIsCheckedWhenItsBytesDiffer();
 };
@@ -1034,6 +1035,65 @@ void TestWorkingCopy::leftoverOfAnotherProject()
         QCOMPARE(contents(next.workingCopyPath()), before);
         QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), original);
     }
+}
+
+// What another user's export sees of this user's runs, from a suite folder of its own: the start
+// enters the run beside the project database before it copies, the run stays entered while its
+// working copy may still be saved back (also after a kill), and the shutdown takes it out.
+void TestWorkingCopy::runIsEnteredBesideTheProjectUntilItsCopyIsGone()
+{
+    QTemporaryDir elsewhere;
+    const QString annasCopy = elsewhere.filePath(QStringLiteral("BENUTZER/ANNA/PLOVA.mdb"));
+    const auto seenByAnna = [&](const WorkingCopyFixture& run) {
+        const WorkingCopy::OtherRuns runs = WorkingCopy::otherRuns(annasCopy, run.projectDatabase());
+        return QStringList{runs.running.join(' '), runs.kept.join(' '), runs.unknown.join(' ')};
+    };
+    const auto entries = [](const WorkingCopyFixture& run) {
+        QStringList found;
+        const QDir folder(run.projectFolder() + QStringLiteral("/PLOVA.users"));
+        for (const QString& name : folder.entryList({QStringLiteral("*.run")}, QDir::Files))
+            found << QString::fromUtf8(contents(folder.filePath(name)));
+        return found;
+    };
+
+    std::shared_ptr<QTemporaryDir> suite;
+    {
+        WorkingCopyFixture run;
+        // A start whose copy fails has entered its run before: the copy is where the export must wait.
+        const QByteArray project = contents(run.projectDatabase());
+        writeFile(run.projectDatabase(), "keine Datenbank");
+        bool refused = false;
+        try {
+            run.start();
+        } catch (const VbError&) {
+            refused = true;
+        }
+        QVERIFY(refused && !QFile::exists(run.workingCopyPath()));
+        QCOMPARE(entries(run), QStringList{run.workingCopyPath() + QLatin1Char('\n')});
+        // Its working copy never came: nobody is to be waited for.
+        run.workingCopy().unlock();
+        QCOMPARE(seenByAnna(run), QStringList({QString(), QString(), QString()}));
+        writeFile(run.projectDatabase(), project);
+
+        QVERIFY(run.start());
+        QCOMPARE(entries(run), QStringList{run.workingCopyPath() + QLatin1Char('\n')});
+        QCOMPARE(seenByAnna(run), QStringList({QStringLiteral("TESTER"), QString(), QString()}));
+        run.addSample(QStringLiteral("B3"));
+        suite = run.suite();
+    }
+    // Killed: the lock is gone, the working copy with B3 stays and is offered at the next start.
+    WorkingCopyFixture next(suite);
+    QCOMPARE(seenByAnna(next), QStringList({QString(), QStringLiteral("TESTER"), QString()}));
+    next.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(next.start());
+    QCOMPARE(seenByAnna(next), QStringList({QStringLiteral("TESTER"), QString(), QString()}));
+    QVERIFY(next.workingCopy().save());
+    QCOMPARE(seenByAnna(next), QStringList({QStringLiteral("TESTER"), QString(), QString()}));
+    QVERIFY(!next.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+    next.shutdown().MDIForm_Unload();
+    QVERIFY(!QFile::exists(next.workingCopyPath()));
+    QCOMPARE(entries(next), QStringList());
+    QCOMPARE(seenByAnna(next), QStringList({QString(), QString(), QString()}));
 }
 
 void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer_data()

@@ -36,6 +36,10 @@ struct ProgramFixture
 
     // Runs the main window's start-up; true when the program runs on.
     bool start();
+    // On the started program: every sample active, and the multi-sample record 0 as the Evaluate menu
+    // leaves it (its E1 row, its A1 row not yet evaluated) without a header row, so that Calculate
+    // Multiple asks for the comment.
+    void activateEverySample();
 };
 
 } // namespace plova::test

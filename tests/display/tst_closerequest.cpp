@@ -1,0 +1,147 @@
+// The window manager's close request (the close box) while a command works, as the X server
+// delivers it: sent by another client (as a window manager sends it) to the main window of the real
+// program in the virtual X server the test runs in. It ends the session as a terminate signal does:
+// the command stops, no box follows, the process ends within 3 s, and the working copy is kept as it
+// was. While no command works the close box keeps its question about unsaved changes.
+
+#include "ProgramFixture.h"
+#include "SqliteClient.h"
+
+#include "frame/frmMAIN.h"
+
+#include "platform/Environment.h"
+#include "platform/ScriptedDialogService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+using namespace plova;
+using namespace plova::test;
+
+namespace {
+
+// The program on a suite, its process end recorded instead of done.
+struct ClosedProgram
+{
+    ProgramFixture p;
+    int ended = -1;
+    QElapsedTimer sinceEnd;
+
+    ClosedProgram() { p.env.setWaitEnabled(true); }
+
+    bool start()
+    {
+        if (!p.start())
+            return false;
+        p.main->setProcessEnd([this](int status) {
+            if (ended < 0)
+                ended = status;
+        });
+        return QTest::qWaitForWindowExposed(p.main.get());
+    }
+
+    // The close request leaves another client `delay` ms from now.
+    void closeAfter(QProcess& sender, int delay)
+    {
+        sender.start(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE),
+                     {QString::number(p.main->winId()), QString::number(delay)});
+        QVERIFY(sender.waitForStarted());
+        sinceEnd.start();
+    }
+};
+
+} // namespace
+
+class TestCloseRequest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb")); }
+
+    // Extras › Komprimieren of a working copy with free pages; the close box while SQLite works.
+    void closeBoxDuringACompaction()
+    {
+        ClosedProgram run;
+        QVERIFY2(run.p.suite.isValid(), qPrintable(run.p.suite.errorText()));
+        // Measured points of a lab's diagrams, a quarter of them deleted again: a compaction of some
+        // seconds with free pages to drop.
+        QVERIFY(sqliteClient(run.p.suite.projectDatabase(),
+                             QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
+                                            "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1000000) INSERT INTO "
+                                            "[G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + "
+                                            "i / 4000, 20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; "
+                                            "DELETE FROM [G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;"))
+                    .filter(QStringLiteral("rror"))
+                    .isEmpty());
+        QVERIFY(run.start());
+        const qint64 before = QFileInfo(run.p.suite.workingCopy()).size();
+
+        QProcess sender;
+        run.closeAfter(sender, 150);
+        run.p.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
+        QVERIFY2(run.sinceEnd.elapsed() < 3150, qPrintable(QString::number(run.sinceEnd.elapsed())));
+        QCOMPARE(run.ended, 0);
+        QVERIFY(run.p.main->isUnloaded());
+        // No report, no question; the working copy as it was, free pages included.
+        QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
+        QCOMPARE(QFileInfo(run.p.suite.workingCopy()).size(), before);
+        QVERIFY(sqliteClient(run.p.suite.workingCopy(), QStringLiteral("PRAGMA freelist_count")).value(0).toInt() > 0);
+        QVERIFY(
+            !QFileInfo::exists(run.p.suite.workingCopy().replace(QStringLiteral(".mdb"), QStringLiteral("TEMP.mdb"))));
+        QVERIFY(!run.p.boxes.unexpected());
+    }
+
+    // Evaluate › Calculate Multiple over every sample; the close box while the command holds its full
+    // progress bar.
+    void closeBoxDuringCalculateMultiple()
+    {
+        ClosedProgram run;
+        QVERIFY(run.start());
+        run.p.activateEverySample();
+        run.p.boxes.queueInput(QStringLiteral("Vergleich"));
+
+        QProcess sender;
+        run.closeAfter(sender, 600);
+        QAction* item = run.p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
+        item->setEnabled(true);
+        item->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
+        QVERIFY2(run.sinceEnd.elapsed() < 3600, qPrintable(QString::number(run.sinceEnd.elapsed())));
+        QCOMPARE(run.ended, 0);
+        QVERIFY(run.p.main->isUnloaded());
+        // The comment box came before the close; no quit question after it.
+        QCOMPARE(run.p.boxes.messages().size(), 0);
+        QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
+        // The pages were built on a working copy that now holds changes: it stays for the next start.
+        QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
+    }
+
+    // No command works: the close box asks about the unsaved changes, and Cancel keeps the program.
+    void closeBoxWhileIdleAsks()
+    {
+        ClosedProgram run;
+        QVERIFY(run.start());
+        run.p.main->setGEAENDERT(true);
+        run.p.boxes.queueMessage(MsgResult::Cancel);
+        QProcess sender;
+        run.closeAfter(sender, 0);
+        QVERIFY(sender.waitForFinished());
+        QTRY_COMPARE(run.p.boxes.messages().size(), 1);
+        QCOMPARE(run.p.boxes.lastMessage().text,
+                 QStringLiteral("Sollen die Änderungen in Projekt BV-2024.07 gespeichert werden?"));
+        QCOMPARE(run.p.boxes.lastMessage().title, QStringLiteral("&Beenden"));
+        QTest::qWait(200);
+        QVERIFY(!run.p.main->isUnloaded());
+        QCOMPARE(run.ended, -1);
+        QVERIFY(run.p.main->isVisible());
+    }
+};
+
+QTEST_MAIN(TestCloseRequest)
+#include "tst_closerequest.moc"
