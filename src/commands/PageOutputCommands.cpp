@@ -8,6 +8,7 @@
 #include "pages/ReportPage.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
+#include "platform/FileSystem.h"
 #include "platform/LanguageText.h"
 #include "platform/PictureBoxTarget.h"
 #include "platform/PrinterTarget.h"
@@ -15,6 +16,7 @@
 #include "platform/WaitPointer.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -22,7 +24,6 @@
 #include <QMdiSubWindow>
 #include <QScreen>
 #include <QStandardPaths>
-#include <QTemporaryFile>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentWriter>
@@ -47,17 +48,23 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
     // With no page active the range starts on the first page rather than on none.
     if (activePage == 0)
         activePage = 1;
+    // All pages chosen, the active page proposed as the range.
     PrintRequest request;
     request.minPage = 1;
     request.maxPage = int(pages.size());
     request.fromPage = activePage;
     request.toPage = activePage;
+    request.allPages = true;
+    request.collate = true;
     request.printer = &printer.printer();
     if (!dialogs.choosePrinter(request))
         return;
     WaitPointer pointer;
-    const int from = std::max(1, request.fromPage);
-    const int to = std::min(int(pages.size()), request.toPage);
+    // The dialog kept as it opened prints every page; a range chosen, or collation switched off with
+    // all pages still chosen, prints the range the dialog hands back.
+    const bool everyPage = request.allPages && request.collate;
+    const int from = everyPage ? 1 : std::max(1, request.fromPage);
+    const int to = everyPage ? int(pages.size()) : std::min(int(pages.size()), request.toPage);
     QList<int> run;
     for (int k = from; k <= to; ++k)
         run.append(k);
@@ -70,7 +77,11 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
         for (int k : run)
             for (int r = 0; r < (request.collate ? 1 : copies); ++r)
                 jobs.append(k);
+    // Into a file, the pages are written once, when all are printed: a failure is said once and leaves
+    // the file that was there, or none.
+    printer.beginRun();
     for (int k : jobs) {
+        // Stopped, the run is not ended: the file stays as it was.
         if (keepGoing && !keepGoing())
             return;
         PageWindow* page = pages.at(k - 1);
@@ -81,6 +92,7 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
         if (report)
             report->setPrinter(nullptr);
     }
+    printer.endRun();
 }
 
 QString screenCopyName(const QString& text)
@@ -141,11 +153,18 @@ QString saveScreenCopy(DialogService& dialogs, int language, const QString& proj
     if (settle)
         settle();
     const QImage screen = grabScreen();
-    if (screen.isNull() || !screen.save(file, "BMP"))
-        throw VbError(ErrorNumber::PathNotFound,
-                      byLanguage(language, QStringLiteral("The screen copy cannot be saved: "),
-                                 QStringLiteral("Die Bildschirmkopie kann nicht gespeichert werden: ")) +
-                          file);
+    // Made whole in memory and put in place once written: a full disk leaves the file that was there.
+    QByteArray bitmap;
+    {
+        QBuffer buffer(&bitmap);
+        buffer.open(QIODevice::WriteOnly);
+        if (screen.isNull() || !screen.save(&buffer, "BMP"))
+            throw VbError(ErrorNumber::PathNotFound,
+                          byLanguage(language, QStringLiteral("The screen copy cannot be saved: "),
+                                     QStringLiteral("Die Bildschirmkopie kann nicht gespeichert werden: ")) +
+                              file);
+    }
+    FileSystem::writeWhole(file, bitmap);
     return file;
 }
 
@@ -189,26 +208,24 @@ QString sendPageToWordProcessor(QWidget* page, const QString& folder, Environmen
         cursor.insertImage(image);
     }
     cursor.insertBlock();
+    // Made whole in memory first: only a complete document is put in place and handed on.
+    QByteArray content;
+    {
+        QBuffer buffer(&content);
+        buffer.open(QIODevice::WriteOnly);
+        QTextDocumentWriter writer(&buffer, "ODF");
+        if (!writer.write(&document))
+            throw VbError(ErrorNumber::PathFileAccessError,
+                          byLanguage(language, QStringLiteral("The document cannot be written: "),
+                                     QStringLiteral("Das Dokument kann nicht geschrieben werden: ")) +
+                              QDir(folder).filePath(QStringLiteral("PLOVA-%1.odt").arg(page->objectName())));
+    }
     // A new file each time, made under a name nobody had: a document still open in the word processor is
     // never written over.
-    QTemporaryFile file(QDir(folder).filePath(QStringLiteral("PLOVA-%1-XXXXXX.odt").arg(page->objectName())));
-    file.setAutoRemove(false);
-    const auto cannotWrite = [&] {
-        return VbError(ErrorNumber::PathFileAccessError,
-                       byLanguage(language, QStringLiteral("The document cannot be written: "),
-                                  QStringLiteral("Das Dokument kann nicht geschrieben werden: ")) +
-                           QDir(folder).filePath(QStringLiteral("PLOVA-%1.odt").arg(page->objectName())) +
-                           QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
-    };
-    if (!file.open())
-        throw cannotWrite();
-    QTextDocumentWriter writer(&file, "ODF");
-    if (!writer.write(&document) || !file.flush()) {
-        file.remove();
-        throw cannotWrite();
-    }
-    file.close();
-    const QString written = QFileInfo(file.fileName()).absoluteFilePath();
+    const QString written =
+        QFileInfo(FileSystem::writeWholeUnderNewName(
+                      QDir(folder).filePath(QStringLiteral("PLOVA-%1-XXXXXX.odt").arg(page->objectName())), content))
+            .absoluteFilePath();
     environment.openDocument(written, language);
     return written;
 }

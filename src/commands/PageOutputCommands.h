@@ -20,15 +20,18 @@ class frmMAIN;
 // without the main window, for tests.
 void installPageOutputCommands(frmMAIN& main);
 
-// Panel 11: the print dialog over the print list (input page, result page, comparison pages), preset
-// to the active page (to page 1 when no page is active); each page of the chosen range prints itself
-// on the printer the dialog set up. Cancel prints nothing and says nothing.
+// Panel 11: the print dialog over the print list (input page, result page, comparison pages), opened
+// with all pages chosen and the active page proposed as the range (page 1 when no page is active);
+// kept so, it prints every page. Each page of the chosen range prints itself on the printer the dialog
+// set up; into a file, the file is written once with them all. Cancel prints nothing and says nothing.
+// A file that cannot be written throws VbError with the cause.
 // keepGoing, when given, is asked before each page: false (the session ends) prints no more pages.
 void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer,
                       const std::function<bool()>& keepGoing = {});
 
 // Panel 12: the file-name box, then the screen as a bitmap in <projects>/<project>/JPG (made when
-// missing); an existing file is only replaced after Yes. Cancel or an empty name writes nothing. The
+// missing); an existing file is only replaced after Yes, and only by a whole bitmap (a full disk leaves
+// it as it was and throws VbError 61 naming it). Cancel or an empty name writes nothing. The
 // proposed name is the active samples' text with "-1", the characters no file name holds replaced by "_";
 // a typed name with "/" is refused with a message and the box asked again. settle lets the windows under
 // the closed box paint themselves before the screen is taken. language: the program's, for the messages.
@@ -43,9 +46,10 @@ QString screenCopyName(const QString& text);
 QString documentFolder();
 
 // Panel 13: an OpenDocument text with, for each visible picture box of the page in control order, its
-// name, a paragraph, its picture at its size in millimetres and a paragraph; written into a new file of the
-// folder, made under a name no file had (PLOVA-<page>-XXXXXX.odt), and handed to the desktop's word
-// processor through the environment. The written file.
+// name, a paragraph, its picture at its size in millimetres and a paragraph; written whole into a new file
+// of the folder, made under a name no file had (PLOVA-<page>-XXXXXX.odt), and only then handed to the
+// desktop's word processor through the environment. The written file; a file that cannot be written
+// (a full disk: VbError 61 naming it) leaves nothing and opens nothing.
 QString sendPageToWordProcessor(QWidget* page, const QString& folder, Environment& environment, int language);
 
 // Panel 15: unloads every page window and the input window (not the start screen), hides panels 10 to

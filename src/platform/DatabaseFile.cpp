@@ -980,8 +980,13 @@ bool DatabaseFile::vacuumInto(const QString& source, const QString& target, cons
     if (!QFileInfo(source).isFile())
         fail(ErrorNumber::FileNotFound, source);
     discard(target);
+    discardJournals(target);
     TemporaryGuard guard(target);
+    // SQLite may leave a journal beside a target it could not finish (a full disk): it goes too.
+    TemporaryGuard journal(target + QLatin1String(journalSuffixes[0]));
     QString problem;
+    int code = SQLITE_OK;
+    int systemError = 0;
     {
         // A connection that may write: on one opened read-only SQLite rebuilds every table and
         // index row by row and carries the free pages over, instead of copying the pages in use.
@@ -1000,14 +1005,24 @@ bool DatabaseFile::vacuumInto(const QString& source, const QString& target, cons
                 // The target name goes in as a bound value, like every text the program hands to SQL.
                 query.addBindValue(target);
                 const StopQuestion question(db.database(), keepGoing);
-                if (!query.exec())
+                if (!query.exec()) {
                     problem = query.lastError().text();
+                    if (sqlite3* const handle = db.handle()) {
+                        code = sqlite3_extended_errcode(handle);
+                        systemError = sqlite3_system_errno(handle);
+                    }
+                }
                 // What SQLite wrote up to the stop is removed with the target (the guard).
                 if (question.stopped())
                     return false;
             }
         }
     }
+    // No room for the new file (a full disk, a size limit) is said as the other copies say it.
+    if ((code & 0xff) == SQLITE_FULL)
+        failErrno(target, ENOSPC);
+    if ((code & 0xff) == SQLITE_IOERR && numberForErrno(systemError) == ErrorNumber::DiskFull)
+        failErrno(target, systemError);
     if (!problem.isEmpty()) {
         const QString text =
             germanUnlessEnglish(programLanguage(), QStringLiteral("%1 could not be compacted into %2: %3"),

@@ -66,8 +66,12 @@ struct PrintRequest
     int toPage = 1;
     // When set, the Qt dialog configures this printer (device, copies, ...); otherwise the service's own.
     QPrinter* printer = nullptr;
-    // out: how many copies, whether each copy is a whole run of the pages (collated) and whether the
-    // run starts with its last page. The print makes the copies and the order itself.
+    // in: the dialog opens with all pages chosen (the range above only proposed); out: all pages are
+    // still chosen. The range is then handed back as it was proposed.
+    bool allPages = true;
+    // out: how many copies, whether each copy is a whole run of the pages (collated; in: as the dialog
+    // proposes it) and whether the run starts with its last page. The print makes the copies and the
+    // order itself.
     int copies = 1;
     bool collate = true;
     bool lastPageFirst = false;

@@ -250,6 +250,27 @@ void FileSystem::writeWhole(const QString& path, const QByteArray& bytes)
     }
 }
 
+QString FileSystem::writeWholeUnderNewName(const QString& pattern, const QByteArray& bytes)
+{
+    const qsizetype at = pattern.lastIndexOf(QStringLiteral("XXXXXX"));
+    if (at < 0)
+        fail(ErrorNumber::InvalidProcedureCall, pattern);
+    QByteArray name = QFile::encodeName(pattern);
+    const int suffix = int(QFile::encodeName(pattern.mid(at + 6)).size());
+    const int fd = ::mkstemps(name.data(), suffix);
+    if (fd < 0)
+        fail(numberForSystemError(errno), parentFolder(pattern));
+    ::close(fd);
+    const QString path = QFile::decodeName(name);
+    try {
+        writeWhole(path, bytes);
+    } catch (...) {
+        ::unlink(name.constData());
+        throw;
+    }
+    return path;
+}
+
 void FileSystem::letWritesFailPastSizeLimit()
 {
     std::signal(SIGXFSZ, SIG_IGN);

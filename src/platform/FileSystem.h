@@ -39,6 +39,10 @@ public:
     // old one stays as it was (or there is none). A write-protected file is refused (70) by its
     // permission bits, which do not hold back a program run as root.
     static void writeWhole(const QString& path, const QByteArray& bytes);
+    // Writes a new file whole, under a name no file had: the last "XXXXXX" of pattern replaced by
+    // characters that make it new. The name is taken (for the user alone) before the bytes are written
+    // beside it as writeWhole does, and given up again on a failure. Answers the file's path.
+    static QString writeWholeUnderNewName(const QString& pattern, const QByteArray& bytes);
     // The runtime's number for a failure the system reports by errno: 61 disk full (also the
     // file-size limit), 70 permission denied, 76 path not found, 75 anything else.
     static int numberForSystemError(int error);

@@ -43,6 +43,9 @@ PrinterTarget::PrinterTarget(const QString& pdfFile, int resolution)
 PrinterTarget::~PrinterTarget()
 {
     // A job left open is finished as the printer would finish it; there is nobody left to tell of a failure.
+    // A run that was not ended was given up: its pages are not written.
+    if (m_inRun)
+        return;
     try {
         if (isPrinting())
             endDoc();
@@ -146,6 +149,8 @@ void PrinterTarget::endDoc()
         m_jobOpen = false;
         m_pages.push_back(std::move(m_current));
         m_current = {};
+        if (m_inRun)
+            return;
         try {
             writeFile();
         } catch (...) {
@@ -172,6 +177,35 @@ void PrinterTarget::killDoc()
         return;
     m_printer->abort();
     m_painter.end();
+}
+
+void PrinterTarget::beginRun()
+{
+    if (!printsToFile() || m_inRun)
+        return;
+    m_inRun = true;
+    m_runStart = m_pages.size();
+}
+
+void PrinterTarget::endRun()
+{
+    if (!m_inRun)
+        return;
+    m_inRun = false;
+    // A page still open belongs to the run: it is finished with it, as endDoc would.
+    if (m_jobOpen) {
+        m_jobOpen = false;
+        m_pages.push_back(std::move(m_current));
+        m_current = {};
+    }
+    if (m_pages.size() == m_runStart)
+        return;
+    try {
+        writeFile();
+    } catch (...) {
+        m_pages.erase(m_pages.begin() + std::ptrdiff_t(m_runStart), m_pages.end());
+        throw;
+    }
 }
 
 void PrinterTarget::writeFile() const

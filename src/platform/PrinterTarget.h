@@ -18,7 +18,8 @@ namespace plova {
 // On a printer every job is a job of its own. Printed into a PDF file (the file given here, or "print to
 // file" chosen in the print dialog), the jobs of one target are the pages of one document: each endDoc
 // writes the file anew with every page ended so far, in their order, so printing several pages one after
-// the other keeps them all. The file is replaced only once it is written completely.
+// the other keeps them all. Within a run (beginRun to endRun) the pages are only collected and the file
+// is written once, at its end. The file is replaced only once it is written completely.
 class PrinterTarget : public DrawTarget
 {
 public:
@@ -47,10 +48,16 @@ public:
     // with the cause in the program's language and leaves no file of its own behind.
     void endDoc();
     void killDoc();
+    // A print of several pages: into a file, the pages ended from beginRun on are kept and endRun writes
+    // the file once with them all, so that a failure is said once and leaves the file as it was, or none.
+    // endRun throws as endDoc does, and the run's pages are then not part of the document. A run that is
+    // not ended (an exception, the end of the session) writes nothing. On a printer both do nothing.
+    void beginRun();
+    void endRun();
     // Whether a job is open (something was drawn since the last endDoc or killDoc).
     bool isPrinting() const { return m_painter.isActive() || m_jobOpen; }
     // Pages written into the PDF file so far.
-    int pagesWritten() const { return int(m_pages.size()); }
+    int pagesWritten() const { return int(m_inRun ? m_runStart : m_pages.size()); }
     QPrinter& printer() { return *m_printer; }
 
 protected:
@@ -70,8 +77,11 @@ private:
 
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;
-    // Into a file: the open job's page, and the pages ended before it.
+    // Into a file: the open job's page, and the pages ended before it; in a run, the pages before
+    // m_runStart are in the file, the others wait for endRun.
     bool m_jobOpen = false;
+    bool m_inRun = false;
+    std::size_t m_runStart = 0;
     Page m_current;
     std::vector<Page> m_pages;
 };

@@ -159,15 +159,14 @@ bool QtDialogService::choosePrinter(PrintRequest& request)
     dialog.setMinMax(request.minPage, request.maxPage);
     device->setFromTo(std::clamp(request.fromPage, request.minPage, request.maxPage),
                       std::clamp(request.toPage, request.minPage, request.maxPage));
-    dialog.setPrintRange(QAbstractPrintDialog::PageRange);
+    device->setCollateCopies(request.collate);
+    dialog.setPrintRange(request.allPages ? QAbstractPrintDialog::AllPages : QAbstractPrintDialog::PageRange);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    if (dialog.printRange() == QAbstractPrintDialog::PageRange && device->fromPage() > 0) {
+    request.allPages = dialog.printRange() != QAbstractPrintDialog::PageRange || device->fromPage() <= 0;
+    if (!request.allPages) {
         request.fromPage = device->fromPage();
         request.toPage = std::max(device->fromPage(), device->toPage());
-    } else {
-        request.fromPage = request.minPage;
-        request.toPage = request.maxPage;
     }
     request.copies = std::max(1, device->copyCount());
     request.collate = device->collateCopies();

@@ -131,6 +131,7 @@ bool ScriptedDialogService::choosePrinter(PrintRequest& request)
     if (!answer.accepted)
         return false;
     if (!answer.keepPreset) {
+        request.allPages = false;
         request.fromPage = answer.fromPage;
         request.toPage = answer.toPage;
     }

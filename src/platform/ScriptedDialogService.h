@@ -30,7 +30,8 @@ public:
         bool accepted = true;
         int fromPage = 1;
         int toPage = 1;
-        // Accept the range the program preset.
+        // Accept the dialog as the program preset it: the choice of all pages and the proposed range.
+        // Otherwise the pages fromPage to toPage are chosen.
         bool keepPreset = false;
         // Copies and order as the dialog hands them back.
         int copies = 1;
@@ -46,7 +47,7 @@ public:
     void queueInput(std::optional<QString> answer);
     void queueColor(std::optional<qint32> answer);
     void queuePrinter(const PrinterAnswer& answer);
-    void queuePrinterPreset(); // accepts whatever range the program preset
+    void queuePrinterPreset(); // accepts the dialog as the program preset it
     void queuePrinterCancel();
     void queueFolder(std::optional<QString> answer);
     void queueOpenFile(std::optional<QString> answer);

@@ -2,6 +2,7 @@
 // of the command panels, against a real working copy.
 
 #include "EingabeFixture.h"
+#include "FileSizeLimit.h"
 #include "commands/PanelCommandSteps.h"
 
 #include "grid/clsFLX.h"
@@ -14,10 +15,6 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
-
-#include <csignal>
-
-#include <sys/resource.h>
 
 using namespace plova;
 using namespace plova::test;
@@ -464,14 +461,11 @@ void TestEingabeSave::storageFailureSaysWhy()
     f.boxes.queueMessage(MsgResult::Ok);
     if (fault == QLatin1String("fsize")) {
         // Every write to a file fails, as on a disk that takes nothing more.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit old{};
-        ::getrlimit(RLIMIT_FSIZE, &old);
-        rlimit none = old;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-        f.main->stbMAIN_PanelClick(Panel::SaveInput);
-        ::setrlimit(RLIMIT_FSIZE, &old);
+        {
+            FileSizeLimit none(0);
+            QVERIFY(none.isSet());
+            f.main->stbMAIN_PanelClick(Panel::SaveInput);
+        }
         undo = [] {};
     } else {
         f.main->stbMAIN_PanelClick(Panel::SaveInput);

@@ -1,5 +1,7 @@
 // Calculate Multiple and the page output commands: print, screen copy, word processor, close pages.
 
+#include "FileSizeLimit.h"
+#include "PdfText.h"
 #include "ProgramFixture.h"
 #include "StandInPages.h"
 #include "TestOutput.h"
@@ -14,8 +16,10 @@
 #include "frame/StatusPanel.h"
 #include "frame/frmMAIN.h"
 #include "platform/Connection.h"
+#include "platform/LanguageText.h"
 #include "platform/PrinterTarget.h"
 #include "platform/RecordingTarget.h"
+#include "platform/VbError.h"
 
 #include <QAction>
 #include <QDir>
@@ -27,8 +31,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-
-#include <sys/resource.h>
 
 using namespace plova;
 using namespace plova::test;
@@ -63,6 +65,16 @@ struct Program
             if (page->windowName() == QStringLiteral("mdiMSEITE%1").arg(number))
                 return dynamic_cast<mdiMSEITE*>(page);
         return nullptr;
+    }
+    // The panel "Drucken" with the pages from to to chosen in the dialog and printed into a PDF file.
+    void printIntoFile(int from, int to, const QString& pdf)
+    {
+        ScriptedDialogService::PrinterAnswer answer;
+        answer.fromPage = from;
+        answer.toPage = to;
+        answer.outputFile = pdf;
+        p.boxes.queuePrinter(answer);
+        p.main->stbMAIN_PanelClick(Panel::Print);
     }
     // The Evaluate menu offers the item with two or more active samples.
     void calculateMultiple()
@@ -102,18 +114,6 @@ ReportPage* buildPage(Program& program, const QString& name)
     return nullptr;
 }
 
-// The text of each page of a PDF file.
-QStringList pdfPageTexts(const QString& pdf)
-{
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
-    if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
-        pages.removeLast();
-    return pages;
-}
-
 // The size of each picture of a word-processor document as written in it, mm, in document order.
 QList<QSizeF> pictureSizes(const QString& content)
 {
@@ -129,6 +129,15 @@ QList<QSizeF> pictureSizes(const QString& content)
     return sizes;
 }
 
+// Every page of the print list loaded: the input page, the result page and both comparison pages.
+bool buildEveryPage(Program& program)
+{
+    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
+        if (!buildPage(program, QString::fromLatin1(name)))
+            return false;
+    return true;
+}
+
 // Which page of the print list (1 to 4: input page, result page, comparison pages 1 and 2) a printed
 // page of the PDF file is, by its page number and its identification label; 0 when none.
 int listPosition(const QString& page)
@@ -139,6 +148,24 @@ int listPosition(const QString& page)
     if (page.contains(QStringLiteral("Seite 2/2")))
         return comparison ? 4 : 2;
     return 0;
+}
+
+// What a write throws on a disk with room for a few kilobytes, in the program language given; an error
+// without a number when it throws nothing.
+VbError onAFullDisk(int language, const std::function<void()>& write)
+{
+    setProgramLanguage(language);
+    VbError failure(ErrorNumber::None, QString());
+    {
+        FileSizeLimit full(4096);
+        try {
+            write();
+        } catch (const VbError& error) {
+            failure = error;
+        }
+    }
+    setProgramLanguage(3);
+    return failure;
 }
 
 QStringList printed(const QList<StandInPage*>& pages)
@@ -170,14 +197,18 @@ private slots:
     void everyPrintedPageLandsInOneFile();
     void copiesAndOrderAsChosen_data();
     void copiesAndOrderAsChosen();
-    void printIntoAFullDiskSaysWhy();
+    void printIntoAFullDisk_data();
+    void printIntoAFullDisk();
+    void printDialogKeptAsItOpened_data();
+    void printDialogKeptAsItOpened();
     void printStopsAtTheSessionEnd();
     void eachPageKindPrintsWhereItBelongs_data();
     void eachPageKindPrintsWhereItBelongs();
     void commentTakesWhatTheColumnHolds();
     void screenCopy();
-    void screenCopyNameWithASlash_data();
-    void screenCopyNameWithASlash();
+    void screenCopyTellsWhy_data();
+    void screenCopyTellsWhy();
+    void wordProcessorDocument_data();
     void wordProcessorDocument();
     void screenTakenOnceTheBoxIsGone();
     void everyTransferIsANewDocument();
@@ -352,32 +383,23 @@ void tst_PageOutput::comparisonPagePrintedToPdf()
     page->KONTEXT(false, true, 0x00FFFFFF, 0x00FFFFFF);
     const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("comparison-print-no-header.pdf"));
     QFile::remove(pdf);
-    program.p.boxes.queuePrinterPreset();
+    program.p.boxes.queuePrinter({true, 1, 1, false});
     {
         PrinterTarget printer(pdf);
         printLoadedPages(program.main(), program.p.boxes, printer);
     }
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(30000);
-    const QString details = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(details.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))), qPrintable(details));
-    QVERIFY2(details.contains(QStringLiteral("595.2")) || details.contains(QStringLiteral("595 x 842")) ||
-                 details.contains(QStringLiteral("(A4)")),
-             qPrintable(details));
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString boxes = QString::fromUtf8(text.readAllStandardOutput());
-    QVERIFY(boxes.contains(QStringLiteral(">Vorgesehene<")));
-    QVERIFY(!boxes.contains(QStringLiteral(">Seite<")));
-    QVERIFY(!boxes.contains(QStringLiteral(">Bearbeiter:<")));
-    // Title text at about 15.5/35.5 mm (in points: 43.9/100.6).
-    const QRegularExpression title(QStringLiteral("xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\"[^>]*>Vorgesehene<"));
-    const auto match = title.match(boxes);
-    QVERIFY(match.hasMatch());
-    QVERIFY2(qAbs(match.captured(1).toDouble() / 72 * 25.4 - 15.5) < 0.7, qPrintable(match.captured(1)));
-    QVERIFY2(qAbs(match.captured(2).toDouble() / 72 * 25.4 - 35.5) < 1.5, qPrintable(match.captured(2)));
+    QCOMPARE(pdfPageCount(pdf), 1);
+    const QSizeF sheet = pdfPageSize(pdf);
+    QVERIFY2(qAbs(sheet.width() - 210) < 0.5 && qAbs(sheet.height() - 297) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height())));
+    const QList<PdfWord> words = pdfWords(pdf);
+    QVERIFY(pdfWord(words, QStringLiteral("Seite")).text.isEmpty());
+    QVERIFY(pdfWord(words, QStringLiteral("Bearbeiter:")).text.isEmpty());
+    // Title text at about 15.5/35.5 mm.
+    const PdfWord title = pdfWord(words, QStringLiteral("Vorgesehene"));
+    QVERIFY(!title.text.isEmpty());
+    QVERIFY2(qAbs(title.box.left() - 15.5) < 0.7, qPrintable(QString::number(title.box.left())));
+    QVERIFY2(qAbs(title.box.top() - 35.5) < 1.5, qPrintable(QString::number(title.box.top())));
     // The screen has no header either.
     QVERIFY(!program.comparisonPage(1)->page().HBOKF());
     QVERIFY(!program.p.boxes.unexpected());
@@ -387,8 +409,7 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
 {
     Program program;
     QVERIFY(program.p.main);
-    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
-        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QVERIFY(buildEveryPage(program));
     QCOMPARE(pagesInOrder(program.main().loadedPages()).size(), 4);
     const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("print-all-pages.pdf"));
     QFile::remove(pdf);
@@ -399,15 +420,10 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
         printLoadedPages(program.main(), program.p.boxes, printer);
         QCOMPARE(printer.pagesWritten(), 4);
     }
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(30000);
-    const QString details = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(details.contains(QRegularExpression(QStringLiteral("Pages:\\s+4\\n"))), qPrintable(details));
-    QVERIFY2(details.contains(QStringLiteral("595.2")) || details.contains(QStringLiteral("595 x 842")),
-             qPrintable(details));
+    QCOMPARE(pdfPageCount(pdf), 4);
+    QVERIFY(qAbs(pdfPageSize(pdf).width() - 210) < 0.5);
     // In the print list's order: input page, result page, comparison page 1, comparison page 2.
-    const QStringList pages = pdfPageTexts(pdf);
+    const QStringList pages = pdfPageTexts(pdf, PdfLayout::Layout);
     QCOMPARE(pages.size(), 4);
     const QStringList numbers{"Seite 1/2", "Seite 2/2", "Seite 1/2", "Seite 2/2"};
     const QStringList titles{"Vorgesehene Versuche", "Durchgeführte Versuche", "Vorgesehene Versuche",
@@ -428,7 +444,7 @@ void tst_PageOutput::everyPrintedPageLandsInOneFile()
         PrinterTarget printer(range);
         printLoadedPages(program.main(), program.p.boxes, printer);
     }
-    const QStringList two = pdfPageTexts(range);
+    const QStringList two = pdfPageTexts(range, PdfLayout::Layout);
     QCOMPARE(two.size(), 2);
     QVERIFY(two.at(0).contains(QStringLiteral("Seite 2/2")) && two.at(0).contains(QStringLiteral("Datensatz ")));
     QVERIFY(two.at(1).contains(QStringLiteral("Seite 1/2")) && two.at(1).contains(QStringLiteral("Datensätze")));
@@ -462,8 +478,7 @@ void tst_PageOutput::copiesAndOrderAsChosen()
     QFETCH(QList<int>, pages);
     Program program;
     QVERIFY(program.p.main);
-    for (const char* name : {"mdiESEITE1", "mdiSEITE1", "mdiMSEITE1"})
-        QVERIFY2(buildPage(program, QString::fromLatin1(name)), name);
+    QVERIFY(buildEveryPage(program));
     const QString pdf = QDir(testOutputDir())
                             .filePath(QStringLiteral("print-copies-%1.pdf")
                                           .arg(QTest::currentDataTag())
@@ -480,39 +495,105 @@ void tst_PageOutput::copiesAndOrderAsChosen()
     program.p.boxes.queuePrinter(answer);
     program.main().stbMAIN_PanelClick(Panel::Print);
     QList<int> positions;
-    for (const QString& page : pdfPageTexts(pdf))
+    for (const QString& page : pdfPageTexts(pdf, PdfLayout::Layout))
         positions.append(listPosition(page));
     QCOMPARE(positions, pages);
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
-// No room for the document (the file-size limit stands in for a full disk): the program is not ended
-// by the system's signal, the print says why and leaves no part of a file.
-void tst_PageOutput::printIntoAFullDiskSaysWhy()
+void tst_PageOutput::printIntoAFullDisk_data()
 {
+    QTest::addColumn<int>("to");
+    // Bytes of room; 0: the room one page takes.
+    QTest::addColumn<qint64>("room");
+    QTest::addColumn<bool>("fileBefore");
+    QTest::newRow("one page, no room, no file before") << 1 << qint64(2000) << false;
+    QTest::newRow("four pages, room for one, a file before") << 4 << qint64(0) << true;
+}
+
+// No room for the document (the file-size limit stands in for a full disk): the program is not ended
+// by the system's signal. The file is written once, when all pages are printed, so the print says once
+// that the disk is full, with the file's name, and leaves the file that was there before, or none.
+void tst_PageOutput::printIntoAFullDisk()
+{
+    QFETCH(int, to);
+    QFETCH(qint64, room);
+    QFETCH(bool, fileBefore);
     Program program;
     QVERIFY(program.p.main);
-    program.p.boxes.queueInput(QStringLiteral("Vergleich"));
-    program.calculateMultiple();
-    QVERIFY(program.comparisonPage(1));
+    QVERIFY(buildEveryPage(program));
     QTemporaryDir dir;
+    if (room == 0) {
+        const QString one = dir.filePath(QStringLiteral("eine.pdf"));
+        program.printIntoFile(1, 1, one);
+        QCOMPARE(pdfPageCount(one), 1);
+        room = QFileInfo(one).size() + 64;
+        QVERIFY(QFile::remove(one));
+    }
     const QString pdf = dir.filePath(QStringLiteral("voll.pdf"));
-    ScriptedDialogService::PrinterAnswer answer;
-    answer.fromPage = 1;
-    answer.toPage = 1;
-    answer.outputFile = pdf;
-    program.p.boxes.queuePrinter(answer);
+    if (fileBefore) {
+        QFile old(pdf);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("%PDF-1.4 das alte Dokument");
+    }
     program.p.boxes.queueMessage(MsgResult::Ok);
-    rlimit before{};
-    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &before), 0);
-    rlimit small = before;
-    small.rlim_cur = 2000;
-    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    program.main().stbMAIN_PanelClick(Panel::Print);
-    ::setrlimit(RLIMIT_FSIZE, &before);
+    {
+        FileSizeLimit full(room);
+        QVERIFY(full.isSet());
+        program.printIntoFile(1, to, pdf);
+    }
     QCOMPARE(program.p.boxes.messages().size(), 1);
     QCOMPARE(program.p.boxes.messages().first().text, QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + pdf);
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(program.p.boxes.messages().first().title, QStringLiteral("Drucken"));
+    if (fileBefore) {
+        QFile kept(pdf);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 das alte Dokument"));
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             fileBefore ? QStringList{QStringLiteral("voll.pdf")} : QStringList());
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
+}
+
+void tst_PageOutput::printDialogKeptAsItOpened_data()
+{
+    QTest::addColumn<bool>("collate");
+    QTest::addColumn<QList<int>>("pages");
+    QTest::newRow("kept as it opened: every page") << true << QList<int>{1, 2, 3, 4};
+    // All pages still chosen, but an option changed: the proposed range.
+    QTest::newRow("collation off: the active page") << false << QList<int>{3};
+}
+
+// The print dialog opens with all pages chosen and the active page proposed as the range; pressed
+// as it opened, every loaded page is printed in list order.
+void tst_PageOutput::printDialogKeptAsItOpened()
+{
+    QFETCH(bool, collate);
+    QFETCH(QList<int>, pages);
+    Program program;
+    QVERIFY(program.p.main);
+    QVERIFY(buildEveryPage(program));
+    QCOMPARE(program.main().activeWindowName(), QStringLiteral("mdiMSEITE1"));
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("druck.pdf"));
+    ScriptedDialogService::PrinterAnswer answer;
+    answer.keepPreset = true;
+    answer.collate = collate;
+    answer.outputFile = pdf;
+    program.p.boxes.queuePrinter(answer);
+    program.main().stbMAIN_PanelClick(Panel::Print);
+    QCOMPARE(program.p.boxes.printRequests().size(), 1);
+    const PrintRequest& shown = program.p.boxes.printRequests().first();
+    QVERIFY(shown.allPages);
+    QVERIFY(shown.collate);
+    QCOMPARE(shown.minPage, 1);
+    QCOMPARE(shown.maxPage, 4);
+    QCOMPARE(shown.fromPage, 3);
+    QCOMPARE(shown.toPage, 3);
+    QList<int> positions;
+    for (const QString& page : pdfPageTexts(pdf, PdfLayout::Layout))
+        positions.append(listPosition(page));
+    QCOMPARE(positions, pages);
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
@@ -664,22 +745,16 @@ void tst_PageOutput::commentTakesWhatTheColumnHolds()
     // On paper it ends in " ..." within the right margin, 195 mm from the sheet's left edge.
     const QString pdf = QDir(testOutputDir()).filePath(QStringLiteral("comparison-long-comment.pdf"));
     QFile::remove(pdf);
-    ScriptedDialogService::PrinterAnswer answer;
-    answer.fromPage = 1;
-    answer.toPage = 1;
-    answer.outputFile = pdf;
-    program.p.boxes.queuePrinter(answer);
-    program.main().stbMAIN_PanelClick(Panel::Print);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QString words = QString::fromUtf8(text.readAllStandardOutput());
-    const QRegularExpression comment(QStringLiteral("xMax=\"([0-9.]+)\"[^>]*>k{10,}</word>\\s*<word[^>]*>\\.\\.\\.<"));
-    const QRegularExpressionMatch shown = comment.match(words);
-    QVERIFY2(shown.hasMatch(), qPrintable(words.left(3000)));
-    const QRegularExpression right(QStringLiteral("xMax=\"([0-9.]+)\""));
-    for (const QRegularExpressionMatch& word : right.globalMatch(words))
-        QVERIFY2(word.captured(1).toDouble() / 72 * 25.4 <= 195.5, qPrintable(word.captured(0)));
+    program.printIntoFile(1, 1, pdf);
+    const QList<PdfWord> words = pdfWords(pdf);
+    const QRegularExpression typed(QStringLiteral("^k{10,}$"));
+    bool shown = false;
+    for (qsizetype i = 0; i + 1 < words.size(); ++i)
+        shown = shown || (typed.match(words.at(i).text).hasMatch() && words.at(i + 1).text == QLatin1String("..."));
+    QVERIFY(shown);
+    for (const PdfWord& word : words)
+        QVERIFY2(word.box.right() <= 195.5,
+                 qPrintable(word.text + QLatin1Char(' ') + QString::number(word.box.right())));
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
@@ -729,30 +804,36 @@ void tst_PageOutput::screenCopy()
     QVERIFY(!boxes.unexpected());
 }
 
-void tst_PageOutput::screenCopyNameWithASlash_data()
+void tst_PageOutput::screenCopyTellsWhy_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<QString>("question");
     QTest::addColumn<QString>("unsaved");
+    QTest::addColumn<QString>("full");
     QTest::newRow("German") << 3 << "Ein Dateiname darf kein \"/\" enthalten. Bitte geben Sie einen anderen Namen ein."
                             << "Die Datei %1 existiert bereits. Überschreiben?"
-                            << "Die Bildschirmkopie kann nicht gespeichert werden: %1";
+                            << "Die Bildschirmkopie kann nicht gespeichert werden: %1"
+                            << "Datenträger voll: %1";
     QTest::newRow("English") << 1 << "A file name cannot contain \"/\". Please enter another name."
                              << "The file %1 already exists. Replace it?"
-                             << "The screen copy cannot be saved: %1";
+                             << "The screen copy cannot be saved: %1"
+                             << "Disk full: %1";
 }
 
-void tst_PageOutput::screenCopyNameWithASlash()
+// A name refused, a file that exists, a screen that cannot be saved and a full disk: each said in the
+// session's language.
+void tst_PageOutput::screenCopyTellsWhy()
 {
     QFETCH(int, language);
     QFETCH(QString, refusal);
     QFETCH(QString, question);
     QFETCH(QString, unsaved);
+    QFETCH(QString, full);
     QTemporaryDir projects;
     QDir(projects.path()).mkdir(QStringLiteral("BV"));
     const QString folder = projects.path() + QStringLiteral("/BV/JPG");
-    QImage screen(20, 10, QImage::Format_RGB32);
+    QImage screen(400, 300, QImage::Format_RGB32);
     screen.fill(Qt::white);
     auto grab = [&] { return screen; };
     ScriptedDialogService boxes;
@@ -788,17 +869,52 @@ void tst_PageOutput::screenCopyNameWithASlash()
     } catch (const VbError& error) {
         QCOMPARE(error.description(), unsaved.arg(folder + QStringLiteral("/leer.bmp")));
     }
+
+    // No room for the bitmap: the file that was there stays.
+    screen.fill(Qt::red);
+    boxes.queueInput(QStringLiteral("B1-2"));
+    boxes.queueMessage(MsgResult::Yes);
+    const VbError failure = onAFullDisk(language, [&] {
+        saveScreenCopy(boxes, language, projects.path(), QStringLiteral("BV"), QStringLiteral("-"), grab);
+    });
+    QCOMPARE(failure.number(), int(ErrorNumber::DiskFull));
+    QCOMPARE(failure.description(), full.arg(file));
+    QCOMPARE(QImage(file).pixelColor(5, 5), QColor(Qt::white));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"B1-2.bmp"});
     QVERIFY(!boxes.unexpected());
 }
 
+void tst_PageOutput::wordProcessorDocument_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("German") << 3 << QStringLiteral("Datenträger voll: ");
+    QTest::newRow("English") << 1 << QStringLiteral("Disk full: ");
+}
+
+// The document of a comparison page. First without room for it: the transfer says so in the session's
+// language with the file's name, opens nothing and leaves no part of a file.
 void tst_PageOutput::wordProcessorDocument()
 {
+    QFETCH(int, language);
+    QFETCH(QString, cause);
     Program program;
     QVERIFY(program.p.main);
     program.p.env.setRecordStartsOnly(true);
     program.p.boxes.queueInput(QString());
     program.calculateMultiple();
     QTemporaryDir dir;
+    const VbError failure = onAFullDisk(
+        language, [&] { sendPageToWordProcessor(program.comparisonPage(1), dir.path(), program.p.env, language); });
+    QCOMPARE(failure.number(), int(ErrorNumber::DiskFull));
+    const QString description = failure.description();
+    const QRegularExpression named(QRegularExpression::anchoredPattern(
+        QRegularExpression::escape(cause + dir.path() + QStringLiteral("/PLOVA-mdiMSEITE1-")) +
+        QStringLiteral("\\w{6}\\.odt")));
+    QVERIFY2(named.match(description).hasMatch(), qPrintable(description));
+    QVERIFY(program.p.env.openedDocuments().isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+
     const QString file = sendPageToWordProcessor(program.comparisonPage(1), dir.path(), program.p.env, 3);
     QCOMPARE(program.p.env.openedDocuments(), QStringList{QFileInfo(file).absoluteFilePath()});
     QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
@@ -813,7 +929,7 @@ void tst_PageOutput::wordProcessorDocument()
     // Each name is followed by its picture.
     QCOMPARE(content.count(QStringLiteral("<draw:image")), 3);
     QVERIFY(content.indexOf(QStringLiteral("<draw:image"), title) < label);
-    QVERIFY(!program.p.boxes.unexpected());
+    QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 
 void tst_PageOutput::screenTakenOnceTheBoxIsGone()

@@ -1,5 +1,6 @@
 #include "ComparisonFixture.h"
 
+#include "PdfText.h"
 #include "SuiteFixture.h"
 #include "TestOutput.h"
 #include "comparison/ComparisonWindows.h"
@@ -17,7 +18,6 @@
 #include <QMdiSubWindow>
 #include <QPageLayout>
 #include <QPrinter>
-#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -315,13 +315,9 @@ void TestComparisonWindows::printedOnA4PortraitWhateverTheDialogLeft()
     w.page(1)->setPrinter(&printer);
     QVERIFY(w.page(1)->DRUCKEN());
     w.page(1)->setPrinter(nullptr);
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    info.waitForFinished(30000);
-    const QString details = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(details.contains(QStringLiteral("(A4)")) || details.contains(QStringLiteral("595.2")),
-             qPrintable(details));
-    QVERIFY2(!details.contains(QStringLiteral("landscape")), qPrintable(details));
+    const QSizeF sheet = test::pdfPageSize(pdf);
+    QVERIFY2(qAbs(sheet.width() - 210) < 0.5 && qAbs(sheet.height() - 297) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height())));
 }
 
 void TestComparisonWindows::demoSamplesRenderToPngAndPdf()
@@ -364,10 +360,7 @@ void TestComparisonWindows::demoSamplesRenderToPngAndPdf()
         QVERIFY(page->DRUCKEN());
         page->setPrinter(nullptr);
         QVERIFY(QFileInfo(pdf).size() > 1000);
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-        text.waitForFinished(30000);
-        const QString content = QString::fromUtf8(text.readAllStandardOutput());
+        const QString content = test::pdfText(pdf);
         QVERIFY2(content.contains(page->kind().title), qPrintable(content.left(400)));
         QVERIFY2(content.contains(QStringLiteral("Seite %1/2").arg(number)), qPrintable(content.left(400)));
     }

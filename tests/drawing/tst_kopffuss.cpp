@@ -1,5 +1,6 @@
 #include "DrawingFixture.h"
 
+#include "PdfText.h"
 #include "TestOutput.h"
 #include "drawing/clsGRAFIK.h"
 #include "drawing/clsKOPFFUSS.h"
@@ -9,7 +10,6 @@
 #include "platform/RecordingTarget.h"
 
 #include <QDir>
-#include <QProcess>
 
 #include <QtTest>
 
@@ -67,14 +67,6 @@ void drawPage(test::DrawingMainServices& main, DrawTarget& target)
         g.TEXT(5, 10 + 8 * i, texts[i], 2, 0, 0, 0);
     g.LINIENEINSTELLUNGEN(0, 0.4f, 0);
     g.TEXT(120, 80, QStringLiteral("{g,1}s' [kN/m²] gedreht"), 2, 90, 1, 0);
-}
-
-QString pdfText(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 } // namespace
@@ -509,7 +501,7 @@ void TestKopffuss::pageRendersToPngAndPdf()
     drawPage(*m_main, printer);
     printer.endDoc();
 
-    const QString text = pdfText(pdf);
+    const QString text = test::pdfText(pdf);
     for (const QString& expected :
          {QStringLiteral("ρ"), QStringLiteral("σ"), QStringLiteral("³"), QStringLiteral("°"),
           QStringLiteral("PLOVA Bodenmechanik"), QStringLiteral("Datensätze B1/3.5, B2/1.0"),

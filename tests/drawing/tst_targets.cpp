@@ -1,5 +1,7 @@
 #include "DrawingFixture.h"
 
+#include "FileSizeLimit.h"
+#include "PdfText.h"
 #include "TestOutput.h"
 #include "drawing/clsGRAFIK.h"
 #include "platform/FontMapping.h"
@@ -11,70 +13,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
-#include <csignal>
-
-#include <sys/resource.h>
 
 using namespace plova;
 
 namespace {
-
-constexpr double PointsPerMm = 72.0 / 25.4;
-
-struct PdfWord
-{
-    QString text;
-    QRectF box; // millimetres
-};
-
-// The words of a PDF page with their boxes, as pdftotext reads them.
-QList<PdfWord> pdfWords(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
-        return {};
-    const QString html = QString::fromUtf8(process.readAllStandardOutput());
-    static const QRegularExpression word(
-        QStringLiteral(R"re(<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    QList<PdfWord> words;
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        PdfWord w;
-        w.box = QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()) / PointsPerMm,
-                       QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()) / PointsPerMm);
-        w.text = m.captured(5);
-        words.append(w);
-    }
-    return words;
-}
-
-int pdfPages(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {pdf});
-    process.waitForFinished(30000);
-    const QString info = QString::fromUtf8(process.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-}
-
-QString pdfPageSize(const QString& pdf)
-{
-    QProcess process;
-    process.start(QStringLiteral("pdfinfo"), {pdf});
-    process.waitForFinished(30000);
-    const QString info = QString::fromUtf8(process.readAllStandardOutput());
-    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([\\d.]+ x [\\d.]+)")).match(info);
-    return m.hasMatch() ? m.captured(1) : QString();
-}
 
 // The test drawing: a diagram 120 x 80 mm at (40, 50) with a 10 mm plot margin, its outline, lines that
 // leave the plot area, a Greek text and a plain text at known places.
@@ -134,6 +82,7 @@ private slots:
     void pictureBoxPlacesChildrenInMillimetres();
     void printerWritesOneA4PageAndKillDocDropsIt();
     void jobsIntoOneFileAreItsPagesInTurn();
+    void runWritesTheFileOnceAtItsEnd();
     void fileThatCannotBeFinishedSaysWhyAndLeavesNone_data();
     void fileThatCannotBeFinishedSaysWhyAndLeavesNone();
     void writeProtectedFileIsRefused();
@@ -367,8 +316,10 @@ void TestTargets::printerWritesOneA4PageAndKillDocDropsIt()
         printer.endDoc();
         QVERIFY(!printer.isPrinting());
     }
-    QCOMPARE(pdfPages(pdf), 1);
-    QCOMPARE(pdfPageSize(pdf), QStringLiteral("595 x 842"));
+    QCOMPARE(test::pdfPageCount(pdf), 1);
+    const QSizeF sheet = test::pdfPageSize(pdf);
+    QVERIFY2(std::abs(sheet.width() - 210) < 0.5 && std::abs(sheet.height() - 297) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height())));
 
     const QString killed = QDir(test::testOutputDir()).filePath(QStringLiteral("targets-killed.pdf"));
     PrinterTarget printer(killed);
@@ -394,15 +345,70 @@ void TestTargets::jobsIntoOneFileAreItsPagesInTurn()
     printer.print(QStringLiteral("Verworfen"));
     printer.killDoc();
     QCOMPARE(printer.pagesWritten(), 3);
-    QCOMPARE(pdfPages(pdf), 3);
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
-    text.waitForFinished(30000);
-    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'));
-    QVERIFY2(pages.size() >= 3, qPrintable(pages.join(QLatin1Char('|'))));
+    QCOMPARE(test::pdfPageCount(pdf), 3);
+    const QStringList pages = test::pdfPageTexts(pdf);
+    QCOMPARE(pages.size(), 3);
     QCOMPARE(pages.at(0).trimmed(), QStringLiteral("Erste"));
     QCOMPARE(pages.at(1).trimmed(), QStringLiteral("Zweite"));
     QCOMPARE(pages.at(2).trimmed(), QStringLiteral("Dritte"));
+}
+
+// A run of several pages into a file writes it once, at the run's end; a run that cannot be written
+// leaves the file that was there, and one that is not ended writes nothing.
+void TestTargets::runWritesTheFileOnceAtItsEnd()
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("lauf.pdf"));
+    const auto page = [](PrinterTarget& printer, const QString& text) {
+        printer.beginDoc();
+        printer.setCurrentX(20);
+        printer.setCurrentY(20);
+        printer.print(text);
+        printer.endDoc();
+    };
+    {
+        PrinterTarget printer(pdf);
+        printer.beginRun();
+        page(printer, QStringLiteral("Erste"));
+        page(printer, QStringLiteral("Zweite"));
+        QVERIFY(!QFileInfo::exists(pdf));
+        QCOMPARE(printer.pagesWritten(), 0);
+        printer.endRun();
+        QCOMPARE(printer.pagesWritten(), 2);
+        QCOMPARE(test::pdfPageCount(pdf), 2);
+
+        // The next run cannot be written: the two pages stay, in the file as in the document.
+        const QByteArray before = [&] {
+            QFile file(pdf);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        printer.beginRun();
+        page(printer, QStringLiteral("Dritte"));
+        QString failure;
+        {
+            test::FileSizeLimit full(before.size() + 16);
+            QVERIFY(full.isSet());
+            try {
+                printer.endRun();
+            } catch (const VbError& error) {
+                failure = error.description();
+            }
+        }
+        QCOMPARE(failure, QStringLiteral("Datenträger voll: ") + pdf);
+        QCOMPARE(printer.pagesWritten(), 2);
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lauf.pdf")});
+    }
+    // A run given up before its end.
+    const QString given = dir.filePath(QStringLiteral("aufgegeben.pdf"));
+    {
+        PrinterTarget printer(given);
+        printer.beginRun();
+        page(printer, QStringLiteral("Erste"));
+    }
+    QVERIFY(!QFileInfo::exists(given));
 }
 
 void TestTargets::fileThatCannotBeFinishedSaysWhyAndLeavesNone_data()
@@ -428,22 +434,16 @@ void TestTargets::fileThatCannotBeFinishedSaysWhyAndLeavesNone()
     printer.setCurrentY(20);
     printer.print(QStringLiteral("Seite"));
     // The disk is full after a few hundred bytes: writes beyond fail as they would on a full disk.
-    struct rlimit before
-    {
-    };
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &before), 0);
-    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = before;
-    small.rlim_cur = 300;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString failure;
-    try {
-        printer.endDoc();
-    } catch (const VbError& error) {
-        failure = error.description();
+    {
+        test::FileSizeLimit full(300);
+        QVERIFY(full.isSet());
+        try {
+            printer.endDoc();
+        } catch (const VbError& error) {
+            failure = error.description();
+        }
     }
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, previousSignal);
     setProgramLanguage(3);
     // The cause in the program's language, whatever the system's messages speak.
     QCOMPARE(failure, cause + pdf);
@@ -500,10 +500,10 @@ void TestTargets::frameRendersToPngAndPdf()
     printer.endDoc();
     QVERIFY2(!main.scripted().unexpected(), qPrintable(main.scripted().unexpectedDescription()));
 
-    QCOMPARE(pdfPages(pdf), 1);
-    const QList<PdfWord> words = pdfWords(pdf);
+    QCOMPARE(test::pdfPageCount(pdf), 1);
+    const QList<test::PdfWord> words = test::pdfWords(pdf);
     QStringList texts;
-    for (const PdfWord& w : words)
+    for (const test::PdfWord& w : words)
         texts << w.text;
     const QString all = texts.join(QLatin1Char(' '));
     QVERIFY2(all.contains(QStringLiteral("σ")), qPrintable(all));
@@ -512,7 +512,8 @@ void TestTargets::frameRendersToPngAndPdf()
     // Where the text was asked for: its cell starts at (60, 100) mm.
     RecordingTarget measure(TargetKind::Printer, QSizeF(11907, 16839), 600);
     measure.setFontSize(12);
-    const auto probe = std::find_if(words.begin(), words.end(), [](const PdfWord& w) { return w.text == "Probe"; });
+    const auto probe =
+        std::find_if(words.begin(), words.end(), [](const test::PdfWord& w) { return w.text == "Probe"; });
     QVERIFY(probe != words.end());
     QVERIFY2(std::abs(probe->box.left() - 60) < 0.2, qPrintable(QString::number(probe->box.left())));
     QVERIFY2(std::abs(probe->box.width() - measure.textWidth(QStringLiteral("Probe"))) < 0.2,

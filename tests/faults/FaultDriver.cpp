@@ -25,6 +25,10 @@
 // prints "ended". PLOVA_FAULT_WAITS=1 keeps the program's pauses. export:<project folder> exports
 // every sample of the working copy into that project through the export/import dialog's rules and
 // prints "exported <identification>" for each sample the target then holds.
+//
+// Output files: limit:<bytes> limits the size of the files the program writes from then on (a full
+// disk); word (panel 13, the active page to the word processor; "opened <file>" for a document handed
+// on) and copy (panel 12, the screen copy, named "Kopie") each print "returned <step>".
 
 #include "commands/Commands.h"
 #include "commands/EingabeCommands.h"
@@ -82,7 +86,13 @@ public:
             return plova::MsgResult::Ok;
         }
     }
-    std::optional<QString> input(const plova::InputRequest&) override { return std::nullopt; }
+    // The screen copy's name; every other input box is cancelled.
+    std::optional<QString> input(const plova::InputRequest& request) override
+    {
+        if (request.title == QLatin1String("KOPIE"))
+            return QStringLiteral("Kopie");
+        return std::nullopt;
+    }
     std::optional<qint32> chooseColor(qint32, const QString&) override { return std::nullopt; }
     bool choosePrinter(plova::PrintRequest&) override { return false; }
     // Yes to the compaction the save offers above 10 MB.
@@ -244,6 +254,19 @@ int main(int argc, char* argv[])
                 evaluate->hide();
                 command([&] { window.menuItem(QStringLiteral("mnuBERECHNEN"))->trigger(); });
                 say(QStringLiteral("returned build"));
+            } else if (name == QLatin1String("limit")) {
+                rlimit size{};
+                ::getrlimit(RLIMIT_FSIZE, &size);
+                size.rlim_cur = rlim_t(value.toLongLong());
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            } else if (name == QLatin1String("word")) {
+                command([&] { window.stbMAIN_PanelClick(plova::Panel::WordProcessor); });
+                for (const QString& document : environment.openedDocuments())
+                    say(QStringLiteral("opened ") + document);
+                say(QStringLiteral("returned word"));
+            } else if (name == QLatin1String("copy")) {
+                command([&] { window.stbMAIN_PanelClick(plova::Panel::ScreenCopy); });
+                say(QStringLiteral("returned copy"));
             } else if (name == QLatin1String("multiple")) {
                 plova::Connection& db = *window.cnnX();
                 db.execute(QStringLiteral("UPDATE [E1] SET [AKT]=1 WHERE [ID]<>0"));

@@ -20,6 +20,7 @@
 #include "FileHash.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +73,7 @@ private slots:
     void unusableProjectDatabase();
     void readOnlyTargets();
     void fullTargetFolder();
+    void fullDiskForOutputFiles();
     void damagedCopy();
     void anotherProgramCommitsThroughout();
     void walProjectHeldOpenByAnotherProgram();
@@ -494,6 +496,44 @@ void TestFaults::fullTargetFolder()
     checkAfterFault(QStringLiteral("full disk at the save"));
     settle();
     checkAfterFault(QStringLiteral("full disk, settled"));
+}
+
+// No room for the files the page output and the compaction write, once the working copy is open: the
+// word-processor document, the screen copy and the compacted working copy each say "Datenträger voll"
+// with the file's name and nothing of SQLite's or Qt's words, nothing unwritten is opened, and no part
+// of a file, no temporary file and no journal is left.
+void TestFaults::fullDiskForOutputFiles()
+{
+    settle();
+    const QString data = m_suite->root() + QStringLiteral("/daten");
+    QProcessEnvironment home;
+    home.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    const DriverRun full =
+        run(QStringLiteral("start,stages:%1:20,build,limit:4096,word,copy,compact").arg(nextKen()), {}, 0, home);
+    const QString said = full.lines.join(QLatin1Char('\n'));
+    QVERIFY2(full.exitCode == 0 && full.lines.contains(QStringLiteral("returned word")), qPrintable(said));
+    const QStringList boxes = full.boxes();
+    QCOMPARE(boxes.size(), 3);
+    const QString userFolder = QFileInfo(m_suite->workingCopy()).path();
+    const QString bitmapFolder = QFileInfo(m_suite->projectDatabase()).path() + QStringLiteral("/JPG");
+    QVERIFY2(QRegularExpression(QStringLiteral("Datenträger voll: \\S+/PLOVA-\\w+-\\w{6}\\.odt$"))
+                 .match(boxes.at(0))
+                 .hasMatch(),
+             qPrintable(said));
+    QVERIFY2(boxes.at(1).endsWith(QStringLiteral("Datenträger voll: ") + bitmapFolder + QStringLiteral("/Kopie.bmp")),
+             qPrintable(said));
+    QVERIFY2(boxes.at(2).endsWith(QStringLiteral("Datenträger voll: ") + userFolder + QStringLiteral("/PLOVATEMP.mdb")),
+             qPrintable(said));
+    QVERIFY2(!said.contains(QStringLiteral("opened ")), qPrintable(said));
+    QStringList left;
+    for (QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        left << it.next();
+    left << QDir(bitmapFolder).entryList(QDir::Files | QDir::Hidden);
+    left << QDir(userFolder).entryList({QStringLiteral("*TEMP*"), QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(left, QStringList());
+    checkAfterFault(QStringLiteral("full disk for the output files"));
+    settle();
+    checkAfterFault(QStringLiteral("full disk for the output files, settled"));
 }
 
 // A page of the fresh working copy, or of the save's copy of it, is overwritten after the copy is

@@ -12,6 +12,7 @@
 #include "platform/DatabaseFile.h"
 #include "platform/RecordSet.h"
 
+#include "FileSizeLimit.h"
 #include "SecondWriter.h"
 #include "SqliteClient.h"
 
@@ -235,6 +236,8 @@ private slots:
     void damagedWorkingCopyIsNeverSaved();
     void failedCompactionKeepsWorkingCopy_data();
     void failedCompactionKeepsWorkingCopy();
+    void compactionOnAFullDiskSaysSo_data();
+    void compactionOnAFullDiskSaysSo();
     void killedCompactionLeavesWorkingCopyIntact();
     void compactionStopsWhenTheProgramIsEnded();
 
@@ -988,6 +991,46 @@ void TestWorkingCopy::failedCompactionKeepsWorkingCopy()
     run.scripted().queueMessage(MsgResult::Ok);
     QVERIFY(run.workingCopy().compact());
     QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()).size(), 4);
+}
+
+void TestWorkingCopy::compactionOnAFullDiskSaysSo_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("cause");
+    QTest::newRow("German") << 3 << QStringLiteral("VB-Error: 61\r\nDatenträger voll: ");
+    QTest::newRow("English") << 1 << QStringLiteral("VB-Error: 61\r\nDisk full: ");
+}
+
+// No room for the compacted file (a size limit stands in for a full disk): the box says so in the
+// session's language with the file's name and nothing of SQLite's words, the working copy stays as it
+// was, and neither the compacted file nor a journal of it is left.
+void TestWorkingCopy::compactionOnAFullDiskSaysSo()
+{
+    QFETCH(int, language);
+    QFETCH(QString, cause);
+    WorkingCopyFixture run;
+    run.setLanguage(language);
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    // Larger than SQLite's page cache, so that it starts a journal beside the new file before the disk
+    // is full.
+    run.pad(6000000);
+    const QString temporary = WorkingCopy::compactionPath(run.workingCopyPath());
+    const QByteArray before = contents(run.workingCopyPath());
+
+    run.scripted().queueMessage(MsgResult::Ok);
+    {
+        test::FileSizeLimit full(3000000);
+        QVERIFY(full.isSet());
+        QVERIFY(!run.workingCopy().compact());
+    }
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(run.scripted().lastMessage().text, cause + temporary);
+    QCOMPARE(contents(run.workingCopyPath()), before);
+    QCOMPARE(QFileInfo(temporary).dir().entryList({QStringLiteral("*TEMP*")}, QDir::Files | QDir::Hidden),
+             QStringList());
+    QVERIFY(run.cnnX() && run.cnnX()->isOpen());
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
 }
 
 // A compaction killed half-way leaves its temporary file; the working copy was never touched

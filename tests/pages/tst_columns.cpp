@@ -12,13 +12,12 @@
 #include "platform/RecordingTarget.h"
 
 #include "CLibraryLocale.h"
+#include "PdfText.h"
 #include "SuiteFixture.h"
 
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QStandardPaths>
 
 #include <map>
 
@@ -541,13 +540,7 @@ private slots:
                 printer.endDoc();
             }
             QVERIFY(QFileInfo(pdf).size() > 0);
-            const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
-            if (pdftotext.isEmpty())
-                continue;
-            QProcess process;
-            process.start(pdftotext, {pdf, "-"});
-            QVERIFY(process.waitForFinished(30000));
-            const QString text = QString::fromUtf8(process.readAllStandardOutput());
+            const QString text = pdfText(pdf);
             QVERIFY2(text.contains(QString::fromUtf16(u"σ")), qPrintable(text));
             QVERIFY(text.contains(SuiteFixture::activeDemoSample()));
             QVERIFY(text.contains(descriptor->title));

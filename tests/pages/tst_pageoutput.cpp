@@ -1,6 +1,7 @@
 // Header and footer, printing, keys, activation and the carried-out flags of the single-sample pages.
 
 #include "PageFixture.h"
+#include "PdfText.h"
 
 #include "drawing/clsKOPFFUSS.h"
 #include "pages/CarriedOutHitTest.h"
@@ -12,8 +13,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -280,22 +279,15 @@ void tst_PageOutput::printsOnePageLowerThanTheScreen()
         page.setPrinter(nullptr);
     }
     QVERIFY(QFile::exists(pdf));
-    QProcess info;
-    info.start(QStringLiteral("pdfinfo"), {pdf});
-    QVERIFY(info.waitForFinished());
-    const QString infoText = QString::fromUtf8(info.readAllStandardOutput());
-    QVERIFY2(infoText.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\b"))), qPrintable(infoText));
-    QVERIFY2(infoText.contains(QStringLiteral("(A4)")), qPrintable(infoText));
+    QCOMPARE(pdfPageCount(pdf), 1);
+    const QSizeF sheet = pdfPageSize(pdf);
+    QVERIFY2(qAbs(sheet.width() - 210) < 0.5 && qAbs(sheet.height() - 297) < 0.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(sheet.width()).arg(sheet.height())));
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-    QVERIFY(text.waitForFinished());
-    const QString html = QString::fromUtf8(text.readAllStandardOutput());
-    auto top = [&](const QString& word) {
-        const QRegularExpression re(QStringLiteral("yMin=\"([0-9.]+)\"[^>]*>") + QRegularExpression::escape(word) +
-                                    QStringLiteral("<"));
-        const QRegularExpressionMatch m = re.match(html);
-        return m.hasMatch() ? m.captured(1).toDouble() * 25.4 / 72.0 : -1.0;
+    const QList<PdfWord> words = pdfWords(pdf);
+    auto top = [&](const QString& text) {
+        const PdfWord word = pdfWord(words, text);
+        return word.text.isEmpty() ? -1.0 : word.box.top();
     };
     const double title = top(QStringLiteral("Durchgeführte"));
     const double label = top(QStringLiteral("Bodenprobe"));
@@ -304,7 +296,7 @@ void tst_PageOutput::printsOnePageLowerThanTheScreen()
     QVERIFY2(qAbs(label - (labelOnScreen + 4.0)) < 1.0,
              qPrintable(QStringLiteral("%1 %2").arg(label).arg(labelOnScreen)));
     // Header on paper, 15 mm from the top.
-    QVERIFY2(html.contains(QStringLiteral(">2/2<")), qPrintable(html.left(400)));
+    QVERIFY(!pdfWord(words, QStringLiteral("2/2")).text.isEmpty());
     const double project = top(QStringLiteral("Projekt"));
     QVERIFY2(project > 14.0 && project < 20.0, qPrintable(QString::number(project)));
     // The screen is drawn again afterwards.

@@ -9,6 +9,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <functional>
@@ -129,10 +131,12 @@ private slots:
 
         PrintRequest request{1, 4, 1, 4};
         QVERIFY(dialogs.choosePrinter(request));
+        QVERIFY(!request.allPages);
         QCOMPARE(request.fromPage, 2);
         QCOMPARE(request.toPage, 3);
         PrintRequest preset{1, 4, 1, 4};
         QVERIFY(dialogs.choosePrinter(preset));
+        QVERIFY(preset.allPages);
         QCOMPARE(preset.toPage, 4);
         QVERIFY(!dialogs.choosePrinter(request));
         QCOMPARE(dialogs.chooseSaveFile({}), std::optional<QString>("/tmp/a.bmp"));
@@ -266,31 +270,41 @@ private slots:
         QVERIFY(!dialogs.input({"Dateiname:", "Bildschirmkopie", "P-12"}).has_value());
     }
 
-    // Accepting the printer dialog hands back the range; the program's preset is what it shows.
+    // The printer dialog opens with all pages chosen and the proposed range filled in; accepted so, all
+    // pages are still chosen. Copies and order come back as the user left them.
     void qtPrinterDialog()
     {
         QtDialogService dialogs;
         QPrinter printer;
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QDir::temp().filePath(QStringLiteral("plova-print-dialog.pdf")));
-        // Copies and order as the user left them in the dialog.
         printer.setCopyCount(2);
-        printer.setCollateCopies(false);
         printer.setPageOrder(QPrinter::LastPageFirst);
-        PrintRequest request{1, 4, 2, 3, &printer};
+        PrintRequest request{1, 4, 3, 3, &printer};
+        request.collate = false;
         int shownMin = 0;
         int shownMax = 0;
+        int shownFrom = 0;
+        int shownTo = 0;
+        QAbstractPrintDialog::PrintRange shownRange = QAbstractPrintDialog::PageRange;
         whenModal([&](QWidget* widget) {
             auto* dialog = qobject_cast<QPrintDialog*>(widget);
             QVERIFY(dialog);
             shownMin = dialog->minPage();
             shownMax = dialog->maxPage();
+            shownFrom = dialog->fromPage();
+            shownTo = dialog->toPage();
+            shownRange = dialog->printRange();
             dialog->accept();
         });
         QVERIFY(dialogs.choosePrinter(request));
         QCOMPARE(shownMin, 1);
         QCOMPARE(shownMax, 4);
-        QCOMPARE(request.fromPage, 2);
+        QCOMPARE(shownRange, QAbstractPrintDialog::AllPages);
+        QCOMPARE(shownFrom, 3);
+        QCOMPARE(shownTo, 3);
+        QVERIFY(request.allPages);
+        QCOMPARE(request.fromPage, 3);
         QCOMPARE(request.toPage, 3);
         QCOMPARE(request.copies, 2);
         QCOMPARE(request.collate, false);
@@ -298,6 +312,23 @@ private slots:
         // The print makes them itself; the device prints every job once, as it comes.
         QCOMPARE(printer.copyCount(), 1);
         QCOMPARE(printer.pageOrder(), QPrinter::FirstPageFirst);
+
+        // Pages 2 to 3 chosen in the dialog.
+        PrintRequest range{1, 4, 3, 3, &printer};
+        whenModal([](QWidget* widget) {
+            auto* pages = widget->findChild<QRadioButton*>(QStringLiteral("printRange"));
+            auto* from = widget->findChild<QSpinBox*>(QStringLiteral("from"));
+            auto* to = widget->findChild<QSpinBox*>(QStringLiteral("to"));
+            QVERIFY(pages && from && to);
+            pages->setChecked(true);
+            from->setValue(2);
+            to->setValue(3);
+            qobject_cast<QDialog*>(widget)->accept();
+        });
+        QVERIFY(dialogs.choosePrinter(range));
+        QVERIFY(!range.allPages);
+        QCOMPARE(range.fromPage, 2);
+        QCOMPARE(range.toPage, 3);
 
         whenModal([](QWidget* widget) { qobject_cast<QDialog*>(widget)->reject(); });
         QVERIFY(!dialogs.choosePrinter(request));
