@@ -55,12 +55,18 @@ bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
             if (m_main.GEAENDERT()) {
                 QString workingCopy;
                 guard.step([&] { workingCopy = m_workingCopy.path(); });
+                // The changes live only in the file cnnX has open once its path names another file
+                // or none: the program stays open with them rather than end and lose them.
+                const bool kept = !workingCopyReplaced();
                 MessageRequest notSaved;
-                notSaved.text = notSavedMessage(m_main.SPRACHE(), m_main.PROJEKT(), workingCopy);
+                notSaved.text = kept ? notSavedMessage(m_main.SPRACHE(), m_main.PROJEKT(), workingCopy)
+                                     : notSavedStayingMessage(m_main.SPRACHE(), m_main.PROJEKT(), workingCopy);
                 notSaved.title = title;
                 notSaved.buttons = MsgButtons::Ok;
                 notSaved.icon = MsgIcon::Warning;
                 dialogs.message(notSaved);
+                if (!kept)
+                    return true;
             }
             break;
         }
@@ -111,13 +117,39 @@ void Shutdown::MDIForm_Unload()
             return;
     }
 
+    // Only the run's own working copy goes: a file at its path that cnnX does not have open (the
+    // folder was removed, another run of this user made a copy of its own there) is not this run's.
+    const bool own = !workingCopyReplaced();
     if (!guard.step([&] { m_host.closeWorkingConnection(); }))
         return;
-    if (!keep) {
+    if (!keep && own) {
         if (!guard.step([&] { m_workingCopy.remove(); }))
             return;
     }
     m_workingCopy.unlock();
+}
+
+bool Shutdown::workingCopyReplaced() const
+{
+    const Connection* const connection = m_main.cnnX();
+    return connection && connection->isOpen() && connection->fileReplaced();
+}
+
+QString Shutdown::notSavedStayingMessage(int language, const QString& project, const QString& workingCopy)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString shown = QDir::toNativeSeparators(workingCopy);
+    return byLanguage(language,
+                      QStringLiteral("The changes could not be saved to project ") + project + QStringLiteral("!") +
+                          crlf + QStringLiteral("The working copy ") + shown +
+                          QStringLiteral(" is no longer the file this run works on (it was removed or replaced), "
+                                         "so the changes are kept nowhere else: PLOVA stays open. Please save "
+                                         "again."),
+                      QStringLiteral("Die Änderungen konnten nicht in Projekt ") + project +
+                          QStringLiteral(" gespeichert werden!") + crlf + QStringLiteral("Die Arbeitskopie ") + shown +
+                          QStringLiteral(" ist nicht mehr die Datei, mit der dieser Lauf arbeitet (sie wurde "
+                                         "gelöscht oder ersetzt); die Änderungen sind nirgends sonst erhalten: PLOVA "
+                                         "bleibt geöffnet. Bitte erneut speichern."));
 }
 
 QString Shutdown::saveQuestion(int language, const QString& project)

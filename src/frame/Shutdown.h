@@ -73,8 +73,13 @@ public:
 
     static QString saveQuestion(int language, const QString& project);
     static QString notSavedMessage(int language, const QString& project, const QString& workingCopy);
+    // After a failed save when the file at the working copy's path is no longer the one cnnX has open.
+    static QString notSavedStayingMessage(int language, const QString& project, const QString& workingCopy);
 
 private:
+    // The file at the working copy's path is not the one cnnX has open (removed, or another run's).
+    bool workingCopyReplaced() const;
+
     MainServices& m_main;
     WorkingCopy& m_workingCopy;
     Host m_host;

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
 
 #include <optional>
 
@@ -41,6 +43,16 @@ qint64 tenths(qint64 numerator, qint64 denominator)
     if (twiceRest > denominator || (twiceRest == denominator && quotient % 2 != 0))
         ++quotient;
     return negative ? -quotient : quotient;
+}
+
+// Whether two paths name the same file: the same path, or through links the same file.
+bool sameDatabase(const QString& a, const QString& b)
+{
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath()))
+        return true;
+    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
 std::function<void()>& beforeCompactionReplace()
@@ -96,6 +108,42 @@ QString WorkingCopy::verifiedRecordPath(const QString& workingCopy)
 {
     const QFileInfo info(workingCopy);
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".verified"));
+}
+
+QString WorkingCopy::stateRecordPath(const QString& workingCopy)
+{
+    const QFileInfo info(workingCopy);
+    return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".state"));
+}
+
+// The record names the project database beside the checksum: a record of another project says
+// nothing about this one.
+std::optional<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QString& projectDatabase)
+{
+    QFile record(stateRecordPath(workingCopy));
+    if (!record.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'));
+    if (lines.size() < 2 || !sameDatabase(lines.at(0), projectDatabase))
+        return std::nullopt;
+    bool ok = false;
+    const quint64 state = lines.at(1).trimmed().toULongLong(&ok, 16);
+    return ok ? std::optional<quint64>(state) : std::nullopt;
+}
+
+// Written whole or not at all. A record that cannot be written leaves none: the next save then asks
+// before it writes, as it does when it finds the project changed.
+void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, quint64 state)
+{
+    const QString path = stateRecordPath(workingCopy);
+    QSaveFile record(path);
+    if (record.open(QIODevice::WriteOnly)) {
+        record.write(QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' + QByteArray::number(state, 16) +
+                     '\n');
+        if (record.commit())
+            return;
+    }
+    QFile::remove(path);
 }
 
 bool WorkingCopy::lock()
@@ -190,6 +238,8 @@ bool WorkingCopy::prepare()
     if (m_main.dialogs().message(interruptedQuestion(m_main.SPRACHE()), m_main.environment().programTitle(),
                                  MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
         markProject(workingCopy);
+        // The interrupted run's copy goes on from what that run copied or last saved.
+        m_projectState = recordedState(workingCopy, projectDatabase());
         return true;
     }
     try {
@@ -326,6 +376,9 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
         DatabaseFile::Reading::ReadLocked);
     if (known != copied)
         verified.remember(project, copied);
+    // What the project held when this run copied it: the save writes over nothing else unasked.
+    m_projectState = copied;
+    recordState(workingCopy, project, copied);
 }
 
 bool WorkingCopy::save()
@@ -335,7 +388,7 @@ bool WorkingCopy::save()
     WaitPointer pointer(WaitPointer::Start::Later);
 
     float size = 0;
-    if (!guard.step([&] { size = megabytes(DatabaseFile::size(path())); }))
+    if (!guard.step([&] { size = megabytes(workingCopySize()); }))
         return false;
     if (size > 10) {
         Environment& env = m_main.environment();
@@ -360,8 +413,14 @@ bool WorkingCopy::save()
     pointer.set(Qt::WaitCursor);
     bool copied = false;
     if (!guard.step([&] {
-            copyBack();
-            copied = true;
+            try {
+                copied = copyBack();
+            } catch (const VbError& error) {
+                // Stopped by the end of the session: nobody is left to answer a box.
+                if (error.number() == ErrorNumber::None && m_main.environment().stopRequested())
+                    return;
+                throw;
+            }
         }))
         return false;
     // A copy that failed leaves the changes where they are: in the working copy, still to be saved.
@@ -371,35 +430,170 @@ bool WorkingCopy::save()
     return copied;
 }
 
-// The save, in one line of steps: copy the working copy under SQLite's read lock -> check the copy
-// -> replace the project database with it.
-// - Copy: cnnX stays open, so through SQLite's online backup; the file on disk is complete as long
-//   as no write is under way on it.
-// - Check: SQLite's full check every time, before the copy replaces the project database: the
-//   working copy may have gone bad since it was checked (a disk, an interrupted write), and a copy
-//   is only as sound as what it was taken from. A damaged one is reported under the working copy's
-//   name and the project database stays as it was.
-// - Replace: under the project database's write lock, once another program's commits that its WAL
-//   may hold are in the file; a project database reached through a link is written where the link
-//   points, the temporary file beside it, so that the rename stays within that file system.
-void WorkingCopy::copyBack()
+// The size of the file cnnX has open: the one at the working copy's path, unless that was removed or
+// replaced meanwhile (a folder deleted, another run of the same user), when SQLite knows it.
+qint64 WorkingCopy::workingCopySize() const
+{
+    Connection* const connection = m_main.cnnX();
+    if (connection && connection->isOpen() && connection->fileReplaced()) {
+        return connection->scalar(QStringLiteral("PRAGMA page_count")).toDouble() *
+               connection->scalar(QStringLiteral("PRAGMA page_size")).toDouble();
+    }
+    return DatabaseFile::size(path());
+}
+
+// The save, in one line of steps: copy what cnnX holds -> check the copy -> write it into the project
+// database.
+// - Copy: through SQLite's online backup from cnnX itself, so that the save takes what this run wrote
+//   even when the file at the working copy's path is gone or is another run's.
+// - Check: SQLite's full check every time, before the copy goes into the project database: the
+//   working copy may have gone bad since it was checked (a disk, an interrupted write). A damaged one
+//   is reported under the working copy's name and the project database stays as it was.
+// - Write: into the live project database through SQLite's backup, one transaction under its write
+//   lock, so that another program that has it open (the sqlite3 client, another user's export, a
+//   program in WAL mode) keeps writing into the same file and loses nothing. Under that lock the save
+//   first looks whether the project database still holds what this run copied at its start or wrote at
+//   its last save; where another user or program changed it since, the user is asked before it is
+//   overwritten, with the samples it would lose named. A project database reached through a link is
+//   written where the link points.
+// Answers whether the project database now holds the working copy; false after No, with nothing
+// written and the changes still in the working copy.
+bool WorkingCopy::copyBack()
 {
     const QString workingCopy = path();
-    if (DatabaseFile::hasJournal(workingCopy)) {
+    Connection* const connection = m_main.cnnX();
+    if (!connection)
+        throw VbError(ErrorNumber::ObjectRequired);
+    if (!connection->fileReplaced() && DatabaseFile::hasJournal(workingCopy)) {
         throw VbError(ErrorNumber::PermissionDenied,
                       byLanguage(m_main.SPRACHE(),
                                  QStringLiteral("The working copy is being written and cannot be copied now."),
                                  QStringLiteral("Die Arbeitskopie wird gerade geschrieben und kann jetzt nicht "
                                                 "kopiert werden.")));
     }
-    const QString target = DatabaseFile::resolvedTarget(projectDatabase());
+    const QString project = projectDatabase();
+    const QString target = DatabaseFile::resolvedTarget(project);
+    const QString temporary = saveTemporaryPath(target, m_main.BENUTZER());
+    // The private copy goes on every way out; it is never the only copy of anything.
+    struct Discarded
+    {
+        const QString& path;
+        ~Discarded()
+        {
+            QFile::remove(path);
+            for (const char* suffix : {"-journal", "-wal", "-shm"})
+                QFile::remove(path + QLatin1String(suffix));
+        }
+    } discarded{temporary};
+
+    // The end of the session stops the save at its next step; the project stays as it was and the
+    // changes stay in the working copy, which the end keeps.
+    Environment& env = m_main.environment();
     DatabaseFile::CopyCheck check;
     check.requiredTables = Connection::projectTables();
     check.shownAs = workingCopy;
-    const quint64 copied =
-        DatabaseFile::copyReplacing(workingCopy, target, saveTemporaryPath(target, m_main.BENUTZER()), check);
-    // The project database now holds bytes that passed the check: the next start needs none.
-    VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, copied);
+    check.keepGoing = [&env] {
+        env.letWindowsPaint();
+        return !env.stopRequested();
+    };
+    const quint64 copied = DatabaseFile::copyChecked(*connection, temporary, check);
+
+    // Kept by the run itself: the record beside the working copy may be gone with its folder, or be
+    // another run's that took the working copy's path.
+    std::optional<quint64> expected = m_projectState;
+    for (;;) {
+        const DatabaseFile::Written written = DatabaseFile::writeInto(temporary, target, expected, check.keepGoing);
+        if (written.written)
+            break;
+        // Asked with no lock held: the project may change again while the box is open, and is then
+        // looked at again.
+        if (!overwriteConfirmed(temporary, target))
+            return false;
+        expected = written.found;
+    }
+    m_projectState = copied;
+    if (!connection->fileReplaced()) {
+        recordState(workingCopy, project, copied);
+        // The project database now holds bytes that passed the check: the next start needs none.
+        VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, copied);
+    }
+    return true;
+}
+
+// The samples the project database holds that the copy about to be written lacks, by their
+// identification (a sample without one by its record number), in the order of their record numbers.
+QStringList WorkingCopy::samplesOnlyIn(const QString& project, const QString& copy)
+{
+    const QString sql = QStringLiteral("SELECT [ID], [KEN] FROM [E1] ORDER BY [ID]");
+    const auto name = [](const QStringList& row) {
+        const QString KEN = row.value(1).trimmed();
+        return KEN.isEmpty() ? QStringLiteral("ID ") + row.value(0) : KEN;
+    };
+    QSet<QString> kept;
+    for (const QStringList& row : DatabaseFile::rows(copy, sql))
+        kept.insert(name(row).toCaseFolded());
+    QStringList missing;
+    for (const QStringList& row : DatabaseFile::rows(project, sql)) {
+        if (!kept.contains(name(row).toCaseFolded()))
+            missing << name(row);
+    }
+    return missing;
+}
+
+bool WorkingCopy::overwriteConfirmed(const QString& copy, const QString& target)
+{
+    QStringList missing;
+    QString unreadable;
+    try {
+        if (QFileInfo(target).isFile())
+            missing = samplesOnlyIn(target, copy);
+    } catch (const VbError& error) {
+        // The box still asks; it says what could not be read instead of the samples.
+        unreadable = error.description();
+    }
+    MessageRequest box;
+    box.text = changedProjectQuestion(m_main.SPRACHE(), m_main.PROJEKT(), missing, unreadable);
+    box.title = m_host.caption(QStringLiteral("mnuSPEICHERN"));
+    box.buttons = MsgButtons::YesNo;
+    box.icon = MsgIcon::Question;
+    box.defaultButton = 1; // No: nothing is overwritten by a key pressed in haste
+    return m_main.dialogs().message(box) == MsgResult::Yes;
+}
+
+QString WorkingCopy::changedProjectQuestion(int language, const QString& project, const QStringList& missing,
+                                            const QString& unreadable)
+{
+    constexpr int Named = 5;
+    QString samples;
+    if (!missing.isEmpty()) {
+        samples = missing.mid(0, Named).join(QStringLiteral(", "));
+        if (missing.size() > Named)
+            samples += byLanguage(language, QStringLiteral(" and %1 more"), QStringLiteral(" und %1 weitere"))
+                           .arg(missing.size() - Named);
+    }
+    const QString lost =
+        !unreadable.isEmpty()
+            ? byLanguage(language, QStringLiteral("The samples of the project cannot be read: "),
+                         QStringLiteral("Die Datensätze des Projekts können nicht gelesen werden: ")) +
+                  unreadable
+        : missing.isEmpty()
+            ? byLanguage(language,
+                         QStringLiteral("The working copy holds every sample of the project, but its data differ."),
+                         QStringLiteral("Die Arbeitskopie enthält alle Datensätze des Projekts, aber andere Daten."))
+            : byLanguage(language, QStringLiteral("These samples of the project are missing in the working copy: "),
+                         QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: ")) +
+                  samples + QLatin1Char('.');
+    return byLanguage(language,
+                      QStringLiteral("Project ") + project +
+                          QStringLiteral(" was changed by another user or program since the start or the last "
+                                         "save!") +
+                          crlf + lost + crlf +
+                          QStringLiteral("Do you want to overwrite the project with the working copy all the same?"),
+                      QStringLiteral("Projekt ") + project +
+                          QStringLiteral(" wurde seit dem Start oder dem letzten Speichern von einem anderen Benutzer "
+                                         "oder Programm geändert!") +
+                          crlf + lost + crlf +
+                          QStringLiteral("Soll das Projekt trotzdem mit der Arbeitskopie überschrieben werden?"));
 }
 
 bool WorkingCopy::compact()
@@ -416,10 +610,18 @@ bool WorkingCopy::compact()
     bool compacted = false;
 
     const auto run = [&] {
+        bool replaced = false;
         if (!guard.step([&] {
                 workingCopy = path();
                 temporary = compactionPath(workingCopy);
-            }))
+                // Closed, cnnX could not be opened again on its file: what this run wrote would be gone.
+                if (Connection* const connection = m_main.cnnX(); connection && connection->fileReplaced()) {
+                    replaced = true;
+                    throw VbError(ErrorNumber::PermissionDenied,
+                                  replacedCopyMessage(m_main.SPRACHE(), QDir::toNativeSeparators(workingCopy)));
+                }
+            }) ||
+            replaced)
             return;
         if (!guard.step([&] { before = DatabaseFile::size(workingCopy); }))
             return;
@@ -515,6 +717,7 @@ void WorkingCopy::remove()
     DatabaseFile::discard(workingCopy);
     DatabaseFile::discardJournals(workingCopy);
     QFile::remove(projectMarkPath(workingCopy));
+    QFile::remove(stateRecordPath(workingCopy));
     leaveRun(workingCopy);
 }
 
@@ -599,6 +802,18 @@ QString WorkingCopy::damagedCopyKeptMessage(int language, const QString& problem
             QStringLiteral("PLOVA startet nicht. Die beschädigte Arbeitskopie bleibt als ") + workingCopy +
             QStringLiteral(" liegen; bitte an anderer Stelle sichern oder entfernen und PLOVA neu "
                            "starten."));
+}
+
+QString WorkingCopy::replacedCopyMessage(int language, const QString& workingCopy)
+{
+    return byLanguage(language,
+                      QStringLiteral("The working copy ") + workingCopy +
+                          QStringLiteral(" is no longer the file this run works on (it was removed or replaced); it "
+                                         "cannot be compacted now. Please save the changes first."),
+                      QStringLiteral("Die Arbeitskopie ") + workingCopy +
+                          QStringLiteral(" ist nicht mehr die Datei, mit der dieser Lauf arbeitet (sie wurde gelöscht "
+                                         "oder ersetzt); sie kann jetzt nicht komprimiert werden. Bitte zuerst die "
+                                         "Änderungen speichern."));
 }
 
 QString WorkingCopy::alreadyOpenMessage(int language)

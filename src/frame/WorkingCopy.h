@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace plova {
 
@@ -59,6 +60,14 @@ public:
     static QString freeDamagedPath(const QString& workingCopy);
     // Beside the working copy: the project databases this user's runs last knew to be sound.
     static QString verifiedRecordPath(const QString& workingCopy);
+    // Beside the working copy: what the project database held (its checksum, as DatabaseFile::writeInto
+    // reads it) when this working copy was copied from it or last saved into it. The save overwrites
+    // nothing else without asking.
+    static QString stateRecordPath(const QString& workingCopy);
+    static std::optional<quint64> recordedState(const QString& workingCopy, const QString& projectDatabase);
+    static void recordState(const QString& workingCopy, const QString& projectDatabase, quint64 state);
+    // The samples (identifications) the project database holds that the database `copy` lacks.
+    static QStringList samplesOnlyIn(const QString& project, const QString& copy);
 
     // Beside the project database (through a link, beside the file it names): the register of the
     // runs that have a working copy of it, one file "*.run" per working copy naming it. A start
@@ -128,6 +137,13 @@ public:
     static QString damagedCopyKeptMessage(int language, const QString& problem, const QString& reason,
                                           const QString& workingCopy);
     static QString otherProjectMessage(int language, const QString& project);
+    // The compaction refused: the file at the working copy's path is no longer the one cnnX has open.
+    static QString replacedCopyMessage(int language, const QString& workingCopy);
+    // Asked by the save before it overwrites a project database that changed since this run copied
+    // it or last saved into it; `missing` names the samples the overwrite would lose, `unreadable` why
+    // they could not be read (empty when they could).
+    static QString changedProjectQuestion(int language, const QString& project, const QStringList& missing,
+                                          const QString& unreadable = {});
 
 private:
     void removeLeftovers(const QString& workingCopy);
@@ -143,7 +159,9 @@ private:
     void markProject(const QString& workingCopy);
     void enterRun(const QString& workingCopy);
     void leaveRun(const QString& workingCopy);
-    void copyBack();
+    bool copyBack();
+    bool overwriteConfirmed(const QString& copy, const QString& target);
+    qint64 workingCopySize() const;
     bool reopen();
 
     MainServices& m_main;
@@ -151,6 +169,8 @@ private:
     std::unique_ptr<InstanceLock> m_lock;
     bool m_heldByAnotherRun = false;
     bool m_startRefused = false;
+    // What the project database held when this run copied it or last saved into it; nullopt: unknown.
+    std::optional<quint64> m_projectState;
 };
 
 } // namespace plova

@@ -13,6 +13,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QThread>
 
 #include <algorithm>
@@ -159,15 +160,16 @@ private:
 // small database is more than its read.
 constexpr qint64 CopyChunk = 256 << 10;
 
-// The header fields that SQLite's backup writes anew into its copy: the change counter (24), the
-// schema cookie (40), and the version-valid-for number and the library version (92 to 99). Left out
-// of the checksum, a copy and its source read alike. They are not without meaning: where the
+// The header fields that SQLite's backup writes anew into its copy: the file format numbers (18 and
+// 19, which say whether the file is in WAL mode), the change counter (24), the schema cookie (40),
+// and the version-valid-for number and the library version (92 to 99). Left out of the checksum, a
+// copy and its source read alike, whichever journal mode either is in. They are not without meaning: where the
 // change counter equals the version-valid-for number, SQLite trusts the page count at 28, so two
 // files of one checksum may differ in whether their page count counts; copyReplacing() therefore
 // checks the header against the size whatever the checksum says.
 void maskVolatileHeader(char* header, qint64 size)
 {
-    for (const auto& [at, length] : {std::pair{24, 4}, std::pair{40, 4}, std::pair{92, 8}}) {
+    for (const auto& [at, length] : {std::pair{18, 2}, std::pair{24, 4}, std::pair{40, 4}, std::pair{92, 8}}) {
         if (size >= at + length)
             std::memset(header + at, 0, size_t(length));
     }
@@ -398,6 +400,19 @@ private:
                                                  "copied now."),
                                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
                                                  "und kann jetzt nicht kopiert werden."));
+    throw VbError(ErrorNumber::PermissionDenied, text.arg(shown(path)));
+}
+
+// Another program reads the file (in rollback-journal mode, or from an older state of a file in WAL
+// mode): nobody writes it, but it cannot be written over while that reader is on it.
+[[noreturn]] void failHeldOpen(const QString& path)
+{
+    const QString text = germanUnlessEnglish(
+        programLanguage(),
+        QStringLiteral("The database %1 is held open by another program that is reading it, and cannot be "
+                       "written now. Please try again once that program has finished reading."),
+        QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm gelesen und kann jetzt nicht "
+                       "beschrieben werden. Bitte erneut versuchen, sobald das Programm mit dem Lesen fertig ist."));
     throw VbError(ErrorNumber::PermissionDenied, text.arg(shown(path)));
 }
 
@@ -729,6 +744,32 @@ bool inWalMode(ScopedDatabase& db)
            mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
 }
 
+// While it lives, no other program has a write transaction open on the file: it holds the write lock,
+// after waiting for a writer as a copy waits. Where the file cannot be opened for writing (a folder
+// this user may only read), nobody here writes it either, and the gate holds nothing.
+class WriterGate
+{
+public:
+    explicit WriterGate(const QString& path) : m_db(path, false, 0)
+    {
+        if (!m_db.isOpen() || !QFileInfo(path).isWritable())
+            return;
+        const LockPolling polling(m_db.handle(), ReaderWaitMilliseconds);
+        m_held = QSqlQuery(m_db.database()).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~WriterGate()
+    {
+        if (m_held)
+            QSqlQuery(m_db.database()).exec(QStringLiteral("ROLLBACK"));
+    }
+    WriterGate(const WriterGate&) = delete;
+    WriterGate& operator=(const WriterGate&) = delete;
+
+private:
+    ScopedDatabase m_db;
+    bool m_held = false;
+};
+
 // Copies every page `from` reads in its read transaction into the new, empty file `copy` through
 // SQLite's online backup, which reads a WAL's commits as a reader sees them. The copy is left in
 // rollback-journal mode, as a file of the source's WAL mode would come out: checked or opened, it
@@ -808,8 +849,15 @@ Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Readi
 {
     Descriptor in;
     ScopedDatabase from(source, true);
-    if (const Attempt begun = beginReading(from, source); begun != Attempt::Copied)
-        return begun;
+    {
+        // A reader of a file in WAL mode does not wait for a writer: it would copy the file as it was
+        // before the write transaction under way (an export that looked for this run before this run
+        // was entered), which then commits after the copy. Holding the write lock while the read
+        // transaction begins, the copy starts after every write that had begun, in every journal mode.
+        WriterGate gate(source);
+        if (const Attempt begun = beginReading(from, source); begun != Attempt::Copied)
+            return begun;
+    }
     if (whileLocked())
         whileLocked()(source);
     Attempt result = Attempt::Copied;
@@ -902,6 +950,299 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
     }
     guard.release();
     return copy->checksum;
+}
+
+namespace {
+
+// The checksum of what a database holds, read from its file while the caller holds the write lock on
+// it through `locked`, so that no other program changes it meanwhile. A file in WAL mode holds only
+// part of its commits; the rest waits in its -wal file until a checkpoint carries it over. A passive
+// checkpoint (which needs no lock that the writer holds) carries everything over unless a reader is
+// still on an older state of the file, which is waited for; then the file is read raw. The descriptor
+// stays open in `held` until the caller's connections are closed: closing it would drop their locks.
+quint64 liveChecksum(const QString& target, bool walMode, Descriptor& held, const std::function<bool()>& keepGoing)
+{
+    if (walMode) {
+        ScopedDatabase checkpointer(target, false, 0);
+        // A connection takes the file for one in WAL mode only once it has read it; until then its
+        // checkpoint does nothing and says so as if all were carried over.
+        if (!checkpointer.isOpen() || !inWalMode(checkpointer))
+            fail(ErrorNumber::PathFileAccessError, target, sqliteFinding(checkpointer.error()));
+        const QDeadlineTimer deadline(DatabaseFile::writerWaitMilliseconds);
+        for (;;) {
+            int logged = -1;
+            int carried = -1;
+            const int code = checkpointer.isOpen()
+                                 ? sqlite3_wal_checkpoint_v2(checkpointer.handle(), "main", SQLITE_CHECKPOINT_PASSIVE,
+                                                             &logged, &carried)
+                                 : SQLITE_CANTOPEN;
+            if (code == SQLITE_OK && logged >= 0 && logged == carried)
+                break;
+            if (code != SQLITE_OK && !isBusy(code))
+                fail(ErrorNumber::PathFileAccessError, target, sqliteFinding(QString::fromUtf8(sqlite3_errstr(code))));
+            if (deadline.hasExpired())
+                failHeldOpen(target);
+            askToGoOn(keepGoing);
+            ::usleep(1000);
+        }
+    }
+    held.reset(::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC));
+    if (held.get() < 0)
+        failErrno(target, errno);
+    QByteArray data(CopyChunk, Qt::Uninitialized);
+    Checksum sum;
+    bool first = true;
+    for (;;) {
+        const ssize_t got = ::read(held.get(), data.data(), size_t(CopyChunk));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(ErrorNumber::DeviceIoError, target);
+        }
+        if (got == 0)
+            break;
+        if (first)
+            maskVolatileHeader(data.data(), got);
+        first = false;
+        sum.add(data.constData(), got);
+        askToGoOn(keepGoing);
+    }
+    return sum.value();
+}
+
+// Why the write lock on target could not be had: another program writes it (it holds the write lock
+// itself), or, in rollback-journal mode, reads it (it holds the shared lock that the write waits on).
+[[noreturn]] void failLocked(const QString& target)
+{
+    ScopedDatabase probe(target, false, 0);
+    if (probe.isOpen()) {
+        QSqlQuery query(probe.database());
+        if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            query.exec(QStringLiteral("ROLLBACK"));
+            failHeldOpen(target);
+        }
+    }
+    failBusy(target, true);
+}
+
+// Pages a step of the save's backup writes before it asks whether to go on.
+constexpr int BackupStepPages = 2048;
+
+} // namespace
+
+quint64 DatabaseFile::copyChecked(const Connection& source, const QString& temporary, const CopyCheck& check)
+{
+    const QString shownAs = check.shownAs.isEmpty() ? source.filePath() : check.shownAs;
+    if (!source.isOpen())
+        throw source.closedError();
+    const QVariant handle = source.database().driver() ? source.database().driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        fail(ErrorNumber::PathFileAccessError, shownAs);
+    sqlite3* const out = *static_cast<sqlite3* const*>(handle.constData());
+
+    discard(temporary);
+    discardJournals(temporary);
+    TemporaryGuard guard(temporary);
+    {
+        ScopedDatabase to(temporary, false);
+        if (!to.isOpen())
+            fail(ErrorNumber::PathFileAccessError, temporary, sqliteFinding(to.error()));
+        {
+            QSqlQuery settings(to.database());
+            settings.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
+            settings.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+        }
+        sqlite3* const into = to.handle();
+        if (!into)
+            fail(ErrorNumber::PathFileAccessError, temporary);
+        // The connection's own file, whatever stands at its path now: it holds what this run wrote.
+        sqlite3_backup* const backup = sqlite3_backup_init(into, "main", out, "main");
+        if (!backup)
+            failBackup(sqlite3_extended_errcode(into), into, shownAs, temporary);
+        int stepped = SQLITE_OK;
+        try {
+            while ((stepped = sqlite3_backup_step(backup, BackupStepPages)) == SQLITE_OK)
+                askToGoOn(check.keepGoing);
+        } catch (...) {
+            sqlite3_backup_finish(backup);
+            throw;
+        }
+        const int finished = sqlite3_backup_finish(backup);
+        if (stepped != SQLITE_DONE)
+            failBackup(finished != SQLITE_OK ? sqlite3_extended_errcode(into) : stepped, into, shownAs, temporary);
+        QSqlQuery mode(to.database());
+        if (!mode.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !mode.next())
+            fail(ErrorNumber::PathFileAccessError, temporary, sqliteFinding(mode.lastError().databaseText()));
+    }
+    askToGoOn(check.keepGoing);
+    if (beforeCheck())
+        beforeCheck()(temporary);
+
+    // Private: no connection has it open, so it is read here for its checksum. It is never put in place
+    // itself, only written into the target through SQLite, which syncs what it writes there.
+    QByteArray data(CopyChunk, Qt::Uninitialized);
+    const std::optional<ReadBack> copy = readBack(temporary, data);
+    if (!copy)
+        failErrno(temporary, errno ? errno : EIO);
+    if (const QString problem = headerProblem(copy->header, copy->size); !problem.isEmpty())
+        failDamaged(shownAs, problem);
+    verify(temporary, check.requiredTables, shownAs);
+    askToGoOn(check.keepGoing);
+    guard.release();
+    return copy->checksum;
+}
+
+namespace {
+
+bool isDamage(int code)
+{
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+}
+
+// The backup into the live target; nullopt when SQLite finds the target itself damaged, so that it
+// cannot take the target's lock or write into it.
+std::optional<DatabaseFile::Written> writeLive(const QString& copy, const QString& target, bool existed,
+                                               std::optional<quint64> expected, const std::function<bool()>& keepGoing)
+{
+    DatabaseFile::Written result;
+    result.found = existed ? 0 : DatabaseFile::NoFile;
+    // Declared first, so that it is closed after the connections: its close would drop their locks.
+    Descriptor held;
+    ScopedDatabase from(copy, true);
+    ScopedDatabase into(target, false, 0);
+    if (!from.isOpen())
+        fail(ErrorNumber::PathFileAccessError, copy, sqliteFinding(from.error()));
+    if (!into.isOpen())
+        fail(ErrorNumber::PermissionDenied, target, sqliteFinding(into.error()));
+    const bool walMode = inWalMode(into);
+    sqlite3* const in = into.handle();
+    sqlite3_backup* const backup = sqlite3_backup_init(in, "main", from.handle(), "main");
+    if (!backup) {
+        if (isDamage(sqlite3_extended_errcode(in)))
+            return std::nullopt;
+        failBackup(sqlite3_extended_errcode(in), in, copy, target);
+    }
+    bool finished = false;
+    const auto finish = [&] {
+        if (!finished)
+            sqlite3_backup_finish(backup);
+        finished = true;
+    };
+    try {
+        // A step of no pages takes the target's write lock and keeps it until the backup is finished:
+        // from the look at what the target holds to the commit of the new content, no other program
+        // writes it. In rollback-journal mode the lock keeps readers out too; in WAL mode they read on.
+        int stepped = SQLITE_OK;
+        {
+            const LockPolling polling(in, DatabaseFile::writerWaitMilliseconds);
+            stepped = sqlite3_backup_step(backup, 0);
+        }
+        if (isBusy(stepped)) {
+            finish();
+            failLocked(target);
+        }
+        if (isDamage(stepped)) {
+            finish();
+            return std::nullopt;
+        }
+        if (stepped != SQLITE_OK && stepped != SQLITE_DONE) {
+            const int code = sqlite3_extended_errcode(in);
+            finish();
+            failBackup(code, in, copy, target);
+        }
+        if (whileLocked())
+            whileLocked()(target);
+        if (existed) {
+            result.found = liveChecksum(target, walMode, held, keepGoing);
+            if (result.found != expected) {
+                finish(); // nothing written: the transaction is rolled back
+                return result;
+            }
+        }
+        // In steps, so that the end of the session stops the write: finished before it is done, the
+        // backup rolls the target's transaction back and the target stays as it was.
+        while (stepped == SQLITE_OK) {
+            askToGoOn(keepGoing);
+            stepped = sqlite3_backup_step(backup, BackupStepPages);
+        }
+        const int code = sqlite3_extended_errcode(in);
+        const int done = sqlite3_backup_finish(backup);
+        finished = true;
+        if (isDamage(stepped))
+            return std::nullopt;
+        if (stepped != SQLITE_DONE || done != SQLITE_OK)
+            failBackup(stepped != SQLITE_DONE ? stepped : code, in, copy, target);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    result.written = true;
+    return result;
+}
+
+} // namespace
+
+DatabaseFile::Written DatabaseFile::writeInto(const QString& copy, const QString& target,
+                                              std::optional<quint64> expected, const std::function<bool()>& keepGoing)
+{
+    requireWritable(target);
+    if (!QFileInfo(copy).isFile())
+        fail(ErrorNumber::FileNotFound, copy);
+    const bool existed = QFileInfo(target).isFile();
+    if (!existed && expected != NoFile) {
+        // Nothing there: only what the caller expects (no file) is written, into a new file that no
+        // other program can have open yet.
+        return Written{false, NoFile};
+    }
+    if (const std::optional<Written> written = writeLive(copy, target, existed, expected, keepGoing))
+        return *written;
+
+    // SQLite finds the target damaged: it can neither be locked nor written through SQLite, and no
+    // program can be at work in it. It is replaced by the sound copy, as its bytes were when looked at.
+    Written result;
+    QByteArray data(CopyChunk, Qt::Uninitialized);
+    const std::optional<ReadBack> read = readBack(target, data);
+    result.found = read ? read->checksum : NoFile;
+    if (!read || result.found != expected)
+        return result;
+    struct stat targetStatus = {};
+    if (::stat(QFile::encodeName(target).constData(), &targetStatus) == 0) {
+        [[maybe_unused]] const int changed =
+            ::chown(QFile::encodeName(copy).constData(), uid_t(-1), targetStatus.st_gid);
+    }
+    QFile::setPermissions(copy, QFile::permissions(target));
+    {
+        QFile synced(copy);
+        if (!synced.open(QIODevice::ReadOnly) || ::fsync(synced.handle()) != 0)
+            failErrno(copy, errno ? errno : EIO);
+    }
+    discardJournals(target);
+    replace(copy, target);
+    result.written = true;
+    return result;
+}
+
+QList<QStringList> DatabaseFile::rows(const QString& path, const QString& sql)
+{
+    ScopedDatabase db(path, true);
+    if (!db.isOpen())
+        fail(ErrorNumber::PathFileAccessError, path, sqliteFinding(db.error()));
+    QSqlQuery query(db.database());
+    query.setForwardOnly(true);
+    if (!query.exec(sql)) {
+        if (isDamage(query.lastError().nativeErrorCode().toInt()))
+            failDamaged(path, sqliteFinding(query.lastError().databaseText()));
+        fail(ErrorNumber::Database, path, sqliteFinding(query.lastError().databaseText()));
+    }
+    QList<QStringList> rows;
+    const int columns = query.record().count();
+    while (query.next()) {
+        QStringList row;
+        for (int column = 0; column < columns; ++column)
+            row << query.value(column).toString();
+        rows << row;
+    }
+    return rows;
 }
 
 void DatabaseFile::requireWritable(const QString& path)

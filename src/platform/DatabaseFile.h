@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -7,6 +8,8 @@
 #include <optional>
 
 namespace plova {
+
+class Connection;
 
 // Whole-file operations on the program's SQLite database files: the copies between the project
 // database and the working copy, and the compaction. Every failure throws VbError naming the file;
@@ -100,6 +103,39 @@ public:
                                  Reading reading = Reading::Backup);
     static constexpr int writerWaitMilliseconds = 3000;
 
+    // The save's two steps. A database that other programs may hold open is never renamed over and
+    // its journals are never removed: whoever has it open would go on writing into the old file.
+    //
+    // Copies the database that `source` has open (its own file, whatever stands at its path now)
+    // through SQLite's online backup into the private file `temporary`, then checks the copy: its
+    // header against its size, SQLite's integrity_check and check.requiredTables (check.knownSound is
+    // not asked: a copy about to become the project is always walked). Answers the copy's checksum.
+    // check.keepGoing stops it (VbError 0); on failure the temporary file is removed.
+    static quint64 copyChecked(const Connection& source, const QString& temporary, const CopyCheck& check);
+
+    // What target held when writeInto() looked at it under its write lock: the checksum of its
+    // content (as checksum() reads a copy of it) or NoFile.
+    static constexpr quint64 NoFile = 0;
+    struct Written
+    {
+        bool written = false;
+        quint64 found = NoFile;
+    };
+    // Writes the checked private copy into the live database target through SQLite's online backup:
+    // one transaction under target's write lock, in target's own journal mode, so that every
+    // connection to target sees either all of the old content or all of the new, and nothing another
+    // program commits is lost. Under that lock, before it writes, it reads what target holds; unless
+    // that equals `expected` (nullopt: never) it writes nothing and answers written false with what
+    // it found. Another program's write lock is waited for up to writerWaitMilliseconds, then it is
+    // refused with 70, saying whether that program writes target or holds it open to read it.
+    // keepGoing stops it (VbError 0) with target as it was.
+    static Written writeInto(const QString& copy, const QString& target, std::optional<quint64> expected,
+                             const std::function<bool()>& keepGoing = {});
+
+    // The rows `sql` gives on the database at path, each column as text, read through a private
+    // read-only connection that changes nothing in the file. Throws naming the file.
+    static QList<QStringList> rows(const QString& path, const QString& sql);
+
     // A file that nobody may write by its permission bits is protected against being overwritten
     // and written into. The bits are read here because a program run as root is not held back by
     // them. Throws 70 naming the file when it is protected.
@@ -145,7 +181,8 @@ public:
     // check stands between it and the target. Empty: nothing runs.
     static void setBeforeCheck(std::function<void(const QString& copy)> hook);
     // For tests: runs in every attempt of copyReplacing() once the read transaction on the source
-    // has begun and before its bytes are read, so that the source can be replaced in between.
+    // has begun and before its bytes are read, so that the source can be replaced in between; and in
+    // writeInto() once the target's write lock is held, before the target is read.
     static void setWhileLocked(std::function<void(const QString& source)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.

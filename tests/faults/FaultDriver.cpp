@@ -70,7 +70,8 @@ void say(const QString& line)
 }
 
 // Yes to going on with an interrupted run's copy and to saving when quitting, No to compacting
-// before a save, OK to every report.
+// before a save and to overwriting what others changed in the project since the start, OK to every
+// report.
 class AnsweringDialogs : public plova::DialogService
 {
 public:
@@ -79,6 +80,11 @@ public:
         say(QStringLiteral("box ") + QString(request.text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
         switch (request.buttons) {
         case plova::MsgButtons::YesNo:
+            // What another user or program committed since the start is not overwritten, unless the
+            // matrix has put the project in place itself (PLOVA_FAULT_OVERWRITE=1).
+            if (request.text.contains(QStringLiteral("von einem anderen Benutzer oder Programm geändert")))
+                return qEnvironmentVariableIntValue("PLOVA_FAULT_OVERWRITE") == 1 ? plova::MsgResult::Yes
+                                                                                  : plova::MsgResult::No;
             return request.helpContext == 34 && !compactBeforeSave ? plova::MsgResult::No : plova::MsgResult::Yes;
         case plova::MsgButtons::YesNoCancel:
             return plova::MsgResult::Yes;

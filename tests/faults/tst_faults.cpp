@@ -224,7 +224,11 @@ void TestFaults::settle(const SuiteFixture* suite)
 {
     const SuiteFixture& s = suite ? *suite : *m_suite;
     if (QFileInfo::exists(s.workingCopy())) {
-        const DriverRun ended = run(QStringLiteral("start,quit"), {}, 0, {}, suite);
+        // The fault left the project as the matrix put it there, or as another program of the matrix
+        // wrote it; the interrupted run's copy, whose samples are counted, is saved over it.
+        QProcessEnvironment overwrite;
+        overwrite.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
+        const DriverRun ended = run(QStringLiteral("start,quit"), {}, 0, overwrite, suite);
         QVERIFY2(ended.exitCode == 0 && !QFileInfo::exists(s.workingCopy()),
                  qPrintable(ended.lines.join(QLatin1Char('\n'))));
     }

@@ -126,8 +126,13 @@ bool WorkingCopyFixture::start()
     m_changed = m_workingCopy->prepare();
     if (m_workingCopy->startRefused())
         return false;
-    m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"), m_language);
+    openWorkingConnection();
     return true;
+}
+
+void WorkingCopyFixture::openWorkingConnection()
+{
+    m_cnnX = std::make_unique<Connection>(XMDBPFAD(), Connection::projectTables(), QStringLiteral("cnnX"), m_language);
 }
 
 QString WorkingCopyFixture::programFolder() const

@@ -32,6 +32,8 @@ public:
 
     // Start-up steps 11 and 12. false when the lock or the start was refused (the run is to end).
     bool start();
+    // Start-up step 12 alone, after a preparation the test ran itself.
+    void openWorkingConnection();
 
     // Paths.
     QString suiteFolder() const { return m_suite; }

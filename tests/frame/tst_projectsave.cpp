@@ -1,0 +1,447 @@
+// The save writes into the live project database and overwrites nothing it did not copy without
+// asking: another program that has the project database open goes on writing into the same file,
+// another user's save or another program's commit since this run's start is named in a question,
+// and the save acts on the file its connection has open.
+
+#include "SqliteClient.h"
+#include "WorkingCopyFixture.h"
+
+#include "frame/Shutdown.h"
+#include "frame/WorkingCopy.h"
+#include "platform/DatabaseFile.h"
+#include "platform/LanguageText.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QtTest>
+
+using namespace plova;
+using plova::test::WorkingCopyFixture;
+
+namespace {
+
+const QString kens = QStringLiteral("SELECT [KEN] FROM [E1] ORDER BY [ID]");
+
+QStringList list(const char* text)
+{
+    return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+QString insert(int id, const QString& ken)
+{
+    return QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (%1,'%2',0);").arg(id).arg(ken);
+}
+
+// The question of the save as the German user reads it, for the samples named.
+QString germanQuestion(const QString& lost)
+{
+    return QStringLiteral("Projekt P1 wurde seit dem Start oder dem letzten Speichern von einem anderen Benutzer "
+                          "oder Programm geändert!\r\n") +
+           lost + QStringLiteral("\r\nSoll das Projekt trotzdem mit der Arbeitskopie überschrieben werden?");
+}
+
+struct HookReset
+{
+    ~HookReset()
+    {
+        DatabaseFile::setWhileLocked({});
+        DatabaseFile::setBeforeCheck({});
+    }
+};
+
+} // namespace
+
+class TestProjectSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void anotherProgramsCommitAfterTheSaveIsKept_data();
+    void anotherProgramsCommitAfterTheSaveIsKept();
+    void changeSinceTheStartIsAskedAbout_data();
+    void changeSinceTheStartIsAskedAbout();
+    void lastSaveIsWhatTheNextOneExpects();
+    void questionNamesAFewSamplesThenCounts_data();
+    void questionNamesAFewSamplesThenCounts();
+    void twoUsersSavingOneAfterTheOther();
+    void keptCopyOfAnInterruptedRunStillAsks();
+    void lookAtTheProjectIsUnderTheWriteLock();
+    void walReaderOnAnOlderStateIsWaitedForThenNamed();
+    void startWaitsForAWriteUnderWay_data();
+    void startWaitsForAWriteUnderWay();
+    void endOfTheSessionStopsTheSave();
+    void saveTakesWhatTheConnectionHolds();
+    void removedCopyIsNeitherClaimedNorCompacted();
+};
+
+// A program that keeps the project database open, in any journal mode, and commits after the save:
+// its row is in the file every other reader sees, next to the saved sample.
+void TestProjectSave::anotherProgramsCommitAfterTheSaveIsKept_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("wal") << QStringLiteral("WAL");
+    QTest::newRow("memory") << QStringLiteral("MEMORY");
+    QTest::newRow("off") << QStringLiteral("OFF");
+    QTest::newRow("delete") << QStringLiteral("DELETE");
+}
+
+void TestProjectSave::anotherProgramsCommitAfterTheSaveIsKept()
+{
+    QFETCH(QString, mode);
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    const QString project = run.projectDatabase();
+    test::SqliteClientSession other(project,
+                                    QStringLiteral("PRAGMA journal_mode=%1;\n").arg(mode) + kens + QLatin1Char(';'));
+    QVERIFY2(other.isReady(), other.output().constData());
+
+    run.addSample(QStringLiteral("B3"));
+    QVERIFY(run.workingCopy().save());
+    QVERIFY(run.scripted().messages().isEmpty());
+
+    QVERIFY2(other.run(insert(9, QStringLiteral("C9")) + QLatin1Char('\n') + kens + QLatin1Char(';')),
+             other.output().constData());
+    QVERIFY2(other.output().contains("B3\nC9"), other.output().constData());
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 C9"));
+    QCOMPARE(other.end(), 0);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 C9"));
+    QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+}
+
+// Whatever reached the project database since the start (the sqlite3 client, in either journal mode,
+// a file another run put in place), the save asks; No writes nothing and keeps the changes to save.
+void TestProjectSave::changeSinceTheStartIsAskedAbout_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("yes");
+    for (const bool yes : {false, true}) {
+        const char* answer = yes ? "yes" : "no";
+        QTest::addRow("client commit, %s", answer) << insert(9, QStringLiteral("X9")) << yes;
+        QTest::addRow("WAL commit kept open, %s", answer)
+            << QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA wal_autocheckpoint=0;\n") +
+                   insert(9, QStringLiteral("X9"))
+            << yes;
+    }
+    QTest::newRow("a changed row, no") << QStringLiteral("UPDATE [E1] SET [KOM]='Ton' WHERE [ID]=1;") << false;
+}
+
+void TestProjectSave::changeSinceTheStartIsAskedAbout()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, yes);
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    test::SqliteClientSession other(project, change);
+    QVERIFY2(other.isReady(), other.output().constData());
+    const QStringList before = test::sqliteClient(project, kens);
+
+    run.scripted().queueMessage(yes ? MsgResult::Yes : MsgResult::No);
+    QCOMPARE(run.workingCopy().save(), yes);
+
+    QCOMPARE(run.scripted().messages().size(), 1);
+    const MessageRequest asked = run.scripted().messages().first();
+    const QString lost = before.contains(QStringLiteral("X9"))
+                             ? QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")
+                             : QStringLiteral("Die Arbeitskopie enthält alle Datensätze des Projekts, aber andere "
+                                              "Daten.");
+    QCOMPARE(asked.text, germanQuestion(lost));
+    QCOMPARE(asked.title, QStringLiteral("&Speichern"));
+    QCOMPARE(asked.buttons, MsgButtons::YesNo);
+    QCOMPARE(asked.defaultButton, 1);
+    QCOMPARE(run.GEAENDERT(), !yes);
+    QCOMPARE(test::sqliteClient(project, kens), yes ? list("B1 B2 B3") : before);
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
+    QCOMPARE(other.end(), 0);
+    QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+    QCOMPARE(QDir(run.projectFolder()).entryList({QStringLiteral("*.tmp*")}, QDir::Files), QStringList());
+
+    // Overwritten once on purpose, the project is what the next save expects again.
+    if (yes) {
+        run.addSample(QStringLiteral("B4"));
+        QVERIFY(run.workingCopy().save());
+        QCOMPARE(run.scripted().messages().size(), 1);
+    }
+}
+
+// What a save wrote is what the next save expects: a run that saves twice asks nothing, and a commit
+// of another program after the first save is asked about at the second.
+void TestProjectSave::lastSaveIsWhatTheNextOneExpects()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    const QString project = run.projectDatabase();
+    run.addSample(QStringLiteral("B3"));
+    QVERIFY(run.workingCopy().save());
+    run.addSample(QStringLiteral("B4"));
+    QVERIFY(run.workingCopy().save());
+    QVERIFY(run.scripted().messages().isEmpty());
+
+    QCOMPARE(test::sqliteClient(project, insert(9, QStringLiteral("X9"))), QStringList());
+    run.addSample(QStringLiteral("B5"));
+    run.scripted().queueMessage(MsgResult::No);
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 B4 X9"));
+}
+
+void TestProjectSave::questionNamesAFewSamplesThenCounts_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("five, German") << 3 << list("X1 X2 X3 X4 X5")
+                                  << germanQuestion(QStringLiteral(
+                                         "Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, "
+                                         "X5."));
+    QTest::newRow("seven, German") << 3 << list("X1 X2 X3 X4 X5 X6 X7")
+                                   << germanQuestion(QStringLiteral(
+                                          "Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, "
+                                          "X5 und 2 weitere."));
+    QTest::newRow("seven, English")
+        << 1 << list("X1 X2 X3 X4 X5 X6 X7")
+        << QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n"
+                          "These samples of the project are missing in the working copy: X1, X2, X3, X4, X5 and 2 "
+                          "more.\r\nDo you want to overwrite the project with the working copy all the same?");
+    QTest::newRow("none, English")
+        << 1 << QStringList()
+        << QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n"
+                          "The working copy holds every sample of the project, but its data differ.\r\n"
+                          "Do you want to overwrite the project with the working copy all the same?");
+}
+
+void TestProjectSave::questionNamesAFewSamplesThenCounts()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, missing);
+    QFETCH(QString, text);
+    QCOMPARE(WorkingCopy::changedProjectQuestion(language, QStringLiteral("P1"), missing), text);
+}
+
+// Two users of one project: the second saves first; the first is asked, naming the second's sample,
+// and keeps it with No.
+void TestProjectSave::twoUsersSavingOneAfterTheOther()
+{
+    WorkingCopyFixture first;
+    QVERIFY(first.start());
+    WorkingCopyFixture second(first.suite());
+    second.env().setUserName(QStringLiteral("OTHER"));
+    QVERIFY(second.start());
+    QVERIFY(second.XMDBPFAD() != first.XMDBPFAD());
+
+    second.addSample(QStringLiteral("O3"));
+    QVERIFY(second.workingCopy().save());
+    first.addSample(QStringLiteral("T3"));
+    first.scripted().queueMessage(MsgResult::No);
+    QVERIFY(!first.workingCopy().save());
+    QCOMPARE(first.scripted().messages().first().text,
+             germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: O3.")));
+    QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 O3"));
+
+    // Quitting keeps the first user's working copy for the next start, as a failed save does.
+    first.scripted().queueMessages({MsgResult::Yes, MsgResult::No, MsgResult::Ok});
+    QVERIFY(!first.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+    first.shutdown().MDIForm_Unload();
+    QCOMPARE(WorkingCopyFixture::samples(first.workingCopyPath()), list("B1 B2 T3"));
+    QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 O3"));
+}
+
+// A run that was interrupted and is taken up again keeps what its start copied: a change since then
+// is still asked about.
+void TestProjectSave::keptCopyOfAnInterruptedRunStillAsks()
+{
+    std::shared_ptr<QTemporaryDir> suite;
+    {
+        WorkingCopyFixture run;
+        suite = run.suite();
+        QVERIFY(run.start());
+        run.addSample(QStringLiteral("B3"));
+        QCOMPARE(test::sqliteClient(run.projectDatabase(), insert(9, QStringLiteral("X9"))), QStringList());
+        // Ends without the shutdown: the working copy stays, as a killed run leaves it.
+    }
+    WorkingCopyFixture next(suite);
+    next.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(next.start());
+    QVERIFY(next.GEAENDERT());
+    next.scripted().queueMessage(MsgResult::No);
+    QVERIFY(!next.workingCopy().save());
+    QCOMPARE(next.scripted().messages().last().text,
+             germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")));
+    QCOMPARE(test::sqliteClient(next.projectDatabase(), kens), list("B1 B2 X9"));
+}
+
+// From the look at the project to the commit of the new content, no other program can write it.
+void TestProjectSave::lookAtTheProjectIsUnderTheWriteLock()
+{
+    HookReset reset;
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    QStringList refused;
+    DatabaseFile::setWhileLocked([&](const QString& locked) {
+        if (locked == project)
+            refused = test::sqliteClient(project, insert(9, QStringLiteral("X9")), {QStringLiteral("-bail")});
+    });
+    QVERIFY(run.workingCopy().save());
+    DatabaseFile::setWhileLocked({});
+    QVERIFY2(refused.join(QLatin1Char(' ')).contains(QStringLiteral("locked")), qPrintable(refused.join(' ')));
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
+}
+
+// A reader in WAL mode on an older state of the project keeps the save from seeing all of it; the save
+// waits for it and, when it stays, says that another program reads the project (nobody writes it).
+void TestProjectSave::walReaderOnAnOlderStateIsWaitedForThenNamed()
+{
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    test::SqliteClientSession reader(project,
+                                     QStringLiteral("PRAGMA journal_mode=WAL;\nBEGIN;\n") + kens + QLatin1Char(';'));
+    QVERIFY2(reader.isReady(), reader.output().constData());
+    // A commit after the reader's state began: it stays in the -wal while the reader is on it.
+    QCOMPARE(test::sqliteClient(project, insert(9, QStringLiteral("X9"))), QStringList());
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+
+    QElapsedTimer waited;
+    waited.start();
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!run.workingCopy().save());
+    QVERIFY(waited.elapsed() < 6000);
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QVERIFY2(run.scripted().messages().first().text.contains(
+                 QStringLiteral("wird gerade von einem anderen Programm gelesen und kann jetzt nicht beschrieben "
+                                "werden")),
+             qPrintable(run.scripted().messages().first().text));
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
+
+    QCOMPARE(reader.end(), 0);
+    QVERIFY(run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9 B3"));
+}
+
+// An export's write transaction under way when a user starts: in WAL mode a reader would copy the
+// project without it, and the save would then drop the exported sample. The start waits for it.
+void TestProjectSave::startWaitsForAWriteUnderWay_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("wal") << QStringLiteral("WAL");
+    QTest::newRow("delete") << QStringLiteral("DELETE");
+}
+
+void TestProjectSave::startWaitsForAWriteUnderWay()
+{
+    QFETCH(QString, mode);
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    test::SqliteClientSession exporter(project,
+                                       QStringLiteral("PRAGMA journal_mode=%1;\nBEGIN EXCLUSIVE;\n").arg(mode) +
+                                           insert(9, QStringLiteral("X9")));
+    QVERIFY2(exporter.isReady(), exporter.output().constData());
+    // The client commits once a query of about half a second has run.
+    exporter.send(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000000) "
+                                 "SELECT count(*) FROM n;\nCOMMIT;"));
+    QVERIFY(run.start());
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 X9"));
+    QCOMPARE(exporter.end(), 0);
+}
+
+// The end of the session stops the save at its next step: the project stays as it was, no box
+// follows, and the changes stay in the working copy.
+void TestProjectSave::endOfTheSessionStopsTheSave()
+{
+    HookReset reset;
+    for (const bool whileLocked : {false, true}) {
+        WorkingCopyFixture run;
+        QVERIFY(run.start());
+        run.addSample(QStringLiteral("B3"));
+        const QString project = run.projectDatabase();
+        const QByteArray before = [&] {
+            QFile file(project);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
+        if (whileLocked)
+            DatabaseFile::setWhileLocked([&](const QString&) { run.env().requestStop(); });
+        else
+            DatabaseFile::setBeforeCheck([&](const QString&) { run.env().requestStop(); });
+        QVERIFY(!run.workingCopy().save());
+        DatabaseFile::setWhileLocked({});
+        DatabaseFile::setBeforeCheck({});
+        QVERIFY(run.scripted().messages().isEmpty());
+        QVERIFY(run.GEAENDERT());
+        QFile file(project);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QVERIFY(!DatabaseFile::hasJournal(project));
+        QCOMPARE(QDir(run.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+    }
+}
+
+// The user's folder removed during the run, and another run's copy at the working copy's path: the
+// save takes what this run's connection holds, and the shutdown deletes nothing that is not its own.
+void TestProjectSave::saveTakesWhatTheConnectionHolds()
+{
+    for (const bool otherCopyThere : {false, true}) {
+        WorkingCopyFixture run;
+        QVERIFY(run.start());
+        run.addSample(QStringLiteral("B3"));
+        const QString workingCopy = run.workingCopyPath();
+        const QString userFolder = QFileInfo(workingCopy).path();
+        QVERIFY(QDir(userFolder).removeRecursively());
+        if (otherCopyThere) {
+            QVERIFY(QDir().mkpath(userFolder));
+            QVERIFY(QFile::copy(run.projectDatabase(), workingCopy));
+            QCOMPARE(test::sqliteClient(workingCopy, insert(9, QStringLiteral("Z9"))), QStringList());
+        }
+
+        QVERIFY2(run.workingCopy().save(), qPrintable(run.scripted().messages().value(0).text));
+        QVERIFY2(run.scripted().messages().isEmpty(), qPrintable(run.scripted().messages().value(0).text));
+        QCOMPARE(test::sqliteClient(run.projectDatabase(), kens), list("B1 B2 B3"));
+
+        QVERIFY(!run.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+        run.shutdown().MDIForm_Unload();
+        QCOMPARE(QFileInfo::exists(workingCopy), otherCopyThere);
+        if (otherCopyThere)
+            QCOMPARE(test::sqliteClient(workingCopy, kens), list("B1 B2 Z9"));
+    }
+}
+
+// With the working copy gone, a failed save does not claim the changes are kept in it: the program
+// stays open with them; and the compaction, which closes the connection, refuses.
+void TestProjectSave::removedCopyIsNeitherClaimedNorCompacted()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString workingCopy = run.workingCopyPath();
+    QVERIFY(QFile::remove(workingCopy));
+    QFile::setPermissions(run.projectDatabase(), QFile::ReadOwner | QFile::ReadGroup);
+
+    run.scripted().queueMessages({MsgResult::Yes, MsgResult::Ok, MsgResult::Ok});
+    QVERIFY(run.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+    const QString told = run.scripted().messages().last().text;
+    QVERIFY2(told.contains(QStringLiteral("ist nicht mehr die Datei, mit der dieser Lauf arbeitet")) &&
+                 told.contains(QStringLiteral("PLOVA bleibt geöffnet")) &&
+                 !told.contains(QStringLiteral("erhalten und werden beim nächsten Start")),
+             qPrintable(told));
+    QVERIFY(run.GEAENDERT());
+    QVERIFY(run.cnnX() && run.cnnX()->isOpen());
+
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!run.workingCopy().compact());
+    QVERIFY2(run.scripted().messages().last().text.contains(QStringLiteral("kann jetzt nicht komprimiert werden")),
+             qPrintable(run.scripted().messages().last().text));
+    QVERIFY(run.cnnX() && run.cnnX()->isOpen());
+
+    QFile::setPermissions(run.projectDatabase(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    QVERIFY(run.workingCopy().save());
+    QCOMPARE(test::sqliteClient(run.projectDatabase(), kens), list("B1 B2 B3"));
+}
+
+QTEST_GUILESS_MAIN(TestProjectSave)
+#include "tst_projectsave.moc"
