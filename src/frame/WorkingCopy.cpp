@@ -134,13 +134,9 @@ bool WorkingCopy::belongsToProject()
     const QString marked = QString::fromUtf8(mark.readAll()).trimmed();
     if (marked.isEmpty())
         return true;
-    const QFileInfo origin(marked);
-    const QFileInfo here(projectDatabase());
-    if (QDir::cleanPath(origin.absoluteFilePath()) == QDir::cleanPath(here.absoluteFilePath()))
+    if (FileSystem::samePath(marked, projectDatabase()))
         return true;
-    if (origin.exists() && here.exists() && origin.canonicalFilePath() == here.canonicalFilePath())
-        return true;
-    m_main.dialogs().message(otherProjectMessage(m_main.SPRACHE(), origin.absoluteDir().dirName()),
+    m_main.dialogs().message(otherProjectMessage(m_main.SPRACHE(), QFileInfo(marked).absoluteDir().dirName()),
                              m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
@@ -169,8 +165,12 @@ bool WorkingCopy::prepare()
     m_startRefused = false;
     const QString workingCopy = path();
     removeLeftovers(workingCopy);
-    // Entered before anything is copied: an export into the project from now on sees this run.
-    enterRun(workingCopy);
+    // Entered before anything is copied: an export into the project from now on sees this run. One
+    // that cannot see it may export while this run works; the user is told, and the run goes on.
+    if (!enterRun(workingCopy))
+        m_main.dialogs().message(
+            notEnteredMessage(m_main.SPRACHE(), QDir::toNativeSeparators(runRegisterPath(projectDatabase()))),
+            m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     if (!QFileInfo::exists(workingCopy)) {
         copyFresh(workingCopy);
         return false;
@@ -287,9 +287,11 @@ QString WorkingCopy::freeDamagedPath(const QString& workingCopy)
 
 // The fresh working copy, in one line of steps: copy the project database under SQLite's read lock
 // -> check the copy -> replace the working copy with it.
-// - Before: the project is marked as this user's (an export of another user looks for the mark
-//   before each sample it writes, and stops rather than write what this copy would miss), and a
+// - Before: the project is marked as this user's (the register entry names this working copy, and
+//   an export of another user reads the mark beside it to tell which project the copy holds), and a
 //   journal that a writer killed in mid-write left beside the project database is played back.
+//   The run is in the register already (prepare): an export into the project from then on stops
+//   rather than write what this copy would miss.
 // - Copy: under a read transaction of a connection of its own, so another program committing
 //   meanwhile is waited for; no connection of this program has the project database open, so it is
 //   read raw, or through SQLite's backup where it is in WAL mode.
