@@ -1331,16 +1331,24 @@ void TestWorkingCopy::registerIsSharedWithTheProjectFolderGroup()
     const QByteArray projectFolder = QFile::encodeName(run.projectFolder());
     QCOMPARE(::chown(projectFolder.constData(), uid_t(-1), labGroup), 0);
     QCOMPARE(::chmod(projectFolder.constData(), mode_t(projectMode)), 0);
+    const QString register_ = run.projectFolder() + QStringLiteral("/PLOVA.users");
+    // The entry is synced with its folder: a power cut must not take it out again.
+    QStringList entriesSynced;
+    FileSystem::setFolderSynced([&](const QString& folder) {
+        if (FileSystem::samePath(folder, register_))
+            entriesSynced << QDir(register_).entryList({QStringLiteral("*.run")}, QDir::Files);
+    });
+    const auto noHook = qScopeGuard([] { FileSystem::setFolderSynced({}); });
     QVERIFY(run.start());
     QVERIFY(run.scripted().messages().isEmpty());
 
-    const QString register_ = run.projectFolder() + QStringLiteral("/PLOVA.users");
     struct stat made = {};
     QCOMPARE(::stat(QFile::encodeName(register_).constData(), &made), 0);
     QCOMPARE(made.st_gid, labGroup);
     QCOMPARE(uint(made.st_mode & 07777), registerMode);
     const QStringList entries = QDir(register_).entryList({QStringLiteral("*.run")}, QDir::Files);
     QCOMPARE(entries.size(), 1);
+    QCOMPARE(entriesSynced, entries);
     struct stat entry = {};
     QCOMPARE(::stat(QFile::encodeName(register_ + QLatin1Char('/') + entries.front()).constData(), &entry), 0);
     QCOMPARE(uint(entry.st_mode & 0777), 0644u);
