@@ -157,17 +157,25 @@ QString entryPath(const QString& projectDatabase, const QString& workingCopy)
 // folder's group and permission bits, its set-group-ID bit included (entries made in it then keep
 // that group), so that whoever may write the project folder may enter a run. It is made private
 // first and opened up once its group is right: a user who finds it half-made is refused loudly.
-void makeRegister(const QString& folder)
+// A register this user made before without them (an older start) is given them now.
+void shareRegister(const QString& folder)
 {
     const QString projectFolder = QFileInfo(folder).absolutePath();
     struct stat project;
     const QByteArray name = QFile::encodeName(folder);
-    if (::stat(QFile::encodeName(projectFolder).constData(), &project) != 0 || ::mkdir(name.constData(), 0700) != 0)
+    if (::stat(QFile::encodeName(projectFolder).constData(), &project) != 0)
         return;
+    const mode_t wanted = project.st_mode & (S_ISGID | S_ISVTX | 0777);
+    if (::mkdir(name.constData(), 0700) != 0) {
+        struct stat made;
+        if (errno != EEXIST || ::lstat(name.constData(), &made) != 0 || !S_ISDIR(made.st_mode) ||
+            made.st_uid != ::geteuid() || (made.st_gid == project.st_gid && (made.st_mode & 07777) == wanted))
+            return;
+    }
     // Not a member of the project folder's group: the register keeps this user's, and the entries of
     // others fail loudly rather than pass for nobody.
     [[maybe_unused]] const int changed = ::chown(name.constData(), uid_t(-1), project.st_gid);
-    ::chmod(name.constData(), project.st_mode & (S_ISGID | S_ISVTX | 0777));
+    ::chmod(name.constData(), wanted);
     FileSystem::syncFolder(projectFolder);
 }
 
@@ -183,8 +191,7 @@ bool WorkingCopy::enterRun(const QString& workingCopy)
 {
     const QString project = projectDatabase();
     const QString folder = runRegisterPath(project);
-    if (presenceOf(folder) == Presence::Absent)
-        makeRegister(folder);
+    shareRegister(folder);
     // Written whole or not at all, synced with its folder: an export reading a half-written entry
     // could not tell whose it is, and one lost to a power cut would hide a run that can still save.
     const QString path = entryPath(project, workingCopy);

@@ -1311,10 +1311,12 @@ void TestWorkingCopy::runIsEnteredBeforeTheProjectIsCopied()
 void TestWorkingCopy::registerIsSharedWithTheProjectFolderGroup_data()
 {
     QTest::addColumn<uint>("projectMode");  // of the project folder
+    QTest::addColumn<bool>("madeBefore");   // by this user, with its own group and no group write
     QTest::addColumn<uint>("registerMode"); // the register made beside the database
-    QTest::newRow("group-writable, set-group-ID") << 02775u << 02775u;
-    QTest::newRow("group-writable") << 0770u << 0770u;
-    QTest::newRow("group may only read") << 0755u << 0755u;
+    QTest::newRow("group-writable, set-group-ID") << 02775u << false << 02775u;
+    QTest::newRow("group-writable") << 0770u << false << 0770u;
+    QTest::newRow("group may only read") << 0755u << false << 0755u;
+    QTest::newRow("made before without the group") << 02775u << true << 02775u;
 }
 
 // Every user who may save the project enters runs in the register, whoever made it: it takes the
@@ -1323,6 +1325,7 @@ void TestWorkingCopy::registerIsSharedWithTheProjectFolderGroup_data()
 void TestWorkingCopy::registerIsSharedWithTheProjectFolderGroup()
 {
     QFETCH(uint, projectMode);
+    QFETCH(bool, madeBefore);
     QFETCH(uint, registerMode);
     if (::geteuid() != 0)
         QSKIP("only root can give the project folder a group of its own");
@@ -1332,6 +1335,11 @@ void TestWorkingCopy::registerIsSharedWithTheProjectFolderGroup()
     QCOMPARE(::chown(projectFolder.constData(), uid_t(-1), labGroup), 0);
     QCOMPARE(::chmod(projectFolder.constData(), mode_t(projectMode)), 0);
     const QString register_ = run.projectFolder() + QStringLiteral("/PLOVA.users");
+    if (madeBefore) {
+        QVERIFY(QDir().mkdir(register_));
+        QCOMPARE(::chown(QFile::encodeName(register_).constData(), uid_t(-1), 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(register_).constData(), 0755), 0);
+    }
     // The entry is synced with its folder: a power cut must not take it out again.
     QStringList entriesSynced;
     FileSystem::setFolderSynced([&](const QString& folder) {
