@@ -12,8 +12,6 @@
 #include "platform/MainServices.h"
 #include "platform/RecordSet.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 
 namespace plova {
@@ -23,12 +21,6 @@ namespace {
 ErrorBoxStyle dialogErrorStyle(MainServices& main)
 {
     return ErrorBoxStyle{VbErrorPrefix, main.environment().programTitle(), MsgIcon::None, MsgButtons::OkCancel};
-}
-
-QString canonical(const QString& path)
-{
-    const QFileInfo info(path);
-    return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
 }
 
 } // namespace
@@ -77,11 +69,10 @@ QString ExpImpRules::candidatePath(const QString& folder) const
 
 bool ExpImpRules::isRefused(const QString& path)
 {
-    const QString candidate = canonical(path);
     const QString projectDatabase =
         FileSystem::buildPath(FileSystem::buildPath(m_main.PROJEKTSPFAD(), m_main.PROJEKT()),
                               m_main.environment().programTitle() + QStringLiteral(".mdb"));
-    return candidate == canonical(m_main.XMDBPFAD()) || candidate == canonical(projectDatabase);
+    return FileSystem::samePath(path, m_main.XMDBPFAD()) || FileSystem::samePath(path, projectDatabase);
 }
 
 bool ExpImpRules::dirEXP_Change(const QString& folder)
@@ -99,7 +90,9 @@ void ExpImpRules::openFolder(const QString& folder)
         return;
     // The new project replaces the open one only once it has opened: a file that is no project
     // database leaves the dialog on the project it had.
-    auto opened = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("EXPIMP"), m_SPRACHE);
+    // Another project's database keeps its journal mode: a program that reads it in WAL mode goes on.
+    auto opened = std::make_unique<Connection>(path, Connection::projectTables(), QStringLiteral("EXPIMP"), m_SPRACHE,
+                                               Connection::Journal::AsFound);
     m_external = std::move(opened);
     m_exported.clear();
     m_open = true;
@@ -199,15 +192,50 @@ QString ExpImpRules::openElsewhereText(const QString& target) const
          QStringLiteral("Ein unterbrochener Lauf von %2 hat für %3 eine Arbeitskopie des Projekts %1 hinterlassen. "
                         "Dorthin exportierte Datensätze gingen beim Speichern dieser Kopie verloren; exportieren Sie "
                         "erst, wenn %3 das Projekt in %2 wieder geöffnet und geschlossen hat."));
-    if (!runs.unknown.isEmpty()) {
-        const QString paths = runs.unknown.join(separator);
-        texts << byLanguage(m_SPRACHE,
-                            QStringLiteral("Whether the project %1 is open elsewhere cannot be told: %2 cannot be "
-                                           "read. Nothing is exported into it.")
-                                .arg(project, paths),
-                            QStringLiteral("Ob das Projekt %1 anderswo geöffnet ist, lässt sich nicht feststellen: "
-                                           "%2 kann nicht gelesen werden. Es wird nichts dorthin exportiert.")
-                                .arg(project, paths));
+    // Each thing that cannot be judged is named with what to do about it; %1 the project, %2 what
+    // cannot be judged.
+    for (const WorkingCopy::Unjudged& unjudged : runs.unjudged) {
+        QString english;
+        QString german;
+        switch (unjudged.kind) {
+        case WorkingCopy::Unjudged::Kind::Unreadable:
+            english = QStringLiteral("Whether the project %1 is open elsewhere cannot be told: %2 cannot be read. "
+                                     "Nothing is exported into it; make %2 readable for the users of the project.");
+            german = QStringLiteral("Ob das Projekt %1 anderswo geöffnet ist, lässt sich nicht feststellen: %2 kann "
+                                    "nicht gelesen werden. Es wird nichts dorthin exportiert; machen Sie %2 für die "
+                                    "Benutzer des Projekts lesbar.");
+            break;
+        case WorkingCopy::Unjudged::Kind::EmptyEntry:
+            english = QStringLiteral("Whether the project %1 is open elsewhere cannot be told: the entry %2 names no "
+                                     "run. Nothing is exported into it; remove the entry once every user has closed "
+                                     "the project.");
+            german = QStringLiteral("Ob das Projekt %1 anderswo geöffnet ist, lässt sich nicht feststellen: der "
+                                    "Eintrag %2 nennt keinen Lauf. Es wird nichts dorthin exportiert; löschen Sie den "
+                                    "Eintrag, wenn alle Benutzer das Projekt geschlossen haben.");
+            break;
+        case WorkingCopy::Unjudged::Kind::RegisterIsFile:
+            english = QStringLiteral("Whether the project %1 is open elsewhere cannot be told: %2 is a file, not the "
+                                     "register of runs. Nothing is exported into it; remove the file once every user "
+                                     "has closed the project (the next start makes the register).");
+            german = QStringLiteral("Ob das Projekt %1 anderswo geöffnet ist, lässt sich nicht feststellen: %2 ist "
+                                    "eine Datei statt des Verzeichnisses der Läufe. Es wird nichts dorthin exportiert; "
+                                    "löschen Sie die Datei, wenn alle Benutzer das Projekt geschlossen haben (der "
+                                    "nächste Start legt das Verzeichnis an).");
+            break;
+        case WorkingCopy::Unjudged::Kind::OtherMachine:
+            english = QStringLiteral("The project %1 may be open on another computer: the entry %2 names the working "
+                                     "copy %3, which this computer cannot see. Nothing is exported into it; quit that "
+                                     "run there, or remove the entry once it has ended.");
+            german = QStringLiteral("Das Projekt %1 ist womöglich auf einem anderen Rechner geöffnet: der Eintrag %2 "
+                                    "nennt die Arbeitskopie %3, die dieser Rechner nicht sieht. Es wird nichts dorthin "
+                                    "exportiert; beenden Sie den Lauf dort, oder löschen Sie den Eintrag, wenn er "
+                                    "beendet ist.");
+            break;
+        }
+        QString text = byLanguage(m_SPRACHE, english, german).arg(project, unjudged.path);
+        if (unjudged.kind == WorkingCopy::Unjudged::Kind::OtherMachine)
+            text = text.arg(unjudged.workingCopy);
+        texts << text;
     }
     return texts.join(QStringLiteral("\r\n"));
 }
@@ -230,7 +258,8 @@ QString ExpImpRules::replacedText(const Connection& target, const QStringList& e
                                   .arg(project));
     QStringList missing;
     try {
-        Connection now(target.filePath(), Connection::projectTables(), QStringLiteral("EXPIMP"), m_SPRACHE);
+        Connection now(target.filePath(), Connection::projectTables(), QStringLiteral("EXPIMP"), m_SPRACHE,
+                       Connection::Journal::AsFound);
         QList<Variant> present;
         for (RecordSet rs(now, QStringLiteral("SELECT [KEN] FROM [E1]")); !rs.atEnd(); rs.moveNext())
             present << rs.field(0);

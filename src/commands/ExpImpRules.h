@@ -76,7 +76,7 @@ public:
     // The project database a folder would hold.
     QString candidatePath(const QString& folder) const;
     // A database the dialog must not open as the other project (the working copy, the current
-    // project's database), compared by canonical path.
+    // project's database), compared as FileSystem::samePath compares.
     bool isRefused(const QString& path);
 
 private:

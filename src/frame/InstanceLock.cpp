@@ -39,7 +39,7 @@ InstanceLock::Result InstanceLock::tryLock()
         m_error = errno;
         return Result::Failed;
     }
-    // Another run holds the lock for its whole life, a look from isHeld() only for a moment.
+    // Another run holds the lock for its whole life, a look from stateOf() only for a moment.
     int attempts = 0;
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -62,11 +62,6 @@ InstanceLock::Result InstanceLock::tryLock()
     m_fd = fd;
     m_held = true;
     return Result::Locked;
-}
-
-bool InstanceLock::isHeld(const QString& path)
-{
-    return stateOf(path) == State::Held;
 }
 
 InstanceLock::State InstanceLock::stateOf(const QString& path)

@@ -29,16 +29,15 @@ public:
     Result tryLock();
     // Why the last tryLock() failed, in the program's language (1 English, 3 German).
     QString failure(int language) const;
-    // Whether a running program holds the lock at path (this run's own lock counts too). It looks by
-    // taking a shared lock for a moment; a start that meets that moment tries again (tryLock).
-    static bool isHeld(const QString& path);
     enum class State
     {
         Held,    // a running program holds it
         Free,    // nobody holds it, or there is no lock file (no run ever took it)
         Unknown, // the file cannot be looked at (no permission, a loop of links, ...)
     };
-    // isHeld, telling a lock file that cannot be looked at from one that is free.
+    // Whether a running program holds the lock at path (this run's own lock counts too), telling a
+    // lock file that cannot be looked at from one that is free. It looks by taking a shared lock for
+    // a moment; a start that meets that moment tries again (tryLock).
     static State stateOf(const QString& path);
     // This run owns the working copy.
     bool isLocked() const { return m_held; }

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 
 #include <optional>
@@ -43,16 +42,6 @@ qint64 tenths(qint64 numerator, qint64 denominator)
     if (twiceRest > denominator || (twiceRest == denominator && quotient % 2 != 0))
         ++quotient;
     return negative ? -quotient : quotient;
-}
-
-// Whether two paths name the same file: the same path, or through links the same file.
-bool sameDatabase(const QString& a, const QString& b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath()))
-        return true;
-    return first.exists() && second.exists() && first.canonicalFilePath() == second.canonicalFilePath();
 }
 
 std::function<void()>& beforeCompactionReplace()
@@ -124,7 +113,7 @@ std::optional<quint64> WorkingCopy::recordedState(const QString& workingCopy, co
     if (!record.open(QIODevice::ReadOnly))
         return std::nullopt;
     const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'));
-    if (lines.size() < 2 || !sameDatabase(lines.at(0), projectDatabase))
+    if (lines.size() < 2 || !FileSystem::samePath(lines.at(0), projectDatabase))
         return std::nullopt;
     bool ok = false;
     const quint64 state = lines.at(1).trimmed().toULongLong(&ok, 16);
@@ -136,14 +125,12 @@ std::optional<quint64> WorkingCopy::recordedState(const QString& workingCopy, co
 void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, quint64 state)
 {
     const QString path = stateRecordPath(workingCopy);
-    QSaveFile record(path);
-    if (record.open(QIODevice::WriteOnly)) {
-        record.write(QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' + QByteArray::number(state, 16) +
-                     '\n');
-        if (record.commit())
-            return;
+    try {
+        FileSystem::writeWhole(path, QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' +
+                                         QByteArray::number(state, 16) + '\n');
+    } catch (const VbError&) {
+        QFile::remove(path);
     }
-    QFile::remove(path);
 }
 
 bool WorkingCopy::lock()
@@ -182,13 +169,9 @@ bool WorkingCopy::belongsToProject()
     const QString marked = QString::fromUtf8(mark.readAll()).trimmed();
     if (marked.isEmpty())
         return true;
-    const QFileInfo origin(marked);
-    const QFileInfo here(projectDatabase());
-    if (QDir::cleanPath(origin.absoluteFilePath()) == QDir::cleanPath(here.absoluteFilePath()))
+    if (FileSystem::samePath(marked, projectDatabase()))
         return true;
-    if (origin.exists() && here.exists() && origin.canonicalFilePath() == here.canonicalFilePath())
-        return true;
-    m_main.dialogs().message(otherProjectMessage(m_main.SPRACHE(), origin.absoluteDir().dirName()),
+    m_main.dialogs().message(otherProjectMessage(m_main.SPRACHE(), QFileInfo(marked).absoluteDir().dirName()),
                              m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     return false;
 }
@@ -217,8 +200,12 @@ bool WorkingCopy::prepare()
     m_startRefused = false;
     const QString workingCopy = path();
     removeLeftovers(workingCopy);
-    // Entered before anything is copied: an export into the project from now on sees this run.
-    enterRun(workingCopy);
+    // Entered before anything is copied: an export into the project from now on sees this run. One
+    // that cannot see it may export while this run works; the user is told, and the run goes on.
+    if (!enterRun(workingCopy))
+        m_main.dialogs().message(
+            notEnteredMessage(m_main.SPRACHE(), QDir::toNativeSeparators(runRegisterPath(projectDatabase()))),
+            m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     if (!QFileInfo::exists(workingCopy)) {
         copyFresh(workingCopy);
         return false;
@@ -337,9 +324,11 @@ QString WorkingCopy::freeDamagedPath(const QString& workingCopy)
 
 // The fresh working copy, in one line of steps: copy the project database under SQLite's read lock
 // -> check the copy -> replace the working copy with it.
-// - Before: the project is marked as this user's (an export of another user looks for the mark
-//   before each sample it writes, and stops rather than write what this copy would miss), and a
+// - Before: the project is marked as this user's (the register entry names this working copy, and
+//   an export of another user reads the mark beside it to tell which project the copy holds), and a
 //   journal that a writer killed in mid-write left beside the project database is played back.
+//   The run is in the register already (prepare): an export into the project from then on stops
+//   rather than write what this copy would miss.
 // - Copy: under a read transaction of a connection of its own, so another program committing
 //   meanwhile is waited for; no connection of this program has the project database open, so it is
 //   read raw, or through SQLite's backup where it is in WAL mode.

@@ -2,6 +2,7 @@
 
 #include "InstanceLock.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -77,12 +78,26 @@ public:
     // Everyone but the user of `workingCopy` whose working copy of the project database will be
     // saved back over it: the runs in its register, from any suite folder, and (for runs that
     // predate the register) the user folders beside the one of `workingCopy`.
+    struct Unjudged
+    {
+        enum class Kind
+        {
+            Unreadable,     // the register, an entry or a user's folder cannot be read
+            EmptyEntry,     // an entry names no working copy
+            RegisterIsFile, // a file stands where the register belongs
+            OtherMachine,   // an entry names a working copy in a folder this machine does not have
+        };
+        Kind kind = Kind::Unreadable;
+        QString path;        // what cannot be judged, in native separators
+        QString workingCopy; // OtherMachine: the working copy the entry names
+        bool operator==(const Unjudged&) const = default;
+    };
     struct OtherRuns
     {
-        QStringList running; // users whose running program has it open
-        QStringList kept;    // users whose interrupted run left a working copy of it
-        QStringList unknown; // what could not be looked at (the register, an entry, a user's folder)
-        bool any() const { return !running.isEmpty() || !kept.isEmpty() || !unknown.isEmpty(); }
+        QStringList running;      // users whose running program has it open
+        QStringList kept;         // users whose interrupted run left a working copy of it
+        QList<Unjudged> unjudged; // what could not be judged: a run may hide behind each
+        bool any() const { return !running.isEmpty() || !kept.isEmpty() || !unjudged.isEmpty(); }
     };
     static OtherRuns otherRuns(const QString& workingCopy, const QString& projectDatabase);
 
@@ -144,6 +159,7 @@ public:
     // they could not be read (empty when they could).
     static QString changedProjectQuestion(int language, const QString& project, const QStringList& missing,
                                           const QString& unreadable = {});
+    static QString notEnteredMessage(int language, const QString& register_);
 
 private:
     void removeLeftovers(const QString& workingCopy);
@@ -157,7 +173,8 @@ private:
     KeptCopy checkKeptCopy(const QString& workingCopy);
     bool belongsToProject();
     void markProject(const QString& workingCopy);
-    void enterRun(const QString& workingCopy);
+    // false when the entry could not be written.
+    bool enterRun(const QString& workingCopy);
     void leaveRun(const QString& workingCopy);
     bool copyBack();
     bool overwriteConfirmed(const QString& copy, const QString& target);

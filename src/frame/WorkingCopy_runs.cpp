@@ -4,12 +4,14 @@
 #include "WorkingCopy.h"
 
 #include "platform/DatabaseFile.h"
+#include "platform/FileSystem.h"
+#include "platform/LanguageText.h"
+#include "platform/VbError.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 
@@ -51,25 +53,10 @@ Mark readMark(const QString& workingCopy)
     return {presenceOf(path) == Presence::Absent ? Presence::Absent : Presence::Unknown, {}};
 }
 
-// Whether a marked database is `wanted` (canonical) or, for false, provably another file.
-bool isWanted(const QString& marked, const QString& wanted)
+// Whether a marked database is provably another file than the project database.
+bool isAnother(const QString& marked, const QString& projectDatabase)
 {
-    const QFileInfo info(marked);
-    return info.exists() && info.canonicalFilePath() == wanted;
-}
-
-bool isAnother(const QString& marked, const QString& wanted)
-{
-    const QFileInfo info(marked);
-    return !marked.isEmpty() && info.exists() && info.canonicalFilePath() != wanted;
-}
-
-bool sameFolder(const QString& a, const QString& b)
-{
-    if (QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()))
-        return true;
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    return !marked.isEmpty() && QFileInfo::exists(marked) && !FileSystem::samePath(marked, projectDatabase);
 }
 
 enum class Seen
@@ -78,18 +65,31 @@ enum class Seen
     Running,
     Kept,
     Unknown,
+    OtherMachine,
 };
 
 // One other user's working copy. A run in the register counts unless its mark names another project
 // database: the register entry says it copied this one. A user folder found beside this user's counts
 // only when its mark names this project database, and one that cannot be read is left alone there:
 // every run that can save is in the register, the scan only finds runs that predate it.
-Seen lookAt(const QString& theirs, const QString& wanted, bool registered)
+// A registered working copy whose folder this machine does not have is a run on another machine
+// (a share seen under another path there): neither its lock nor its copy can be looked at from here.
+Seen lookAt(const QString& theirs, const QString& projectDatabase, bool registered)
 {
+    if (registered) {
+        switch (presenceOf(QFileInfo(theirs).absolutePath())) {
+        case Presence::Absent:
+            return Seen::OtherMachine;
+        case Presence::Unknown:
+            return Seen::Unknown;
+        case Presence::Present:
+            break;
+        }
+    }
     const Mark mark = readMark(theirs);
     if (mark.presence == Presence::Unknown)
         return registered ? Seen::Unknown : Seen::Nobody;
-    if (registered ? isAnother(mark.database, wanted) : !isWanted(mark.database, wanted))
+    if (registered ? isAnother(mark.database, projectDatabase) : !FileSystem::samePath(mark.database, projectDatabase))
         return Seen::Nobody;
     switch (InstanceLock::stateOf(InstanceLock::pathFor(theirs))) {
     case InstanceLock::State::Held:
@@ -112,12 +112,19 @@ Seen lookAt(const QString& theirs, const QString& wanted, bool registered)
     return Seen::Nobody;
 }
 
-void note(WorkingCopy::OtherRuns& runs, const QString& theirs, Seen seen)
+void noteUnjudged(WorkingCopy::OtherRuns& runs, WorkingCopy::Unjudged::Kind kind, const QString& path,
+                  const QString& workingCopy = {})
+{
+    const WorkingCopy::Unjudged unjudged{kind, QDir::toNativeSeparators(path), QDir::toNativeSeparators(workingCopy)};
+    if (!runs.unjudged.contains(unjudged))
+        runs.unjudged.append(unjudged);
+}
+
+// entry: the register entry that named the working copy, empty for one found beside this user's.
+void note(WorkingCopy::OtherRuns& runs, const QString& theirs, Seen seen, const QString& entry = {})
 {
     const QFileInfo info(theirs);
-    const QString user = info.absoluteDir().dirName();
     QStringList* list = nullptr;
-    QString name = user;
     switch (seen) {
     case Seen::Nobody:
         return;
@@ -128,12 +135,15 @@ void note(WorkingCopy::OtherRuns& runs, const QString& theirs, Seen seen)
         list = &runs.kept;
         break;
     case Seen::Unknown:
-        list = &runs.unknown;
-        name = QDir::toNativeSeparators(info.absolutePath());
-        break;
+        noteUnjudged(runs, WorkingCopy::Unjudged::Kind::Unreadable, info.absolutePath());
+        return;
+    case Seen::OtherMachine:
+        noteUnjudged(runs, WorkingCopy::Unjudged::Kind::OtherMachine, entry, theirs);
+        return;
     }
-    if (!list->contains(name))
-        list->append(name);
+    const QString user = info.absoluteDir().dirName();
+    if (!list->contains(user))
+        list->append(user);
 }
 
 QString entryPath(const QString& projectDatabase, const QString& workingCopy)
@@ -141,6 +151,32 @@ QString entryPath(const QString& projectDatabase, const QString& workingCopy)
     const QByteArray key = QDir::cleanPath(QFileInfo(workingCopy).absoluteFilePath()).toUtf8();
     const QByteArray name = QCryptographicHash::hash(key, QCryptographicHash::Sha1).toHex().left(16);
     return QDir(WorkingCopy::runRegisterPath(projectDatabase)).filePath(QString::fromLatin1(name) + ".run");
+}
+
+// The register is shared by every user who may save the project: it is made with the project
+// folder's group and permission bits, its set-group-ID bit included (entries made in it then keep
+// that group), so that whoever may write the project folder may enter a run. It is made private
+// first and opened up once its group is right: a user who finds it half-made is refused loudly.
+// A register this user made before without them (an older start) is given them now.
+void shareRegister(const QString& folder)
+{
+    const QString projectFolder = QFileInfo(folder).absolutePath();
+    struct stat project;
+    const QByteArray name = QFile::encodeName(folder);
+    if (::stat(QFile::encodeName(projectFolder).constData(), &project) != 0)
+        return;
+    const mode_t wanted = project.st_mode & (S_ISGID | S_ISVTX | 0777);
+    if (::mkdir(name.constData(), 0700) != 0) {
+        struct stat made;
+        if (errno != EEXIST || ::lstat(name.constData(), &made) != 0 || !S_ISDIR(made.st_mode) ||
+            made.st_uid != ::geteuid() || (made.st_gid == project.st_gid && (made.st_mode & 07777) == wanted))
+            return;
+    }
+    // Not a member of the project folder's group: the register keeps this user's, and the entries of
+    // others fail loudly rather than pass for nobody.
+    [[maybe_unused]] const int changed = ::chown(name.constData(), uid_t(-1), project.st_gid);
+    ::chmod(name.constData(), wanted);
+    FileSystem::syncFolder(projectFolder);
 }
 
 } // namespace
@@ -151,30 +187,42 @@ QString WorkingCopy::runRegisterPath(const QString& projectDatabase)
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".users"));
 }
 
-// Best effort, as the mark: a project folder nobody may write keeps no entry, and no export can write
-// into that project either. The register takes the project folder's permissions, so that whoever may
-// save into the project may enter a run too.
-void WorkingCopy::enterRun(const QString& workingCopy)
+bool WorkingCopy::enterRun(const QString& workingCopy)
 {
     const QString project = projectDatabase();
     const QString folder = runRegisterPath(project);
-    if (presenceOf(folder) == Presence::Absent && QDir().mkdir(folder))
-        QFile::setPermissions(folder, QFile::permissions(QFileInfo(folder).path()));
-    // Written whole or not at all: an export reading a half-written entry could not tell whose it is.
+    shareRegister(folder);
+    // Written whole or not at all, synced with its folder: an export reading a half-written entry
+    // could not tell whose it is, and one lost to a power cut would hide a run that can still save.
     const QString path = entryPath(project, workingCopy);
-    QSaveFile entry(path);
-    if (entry.open(QIODevice::WriteOnly)) {
-        entry.write(QDir::cleanPath(QFileInfo(workingCopy).absoluteFilePath()).toUtf8() + '\n');
-        // Every user's export reads it.
-        if (entry.commit())
-            QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
-                                            QFile::ReadGroup | QFile::ReadOther);
+    try {
+        FileSystem::writeWhole(path, QDir::cleanPath(QFileInfo(workingCopy).absoluteFilePath()).toUtf8() + '\n');
+    } catch (const VbError&) {
+        return false;
     }
+    // Every user's export reads it.
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    return true;
 }
 
 void WorkingCopy::leaveRun(const QString& workingCopy)
 {
-    QFile::remove(entryPath(projectDatabase(), workingCopy));
+    const QString path = entryPath(projectDatabase(), workingCopy);
+    if (QFile::remove(path))
+        FileSystem::syncFolder(QFileInfo(path).absolutePath());
+}
+
+QString WorkingCopy::notEnteredMessage(int language, const QString& register_)
+{
+    return byLanguage(language,
+                      QStringLiteral("This run could not be entered in the register of runs %1: whoever exports "
+                                     "into the project does not see it.\r\nAsk whoever keeps the project folder to "
+                                     "give the group write access to it.")
+                          .arg(register_),
+                      QStringLiteral("Dieser Lauf konnte nicht im Verzeichnis der Läufe %1 eingetragen werden: wer "
+                                     "in das Projekt exportiert, sieht ihn nicht.\r\nBitten Sie den Verwalter des "
+                                     "Projektordners, der Gruppe Schreibrecht darauf zu geben.")
+                          .arg(register_));
 }
 
 WorkingCopy::OtherRuns WorkingCopy::otherRuns(const QString& workingCopy, const QString& projectDatabase)
@@ -183,19 +231,23 @@ WorkingCopy::OtherRuns WorkingCopy::otherRuns(const QString& workingCopy, const 
     const QFileInfo project(projectDatabase);
     if (!project.exists())
         return runs;
-    const QString wanted = project.canonicalFilePath();
     const QString ownFolder = QFileInfo(workingCopy).absolutePath();
+    using Kind = Unjudged::Kind;
 
     const QString folder = runRegisterPath(projectDatabase);
     switch (presenceOf(folder)) {
     case Presence::Absent:
         break;
     case Presence::Unknown:
-        runs.unknown << QDir::toNativeSeparators(folder);
+        noteUnjudged(runs, Kind::Unreadable, folder);
         break;
     case Presence::Present: {
-        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0 || !QFileInfo(folder).isDir()) {
-            runs.unknown << QDir::toNativeSeparators(folder);
+        if (!QFileInfo(folder).isDir()) {
+            noteUnjudged(runs, Kind::RegisterIsFile, folder);
+            break;
+        }
+        if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0) {
+            noteUnjudged(runs, Kind::Unreadable, folder);
             break;
         }
         const QDir entries(folder);
@@ -203,18 +255,17 @@ WorkingCopy::OtherRuns WorkingCopy::otherRuns(const QString& workingCopy, const 
              entries.entryList({QStringLiteral("*.run")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
             const QString path = entries.filePath(name);
             QFile entry(path);
-            QString theirs;
-            if (entry.open(QIODevice::ReadOnly)) {
-                theirs = QString::fromUtf8(entry.readLine()).trimmed();
-            } else if (presenceOf(path) == Presence::Absent) {
-                continue; // taken out by a shutdown meanwhile
-            }
-            if (theirs.isEmpty()) {
-                runs.unknown << QDir::toNativeSeparators(path);
+            if (!entry.open(QIODevice::ReadOnly)) {
+                // Gone: taken out by a shutdown meanwhile.
+                if (presenceOf(path) != Presence::Absent)
+                    noteUnjudged(runs, Kind::Unreadable, path);
                 continue;
             }
-            if (!sameFolder(QFileInfo(theirs).absolutePath(), ownFolder))
-                note(runs, theirs, lookAt(theirs, wanted, true));
+            const QString theirs = QString::fromUtf8(entry.readLine()).trimmed();
+            if (theirs.isEmpty())
+                noteUnjudged(runs, Kind::EmptyEntry, path);
+            else if (!FileSystem::samePath(QFileInfo(theirs).absolutePath(), ownFolder))
+                note(runs, theirs, lookAt(theirs, projectDatabase, true), path);
         }
         break;
     }
@@ -225,8 +276,8 @@ WorkingCopy::OtherRuns WorkingCopy::otherRuns(const QString& workingCopy, const 
         const QString fileName = QFileInfo(workingCopy).fileName();
         for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
             const QString theirs = QDir(users.filePath(user)).filePath(fileName);
-            if (!sameFolder(users.filePath(user), ownFolder))
-                note(runs, theirs, lookAt(theirs, wanted, false));
+            if (!FileSystem::samePath(users.filePath(user), ownFolder))
+                note(runs, theirs, lookAt(theirs, projectDatabase, false));
         }
     }
     return runs;

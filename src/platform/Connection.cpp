@@ -83,7 +83,8 @@ QStringList Connection::presetTables()
     return {QStringLiteral("PLOVA_VE1"), QStringLiteral("PLOVA_VE2")};
 }
 
-Connection::Connection(const QString& path, const QStringList& requiredTables, const QString& label, int language)
+Connection::Connection(const QString& path, const QStringList& requiredTables, const QString& label, int language,
+                       Journal journal)
     : m_path(path), m_language(language == 1 ? 1 : 3) // German also for any other: a refusal needs a reason
 {
     const auto text = [this](const char* english, const char* german) {
@@ -145,7 +146,9 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
                 throw missingTable(path, table, m_language);
         }
         // A copy taken while no write is under way must be a whole database: no WAL, no lazy sync.
-        execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        // The sync is this connection's own; the journal mode of a WAL database is the file's.
+        if (journal == Journal::Delete)
+            execute(QStringLiteral("PRAGMA journal_mode=DELETE"));
         execute(QStringLiteral("PRAGMA synchronous=FULL"));
     } catch (...) {
         close();
@@ -548,11 +551,7 @@ VbError Connection::refusal(const QSqlError& error) const
         break;
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        storage =
-            VbError(ErrorNumber::Database,
-                    germanUnlessEnglish(m_language, QStringLiteral("The database is being written by another program."),
-                                        QStringLiteral("Die Datenbank wird gerade von einem anderen "
-                                                       "Programm geschrieben.")));
+        storage = busyRefusal();
         break;
     case 8: // SQLITE_READONLY
         storage = VbError(ErrorNumber::PermissionDenied,
@@ -591,6 +590,41 @@ VbError Connection::refusal(const QSqlError& error) const
                    germanUnlessEnglish(m_language, QStringLiteral("The database refused the statement: %1"),
                                        QStringLiteral("Die Datenbank hat die Anweisung abgelehnt: %1"))
                        .arg(text));
+}
+
+// Who keeps the database from this connection after the wait: a program that writes it holds the
+// write lock; one that only reads it holds it open, and in rollback-journal mode a commit or an
+// exclusive lock waits for its readers. Told apart by asking for the write lock once, without waiting
+// (with the write lock already this connection's, nobody else writes).
+VbError Connection::busyRefusal() const
+{
+    bool othersWrite = !m_writeTransaction;
+    if (m_transactionLevel == 0 && isOpen()) {
+        QSqlQuery query(database());
+        const int wait =
+            query.exec(QStringLiteral("PRAGMA busy_timeout")) && query.next() ? query.value(0).toInt() : 30000;
+        query.exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            othersWrite = false;
+            query.exec(QStringLiteral("ROLLBACK"));
+        }
+        query.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(wait));
+    }
+    if (othersWrite)
+        return VbError(ErrorNumber::Database,
+                       germanUnlessEnglish(m_language,
+                                           QStringLiteral("The database \"%1\" is being written by another program."),
+                                           QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen "
+                                                          "Programm geschrieben."))
+                           .arg(m_path));
+    return VbError(ErrorNumber::Database,
+                   germanUnlessEnglish(m_language,
+                                       QStringLiteral("The database \"%1\" is held open by another program, which "
+                                                      "reads it: it cannot be written now."),
+                                       QStringLiteral("Die Datenbank \"%1\" wird von einem anderen Programm offen "
+                                                      "gehalten, das sie liest: sie kann jetzt nicht geschrieben "
+                                                      "werden."))
+                       .arg(m_path));
 }
 
 QVariant boundValue(const Variant& value)

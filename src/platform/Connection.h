@@ -22,8 +22,10 @@ namespace plova {
 // A connection to one existing SQLite database file (the project database's working copy, ARCHIV.mdb,
 // VORGABE.mdb, another project's PLOVA.mdb). Opening never creates a file: a missing file, a file that
 // is not an SQLite database and a database without the required tables throw VbError and leave the
-// file untouched. Every connection uses journal mode DELETE and full sync, so that a copy taken while
-// no write is under way is consistent.
+// file untouched. The program's own databases are switched to journal mode DELETE, with full sync, so
+// that a copy taken while no write is under way is consistent; another project's database (the
+// export/import dialog's) is opened as it is: its journal mode belongs to whoever keeps it, and
+// switching a database that another program reads in WAL mode would change it for good.
 //
 // Statements are run as written, [bracketed] names included; values from users and files are bound
 // to "?" placeholders, never pasted into the text. A statement the database refuses throws VbError
@@ -38,11 +40,20 @@ public:
     // The refusal of a database that lacks a table it must hold, in the language (1 English, 3 German).
     static VbError missingTable(const QString& database, const QString& table, int language);
 
+    // What opening does to the database's settings.
+    enum class Journal
+    {
+        // Rollback journal (DELETE), the program's own databases: no -wal a copy would miss.
+        Delete,
+        // Nothing persistent is changed: another program's database keeps its journal mode.
+        AsFound
+    };
+
     // Opens the file at path. label names the connection in diagnostics (e.g. "cnnX"); it need not
     // be unique. language: the program's (1 English, 3 German); every error the connection and its
     // record sets raise is worded in it (a refused file, a refused statement, a closed connection).
     Connection(const QString& path, const QStringList& requiredTables, const QString& label = QString(),
-               int language = 3);
+               int language = 3, Journal journal = Journal::Delete);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -70,7 +81,8 @@ public:
     // is waited for up to the busy timeout): what it reads stays true until it commits, because no
     // other program can write in between. exclusive: no other program may read either (readers are
     // waited for), so that nobody copies the file while this transaction is under way. Inside an
-    // open transaction it is a nested one.
+    // open transaction it is a nested one. Refused after the wait, the error names the file and
+    // says whether another program writes it or only holds it open (reads it).
     void beginWriteTransaction(bool exclusive = false);
     void commitTransaction();
     void rollbackTransaction();
@@ -100,6 +112,8 @@ public:
 
 private:
     void requireOpen() const;
+    // The refusal of a statement that waited in vain for another program's lock.
+    VbError busyRefusal() const;
     // Ends the current level; at level 0 whatever is left of the transaction is rolled back.
     void leaveLevelRollingBack();
 

@@ -1,6 +1,7 @@
 #include "DatabaseFile.h"
 
 #include "Connection.h"
+#include "FileSystem.h"
 #include "LanguageText.h"
 #include "VbError.h"
 
@@ -82,18 +83,6 @@ int numberForErrno(int error)
     fail(number, path,
          germanUnlessEnglish(programLanguage(), QStringLiteral("system error %1"), QStringLiteral("Systemfehler %1"))
              .arg(error));
-}
-
-// Makes a rename in the folder durable. Some file systems cannot sync a folder; the rename itself
-// has happened then, so that is no reason to report a failure.
-void syncFolder(const QString& folder)
-{
-    const QByteArray name = QFile::encodeName(folder);
-    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 // A running checksum of a byte stream, to tell whether the bytes read back from a copy are the
@@ -1405,7 +1394,7 @@ void DatabaseFile::replace(const QString& source, const QString& target)
     const QByteArray to = QFile::encodeName(target);
     if (::rename(from.constData(), to.constData()) != 0)
         failErrno(target, errno);
-    syncFolder(QFileInfo(target).absolutePath());
+    FileSystem::syncFolder(QFileInfo(target).absolutePath());
 }
 
 } // namespace plova

@@ -36,7 +36,42 @@ QString trimmedPath(QString path)
     throw VbError(number, VbError::standardDescription(number) + QStringLiteral(": ") + QDir::toNativeSeparators(path));
 }
 
+std::function<void(const QString&)>& folderSynced()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 } // namespace
+
+void FileSystem::syncFolder(const QString& folder)
+{
+    const QByteArray name = QFile::encodeName(folder);
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+    if (folderSynced())
+        folderSynced()(folder);
+}
+
+void FileSystem::setFolderSynced(std::function<void(const QString& folder)> hook)
+{
+    folderSynced() = std::move(hook);
+}
+
+bool FileSystem::samePath(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (QDir::cleanPath(first.absoluteFilePath()) == QDir::cleanPath(second.absoluteFilePath()))
+        return true;
+    const QString canonical = first.canonicalFilePath();
+    return !canonical.isEmpty() && canonical == second.canonicalFilePath();
+}
 
 bool FileSystem::fileExists(const QString& path) const
 {
@@ -95,7 +130,7 @@ void FileSystem::copyFile(const QString& source, const QString& target, bool ove
         fail(ErrorNumber::PermissionDenied, target);
     if (!folderExists(parentFolder(QFileInfo(target).absoluteFilePath())))
         fail(ErrorNumber::PathNotFound, target);
-    if (QFileInfo(source).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+    if (samePath(source, target))
         fail(ErrorNumber::PermissionDenied, target);
 
     QFile in(source);
@@ -122,6 +157,7 @@ void FileSystem::copyFile(const QString& source, const QString& target, bool ove
     }
     if (!out.commit())
         fail(ErrorNumber::DeviceIoError, target);
+    syncFolder(QFileInfo(target).absolutePath());
 }
 
 void FileSystem::moveFile(const QString& source, const QString& target)
@@ -248,6 +284,7 @@ void FileSystem::writeWhole(const QString& path, const QByteArray& bytes)
         ::unlink(temporary.constData());
         fail(numberForSystemError(error), path);
     }
+    syncFolder(QFileInfo(path).absolutePath());
 }
 
 QString FileSystem::writeWholeUnderNewName(const QString& pattern, const QByteArray& bytes)

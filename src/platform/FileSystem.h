@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace plova {
 
 // The file-system object of the program: folder and file tests, folders, sizes, copies, moves and
@@ -35,14 +37,27 @@ public:
     void deleteFolder(const QString& path);
 
     // Writes a file whole or not at all: the bytes go into a new file beside it, which is synced and
-    // then renamed over it, keeping its permissions; on a failure that file is removed again and the
-    // old one stays as it was (or there is none). A write-protected file is refused (70) by its
+    // then renamed over it, keeping its permissions, and the folder is synced, so that the new name
+    // outlasts a power cut; on a failure that file is removed again and the old one stays as it was
+    // (or there is none). A write-protected file is refused (70) by its
     // permission bits, which do not hold back a program run as root.
     static void writeWhole(const QString& path, const QByteArray& bytes);
     // Writes a new file whole, under a name no file had: the last "XXXXXX" of pattern replaced by
     // characters that make it new. The name is taken (for the user alone) before the bytes are written
     // beside it as writeWhole does, and given up again on a failure. Answers the file's path.
     static QString writeWholeUnderNewName(const QString& pattern, const QByteArray& bytes);
+    // Makes the names in a folder durable: a file renamed into it, one made or removed there. Every
+    // write that puts a file in place by rename ends with it. Some file systems cannot sync a
+    // folder; the rename itself has happened then, so that is no reason to report a failure.
+    static void syncFolder(const QString& folder);
+    // For tests: runs after each syncFolder with the folder it synced. Empty: nothing runs.
+    static void setFolderSynced(std::function<void(const QString& folder)> hook);
+
+    // Whether two paths name the same file or folder: the same absolute path once "." and ".." are
+    // taken out, or, where both exist, the same file through any links. The one comparison of paths
+    // that name a database, a working copy or a user's folder.
+    static bool samePath(const QString& a, const QString& b);
+
     // The runtime's number for a failure the system reports by errno: 61 disk full (also the
     // file-size limit), 70 permission denied, 76 path not found, 75 anything else.
     static int numberForSystemError(int error);

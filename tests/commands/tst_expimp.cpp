@@ -172,6 +172,8 @@ private slots:
     void replacedTargetNamesTheSamplesNotInTheProject();
     void englishSessionBoxesAreEnglish_data();
     void englishSessionBoxesAreEnglish();
+    void otherProjectIsOpenedAsItIs_data();
+    void otherProjectIsOpenedAsItIs();
 };
 
 void tst_ExpImp::listShowsSamplesWithoutTheMultiSampleRecord()
@@ -910,7 +912,8 @@ void tst_ExpImp::projectOpenForAnotherUserIsNoTarget()
 void tst_ExpImp::runsInTheRegisterAreSeenFromAnySuite_data()
 {
     QTest::addColumn<QString>("annas");
-    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("refusal"); // %2 ANNA's suite folder, %3 the project folder
     const QString running = QStringLiteral(
         "Das Projekt OTHER ist in PLOVA für ANNA geöffnet. Dorthin exportierte Datensätze gingen beim nächsten "
         "Speichern dort verloren; exportieren Sie erst, wenn es geschlossen ist.");
@@ -918,33 +921,66 @@ void tst_ExpImp::runsInTheRegisterAreSeenFromAnySuite_data()
         "Ein unterbrochener Lauf von PLOVA hat für ANNA eine Arbeitskopie des Projekts OTHER hinterlassen. "
         "Dorthin exportierte Datensätze gingen beim Speichern dieser Kopie verloren; exportieren Sie erst, wenn "
         "ANNA das Projekt in PLOVA wieder geöffnet und geschlossen hat.");
-    const QString unknown = QStringLiteral(
+    const QString unreadable = QStringLiteral(
         "Ob das Projekt OTHER anderswo geöffnet ist, lässt sich nicht feststellen: %1 kann nicht gelesen werden. Es "
-        "wird nichts dorthin exportiert.");
-    QTest::newRow("running") << "running" << running;
-    QTest::newRow("running, before its mark") << "running unmarked" << running;
-    QTest::newRow("interrupted, copy kept") << "kept" << kept;
-    QTest::newRow("her folder a loop of links") << "loop" << unknown.arg(QStringLiteral("%2/BENUTZER/ANNA"));
-    QTest::newRow("her folder unreadable") << "unreadable" << unknown.arg(QStringLiteral("%2/BENUTZER/ANNA"));
-    QTest::newRow("an entry that cannot be read")
-        << "entry unreadable" << unknown.arg(QStringLiteral("%3/PLOVA.users/anna.run"));
-    QTest::newRow("an empty entry") << "entry empty" << unknown.arg(QStringLiteral("%3/PLOVA.users/anna.run"));
+        "wird nichts dorthin exportiert; machen Sie %1 für die Benutzer des Projekts lesbar.");
+    const QString entry = QStringLiteral("%3/PLOVA.users/anna.run");
+    QTest::newRow("running") << "running" << 3 << running;
+    QTest::newRow("running, before its mark") << "running unmarked" << 3 << running;
+    QTest::newRow("interrupted, copy kept") << "kept" << 3 << kept;
+    QTest::newRow("her folder a loop of links") << "loop" << 3 << unreadable.arg(QStringLiteral("%2/BENUTZER/ANNA"));
+    QTest::newRow("her folder unreadable") << "unreadable" << 3 << unreadable.arg(QStringLiteral("%2/BENUTZER/ANNA"));
+    QTest::newRow("an entry that cannot be read") << "entry unreadable" << 3 << unreadable.arg(entry);
+    QTest::newRow("an entry that cannot be read, English")
+        << "entry unreadable" << 1
+        << "Whether the project OTHER is open elsewhere cannot be told: %3/PLOVA.users/anna.run cannot be read. "
+           "Nothing is exported into it; make %3/PLOVA.users/anna.run readable for the users of the project.";
+    QTest::newRow("an empty entry")
+        << "entry empty" << 3
+        << "Ob das Projekt OTHER anderswo geöffnet ist, lässt sich nicht feststellen: der Eintrag "
+           "%3/PLOVA.users/anna.run nennt keinen Lauf. Es wird nichts dorthin exportiert; löschen Sie den Eintrag, "
+           "wenn alle Benutzer das Projekt geschlossen haben.";
+    QTest::newRow("an empty entry, English")
+        << "entry empty" << 1
+        << "Whether the project OTHER is open elsewhere cannot be told: the entry %3/PLOVA.users/anna.run names no "
+           "run. Nothing is exported into it; remove the entry once every user has closed the project.";
     QTest::newRow("a register that cannot be read")
-        << "register unreadable" << unknown.arg(QStringLiteral("%3/PLOVA.users"));
-    QTest::newRow("her run has ended, its entry left") << "ended" << QString();
-    QTest::newRow("her run is on another project now") << "elsewhere" << QString();
+        << "register unreadable" << 3 << unreadable.arg(QStringLiteral("%3/PLOVA.users"));
+    QTest::newRow("a register that is a file")
+        << "register a file" << 3
+        << "Ob das Projekt OTHER anderswo geöffnet ist, lässt sich nicht feststellen: %3/PLOVA.users ist eine Datei "
+           "statt des Verzeichnisses der Läufe. Es wird nichts dorthin exportiert; löschen Sie die Datei, wenn alle "
+           "Benutzer das Projekt geschlossen haben (der nächste Start legt das Verzeichnis an).";
+    QTest::newRow("a register that is a file, English")
+        << "register a file" << 1
+        << "Whether the project OTHER is open elsewhere cannot be told: %3/PLOVA.users is a file, not the register "
+           "of runs. Nothing is exported into it; remove the file once every user has closed the project (the next "
+           "start makes the register).";
+    QTest::newRow("her run on another computer")
+        << "other computer" << 3
+        << "Das Projekt OTHER ist womöglich auf einem anderen Rechner geöffnet: der Eintrag %3/PLOVA.users/anna.run "
+           "nennt die Arbeitskopie /nirgends/BENUTZER/ANNA/PLOVA.mdb, die dieser Rechner nicht sieht. Es wird "
+           "nichts dorthin exportiert; beenden Sie den Lauf dort, oder löschen Sie den Eintrag, wenn er beendet ist.";
+    QTest::newRow("her run on another computer, English")
+        << "other computer" << 1
+        << "The project OTHER may be open on another computer: the entry %3/PLOVA.users/anna.run names the working "
+           "copy /nirgends/BENUTZER/ANNA/PLOVA.mdb, which this computer cannot see. Nothing is exported into it; "
+           "quit that run there, or remove the entry once it has ended.";
+    QTest::newRow("her run has ended, its entry left") << "ended" << 3 << QString();
+    QTest::newRow("her run is on another project now") << "elsewhere" << 3 << QString();
 }
 
 // ANNA works in a suite folder of her own whose ADMIN row points at the same project: her folder is
 // not beside this user's. Her run is found through the register beside the project database; what
-// cannot be looked at stops the export as a run would.
+// cannot be judged stops the export as a run would, and the box says what to do about it.
 void tst_ExpImp::runsInTheRegisterAreSeenFromAnySuite()
 {
     QFETCH(QString, annas);
+    QFETCH(int, language);
     QFETCH(QString, refusal);
-    if (annas == QLatin1String("unreadable") && ::geteuid() == 0)
+    if ((annas == QLatin1String("unreadable") || annas == QLatin1String("register unreadable")) && ::geteuid() == 0)
         QSKIP("the permission bits do not hold root back");
-    Suite s;
+    Suite s(language);
     ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("hier"));
     const QString secondSuite = s.dir.filePath(QStringLiteral("ZWEITE"));
     const QString annasFolder = secondSuite + QStringLiteral("/BENUTZER/ANNA");
@@ -961,28 +997,32 @@ void tst_ExpImp::runsInTheRegisterAreSeenFromAnySuite()
         QCOMPARE(annasRun.tryLock(), InstanceLock::Result::Locked);
     if (annas == QLatin1String("ended"))
         QVERIFY(QFile::remove(annasCopy));
-    const QString entry = project + QStringLiteral("/PLOVA.users/anna.run");
-    QVERIFY(QDir().mkpath(project + QStringLiteral("/PLOVA.users")));
+    const QString register_ = project + QStringLiteral("/PLOVA.users");
+    const QString entry = register_ + QStringLiteral("/anna.run");
+    QVERIFY(QDir().mkpath(register_));
     if (annas == QLatin1String("entry unreadable")) {
         QVERIFY(QDir().mkpath(entry));
     } else {
         QFile file(entry);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        if (annas != QLatin1String("entry empty"))
+        if (annas == QLatin1String("other computer"))
+            file.write("/nirgends/BENUTZER/ANNA/PLOVA.mdb\n");
+        else if (annas != QLatin1String("entry empty"))
             file.write(annasCopy.toUtf8() + "\n");
     }
-    if (annas == QLatin1String("register unreadable")) {
-        QVERIFY(QDir(project + QStringLiteral("/PLOVA.users")).removeRecursively());
-        QFile file(project + QStringLiteral("/PLOVA.users"));
+    if (annas == QLatin1String("register a file")) {
+        QVERIFY(QDir(register_).removeRecursively());
+        QFile file(register_);
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     if (annas == QLatin1String("loop")) {
         QVERIFY(QDir(annasFolder).removeRecursively());
         QVERIFY(QFile::link(annasFolder, annasFolder));
     }
-    const QFileDevice::Permissions folderPermissions = QFile::permissions(annasFolder);
-    if (annas == QLatin1String("unreadable"))
-        QVERIFY(QFile::setPermissions(annasFolder, QFileDevice::Permissions()));
+    const QString unreadable = annas == QLatin1String("register unreadable") ? register_ : annasFolder;
+    const QFileDevice::Permissions permissions = QFile::permissions(unreadable);
+    if (annas.contains(QLatin1String("unreadable")) && annas != QLatin1String("entry unreadable"))
+        QVERIFY(QFile::setPermissions(unreadable, QFileDevice::Permissions()));
 
     ExpImpRules rules(s.main);
     QVERIFY(rules.Form_Load());
@@ -990,7 +1030,7 @@ void tst_ExpImp::runsInTheRegisterAreSeenFromAnySuite()
     if (!refusal.isEmpty())
         s.main.scripted().queueMessage(MsgResult::Ok);
     rules.cmdEXP_Click({0});
-    QFile::setPermissions(annasFolder, folderPermissions);
+    QFile::setPermissions(unreadable, permissions);
     QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
     if (refusal.isEmpty()) {
         QVERIFY(s.main.scripted().messages().isEmpty());
@@ -1224,6 +1264,96 @@ void tst_ExpImp::englishSessionBoxesAreEnglish()
              QStringList{text.contains(QLatin1String("%1")) ? text.arg(folder) : text});
     QCOMPARE(s.main.scripted().lastMessage().title, title);
     QVERIFY(!s.main.scripted().unexpected());
+}
+
+void tst_ExpImp::otherProjectIsOpenedAsItIs_data()
+{
+    QTest::addColumn<QString>("journal");   // the other project's journal mode, as its program keeps it
+    QTest::addColumn<QString>("meanwhile"); // what that program does while the dialog works on it
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("exportRefusal"); // empty: the export goes in
+    const QString written =
+        QStringLiteral("VB-Error: 3000\r\nDie Datenbank \"%1\" wird gerade von einem anderen Programm geschrieben.");
+    const QString heldOpen =
+        QStringLiteral("VB-Error: 3000\r\nDie Datenbank \"%1\" wird von einem anderen Programm offen gehalten, das "
+                       "sie liest: sie kann jetzt nicht geschrieben werden.");
+    QTest::newRow("WAL, nobody else") << "wal"
+                                      << "nothing" << 3 << QString();
+    QTest::newRow("WAL, a reader in a read transaction") << "wal"
+                                                         << "reads" << 3 << QString();
+    QTest::newRow("WAL, a writer in a write transaction") << "wal"
+                                                          << "writes" << 3 << written;
+    QTest::newRow("rollback journal, a reader in a read transaction") << "delete"
+                                                                      << "reads" << 3 << heldOpen;
+    QTest::newRow("rollback journal, a reader, English")
+        << "delete"
+        << "reads" << 1
+        << "VB-Error: 3000\r\nThe database \"%1\" is held open by another program, which reads it: it cannot be "
+           "written now.";
+    QTest::newRow("rollback journal, a writer in a write transaction") << "delete"
+                                                                       << "writes" << 3 << written;
+    QTest::newRow("rollback journal, a writer, English")
+        << "delete"
+        << "writes" << 1 << "VB-Error: 3000\r\nThe database \"%1\" is being written by another program.";
+}
+
+// The other project belongs to whoever keeps it: choosing its folder changes nothing persistent in
+// its database (a WAL database stays in WAL mode), an import only reads it, whoever else reads or
+// writes it, and an export that cannot have the lock names the file and says who holds it.
+void tst_ExpImp::otherProjectIsOpenedAsItIs()
+{
+    QFETCH(QString, journal);
+    QFETCH(QString, meanwhile);
+    QFETCH(int, language);
+    QFETCH(QString, exportRefusal);
+    Suite s(language);
+    ProjectFiles::addSample(s.cnnX(), 1, QStringLiteral("A"), QStringLiteral("hier"));
+    ProjectFiles::addSample(*s.otherDb, 7, QStringLiteral("X"), QStringLiteral("dort"));
+    s.otherDb.reset();
+    const auto mode = [&] { return sqliteClient(s.other, QStringLiteral("PRAGMA journal_mode")); };
+    QCOMPARE(sqliteClient(s.other, QStringLiteral("PRAGMA journal_mode=%1").arg(journal)), QStringList{journal});
+    std::unique_ptr<SqliteClientSession> other;
+    if (meanwhile == QLatin1String("reads"))
+        other = std::make_unique<SqliteClientSession>(s.other, QStringLiteral("BEGIN; SELECT COUNT(*) FROM [E1];"));
+    else if (meanwhile == QLatin1String("writes"))
+        other = std::make_unique<SqliteClientSession>(
+            s.other, QStringLiteral("BEGIN IMMEDIATE; INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) VALUES "
+                                    "(9,'FREMD','nebenan',0);"));
+    QVERIFY(!other || other->isReady());
+
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    QVERIFY2(s.main.scripted().messages().isEmpty(), qPrintable(s.main.scripted().messageTexts().join('|')));
+    QCOMPARE(texts(rules.lstEXP()), QStringList{QStringLiteral("X (dort)")});
+    QCOMPARE(mode(), QStringList{journal});
+
+    rules.cmdIMP_Click({0});
+    QVERIFY2(s.main.scripted().messages().isEmpty(), qPrintable(s.main.scripted().messageTexts().join('|')));
+    QCOMPARE(ProjectFiles::idOf(s.cnnX(), QStringLiteral("X")), 2);
+
+    // The lock is waited for as long as another program may keep it for a write; here not for long.
+    rules.external()->execute(QStringLiteral("PRAGMA busy_timeout=300"));
+    if (!exportRefusal.isEmpty())
+        s.main.scripted().queueMessage(MsgResult::Ok);
+    rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"A"}));
+    QVERIFY2(!s.main.scripted().unexpected(), qPrintable(s.main.scripted().unexpectedDescription()));
+    if (exportRefusal.isEmpty()) {
+        QVERIFY(s.main.scripted().messages().isEmpty());
+    } else {
+        QCOMPARE(s.main.scripted().messageTexts(), QStringList{exportRefusal.arg(s.other)});
+        QCOMPARE(s.main.scripted().lastMessage().title, QStringLiteral("Export/Import"));
+    }
+    rules.Form_Unload();
+    if (other) {
+        QVERIFY(other->run(QStringLiteral("COMMIT;")));
+        QCOMPARE(other->end(), 0);
+    }
+    QCOMPARE(mode(), QStringList{journal});
+    QCOMPARE(sqliteClient(s.other, QStringLiteral("SELECT [KEN] FROM [E1] ORDER BY [KEN]")),
+             exportRefusal.isEmpty()                ? QStringList({QStringLiteral("A"), QStringLiteral("X")})
+             : meanwhile == QLatin1String("writes") ? QStringList({QStringLiteral("FREMD"), QStringLiteral("X")})
+                                                    : QStringList{QStringLiteral("X")});
 }
 
 QTEST_MAIN(tst_ExpImp)

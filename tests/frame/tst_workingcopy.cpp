@@ -10,6 +10,7 @@
 #include "frame/VerifiedDatabases.h"
 
 #include "platform/DatabaseFile.h"
+#include "platform/FileSystem.h"
 #include "platform/RecordSet.h"
 
 #include "FileSizeLimit.h"
@@ -247,6 +248,11 @@ private slots:
     void leftoverOfAnotherProject_data();
     void leftoverOfAnotherProject();
     void runIsEnteredBesideTheProjectUntilItsCopyIsGone();
+    void runIsEnteredBeforeTheProjectIsCopied();
+    void registerIsSharedWithTheProjectFolderGroup_data();
+    void registerIsSharedWithTheProjectFolderGroup();
+    void runThatCannotBeEnteredIsTold_data();
+    void runThatCannotBeEnteredIsTold();
     void knownProjectIsCheckedWhenItsBytesDiffer_data();
     void knownProjectIsCheckedWhenItsBytesDiffer();
     void knownChecksumStillChecksTheHeader();
@@ -1243,7 +1249,10 @@ void TestWorkingCopy::runIsEnteredBesideTheProjectUntilItsCopyIsGone()
     const QString annasCopy = elsewhere.filePath(QStringLiteral("BENUTZER/ANNA/PLOVA.mdb"));
     const auto seenByAnna = [&](const WorkingCopyFixture& run) {
         const WorkingCopy::OtherRuns runs = WorkingCopy::otherRuns(annasCopy, run.projectDatabase());
-        return QStringList{runs.running.join(' '), runs.kept.join(' '), runs.unknown.join(' ')};
+        QStringList unjudged;
+        for (const WorkingCopy::Unjudged& thing : runs.unjudged)
+            unjudged << thing.path;
+        return QStringList{runs.running.join(' '), runs.kept.join(' '), unjudged.join(' ')};
     };
     const auto entries = [](const WorkingCopyFixture& run) {
         QStringList found;
@@ -1291,6 +1300,118 @@ void TestWorkingCopy::runIsEnteredBesideTheProjectUntilItsCopyIsGone()
     QVERIFY(!QFile::exists(next.workingCopyPath()));
     QCOMPARE(entries(next), QStringList());
     QCOMPARE(seenByAnna(next), QStringList({QString(), QString(), QString()}));
+}
+
+// The project is copied while an export into it may be under way: the export reads the register
+// inside its lock, so the run must be in the register before the start takes its read lock on the
+// project. Entered after the copy, an export could put a sample in between that this run's save drops.
+void TestWorkingCopy::runIsEnteredBeforeTheProjectIsCopied()
+{
+    WorkingCopyFixture run;
+    QStringList seen;
+    DatabaseFile::setWhileLocked([&](const QString& source) {
+        if (!FileSystem::samePath(source, run.projectDatabase()))
+            return;
+        const QDir folder(run.projectFolder() + QStringLiteral("/PLOVA.users"));
+        for (const QString& name : folder.entryList({QStringLiteral("*.run")}, QDir::Files))
+            seen << QString::fromUtf8(contents(folder.filePath(name))).trimmed();
+    });
+    const auto noHook = qScopeGuard([] { DatabaseFile::setWhileLocked({}); });
+    QVERIFY(run.start());
+    QCOMPARE(seen, QStringList{run.workingCopyPath()});
+}
+
+void TestWorkingCopy::registerIsSharedWithTheProjectFolderGroup_data()
+{
+    QTest::addColumn<uint>("projectMode");  // of the project folder
+    QTest::addColumn<bool>("madeBefore");   // by this user, with its own group and no group write
+    QTest::addColumn<uint>("registerMode"); // the register made beside the database
+    QTest::newRow("group-writable, set-group-ID") << 02775u << false << 02775u;
+    QTest::newRow("group-writable") << 0770u << false << 0770u;
+    QTest::newRow("group may only read") << 0755u << false << 0755u;
+    QTest::newRow("made before without the group") << 02775u << true << 02775u;
+}
+
+// Every user who may save the project enters runs in the register, whoever made it: it takes the
+// project folder's group, its group write bit and its set-group-ID bit (entries then keep the group).
+// The tests run as root, which may give a folder any group: 4242 stands for the lab's.
+void TestWorkingCopy::registerIsSharedWithTheProjectFolderGroup()
+{
+    QFETCH(uint, projectMode);
+    QFETCH(bool, madeBefore);
+    QFETCH(uint, registerMode);
+    if (::geteuid() != 0)
+        QSKIP("only root can give the project folder a group of its own");
+    constexpr gid_t labGroup = 4242;
+    WorkingCopyFixture run;
+    const QByteArray projectFolder = QFile::encodeName(run.projectFolder());
+    QCOMPARE(::chown(projectFolder.constData(), uid_t(-1), labGroup), 0);
+    QCOMPARE(::chmod(projectFolder.constData(), mode_t(projectMode)), 0);
+    const QString register_ = run.projectFolder() + QStringLiteral("/PLOVA.users");
+    if (madeBefore) {
+        QVERIFY(QDir().mkdir(register_));
+        QCOMPARE(::chown(QFile::encodeName(register_).constData(), uid_t(-1), 0), 0);
+        QCOMPARE(::chmod(QFile::encodeName(register_).constData(), 0755), 0);
+    }
+    // The entry is synced with its folder: a power cut must not take it out again.
+    QStringList entriesSynced;
+    FileSystem::setFolderSynced([&](const QString& folder) {
+        if (FileSystem::samePath(folder, register_))
+            entriesSynced << QDir(register_).entryList({QStringLiteral("*.run")}, QDir::Files);
+    });
+    const auto noHook = qScopeGuard([] { FileSystem::setFolderSynced({}); });
+    QVERIFY(run.start());
+    QVERIFY(run.scripted().messages().isEmpty());
+
+    struct stat made = {};
+    QCOMPARE(::stat(QFile::encodeName(register_).constData(), &made), 0);
+    QCOMPARE(made.st_gid, labGroup);
+    QCOMPARE(uint(made.st_mode & 07777), registerMode);
+    const QStringList entries = QDir(register_).entryList({QStringLiteral("*.run")}, QDir::Files);
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entriesSynced, entries);
+    struct stat entry = {};
+    QCOMPARE(::stat(QFile::encodeName(register_ + QLatin1Char('/') + entries.front()).constData(), &entry), 0);
+    QCOMPARE(uint(entry.st_mode & 0777), 0644u);
+    if (projectMode & S_ISGID)
+        QCOMPARE(entry.st_gid, labGroup);
+}
+
+void TestWorkingCopy::runThatCannotBeEnteredIsTold_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("German") << 3
+                            << "Dieser Lauf konnte nicht im Verzeichnis der Läufe %1 eingetragen werden: wer in das "
+                               "Projekt exportiert, sieht ihn nicht.\r\nBitten Sie den Verwalter des Projektordners, "
+                               "der Gruppe Schreibrecht darauf zu geben.";
+    QTest::newRow("English") << 1
+                             << "This run could not be entered in the register of runs %1: whoever exports into the "
+                                "project does not see it.\r\nAsk whoever keeps the project folder to give the group "
+                                "write access to it.";
+}
+
+// A run whose entry cannot be written does not pass for nobody in silence: the user is told where
+// and what to ask for, and the run goes on with its working copy. Root is held back by no permission
+// bit: a file where the register belongs keeps the entry out here.
+void TestWorkingCopy::runThatCannotBeEnteredIsTold()
+{
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    WorkingCopyFixture run;
+    run.setLanguage(language);
+    const QString register_ = run.projectFolder() + QStringLiteral("/PLOVA.users");
+    writeFile(register_, "kein Verzeichnis");
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(run.start());
+    QVERIFY2(!run.scripted().unexpected(), qPrintable(run.scripted().unexpectedDescription()));
+    QCOMPARE(run.scripted().messageTexts(), QStringList{text.arg(QDir::toNativeSeparators(register_))});
+    const MessageRequest& box = run.scripted().lastMessage();
+    QCOMPARE(box.title, QStringLiteral("PLOVA"));
+    QCOMPARE(box.buttons, MsgButtons::Ok);
+    QCOMPARE(box.icon, MsgIcon::Warning);
+    QVERIFY(run.cnnX() && run.cnnX()->isOpen());
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), WorkingCopyFixture::samples(run.projectDatabase()));
 }
 
 void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer_data()

@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/DatabaseFile.h"
 #include "platform/Environment.h"
 #include "platform/LanguageText.h"
 #include "platform/VbError.h"
@@ -6,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -286,6 +288,93 @@ private slots:
         QCOMPARE(errorOf([&] { fs.fileSize(folder + "/b.txt"); }), 53);
         fs.deleteFolder(dir.filePath("x"));
         QVERIFY(!fs.exists(dir.filePath("x")));
+    }
+
+    void filesPutInPlaceByRenameAreSyncedWithTheirFolder_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("written whole (a PDF, a bitmap)") << "whole";
+        QTest::newRow("written whole under a new name (a document)") << "new name";
+        QTest::newRow("copied over a file") << "copy";
+        QTest::newRow("a database renamed over another") << "replace";
+    }
+
+    // A rename is durable only once its folder is synced: after a power cut the folder may still
+    // name the old file, or none. The folder is synced after the rename, with the new file in place.
+    void filesPutInPlaceByRenameAreSyncedWithTheirFolder()
+    {
+        QFETCH(QString, how);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("AUSGABE");
+        QVERIFY(QDir().mkpath(folder));
+        QString target = folder + "/Seite.pdf";
+        writeFile(target, "alt");
+        const QString source = dir.filePath("neu.pdf");
+        writeFile(source, "neu");
+        QStringList synced;
+        QString seen;
+        FileSystem::setFolderSynced([&](const QString& syncedFolder) {
+            synced << syncedFolder;
+            // The document's name is made by the write itself.
+            const QStringList documents = QDir(folder).entryList({"Bericht??????.odt"}, QDir::Files);
+            seen = QString::fromLatin1(readFile(how == QLatin1String("new name") && documents.size() == 1
+                                                    ? folder + QLatin1Char('/') + documents.front()
+                                                    : target));
+        });
+        const auto noHook = qScopeGuard([] { FileSystem::setFolderSynced({}); });
+        if (how == QLatin1String("whole")) {
+            FileSystem::writeWhole(target, "neu");
+        } else if (how == QLatin1String("new name")) {
+            target = FileSystem::writeWholeUnderNewName(folder + "/BerichtXXXXXX.odt", "neu");
+        } else if (how == QLatin1String("copy")) {
+            FileSystem().copyFile(source, target);
+        } else {
+            DatabaseFile::replace(source, target);
+        }
+        QCOMPARE(synced, QStringList{folder});
+        QCOMPARE(seen, QStringLiteral("neu"));
+    }
+
+    void samePath_data()
+    {
+        QTest::addColumn<QString>("a"); // relative to a folder with PROJEKT/PLOVA.mdb and LINK -> PROJEKT
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("the same text") << "PROJEKT/PLOVA.mdb"
+                                       << "PROJEKT/PLOVA.mdb" << true;
+        QTest::newRow("with . and ..") << "PROJEKT/./../PROJEKT/PLOVA.mdb"
+                                       << "PROJEKT/PLOVA.mdb" << true;
+        QTest::newRow("through a link") << "LINK/PLOVA.mdb"
+                                        << "PROJEKT/PLOVA.mdb" << true;
+        QTest::newRow("a folder through a link") << "LINK"
+                                                 << "PROJEKT/" << true;
+        QTest::newRow("missing, the same text") << "FEHLT/PLOVA.mdb"
+                                                << "FEHLT/../FEHLT/PLOVA.mdb" << true;
+        QTest::newRow("another file") << "PROJEKT/PLOVA.mdb"
+                                      << "PROJEKT/ARCHIV.mdb" << false;
+        QTest::newRow("missing through a link") << "LINK/FEHLT.mdb"
+                                                << "PROJEKT/FEHLT.mdb" << false;
+        QTest::newRow("nothing") << ""
+                                 << "" << false;
+    }
+
+    // The one comparison of paths: a link to the project folder names the same project; a file that
+    // is missing can only be told by its path.
+    void samePath()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(bool, same);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.filePath("PROJEKT")));
+        writeFile(dir.filePath("PROJEKT/PLOVA.mdb"), "db");
+        writeFile(dir.filePath("PROJEKT/ARCHIV.mdb"), "db");
+        QVERIFY(QFile::link(dir.filePath("PROJEKT"), dir.filePath("LINK")));
+        const auto path = [&](const QString& relative) {
+            return relative.isEmpty() ? relative : dir.filePath(relative);
+        };
+        QCOMPARE(FileSystem::samePath(path(a), path(b)), same);
+        QCOMPARE(FileSystem::samePath(path(b), path(a)), same);
     }
 
     void pathParts_data()
