@@ -140,6 +140,7 @@ private:
     };
     KeptCopy checkKeptCopy(const QString& workingCopy);
     bool belongsToProject();
+    std::function<bool()> untilTheSessionEnds();
     void markProject(const QString& workingCopy);
     void enterRun(const QString& workingCopy);
     void leaveRun(const QString& workingCopy);
