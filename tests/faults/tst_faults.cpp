@@ -978,9 +978,9 @@ void TestFaults::endEarlyInTheStartOfALargeProject_data()
     // The project of the compaction's timing; in the whole matrix only.
     if (m_full) {
         for (int delay : {100, 300, 600})
-            QTest::addRow("%.1f s into the start of 500 MB", delay / 1000.0) << 500 << begins << delay;
+            QTest::addRow("%d ms into the start of 500 MB", delay) << 500 << begins << delay;
         for (int delay : {0, 200, 700, 1500})
-            QTest::addRow("%.1f s after the copy of 500 MB is written", delay / 1000.0) << 500 << copied << delay;
+            QTest::addRow("%d ms after the copy of 500 MB is written", delay) << 500 << copied << delay;
     }
 }
 
@@ -1028,6 +1028,7 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
     // Whatever a failed case left, the next case starts as a session's end leaves the suite.
     const auto settled = qScopeGuard([&] { settle(suite); });
 
+    ++m_faults;
     QVERIFY2(signalled >= 0, qPrintable(said));
     qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), gone);
     QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
