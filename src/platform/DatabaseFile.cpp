@@ -365,8 +365,8 @@ private:
 class LockPolling
 {
 public:
-    LockPolling(sqlite3* db, int milliseconds, const std::function<bool()>& keepGoing = {})
-        : m_db(db), m_deadline(milliseconds), m_keepGoing(keepGoing)
+    LockPolling(sqlite3* db, int milliseconds, std::function<bool()> keepGoing = {})
+        : m_db(db), m_deadline(milliseconds), m_keepGoing(std::move(keepGoing))
     {
         m_sinceAsked.start();
         if (m_db)
@@ -404,7 +404,7 @@ private:
     }
     sqlite3* m_db;
     QDeadlineTimer m_deadline;
-    const std::function<bool()>& m_keepGoing;
+    std::function<bool()> m_keepGoing;
     QElapsedTimer m_sinceAsked;
     bool m_stopped = false;
 };
