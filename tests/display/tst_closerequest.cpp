@@ -1,12 +1,16 @@
 // The window manager's close request (the close box) while a command works, as the X server
 // delivers it: sent by another client (as a window manager sends it) to the main window of the real
-// program in the virtual X server the test runs in. It ends the session as a terminate signal does:
-// the command stops, no box follows, the process ends within 3 s, and the working copy is kept as it
-// was. While no command works the close box keeps its question about unsaved changes.
+// program in the virtual X server the test runs in, or, during an export/import copy, to the
+// export/import dialog, which the desktop alone lets the user close then. It ends the session as a
+// terminate signal does: the command stops, no box follows, the process ends within 3 s, and the
+// working copy is kept as it was. While no command works the close box keeps its question about
+// unsaved changes.
 
 #include "ProgramFixture.h"
 #include "SqliteClient.h"
 
+#include "commands/ProjectFiles.h"
+#include "commands/frmEXPIMP.h"
 #include "frame/frmMAIN.h"
 
 #include "platform/Environment.h"
@@ -16,8 +20,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace plova;
 using namespace plova::test;
@@ -44,11 +51,12 @@ struct ClosedProgram
         return QTest::qWaitForWindowExposed(p.main.get());
     }
 
-    // The close request leaves another client `delay` ms from now.
-    void closeAfter(QProcess& sender, int delay)
+    // The close request to a window (the main window unless another is named) leaves another client
+    // `delay` ms from now.
+    void closeAfter(QProcess& sender, int delay, const QWidget* window = nullptr)
     {
         sender.start(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE),
-                     {QString::number(p.main->winId()), QString::number(delay)});
+                     {QString::number((window ? window : p.main.get())->winId()), QString::number(delay)});
         QVERIFY(sender.waitForStarted());
         sinceEnd.start();
     }
@@ -119,6 +127,67 @@ private slots:
         QCOMPARE(run.p.boxes.messages().size(), 0);
         QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
         // The pages were built on a working copy that now holds changes: it stays for the next start.
+        QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
+    }
+
+    // File › Export/Import, every sample of the project exported into another project; the close box
+    // of the export/import dialog while the samples are copied. The copy stops after the sample in
+    // hand: every sample in the other project is whole.
+    void closeBoxOfTheExportDialogDuringACopy()
+    {
+        ClosedProgram run;
+        QVERIFY2(run.p.suite.isValid(), qPrintable(run.p.suite.errorText()));
+        // 300 samples of 2000 measured points each: a copy of some seconds.
+        QVERIFY(sqliteClient(run.p.suite.projectDatabase(),
+                             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE "
+                                            "i<299) INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) SELECT 1000 + i, 'EX' "
+                                            "|| i, 'Messpunkte', 0 FROM n; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                                            "SELECT i+1 FROM n WHERE i<599999) INSERT INTO [G2_2] ([ID],[IDOBJEKT],"
+                                            "[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 1000 + i / 2000, 20, 'P', i % 7, "
+                                            "i % 2000, i * 0.001, i * 0.002 FROM n;"))
+                    .filter(QStringLiteral("rror"))
+                    .isEmpty());
+        const QString otherFolder = run.p.suite.projectsFolder() + QStringLiteral("/BV-2023.11");
+        const QString other = ProjectFiles::makeProject(otherFolder);
+        QVERIFY(run.start());
+
+        QProcess sender;
+        bool copied = false;
+        qint64 copyReturned = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmEXPIMP*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            dialog->setFolder(otherFolder);
+            dialog->lstIMP()->selectAll();
+            run.closeAfter(sender, 500, dialog);
+            dialog->cmdEXP()->click();
+            copied = true;
+            copyReturned = run.sinceEnd.elapsed();
+        });
+        run.p.main->menuItem(QStringLiteral("mnuEXPIMP"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
+        const qint64 gone = run.sinceEnd.elapsed() - 500;
+        QVERIFY2(gone < 3000, qPrintable(QString::number(gone)));
+        QVERIFY(copied);
+        QVERIFY2(copyReturned > 500 && copyReturned < 3500, qPrintable(QString::number(copyReturned)));
+        QCOMPARE(run.ended, 0);
+        QVERIFY(run.p.main->isUnloaded());
+        QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
+        QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
+
+        // Some samples went over, not all of them, and each of those whole.
+        const int exported =
+            sqliteClient(other, QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN] LIKE 'EX%'")).value(0).toInt();
+        qInfo("process gone %lld ms after the close request to the export/import dialog, %d of 300 samples "
+              "exported",
+              gone, exported);
+        QVERIFY2(exported > 0 && exported < 300, qPrintable(QString::number(exported)));
+        QCOMPARE(sqliteClient(other, QStringLiteral("SELECT COUNT(*) FROM [E1] JOIN [G2_2] USING ([ID]) WHERE "
+                                                    "[E1].[KEN] LIKE 'EX%'")),
+                 QStringList{QString::number(exported * 2000)});
+        QCOMPARE(sqliteClient(other, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+        // The export changed the project: the working copy stays for the next start.
         QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
     }
 
