@@ -153,7 +153,8 @@ QEventLoop::ProcessEventsFlags pumpFlags()
         return QEventLoop::ExcludeUserInputEvents;
     bool shown = false;
     for (const QWidget* window : QApplication::topLevelWidgets()) {
-        if (!window->isVisible())
+        // A tooltip that is still up takes no input.
+        if (!window->isVisible() || window->windowType() == Qt::ToolTip)
             continue;
         if (window->isEnabled())
             return QEventLoop::ExcludeUserInputEvents;

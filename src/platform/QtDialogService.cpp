@@ -2,11 +2,14 @@
 
 #include "Colors.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -60,29 +63,82 @@ QString startPath(const FileRequest& request)
     return QDir(request.directory).filePath(request.defaultName);
 }
 
+// A message box that a box without Cancel leaves open until one of its buttons answers it: Escape,
+// the box's own close button and the window manager's close request do nothing. Qt would give them
+// to "No", and for some questions "No" throws the user's data away. The end of the session does not
+// need the box closed: it ends the program around it.
+class AnsweredMessageBox : public QMessageBox
+{
+public:
+    AnsweredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent, bool mustAnswer)
+        : QMessageBox(icon, title, text, QMessageBox::NoButton, parent), m_mustAnswer(mustAnswer)
+    {
+        if (m_mustAnswer) {
+            // Where the window manager honours it, the title bar shows no close button at all.
+            setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                           ~Qt::WindowCloseButtonHint);
+        }
+    }
+
+    bool mustAnswer() const { return m_mustAnswer; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_mustAnswer && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_mustAnswer) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_mustAnswer;
+};
+
 } // namespace
 
 QtDialogService::QtDialogService() = default;
 QtDialogService::~QtDialogService() = default;
+
+QWidget* QtDialogService::ownerWindow() const
+{
+    QWidget* main = parentWindow();
+    QWidget* active = QApplication::activeWindow();
+    for (QWidget* window = active; window && main; window = window->parentWidget()) {
+        if (window == main)
+            return active;
+    }
+    return main;
+}
 
 MsgResult QtDialogService::message(const MessageRequest& request)
 {
     // The program's texts break lines with CR LF; the label wants a plain line feed.
     QString text = request.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(iconOf(request.icon), request.title, text, QMessageBox::NoButton, parentWindow());
-    box.setTextFormat(Qt::PlainText);
     const QList<QMessageBox::StandardButton> buttons = buttonsOf(request.buttons);
+    // Only a box that offers Cancel may be closed without a choice (as Cancel), and a box with OK
+    // alone (as OK); Yes/No must be answered.
+    const bool mustAnswer = !buttons.contains(QMessageBox::Cancel) && buttons.size() > 1;
+    AnsweredMessageBox box(iconOf(request.icon), request.title, text, ownerWindow(), mustAnswer);
+    box.setTextFormat(Qt::PlainText);
     for (QMessageBox::StandardButton button : buttons)
         box.addButton(button);
     box.setDefaultButton(buttons.value(std::clamp(request.defaultButton, 0, int(buttons.size()) - 1)));
-    // Only a box that offers Cancel may be closed without a choice; Yes/No must be answered.
     if (buttons.contains(QMessageBox::Cancel))
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons.size() == 1)
         box.setEscapeButton(QMessageBox::Ok);
-    else
-        box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
     QPushButton* help = nullptr;
     if (request.helpContext != 0)
         help = box.addButton(QMessageBox::Help);
@@ -105,11 +161,12 @@ MsgResult QtDialogService::message(const MessageRequest& request)
         case QMessageBox::Cancel:
             return MsgResult::Cancel;
         default:
-            // Closed by the window manager: the safe answer.
+            // A box that must be answered is asked again; the others were closed the way their
+            // Escape key closes them.
+            if (box.mustAnswer())
+                continue;
             if (buttons.contains(QMessageBox::Cancel))
                 return MsgResult::Cancel;
-            if (buttons.contains(QMessageBox::No))
-                return MsgResult::No;
             return MsgResult::Ok;
         }
     }
@@ -117,7 +174,7 @@ MsgResult QtDialogService::message(const MessageRequest& request)
 
 std::optional<QString> QtDialogService::input(const InputRequest& request)
 {
-    QInputDialog dialog(parentWindow());
+    QInputDialog dialog(ownerWindow());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(request.title);
     dialog.setLabelText(QString(request.prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -133,7 +190,7 @@ std::optional<QString> QtDialogService::input(const InputRequest& request)
 
 std::optional<qint32> QtDialogService::chooseColor(qint32 initial, const QString& title)
 {
-    const QColor color = QColorDialog::getColor(Colors::toQColor(initial), parentWindow(), title);
+    const QColor color = QColorDialog::getColor(Colors::toQColor(initial), ownerWindow(), title);
     if (!color.isValid())
         return std::nullopt;
     return Colors::fromQColor(color);
@@ -152,7 +209,7 @@ QPrinter& QtDialogService::printer()
 bool QtDialogService::choosePrinter(PrintRequest& request)
 {
     QPrinter* device = request.printer ? request.printer : &printer();
-    QPrintDialog dialog(device, parentWindow());
+    QPrintDialog dialog(device, ownerWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
@@ -181,7 +238,7 @@ bool QtDialogService::choosePrinter(PrintRequest& request)
 
 std::optional<QString> QtDialogService::chooseFolder(const FileRequest& request)
 {
-    const QString folder = QFileDialog::getExistingDirectory(parentWindow(), request.title, request.directory);
+    const QString folder = QFileDialog::getExistingDirectory(ownerWindow(), request.title, request.directory);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
@@ -189,8 +246,7 @@ std::optional<QString> QtDialogService::chooseFolder(const FileRequest& request)
 
 std::optional<QString> QtDialogService::chooseOpenFile(const FileRequest& request)
 {
-    const QString file =
-        QFileDialog::getOpenFileName(parentWindow(), request.title, startPath(request), request.filter);
+    const QString file = QFileDialog::getOpenFileName(ownerWindow(), request.title, startPath(request), request.filter);
     if (file.isEmpty())
         return std::nullopt;
     return file;
@@ -198,8 +254,7 @@ std::optional<QString> QtDialogService::chooseOpenFile(const FileRequest& reques
 
 std::optional<QString> QtDialogService::chooseSaveFile(const FileRequest& request)
 {
-    const QString file =
-        QFileDialog::getSaveFileName(parentWindow(), request.title, startPath(request), request.filter);
+    const QString file = QFileDialog::getSaveFileName(ownerWindow(), request.title, startPath(request), request.filter);
     if (file.isEmpty())
         return std::nullopt;
     return file;

@@ -7,6 +7,8 @@
 #include "ProgramFixture.h"
 #include "SqliteClient.h"
 
+#include "comparison/mdiMSEITE.h"
+#include "frame/frmKONTEXT.h"
 #include "frame/frmMAIN.h"
 
 #include "platform/Environment.h"
@@ -18,6 +20,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTest>
+#include <QTimer>
 
 using namespace plova;
 using namespace plova::test;
@@ -42,6 +45,40 @@ struct ClosedProgram
                 ended = status;
         });
         return QTest::qWaitForWindowExposed(p.main.get());
+    }
+
+    // Measured points of a lab's diagrams in the project database, a quarter of them deleted again: a
+    // compaction of some seconds with free pages to drop.
+    bool addMeasuredPoints()
+    {
+        return p.suite.isValid() &&
+               sqliteClient(p.suite.projectDatabase(),
+                            QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
+                                           "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1000000) INSERT INTO "
+                                           "[G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + "
+                                           "i / 4000, 20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; "
+                                           "DELETE FROM [G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;"))
+                   .filter(QStringLiteral("rror"))
+                   .isEmpty();
+    }
+
+    // Evaluate › Calculate Multiple over every sample: the comparison pages, shown; the first one.
+    mdiMSEITE* comparisonPages()
+    {
+        p.activateEverySample();
+        p.boxes.queueInput(QStringLiteral("Vergleich"));
+        QAction* item = p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
+        item->setEnabled(true);
+        item->trigger();
+        return p.main->findChild<mdiMSEITE*>(QStringLiteral("mdiMSEITE1"));
+    }
+
+    // Tools › Compact, as the user chooses it also while pages are shown.
+    void compact()
+    {
+        QAction* item = p.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"));
+        item->setEnabled(true);
+        item->trigger();
     }
 
     // The close request leaves another client `delay` ms from now.
@@ -70,14 +107,7 @@ private slots:
         QVERIFY2(run.p.suite.isValid(), qPrintable(run.p.suite.errorText()));
         // Measured points of a lab's diagrams, a quarter of them deleted again: a compaction of some
         // seconds with free pages to drop.
-        QVERIFY(sqliteClient(run.p.suite.projectDatabase(),
-                             QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
-                                            "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1000000) INSERT INTO "
-                                            "[G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + "
-                                            "i / 4000, 20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; "
-                                            "DELETE FROM [G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;"))
-                    .filter(QStringLiteral("rror"))
-                    .isEmpty());
+        QVERIFY(run.addMeasuredPoints());
         QVERIFY(run.start());
         const qint64 before = QFileInfo(run.p.suite.workingCopy()).size();
 
@@ -120,6 +150,60 @@ private slots:
         QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
         // The pages were built on a working copy that now holds changes: it stays for the next start.
         QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
+    }
+
+    // A click on a comparison page 0.3 s into a compaction, while every window is disabled, reaches
+    // no code of the program: no context window opens in the middle of the command.
+    void clickOnAPageDuringACompactionOpensNothing()
+    {
+        ClosedProgram run;
+        QVERIFY(run.addMeasuredPoints());
+        QVERIFY(run.start());
+        mdiMSEITE* page = run.comparisonPages();
+        QVERIFY(page);
+        auto* surface = page->findChild<QWidget*>(QStringLiteral("surface"));
+        QVERIFY(surface);
+
+        bool clicked = false;
+        bool openedMeanwhile = true;
+        QTimer::singleShot(300, [&] {
+            clicked = !run.p.main->isEnabled();
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
+            openedMeanwhile = frmKONTEXT::loaded(*run.p.main) != nullptr;
+        });
+        run.p.boxes.queueMessage(MsgResult::Ok); // the compaction's report
+        run.compact();
+        QVERIFY2(clicked, "the click did not come while the compaction ran");
+        QVERIFY(!openedMeanwhile);
+        QVERIFY(!frmKONTEXT::loaded(*run.p.main));
+        QCOMPARE(run.p.boxes.messages().size(), 1);
+        QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
+        QVERIFY(run.p.main->isEnabled());
+    }
+
+    // The page context window was open when the compaction began: it belongs to the main window and
+    // is disabled with it, so it holds no input back, and the close box ends the program within 3 s.
+    void closeBoxDuringACompactionWithTheContextWindowOpen()
+    {
+        ClosedProgram run;
+        QVERIFY(run.addMeasuredPoints());
+        QVERIFY(run.start());
+        mdiMSEITE* page = run.comparisonPages();
+        QVERIFY(page);
+        auto* surface = page->findChild<QWidget*>(QStringLiteral("surface"));
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
+        frmKONTEXT* dialog = frmKONTEXT::loaded(*run.p.main);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+        QProcess sender;
+        run.closeAfter(sender, 150);
+        run.compact();
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
+        QVERIFY2(run.sinceEnd.elapsed() < 3150, qPrintable(QString::number(run.sinceEnd.elapsed())));
+        QCOMPARE(run.ended, 0);
+        QVERIFY(run.p.main->isUnloaded());
+        QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
     }
 
     // No command works: the close box asks about the unsaved changes, and Cancel keeps the program.
