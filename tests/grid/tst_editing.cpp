@@ -75,6 +75,9 @@ private slots:
         QVERIFY(!w.txt->isHidden());
         QCOMPARE(w.txt->text(), QString("150"));
         QCOMPARE(w.txt->selectedText(), QString("150"));
+        QCOMPARE(w.txt->selectionStart(), 0);
+        // The caret at the start: a text wider than the cell shows from its first character on.
+        QCOMPARE(w.txt->cursorPosition(), 0);
         VERIFY_NO_UNEXPECTED_BOX(w);
     }
 
