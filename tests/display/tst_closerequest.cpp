@@ -81,6 +81,15 @@ struct ClosedProgram
         item->trigger();
     }
 
+    // The program ended by itself (status 0, unloaded) within `milliseconds` of the close request.
+    void verifyEndedWithin(qint64 milliseconds)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 5000);
+        QVERIFY2(sinceEnd.elapsed() < milliseconds, qPrintable(QString::number(sinceEnd.elapsed())));
+        QCOMPARE(ended, 0);
+        QVERIFY(p.main->isUnloaded());
+    }
+
     // The close request leaves another client `delay` ms from now.
     void closeAfter(QProcess& sender, int delay)
     {
@@ -114,10 +123,9 @@ private slots:
         QProcess sender;
         run.closeAfter(sender, 150);
         run.p.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
-        QVERIFY2(run.sinceEnd.elapsed() < 3150, qPrintable(QString::number(run.sinceEnd.elapsed())));
-        QCOMPARE(run.ended, 0);
-        QVERIFY(run.p.main->isUnloaded());
+        run.verifyEndedWithin(3150);
+        if (QTest::currentTestFailed())
+            return;
         // No report, no question; the working copy as it was, free pages included.
         QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
         QCOMPARE(QFileInfo(run.p.suite.workingCopy()).size(), before);
@@ -141,10 +149,9 @@ private slots:
         QAction* item = run.p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
         item->setEnabled(true);
         item->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
-        QVERIFY2(run.sinceEnd.elapsed() < 3600, qPrintable(QString::number(run.sinceEnd.elapsed())));
-        QCOMPARE(run.ended, 0);
-        QVERIFY(run.p.main->isUnloaded());
+        run.verifyEndedWithin(3600);
+        if (QTest::currentTestFailed())
+            return;
         // The comment box came before the close; no quit question after it.
         QCOMPARE(run.p.boxes.messages().size(), 0);
         QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
@@ -199,10 +206,9 @@ private slots:
         QProcess sender;
         run.closeAfter(sender, 150);
         run.compact();
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
-        QVERIFY2(run.sinceEnd.elapsed() < 3150, qPrintable(QString::number(run.sinceEnd.elapsed())));
-        QCOMPARE(run.ended, 0);
-        QVERIFY(run.p.main->isUnloaded());
+        run.verifyEndedWithin(3150);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
     }
 
