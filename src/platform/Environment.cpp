@@ -153,8 +153,7 @@ QEventLoop::ProcessEventsFlags pumpFlags()
         return QEventLoop::ExcludeUserInputEvents;
     bool shown = false;
     for (const QWidget* window : QApplication::topLevelWidgets()) {
-        // A tooltip that is still up takes no input.
-        if (!window->isVisible() || window->windowType() == Qt::ToolTip)
+        if (!window->isVisible())
             continue;
         if (window->isEnabled())
             return QEventLoop::ExcludeUserInputEvents;
