@@ -2,7 +2,6 @@
 
 #include "Colors.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
@@ -110,17 +109,6 @@ private:
 QtDialogService::QtDialogService() = default;
 QtDialogService::~QtDialogService() = default;
 
-QWidget* QtDialogService::ownerWindow() const
-{
-    QWidget* main = parentWindow();
-    QWidget* active = QApplication::activeWindow();
-    for (QWidget* window = active; window && main; window = window->parentWidget()) {
-        if (window == main)
-            return active;
-    }
-    return main;
-}
-
 MsgResult QtDialogService::message(const MessageRequest& request)
 {
     // The program's texts break lines with CR LF; the label wants a plain line feed.
@@ -130,7 +118,7 @@ MsgResult QtDialogService::message(const MessageRequest& request)
     // Only a box that offers Cancel may be closed without a choice (as Cancel), and a box with OK
     // alone (as OK); Yes/No must be answered.
     const bool mustAnswer = !buttons.contains(QMessageBox::Cancel) && buttons.size() > 1;
-    AnsweredMessageBox box(iconOf(request.icon), request.title, text, ownerWindow(), mustAnswer);
+    AnsweredMessageBox box(iconOf(request.icon), request.title, text, parentWindow(), mustAnswer);
     box.setTextFormat(Qt::PlainText);
     for (QMessageBox::StandardButton button : buttons)
         box.addButton(button);
@@ -174,7 +162,7 @@ MsgResult QtDialogService::message(const MessageRequest& request)
 
 std::optional<QString> QtDialogService::input(const InputRequest& request)
 {
-    QInputDialog dialog(ownerWindow());
+    QInputDialog dialog(parentWindow());
     dialog.setInputMode(QInputDialog::TextInput);
     dialog.setWindowTitle(request.title);
     dialog.setLabelText(QString(request.prompt).replace(QLatin1String("\r\n"), QLatin1String("\n")));
@@ -190,7 +178,7 @@ std::optional<QString> QtDialogService::input(const InputRequest& request)
 
 std::optional<qint32> QtDialogService::chooseColor(qint32 initial, const QString& title)
 {
-    const QColor color = QColorDialog::getColor(Colors::toQColor(initial), ownerWindow(), title);
+    const QColor color = QColorDialog::getColor(Colors::toQColor(initial), parentWindow(), title);
     if (!color.isValid())
         return std::nullopt;
     return Colors::fromQColor(color);
@@ -209,7 +197,7 @@ QPrinter& QtDialogService::printer()
 bool QtDialogService::choosePrinter(PrintRequest& request)
 {
     QPrinter* device = request.printer ? request.printer : &printer();
-    QPrintDialog dialog(device, ownerWindow());
+    QPrintDialog dialog(device, parentWindow());
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
@@ -238,7 +226,7 @@ bool QtDialogService::choosePrinter(PrintRequest& request)
 
 std::optional<QString> QtDialogService::chooseFolder(const FileRequest& request)
 {
-    const QString folder = QFileDialog::getExistingDirectory(ownerWindow(), request.title, request.directory);
+    const QString folder = QFileDialog::getExistingDirectory(parentWindow(), request.title, request.directory);
     if (folder.isEmpty())
         return std::nullopt;
     return folder;
@@ -246,7 +234,8 @@ std::optional<QString> QtDialogService::chooseFolder(const FileRequest& request)
 
 std::optional<QString> QtDialogService::chooseOpenFile(const FileRequest& request)
 {
-    const QString file = QFileDialog::getOpenFileName(ownerWindow(), request.title, startPath(request), request.filter);
+    const QString file =
+        QFileDialog::getOpenFileName(parentWindow(), request.title, startPath(request), request.filter);
     if (file.isEmpty())
         return std::nullopt;
     return file;
@@ -254,7 +243,8 @@ std::optional<QString> QtDialogService::chooseOpenFile(const FileRequest& reques
 
 std::optional<QString> QtDialogService::chooseSaveFile(const FileRequest& request)
 {
-    const QString file = QFileDialog::getSaveFileName(ownerWindow(), request.title, startPath(request), request.filter);
+    const QString file =
+        QFileDialog::getSaveFileName(parentWindow(), request.title, startPath(request), request.filter);
     if (file.isEmpty())
         return std::nullopt;
     return file;

@@ -29,11 +29,6 @@ public:
     QPrinter& printer();
 
 private:
-    // The window a dialog belongs to: the program's window the user works in when it is the parent
-    // window or one of its own (a colour dialog of the page context dialog gives the activation back
-    // to that dialog when it closes), otherwise the parent window.
-    QWidget* ownerWindow() const;
-
     std::unique_ptr<QPrinter> m_printer;
 };
 
