@@ -62,10 +62,10 @@ QString startPath(const FileRequest& request)
     return QDir(request.directory).filePath(request.defaultName);
 }
 
-// A message box that a box without Cancel leaves open until one of its buttons answers it: Escape,
-// the box's own close button and the window manager's close request do nothing. Qt would give them
-// to "No", and for some questions "No" throws the user's data away. The end of the session does not
-// need the box closed: it ends the program around it.
+// A message box that, where it must be answered (Yes/No), stays open until one of its buttons answers
+// it: Escape, the box's own close button and the window manager's close request do nothing. Qt would
+// give them to "No", and for some questions "No" throws the user's data away. The end of the session
+// does not need the box closed: it ends the program around it.
 class AnsweredMessageBox : public QMessageBox
 {
 public:
