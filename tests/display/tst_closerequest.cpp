@@ -62,15 +62,17 @@ struct ClosedProgram
                    .isEmpty();
     }
 
-    // Evaluate › Calculate Multiple over every sample: the comparison pages, shown; the first one.
-    mdiMSEITE* comparisonPages()
+    // Evaluate › Calculate Multiple over every sample: the comparison pages, shown; the surface of the
+    // first one outside its pictures, where a click opens the page context window. nullptr when missing.
+    QWidget* comparisonPageSurface()
     {
         p.activateEverySample();
         p.boxes.queueInput(QStringLiteral("Vergleich"));
         QAction* item = p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
         item->setEnabled(true);
         item->trigger();
-        return p.main->findChild<mdiMSEITE*>(QStringLiteral("mdiMSEITE1"));
+        auto* page = p.main->findChild<mdiMSEITE*>(QStringLiteral("mdiMSEITE1"));
+        return page ? page->findChild<QWidget*>(QStringLiteral("surface")) : nullptr;
     }
 
     // Tools › Compact, as the user chooses it also while pages are shown.
@@ -159,25 +161,28 @@ private slots:
         QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
     }
 
-    // A click on a comparison page 0.3 s into a compaction, while every window is disabled, reaches
-    // no code of the program: no context window opens in the middle of the command.
+    // A click on a comparison page during a compaction, while every window is disabled, reaches no
+    // code of the program: no context window opens in the middle of the command.
     void clickOnAPageDuringACompactionOpensNothing()
     {
         ClosedProgram run;
         QVERIFY(run.addMeasuredPoints());
         QVERIFY(run.start());
-        mdiMSEITE* page = run.comparisonPages();
-        QVERIFY(page);
-        auto* surface = page->findChild<QWidget*>(QStringLiteral("surface"));
+        QWidget* surface = run.comparisonPageSurface();
         QVERIFY(surface);
 
+        // The click comes as soon as the compaction has disabled the windows and lets events in.
         bool clicked = false;
         bool openedMeanwhile = true;
-        QTimer::singleShot(300, [&] {
-            clicked = !run.p.main->isEnabled();
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (clicked || run.p.main->isEnabled())
+                return;
+            clicked = true;
             QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
             openedMeanwhile = frmKONTEXT::loaded(*run.p.main) != nullptr;
         });
+        clicker.start(10);
         run.p.boxes.queueMessage(MsgResult::Ok); // the compaction's report
         run.compact();
         QVERIFY2(clicked, "the click did not come while the compaction ran");
@@ -195,9 +200,8 @@ private slots:
         ClosedProgram run;
         QVERIFY(run.addMeasuredPoints());
         QVERIFY(run.start());
-        mdiMSEITE* page = run.comparisonPages();
-        QVERIFY(page);
-        auto* surface = page->findChild<QWidget*>(QStringLiteral("surface"));
+        QWidget* surface = run.comparisonPageSurface();
+        QVERIFY(surface);
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
         frmKONTEXT* dialog = frmKONTEXT::loaded(*run.p.main);
         QVERIFY(dialog);
