@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include <QElapsedTimer>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <X11/Xatom.h>
@@ -49,6 +50,12 @@ Desktop::~Desktop()
 
 bool Desktop::startWindowManager()
 {
+    for (const char* tool : {"openbox", "xdotool"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            qWarning("%s is needed", tool);
+            return false;
+        }
+    }
     m_windowManager.setProgram(QStringLiteral("openbox"));
     m_windowManager.setArguments({QStringLiteral("--sm-disable")});
     m_windowManager.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -18,7 +18,8 @@ public:
     Desktop(const Desktop&) = delete;
     Desktop& operator=(const Desktop&) = delete;
 
-    // Starts openbox and waits until it manages the screen; false when it does not come up.
+    // Starts openbox and waits until it manages the screen; false when it does not come up or
+    // openbox or xdotool is not installed.
     bool startWindowManager();
 
     // The top-level windows the window manager manages, from the bottom to the top of the stack.

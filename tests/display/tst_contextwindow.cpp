@@ -17,7 +17,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
@@ -69,8 +68,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "openbox is needed");
-        QVERIFY2(m_desktop.startWindowManager(), "openbox does not come up");
+        QVERIFY2(m_desktop.startWindowManager(), "no window manager (openbox) on the display");
     }
 
     void staysAboveTheMainWindowAfterItsColourDialog()

@@ -14,7 +14,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
@@ -90,9 +89,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty(), "xdotool is needed");
-        QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty(), "openbox is needed");
-        QVERIFY2(m_desktop.startWindowManager(), "openbox does not come up");
+        QVERIFY2(m_desktop.startWindowManager(), "no window manager (openbox) on the display");
     }
 
     void theQuestionIsAnswered_data()
