@@ -11,6 +11,8 @@
 
 #include "commands/ProjectFiles.h"
 #include "commands/frmEXPIMP.h"
+#include "comparison/mdiMSEITE.h"
+#include "frame/frmKONTEXT.h"
 #include "frame/frmMAIN.h"
 
 #include "platform/Environment.h"
@@ -51,6 +53,51 @@ struct ClosedProgram
         return QTest::qWaitForWindowExposed(p.main.get());
     }
 
+    // Measured points of a lab's diagrams in the project database, a quarter of them deleted again: a
+    // compaction of some seconds with free pages to drop.
+    bool addMeasuredPoints()
+    {
+        return p.suite.isValid() &&
+               sqliteClient(p.suite.projectDatabase(),
+                            QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
+                                           "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1000000) INSERT INTO "
+                                           "[G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + "
+                                           "i / 4000, 20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; "
+                                           "DELETE FROM [G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;"))
+                   .filter(QStringLiteral("rror"))
+                   .isEmpty();
+    }
+
+    // Evaluate › Calculate Multiple over every sample: the comparison pages, shown; the surface of the
+    // first one outside its pictures, where a click opens the page context window. nullptr when missing.
+    QWidget* comparisonPageSurface()
+    {
+        p.activateEverySample();
+        p.boxes.queueInput(QStringLiteral("Vergleich"));
+        QAction* item = p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
+        item->setEnabled(true);
+        item->trigger();
+        auto* page = p.main->findChild<mdiMSEITE*>(QStringLiteral("mdiMSEITE1"));
+        return page ? page->findChild<QWidget*>(QStringLiteral("surface")) : nullptr;
+    }
+
+    // Tools › Compact, as the user chooses it also while pages are shown.
+    void compact()
+    {
+        QAction* item = p.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"));
+        item->setEnabled(true);
+        item->trigger();
+    }
+
+    // The program ended by itself (status 0, unloaded) within `milliseconds` of the close request.
+    void verifyEndedWithin(qint64 milliseconds)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 5000);
+        QVERIFY2(sinceEnd.elapsed() < milliseconds, qPrintable(QString::number(sinceEnd.elapsed())));
+        QCOMPARE(ended, 0);
+        QVERIFY(p.main->isUnloaded());
+    }
+
     // The close request to a window (the main window unless another is named) leaves another client
     // `delay` ms from now.
     void closeAfter(QProcess& sender, int delay, const QWidget* window = nullptr)
@@ -78,24 +125,16 @@ private slots:
         QVERIFY2(run.p.suite.isValid(), qPrintable(run.p.suite.errorText()));
         // Measured points of a lab's diagrams, a quarter of them deleted again: a compaction of some
         // seconds with free pages to drop.
-        QVERIFY(sqliteClient(run.p.suite.projectDatabase(),
-                             QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
-                                            "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1000000) INSERT INTO "
-                                            "[G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + "
-                                            "i / 4000, 20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; "
-                                            "DELETE FROM [G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;"))
-                    .filter(QStringLiteral("rror"))
-                    .isEmpty());
+        QVERIFY(run.addMeasuredPoints());
         QVERIFY(run.start());
         const qint64 before = QFileInfo(run.p.suite.workingCopy()).size();
 
         QProcess sender;
         run.closeAfter(sender, 150);
         run.p.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
-        QVERIFY2(run.sinceEnd.elapsed() < 3150, qPrintable(QString::number(run.sinceEnd.elapsed())));
-        QCOMPARE(run.ended, 0);
-        QVERIFY(run.p.main->isUnloaded());
+        run.verifyEndedWithin(3150);
+        if (QTest::currentTestFailed())
+            return;
         // No report, no question; the working copy as it was, free pages included.
         QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
         QCOMPARE(QFileInfo(run.p.suite.workingCopy()).size(), before);
@@ -119,10 +158,9 @@ private slots:
         QAction* item = run.p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
         item->setEnabled(true);
         item->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
-        QVERIFY2(run.sinceEnd.elapsed() < 3600, qPrintable(QString::number(run.sinceEnd.elapsed())));
-        QCOMPARE(run.ended, 0);
-        QVERIFY(run.p.main->isUnloaded());
+        run.verifyEndedWithin(3600);
+        if (QTest::currentTestFailed())
+            return;
         // The comment box came before the close; no quit question after it.
         QCOMPARE(run.p.boxes.messages().size(), 0);
         QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
@@ -189,6 +227,61 @@ private slots:
         QCOMPARE(sqliteClient(other, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
         // The export changed the project: the working copy stays for the next start.
         QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
+    }
+
+    // A click on a comparison page during a compaction, while every window is disabled, reaches no
+    // code of the program: no context window opens in the middle of the command.
+    void clickOnAPageDuringACompactionOpensNothing()
+    {
+        ClosedProgram run;
+        QVERIFY(run.addMeasuredPoints());
+        QVERIFY(run.start());
+        QWidget* surface = run.comparisonPageSurface();
+        QVERIFY(surface);
+
+        // The click comes as soon as the compaction has disabled the windows and lets events in.
+        bool clicked = false;
+        bool openedMeanwhile = true;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (clicked || run.p.main->isEnabled())
+                return;
+            clicked = true;
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
+            openedMeanwhile = frmKONTEXT::loaded(*run.p.main) != nullptr;
+        });
+        clicker.start(10);
+        run.p.boxes.queueMessage(MsgResult::Ok); // the compaction's report
+        run.compact();
+        QVERIFY2(clicked, "the click did not come while the compaction ran");
+        QVERIFY(!openedMeanwhile);
+        QVERIFY(!frmKONTEXT::loaded(*run.p.main));
+        QCOMPARE(run.p.boxes.messages().size(), 1);
+        QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
+        QVERIFY(run.p.main->isEnabled());
+    }
+
+    // The page context window was open when the compaction began: it belongs to the main window and
+    // is disabled with it, so it holds no input back, and the close box ends the program within 3 s.
+    void closeBoxDuringACompactionWithTheContextWindowOpen()
+    {
+        ClosedProgram run;
+        QVERIFY(run.addMeasuredPoints());
+        QVERIFY(run.start());
+        QWidget* surface = run.comparisonPageSurface();
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
+        frmKONTEXT* dialog = frmKONTEXT::loaded(*run.p.main);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+        QProcess sender;
+        run.closeAfter(sender, 150);
+        run.compact();
+        run.verifyEndedWithin(3150);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
     }
 
     // No command works: the close box asks about the unsaved changes, and Cancel keeps the program.
