@@ -5,13 +5,17 @@
 #include "platform/Twips.h"
 #include "platform/WaitPointer.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStorageInfo>
 #include <QTreeView>
 
@@ -236,14 +240,40 @@ QList<int> frmEXPIMP::selectedRows(const QListWidget* list)
 
 void frmEXPIMP::cmdEXP_Click()
 {
-    m_rules.cmdEXP_Click(selectedRows(m_lstIMP));
+    copying([this] { m_rules.cmdEXP_Click(selectedRows(m_lstIMP)); });
     showList(m_lstEXP, m_rules.lstEXP());
 }
 
 void frmEXPIMP::cmdIMP_Click()
 {
-    m_rules.cmdIMP_Click(selectedRows(m_lstEXP));
+    copying([this] { m_rules.cmdIMP_Click(selectedRows(m_lstEXP)); });
     showList(m_lstIMP, m_rules.lstIMP());
+}
+
+void frmEXPIMP::copying(const std::function<void()>& copy)
+{
+    // The boxes of the copy belong to the main window, which this modal dialog blocks: they still
+    // take their answers.
+    const QPointer<QWidget> focus = focusWidget();
+    const QScopedValueRollback<bool> running(m_copying, true);
+    setEnabled(false);
+    const auto enable = qScopeGuard([&] {
+        setEnabled(true);
+        if (focus)
+            focus->setFocus(Qt::OtherFocusReason);
+    });
+    copy();
+}
+
+void frmEXPIMP::closeEvent(QCloseEvent* event)
+{
+    if (!m_copying) {
+        QDialog::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (event->spontaneous() && parentWidget())
+        parentWidget()->window()->close();
 }
 
 void frmEXPIMP::cmdSCHLIESSEN_Click()

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QComboBox;
 class QGroupBox;
 class QListWidget;
@@ -54,7 +56,19 @@ public:
     // Every way of closing the dialog unloads it (Form_Unload).
     void done(int result) override;
 
+    // A copy is under way (export or import).
+    bool isCopying() const { return m_copying; }
+
+protected:
+    // The window's close box during a copy is the close box of the program: the desktop gives the
+    // main window none while this dialog is open, so this one ends the session as the main window's
+    // would (the copy stops after the sample in hand). Otherwise it closes the dialog.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
+    // Runs a copy with the dialog taking no input, so that clicks and keys meanwhile are ignored and
+    // the close box gets through to closeEvent.
+    void copying(const std::function<void()>& copy);
     void dirEXP_Change();
     void showList(QListWidget* list, const QList<ExpImpEntry>& entries);
     void showCaptions();
@@ -65,6 +79,7 @@ private:
 
     ExpImpRules m_rules;
     bool m_loading = false;
+    bool m_copying = false;
     QString m_drive;
 
     QGroupBox* m_fraEXP = nullptr;

@@ -2,6 +2,7 @@
 
 #include "frame/frmKONTEXT.h"
 #include "pages/PageKeys.h"
+#include "platform/DisabledInput.h"
 #include "platform/MainServices.h"
 #include "platform/PictureBoxTarget.h"
 #include "platform/WaitPointer.h"
@@ -278,6 +279,8 @@ void mdiMSEITE::closeEvent(QCloseEvent* event)
 
 bool mdiMSEITE::eventFilter(QObject* watched, QEvent* event)
 {
+    if (isInputToDisabledWidget(watched, event))
+        return false;
     if (watched == m_surface && event->type() == QEvent::MouseButtonPress) {
         Form_Click();
         return true;

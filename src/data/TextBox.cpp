@@ -17,9 +17,12 @@ QString TextBox::text() const
 
 void TextBox::setText(const QString& text) const
 {
-    if (m_line)
+    if (m_line) {
         m_line->setText(text);
-    else if (m_rich)
+        // The box shows its text from the first character: a text wider than the box must not read
+        // as its end ("12,5 % CaCO3" as ",5 % CaCO3").
+        m_line->setCursorPosition(0);
+    } else if (m_rich)
         m_rich->setPlainText(text);
     else
         m_plain->setPlainText(text);

@@ -17,6 +17,7 @@ public:
     TextBox(QPlainTextEdit& edit) : m_plain(&edit) {}
 
     QString text() const;
+    // Fills the box; a one-line box shows the text from its first character on.
     void setText(const QString& text) const;
 
 private:

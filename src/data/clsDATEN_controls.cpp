@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 
@@ -94,11 +95,19 @@ void setComboIndex(QComboBox& combo, const Variant& value)
     combo.setCurrentIndex(index);
 }
 
+// The free text of an editable combo box, shown from its first character on as a text box shows it.
+void setEditText(QComboBox& combo, const QString& text)
+{
+    combo.setEditText(text);
+    if (QLineEdit* edit = combo.lineEdit())
+        edit->setCursorPosition(0);
+}
+
 // The text of a combo box: free in an editable one, one of the items in a drop-down list.
 void setComboText(QComboBox& combo, const QString& text)
 {
     if (combo.isEditable()) {
-        combo.setEditText(text);
+        setEditText(combo, text);
         return;
     }
     const int index = combo.findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
@@ -258,7 +267,7 @@ bool clsDATEN::DTFMT(const QString& SPV, QComboBox& cboX, const Where& where)
             }
             return;
         }
-        cboX.setEditText(text);
+        setEditText(cboX, text);
     });
 }
 

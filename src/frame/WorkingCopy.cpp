@@ -210,7 +210,16 @@ bool WorkingCopy::prepare()
         copyFresh(workingCopy);
         return false;
     }
-    switch (checkKeptCopy(workingCopy)) {
+    KeptCopy kept = KeptCopy::Sound;
+    try {
+        kept = checkKeptCopy(workingCopy);
+    } catch (...) {
+        // Stopped by the end of the session: the interrupted run's copy stays as it is, unchecked, and
+        // an end without saving keeps it for the next start.
+        m_main.setGEAENDERT(true);
+        throw;
+    }
+    switch (kept) {
     case KeptCopy::Sound:
         break;
     case KeptCopy::PutAside:
@@ -252,12 +261,16 @@ bool WorkingCopy::prepare()
 WorkingCopy::KeptCopy WorkingCopy::checkKeptCopy(const QString& workingCopy)
 {
     QString problem;
+    const std::function<bool()> keepGoing = untilTheSessionEnds();
     try {
-        DatabaseFile::recover(workingCopy);
+        DatabaseFile::recover(workingCopy, keepGoing);
         DatabaseFile::discardJournals(workingCopy);
-        DatabaseFile::verify(workingCopy, Connection::projectTables());
+        DatabaseFile::verify(workingCopy, Connection::projectTables(), {}, keepGoing);
         return KeptCopy::Sound;
     } catch (const VbError& error) {
+        // A check that the end of the session stopped has found nothing.
+        if (m_main.environment().stopRequested())
+            throw;
         problem = error.description();
     }
     const QString title = m_main.environment().programTitle();
@@ -343,19 +356,16 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
 {
     const QString project = projectDatabase();
     markProject(workingCopy);
-    DatabaseFile::recover(project);
+    // The end of the session stops every step: a start that is to end leaves no working copy of its own.
+    const std::function<bool()> keepGoing = untilTheSessionEnds();
+    DatabaseFile::recover(project, keepGoing);
     const VerifiedDatabases verified(verifiedRecordPath(workingCopy));
     const std::optional<quint64> known = verified.find(project);
     DatabaseFile::CopyCheck check;
     check.requiredTables = Connection::projectTables();
     check.shownAs = project;
     check.knownSound = [&](quint64 checksum) { return known == checksum; };
-    // The end of the session stops the copy: a start that is to end leaves no working copy of its own.
-    Environment& env = m_main.environment();
-    check.keepGoing = [&env] {
-        env.letWindowsPaint();
-        return !env.stopRequested();
-    };
+    check.keepGoing = keepGoing;
     const quint64 copied = DatabaseFile::copyReplacing(
         project, workingCopy, freshTemporaryPath(workingCopy), check,
         [&](quint64) {
@@ -624,10 +634,7 @@ bool WorkingCopy::compact()
         // Windows keep painting while SQLite works, and the end of the session gets through: it
         // stops the compaction, and the working copy stays as it was.
         Environment& env = m_main.environment();
-        const auto keepGoing = [&env] {
-            env.letWindowsPaint();
-            return !env.stopRequested();
-        };
+        const std::function<bool()> keepGoing = untilTheSessionEnds();
         // The windows take no input meanwhile; the report is a box of its own again.
         struct Refusing
         {
@@ -685,6 +692,16 @@ bool WorkingCopy::compact()
     if (closed)
         reopen();
     return compacted;
+}
+
+// The question every step of the start asks now and then: windows paint meanwhile, and the end of the
+// session gets in.
+std::function<bool()> WorkingCopy::untilTheSessionEnds()
+{
+    return [&env = m_main.environment()] {
+        env.letWindowsPaint();
+        return !env.stopRequested();
+    };
 }
 
 // cnnX is open again on the working copy after every compaction, also after a failed or

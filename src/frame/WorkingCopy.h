@@ -172,6 +172,7 @@ private:
     };
     KeptCopy checkKeptCopy(const QString& workingCopy);
     bool belongsToProject();
+    std::function<bool()> untilTheSessionEnds();
     void markProject(const QString& workingCopy);
     // false when the entry could not be written.
     bool enterRun(const QString& workingCopy);

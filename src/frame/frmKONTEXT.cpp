@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 
+#include "platform/DialogService.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontMapping.h"
 #include "platform/MainServices.h"
@@ -21,7 +22,7 @@ namespace plova {
 
 namespace {} // namespace
 
-frmKONTEXT::frmKONTEXT(MainServices& main) : QDialog(nullptr, Qt::Tool), m_main(main), m_rules(main)
+frmKONTEXT::frmKONTEXT(MainServices& main, QWidget* owner) : QDialog(owner, Qt::Tool), m_main(main), m_rules(main)
 {
     setObjectName(QStringLiteral("frmKONTEXT"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -104,18 +105,19 @@ frmKONTEXT* frmKONTEXT::loaded(MainServices& main)
     return qobject_cast<frmKONTEXT*>(main.dialogSlot(QStringLiteral("frmKONTEXT")).data());
 }
 
-frmKONTEXT& frmKONTEXT::load(MainServices& main)
+frmKONTEXT& frmKONTEXT::load(MainServices& main, QWidget* owner)
 {
     if (frmKONTEXT* dialog = loaded(main))
         return *dialog;
-    auto* dialog = new frmKONTEXT(main);
+    auto* dialog = new frmKONTEXT(main, owner);
     main.dialogSlot(QStringLiteral("frmKONTEXT")) = dialog;
     return *dialog;
 }
 
 frmKONTEXT& frmKONTEXT::showFor(PageWindow& page, MainServices& main)
 {
-    frmKONTEXT& dialog = load(main);
+    // Owned by the main window, the window the program's boxes belong to.
+    frmKONTEXT& dialog = load(main, main.dialogs().parentWindow());
     dialog.m_rules.fillFrom(page);
     dialog.show();
     dialog.raise();

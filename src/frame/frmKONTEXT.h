@@ -15,21 +15,24 @@ class MainServices;
 class PageWindow;
 
 // The page context dialog: a page's two colours and its header/footer and page-number switches.
-// A page fills it and shows it, not modal and without owner, when the user clicks on the page
-// outside its pictures; OK hands the settings to that page's KONTEXT. There is at most one loaded
-// at a time; OK, Cancel and the close box unload it.
+// A page fills it and shows it, not modal, when the user clicks on the page outside its pictures; OK
+// hands the settings to that page's KONTEXT. There is at most one loaded at a time; OK, Cancel and
+// the close box unload it. It belongs to the main window: it stays above it (also when a colour
+// dialog of its own has closed and the desktop brings the main window forward), and it takes no input
+// while a command keeps the main window disabled.
 class frmKONTEXT : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit frmKONTEXT(MainServices& main);
+    // owner: the main window the dialog stays above.
+    frmKONTEXT(MainServices& main, QWidget* owner);
     ~frmKONTEXT() override;
 
     // The dialog loaded for this main window, or nullptr.
     static frmKONTEXT* loaded(MainServices& main);
-    // The loaded dialog; loads it first when it is not loaded.
-    static frmKONTEXT& load(MainServices& main);
+    // The loaded dialog; loads it first, owned by `owner`, when it is not loaded.
+    static frmKONTEXT& load(MainServices& main, QWidget* owner);
     // What a page does on a click outside its pictures: writes its switches and colours into the
     // dialog (loading it when needed), shows it and brings it to the front.
     static frmKONTEXT& showFor(PageWindow& page, MainServices& main);

@@ -2,6 +2,7 @@
 
 #include "grid/clsFLX.h"
 #include "platform/DecimalKey.h"
+#include "platform/DisabledInput.h"
 #include "platform/Twips.h"
 
 #include <QComboBox>
@@ -72,6 +73,8 @@ GridEventRouter::GridEventRouter(clsFLX& editor, QObject* parent) : QObject(pare
 
 bool GridEventRouter::eventFilter(QObject* watched, QEvent* event)
 {
+    if (isInputToDisabledWidget(watched, event))
+        return false;
     if (watched == m_grid)
         return gridKey(event);
     if (watched == m_viewport)

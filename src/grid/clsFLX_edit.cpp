@@ -91,7 +91,9 @@ void clsFLX::openEditor(int code)
         m_TXT->setFocus();
         if (code == 0) {
             m_TXT->setText(cellText);
-            m_TXT->selectAll();
+            // All of it selected, the caret at its start: a text wider than the cell is shown from its
+            // first character on.
+            m_TXT->setSelection(int(cellText.size()), -int(cellText.size()));
             m_openedText = cellText;
         } else {
             m_TXT->setText(typedCharacter(code));
@@ -113,7 +115,7 @@ void clsFLX::openEditor(int code)
         m_CBO->setFocus();
         if (code == 0) {
             m_CBO->setEditText(cellText);
-            m_CBO->lineEdit()->selectAll();
+            m_CBO->lineEdit()->setSelection(int(cellText.size()), -int(cellText.size()));
         } else {
             m_CBO->setEditText(cellText + typedCharacter(code));
             m_CBO->lineEdit()->end(false);

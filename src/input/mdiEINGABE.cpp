@@ -13,6 +13,7 @@
 #include "pages/TestCodes.h"
 #include "platform/DecimalKey.h"
 #include "platform/DialogService.h"
+#include "platform/DisabledInput.h"
 #include "platform/FlexGrid.h"
 #include "platform/FontMapping.h"
 #include "platform/MainServices.h"
@@ -769,6 +770,8 @@ int mdiEINGABE::focusedGrid() const
 
 bool mdiEINGABE::eventFilter(QObject* watched, QEvent* event)
 {
+    if (isInputToDisabledWidget(watched, event))
+        return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
         // Each key once, where it is first delivered: at the focused control of this window.

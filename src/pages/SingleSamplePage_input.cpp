@@ -9,6 +9,7 @@
 #include "pages/PageKeys.h"
 #include "pages/PagePicture.h"
 #include "pages/TestCodes.h"
+#include "platform/DisabledInput.h"
 #include "platform/MainServices.h"
 
 #include <QApplication>
@@ -68,6 +69,8 @@ void SingleSamplePage::showEvent(QShowEvent* event)
 
 bool SingleSamplePage::eventFilter(QObject* watched, QEvent* event)
 {
+    if (isInputToDisabledWidget(watched, event))
+        return QWidget::eventFilter(watched, event);
     const QEvent::Type type = event->type();
     if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType() && isVisible()) {
         auto* widget = static_cast<QWidget*>(watched);

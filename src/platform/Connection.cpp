@@ -2,10 +2,12 @@
 
 #include "LanguageText.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -13,7 +15,11 @@
 
 #include <charconv>
 
+#include <cerrno>
+
 #include <sys/stat.h>
+
+#include <sqlite3.h>
 
 namespace plova {
 
@@ -61,6 +67,22 @@ QString expectedType(int language, const QString& declared)
     if (type == QLatin1String("TEXT"))
         return germanUnlessEnglish(language, QStringLiteral("text expected"), QStringLiteral("Text erwartet"));
     return type;
+}
+
+// The system's error behind SQLite's last failure on the connection; 0 when there is none.
+int systemError(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return 0;
+    sqlite3* const sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    return sqlite ? sqlite3_system_errno(sqlite) : 0;
+}
+
+// A write that failed for want of room: a full disk, a quota, a limit on the size of files.
+bool noRoom(int systemError)
+{
+    return systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG;
 }
 
 } // namespace
@@ -542,13 +564,15 @@ VbError Connection::refusal(const QSqlError& error) const
                                            QStringLiteral("Die Tabelle \"%1\" hat kein Feld \"%2\"."))
                            .arg(m.captured(1), m.captured(2)));
     }
-    // What SQLite says of the file or the disk, too.
+    // What SQLite says of the file or the disk, too. No room for the file (a full disk, or a limit on
+    // the size of the files the program writes, which SQLite takes for a failed write) names it, as
+    // every full disk does.
     std::optional<VbError> storage;
-    switch (error.nativeErrorCode().toInt() & 0xff) {
-    case 13: // SQLITE_FULL
-        storage = VbError(ErrorNumber::DiskFull, germanUnlessEnglish(m_language, QStringLiteral("Disk full."),
-                                                                     QStringLiteral("Datenträger voll.")));
-        break;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    if (code == SQLITE_FULL || (code == SQLITE_IOERR && noRoom(systemError(database()))))
+        storage = VbError(ErrorNumber::DiskFull, VbError::standardDescription(ErrorNumber::DiskFull, m_language) +
+                                                     QStringLiteral(": ") + QDir::toNativeSeparators(m_path));
+    switch (storage ? SQLITE_OK : code) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
         storage = busyRefusal();

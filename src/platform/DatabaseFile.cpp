@@ -20,9 +20,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <future>
+#include <mutex>
 #include <optional>
 
 #include <dirent.h>
@@ -164,15 +167,43 @@ void maskVolatileHeader(char* header, qint64 size)
     }
 }
 
+// A copy stops when the one who asked for it no longer wants it.
+void askToGoOn(const std::function<bool()>& keepGoing)
+{
+    if (keepGoing && !keepGoing())
+        throw VbError(ErrorNumber::None);
+}
+
+// The stretch of a copy that may wait in the system's cache to be written: the sync that makes the
+// copy durable waits for what is still unwritten, and nothing asks whether to go on meanwhile. The
+// copy starts writing each stretch out as it is complete and lets at most two wait, so that the sync
+// at its end takes a moment at any size of the file.
+constexpr qint64 WriteBackStretch = 16 << 20;
+
+// After `written` bytes of a copy through fd: starts the writing of every whole stretch not yet
+// started (`started` counts the bytes started) and waits for the one before it.
+void writeBack(int fd, qint64 written, qint64& started)
+{
+    while (written - started >= WriteBackStretch) {
+        // Only to make the sync at the end short: where the file system cannot do it, the sync does all.
+        ::sync_file_range(fd, started, WriteBackStretch, SYNC_FILE_RANGE_WRITE);
+        if (started >= WriteBackStretch)
+            ::sync_file_range(fd, started - WriteBackStretch, WriteBackStretch,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        started += WriteBackStretch;
+    }
+}
+
 // The checksum of a file as it now reads, and its first 100 bytes. With `sync`, the file is also
-// made durable (the copy SQLite wrote without syncing it).
+// made durable (the copy SQLite wrote without syncing it). keepGoing is asked after every chunk.
 struct ReadBack
 {
     quint64 checksum = 0;
     QByteArray header;
     qint64 size = 0;
 };
-std::optional<ReadBack> readBack(const QString& path, QByteArray& data, bool sync = false)
+std::optional<ReadBack> readBack(const QString& path, QByteArray& data, bool sync = false,
+                                 const std::function<bool()>& keepGoing = {})
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -191,6 +222,7 @@ std::optional<ReadBack> readBack(const QString& path, QByteArray& data, bool syn
         }
         result.size += got;
         sum.add(data.constData(), got);
+        askToGoOn(keepGoing);
     }
     if (sync && ::fsync(file.handle()) != 0)
         return std::nullopt;
@@ -319,12 +351,15 @@ private:
 // While it lives, a connection that meets another program's lock asks for it again every
 // millisecond until the deadline. A program committing back to back leaves the file free of its
 // lock only for moments, which SQLite's own waits, growing to a tenth of a second, can miss one
-// after another.
+// after another. keepGoing, when given, is asked every few hundredths of a second meanwhile; when it
+// answers false the wait ends as at the deadline, and stopped() says so.
 class LockPolling
 {
 public:
-    LockPolling(sqlite3* db, int milliseconds) : m_db(db), m_deadline(milliseconds)
+    LockPolling(sqlite3* db, int milliseconds, std::function<bool()> keepGoing = {})
+        : m_db(db), m_deadline(milliseconds), m_keepGoing(std::move(keepGoing))
     {
+        m_sinceAsked.start();
         if (m_db)
             sqlite3_busy_handler(m_db, &LockPolling::again, this);
     }
@@ -336,16 +371,33 @@ public:
     LockPolling(const LockPolling&) = delete;
     LockPolling& operator=(const LockPolling&) = delete;
 
+    bool stopped() const { return m_stopped; }
+
 private:
-    static int again(void* self, int)
+    static int again(void* self, int) noexcept
     {
-        if (static_cast<LockPolling*>(self)->m_deadline.hasExpired())
+        auto& polling = *static_cast<LockPolling*>(self);
+        if (polling.m_stopped || polling.m_deadline.hasExpired())
             return 0;
+        if (polling.m_keepGoing && polling.m_sinceAsked.elapsed() >= 25) {
+            polling.m_sinceAsked.restart();
+            try {
+                polling.m_stopped = !polling.m_keepGoing();
+            } catch (...) {
+                // Nothing may leave through SQLite; a question that fails ends the wait.
+                polling.m_stopped = true;
+            }
+            if (polling.m_stopped)
+                return 0;
+        }
         ::usleep(1000);
         return 1;
     }
     sqlite3* m_db;
     QDeadlineTimer m_deadline;
+    std::function<bool()> m_keepGoing;
+    QElapsedTimer m_sinceAsked;
+    bool m_stopped = false;
 };
 
 // How long a copy, and the recovery before it, wait for another program's write lock.
@@ -512,15 +564,58 @@ bool DatabaseFile::hasJournal(const QString& path)
     return false;
 }
 
-void DatabaseFile::verify(const QString& path, const QStringList& requiredTables, const QString& shownAs)
+namespace {
+
+// The connection a check runs on, for another thread to interrupt: SQLite lets any thread do that
+// while the connection is open, and here only while it is.
+class Interruption
 {
-    const QString named = shownAs.isEmpty() ? path : shownAs;
-    if (!QFileInfo(path).isFile())
-        fail(ErrorNumber::FileNotFound, named);
-    const int language = programLanguage();
+public:
+    void publish(sqlite3* db)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_db = db;
+        if (m_db && m_interrupted)
+            sqlite3_interrupt(m_db);
+    }
+    void withdraw()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_db = nullptr;
+    }
+    void interrupt()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_interrupted = true;
+        if (m_db)
+            sqlite3_interrupt(m_db);
+    }
+
+private:
+    std::mutex m_mutex;
+    sqlite3* m_db = nullptr;
+    bool m_interrupted = false;
+};
+
+// What SQLite's full check and the table list find wrong with a file; empty when nothing. Throws for
+// a missing required table. Runs on any thread: it opens a connection of its own there.
+QString findProblem(const QString& path, const QStringList& requiredTables, const QString& named, int language,
+                    Interruption* interruption)
+{
     QString problem;
     {
         ScopedDatabase db(path, true);
+        struct Published
+        {
+            Interruption* interruption;
+            ~Published()
+            {
+                if (interruption)
+                    interruption->withdraw();
+            }
+        } published{db.isOpen() ? interruption : nullptr};
+        if (published.interruption)
+            published.interruption->publish(db.handle());
         if (!db.isOpen()) {
             problem = sqliteFinding(db.error());
         } else {
@@ -568,11 +663,50 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
             }
         }
     }
-    if (!problem.isEmpty())
+    return problem;
+}
+
+} // namespace
+
+void DatabaseFile::verify(const QString& path, const QStringList& requiredTables, const QString& shownAs,
+                          const std::function<bool()>& keepGoing)
+{
+    const QString named = shownAs.isEmpty() ? path : shownAs;
+    if (!QFileInfo(path).isFile())
+        fail(ErrorNumber::FileNotFound, named);
+    const int language = programLanguage();
+    if (!keepGoing) {
+        if (const QString problem = findProblem(path, requiredTables, named, language, nullptr); !problem.isEmpty())
+            failDamaged(named, problem);
+        return;
+    }
+    // The check runs beside this thread, which keeps asking whether to go on: SQLite's walk over
+    // the pages of a table asks no progress handler, and on a large file it takes seconds.
+    Interruption interruption;
+    std::future<QString> found = std::async(
+        std::launch::async, [&] { return findProblem(path, requiredTables, named, language, &interruption); });
+    bool stopped = false;
+    try {
+        while (found.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) {
+            if (!stopped && !keepGoing()) {
+                stopped = true;
+                interruption.interrupt();
+            }
+        }
+    } catch (...) {
+        interruption.interrupt();
+        found.wait();
+        throw;
+    }
+    if (stopped) {
+        found.wait();
+        throw VbError(ErrorNumber::None);
+    }
+    if (const QString problem = found.get(); !problem.isEmpty())
         failDamaged(named, problem);
 }
 
-void DatabaseFile::recover(const QString& path)
+void DatabaseFile::recover(const QString& path, const std::function<bool()>& keepGoing)
 {
     // SQLite keeps the journal beside the file a link points to.
     const QString file = resolvedTarget(path);
@@ -580,6 +714,7 @@ void DatabaseFile::recover(const QString& path)
         return;
     QString problem;
     bool busy = false;
+    bool stopped = false;
     {
         ScopedDatabase db(file, false);
         if (!db.isOpen()) {
@@ -587,13 +722,16 @@ void DatabaseFile::recover(const QString& path)
         } else {
             // A writer still at work holds its journal: waited for as the copy waits for it.
             QSqlQuery query(db.database());
-            const LockPolling polling(db.handle(), ReaderWaitMilliseconds);
+            const LockPolling polling(db.handle(), ReaderWaitMilliseconds, keepGoing);
             if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
                 problem = query.lastError().databaseText();
                 busy = isBusy(query.lastError().nativeErrorCode().toInt());
             }
+            stopped = polling.stopped();
         }
     }
+    if (stopped)
+        throw VbError(ErrorNumber::None);
     if (busy)
         failBusy(path, false);
     if (!problem.isEmpty()) {
@@ -682,13 +820,6 @@ bool openElsewhereInProcess(const struct stat& status, int except)
     return found;
 }
 
-// A copy stops when the one who asked for it no longer wants it.
-void askToGoOn(const std::function<bool()>& keepGoing)
-{
-    if (keepGoing && !keepGoing())
-        throw VbError(ErrorNumber::None);
-}
-
 // How one attempt at a copy under the read lock ended.
 enum class Attempt
 {
@@ -705,15 +836,17 @@ enum class Attempt
 // mode, a snapshot that the WAL's later commits do not change), held until the transaction ends,
 // lets no commit of another program into what the copy reads. A writer in the middle of its commit
 // is waited for, up to ReaderWaitMilliseconds.
-Attempt beginReading(ScopedDatabase& from, const QString& source)
+Attempt beginReading(ScopedDatabase& from, const QString& source, const std::function<bool()>& keepGoing)
 {
     if (!from.isOpen())
         fail(ErrorNumber::PermissionDenied, source, sqliteFinding(from.error()));
     QSqlQuery begin(from.database());
     bool begun = false;
     {
-        const LockPolling polling(from.handle(), ReaderWaitMilliseconds);
+        const LockPolling polling(from.handle(), ReaderWaitMilliseconds, keepGoing);
         begun = begin.exec(QStringLiteral("BEGIN")) && begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        if (!begun && polling.stopped())
+            throw VbError(ErrorNumber::None);
     }
     if (begun)
         return Attempt::Copied;
@@ -739,12 +872,14 @@ bool inWalMode(ScopedDatabase& db)
 class WriterGate
 {
 public:
-    explicit WriterGate(const QString& path) : m_db(path, false, 0)
+    WriterGate(const QString& path, const std::function<bool()>& keepGoing) : m_db(path, false, 0)
     {
         if (!m_db.isOpen() || !QFileInfo(path).isWritable())
             return;
-        const LockPolling polling(m_db.handle(), ReaderWaitMilliseconds);
+        const LockPolling polling(m_db.handle(), ReaderWaitMilliseconds, keepGoing);
         m_held = QSqlQuery(m_db.database()).exec(QStringLiteral("BEGIN IMMEDIATE"));
+        if (!m_held && polling.stopped())
+            throw VbError(ErrorNumber::None);
     }
     ~WriterGate()
     {
@@ -762,8 +897,11 @@ private:
 // Copies every page `from` reads in its read transaction into the new, empty file `copy` through
 // SQLite's online backup, which reads a WAL's commits as a reader sees them. The copy is left in
 // rollback-journal mode, as a file of the source's WAL mode would come out: checked or opened, it
-// would grow -wal and -shm files of its own. It is not synced here: its reader does that.
-void backupFrom(ScopedDatabase& from, const QString& source, const QString& copy)
+// would grow -wal and -shm files of its own. It goes a stretch of pages at a time, each written out
+// (so that the sync by its reader takes a moment) and keepGoing asked after it; every stretch comes
+// from the one read transaction of `from`.
+void backupFrom(ScopedDatabase& from, const QString& source, const QString& copy,
+                const std::function<bool()>& keepGoing)
 {
     ScopedDatabase to(copy, false);
     if (!to.isOpen())
@@ -781,7 +919,22 @@ void backupFrom(ScopedDatabase& from, const QString& source, const QString& copy
     sqlite3_backup* const backup = sqlite3_backup_init(into, "main", out, "main");
     if (!backup)
         failBackup(sqlite3_extended_errcode(into), into, source, copy);
-    const int stepped = sqlite3_backup_step(backup, -1);
+    sqlite3_file* written = nullptr;
+    sqlite3_file_control(into, "main", SQLITE_FCNTL_FILE_POINTER, &written);
+    int stepped = SQLITE_OK;
+    while (stepped == SQLITE_OK) {
+        stepped = sqlite3_backup_step(backup, int(WriteBackStretch / 4096));
+        if (stepped != SQLITE_OK)
+            break;
+        if (written && written->pMethods)
+            written->pMethods->xSync(written, SQLITE_SYNC_NORMAL);
+        try {
+            askToGoOn(keepGoing);
+        } catch (...) {
+            sqlite3_backup_finish(backup);
+            throw;
+        }
+    }
     const int finished = sqlite3_backup_finish(backup);
     if (stepped != SQLITE_DONE)
         failBackup(finished != SQLITE_OK ? sqlite3_extended_errcode(into) : stepped, into, source, copy);
@@ -813,6 +966,8 @@ Attempt readRaw(Descriptor& in, const QString& source, const QString& copy, cons
     if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         failErrno(copy, errno);
     QByteArray data(CopyChunk, Qt::Uninitialized);
+    qint64 written = 0;
+    qint64 writingStarted = 0;
     for (;;) {
         const ssize_t got = ::read(in.get(), data.data(), size_t(CopyChunk));
         if (got < 0) {
@@ -824,6 +979,8 @@ Attempt readRaw(Descriptor& in, const QString& source, const QString& copy, cons
             break;
         if (out.write(data.constData(), got) != got)
             failErrno(copy, errno ? errno : ENOSPC);
+        written += got;
+        writeBack(out.handle(), written, writingStarted);
         askToGoOn(keepGoing);
     }
     return Attempt::Copied;
@@ -843,8 +1000,8 @@ Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Readi
         // before the write transaction under way (an export that looked for this run before this run
         // was entered), which then commits after the copy. Holding the write lock while the read
         // transaction begins, the copy starts after every write that had begun, in every journal mode.
-        WriterGate gate(source);
-        if (const Attempt begun = beginReading(from, source); begun != Attempt::Copied)
+        WriterGate gate(source, keepGoing);
+        if (const Attempt begun = beginReading(from, source, keepGoing); begun != Attempt::Copied)
             return begun;
     }
     if (whileLocked())
@@ -853,7 +1010,7 @@ Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Readi
     if (reading == DatabaseFile::Reading::ReadLocked && !inWalMode(from))
         result = readRaw(in, source, copy, keepGoing);
     else
-        backupFrom(from, source, copy);
+        backupFrom(from, source, copy, keepGoing);
     QSqlQuery(from.database()).exec(QStringLiteral("COMMIT"));
     return result;
 }
@@ -868,7 +1025,7 @@ void copyUnderReadLock(const QString& source, const QString& copy, DatabaseFile:
         if (result == Attempt::Copied)
             return;
         if (result == Attempt::HotJournal)
-            DatabaseFile::recover(source);
+            DatabaseFile::recover(source, keepGoing);
     }
     failBusy(source, false);
 }
@@ -903,14 +1060,14 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
     // The copy is private until its rename: no connection has it open, so it is read here for its
     // checksum and synced through a descriptor of its own.
     QByteArray data(CopyChunk, Qt::Uninitialized);
-    const std::optional<ReadBack> copy = readBack(temporary, data, true);
+    const std::optional<ReadBack> copy = readBack(temporary, data, true, check.keepGoing);
     if (!copy)
         failErrno(temporary, errno ? errno : EIO);
     const QString shownAs = check.shownAs.isEmpty() ? temporary : check.shownAs;
     if (const QString problem = headerProblem(copy->header, copy->size); !problem.isEmpty())
         failDamaged(shownAs, problem);
     if (!check.knownSound || !check.knownSound(copy->checksum))
-        verify(temporary, check.requiredTables, shownAs);
+        verify(temporary, check.requiredTables, shownAs, check.keepGoing);
     askToGoOn(check.keepGoing);
 
     if (beforeReplace)
@@ -1070,12 +1227,12 @@ quint64 DatabaseFile::copyChecked(const Connection& source, const QString& tempo
     // Private: no connection has it open, so it is read here for its checksum. It is never put in place
     // itself, only written into the target through SQLite, which syncs what it writes there.
     QByteArray data(CopyChunk, Qt::Uninitialized);
-    const std::optional<ReadBack> copy = readBack(temporary, data);
+    const std::optional<ReadBack> copy = readBack(temporary, data, false, check.keepGoing);
     if (!copy)
         failErrno(temporary, errno ? errno : EIO);
     if (const QString problem = headerProblem(copy->header, copy->size); !problem.isEmpty())
         failDamaged(shownAs, problem);
-    verify(temporary, check.requiredTables, shownAs);
+    verify(temporary, check.requiredTables, shownAs, check.keepGoing);
     askToGoOn(check.keepGoing);
     guard.release();
     return copy->checksum;

@@ -61,9 +61,10 @@ public:
         // Whether bytes of this checksum have passed SQLite's check before; they are not walked
         // again. Empty: every copy is checked.
         std::function<bool(quint64 checksum)> knownSound;
-        // Asked between the chunks of a raw copy and between the steps after it; when it answers
-        // false the copy stops, the temporary file goes, target stays as it was, and copyReplacing
-        // throws VbError 0 (the caller has asked for the stop and reports nothing).
+        // Asked every few hundredths of a second throughout: between the chunks of the copy, while
+        // another program's lock is waited for, while the copy is read back and while SQLite checks
+        // it. When it answers false the copy stops, the temporary file goes, target stays as it was,
+        // and copyReplacing throws VbError 0 (the caller has asked for the stop and reports nothing).
         std::function<bool()> keepGoing;
     };
 
@@ -149,14 +150,20 @@ public:
     // unlike the quick check, also compares every index with its table) and holds the required
     // tables (an empty file holds none). The messages name `shownAs` when given (a copy
     // checked in place of the file it was copied from), else path. Reads only through SQLite.
-    static void verify(const QString& path, const QStringList& requiredTables = {}, const QString& shownAs = {});
+    // keepGoing, when given, is asked every few hundredths of a second while SQLite checks (the
+    // check then runs on a thread of its own, since SQLite walks a table's pages in one step that
+    // asks nobody); when it answers false SQLite is interrupted and verify throws VbError 0.
+    static void verify(const QString& path, const QStringList& requiredTables = {}, const QString& shownAs = {},
+                       const std::function<bool()>& keepGoing = {});
 
     // Lets SQLite play back the journal a writer killed in mid-write left beside the file (beside the
     // file a link points to), through a connection that may write, so that the file on disk is whole
     // again; without a journal nothing is opened. A writer still at work holds its journal: it is
     // waited for as a copy waits (30 s), and when it still writes, the file is said to be being
     // written by another program (70). Throws 3000 when SQLite cannot play the journal back.
-    static void recover(const QString& path);
+    // keepGoing, when given, is asked while the writer is waited for; when it answers false the
+    // wait ends and recover throws VbError 0.
+    static void recover(const QString& path, const std::function<bool()>& keepGoing = {});
 
     // Writes a compacted copy of source into target (SQLite's VACUUM INTO, which syncs it to disk)
     // without the free pages. A target left behind by an earlier run is removed first; source is

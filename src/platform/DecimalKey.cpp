@@ -1,5 +1,7 @@
 #include "platform/DecimalKey.h"
 
+#include "DisabledInput.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLocale>
@@ -23,6 +25,8 @@ QString DecimalKey::typedText(const QKeyEvent& event)
 bool DecimalKey::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return false;
+    if (isInputToDisabledWidget(watched, event))
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
     if (!isKeypadDecimal(*key))

@@ -141,12 +141,26 @@ void deliverHeldInput()
         dispatcher->wakeUp();
 }
 
+// Whether a modal dialog of the whole program keeps input from the window: Qt gives a window that
+// such a dialog blocks no clicks, keys or close requests. The dialog's own windows are not blocked.
+bool blockedByModalDialog(const QWidget* window)
+{
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->windowModality() != Qt::ApplicationModal)
+        return false;
+    for (const QWidget* owner = window; owner; owner = owner->parentWidget()) {
+        if (owner == modal)
+            return false;
+    }
+    return true;
+}
+
 // Input is held back only while a window of the program could take it. The window system holds its
 // close request (the close box, the window manager's close) with the input, so a pump that holds
 // input would keep the end of the session from the program until the operation is over. While every
-// window refuses input (a command has disabled the main window, and with it the windows it owns),
-// there is nothing to hold: clicks and keys reach disabled windows, which ignore them, and the close
-// request gets through.
+// window refuses input (a command has disabled the main window, and with it the windows it owns; a
+// modal dialog at work has disabled itself, and blocks the others), there is nothing to hold: clicks
+// and keys reach disabled windows, which ignore them, and the close request gets through.
 QEventLoop::ProcessEventsFlags pumpFlags()
 {
     if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
@@ -155,7 +169,7 @@ QEventLoop::ProcessEventsFlags pumpFlags()
     for (const QWidget* window : QApplication::topLevelWidgets()) {
         if (!window->isVisible())
             continue;
-        if (window->isEnabled())
+        if (window->isEnabled() && !blockedByModalDialog(window))
             return QEventLoop::ExcludeUserInputEvents;
         shown = true;
     }

@@ -1,6 +1,7 @@
 #include "FlexGrid.h"
 
 #include "platform/Colors.h"
+#include "platform/DisabledInput.h"
 #include "platform/FontMapping.h"
 #include "platform/Twips.h"
 #include "platform/VbError.h"
@@ -104,8 +105,10 @@ public:
     explicit DragScroll(QTableWidget& table) : QObject(&table), m_table(table) {}
 
 protected:
-    bool eventFilter(QObject* /*watched*/, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (isInputToDisabledWidget(watched, event))
+            return false;
         if (event->type() == QEvent::MouseMove) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
             const bool dragging = mouse->buttons().testFlag(Qt::LeftButton);

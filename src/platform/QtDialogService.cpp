@@ -2,11 +2,13 @@
 
 #include "Colors.h"
 
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -60,6 +62,48 @@ QString startPath(const FileRequest& request)
     return QDir(request.directory).filePath(request.defaultName);
 }
 
+// A message box that, where it must be answered (Yes/No), stays open until one of its buttons answers
+// it: Escape, the box's own close button and the window manager's close request do nothing. Qt would
+// give them to "No", and for some questions "No" throws the user's data away. The end of the session
+// does not need the box closed: it ends the program around it.
+class AnsweredMessageBox : public QMessageBox
+{
+public:
+    AnsweredMessageBox(Icon icon, const QString& title, const QString& text, QWidget* parent, bool mustAnswer)
+        : QMessageBox(icon, title, text, QMessageBox::NoButton, parent), m_mustAnswer(mustAnswer)
+    {
+        if (m_mustAnswer) {
+            // Where the window manager honours it, the title bar shows no close button at all.
+            setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                           ~Qt::WindowCloseButtonHint);
+        }
+    }
+
+    bool mustAnswer() const { return m_mustAnswer; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (m_mustAnswer && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (m_mustAnswer) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_mustAnswer;
+};
+
 } // namespace
 
 QtDialogService::QtDialogService() = default;
@@ -70,19 +114,19 @@ MsgResult QtDialogService::message(const MessageRequest& request)
     // The program's texts break lines with CR LF; the label wants a plain line feed.
     QString text = request.text;
     text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    QMessageBox box(iconOf(request.icon), request.title, text, QMessageBox::NoButton, parentWindow());
-    box.setTextFormat(Qt::PlainText);
     const QList<QMessageBox::StandardButton> buttons = buttonsOf(request.buttons);
+    // Only a box that offers Cancel may be closed without a choice (as Cancel), and a box with OK
+    // alone (as OK); Yes/No must be answered.
+    const bool mustAnswer = !buttons.contains(QMessageBox::Cancel) && buttons.size() > 1;
+    AnsweredMessageBox box(iconOf(request.icon), request.title, text, parentWindow(), mustAnswer);
+    box.setTextFormat(Qt::PlainText);
     for (QMessageBox::StandardButton button : buttons)
         box.addButton(button);
     box.setDefaultButton(buttons.value(std::clamp(request.defaultButton, 0, int(buttons.size()) - 1)));
-    // Only a box that offers Cancel may be closed without a choice; Yes/No must be answered.
     if (buttons.contains(QMessageBox::Cancel))
         box.setEscapeButton(QMessageBox::Cancel);
     else if (buttons.size() == 1)
         box.setEscapeButton(QMessageBox::Ok);
-    else
-        box.setEscapeButton(static_cast<QAbstractButton*>(nullptr));
     QPushButton* help = nullptr;
     if (request.helpContext != 0)
         help = box.addButton(QMessageBox::Help);
@@ -105,11 +149,12 @@ MsgResult QtDialogService::message(const MessageRequest& request)
         case QMessageBox::Cancel:
             return MsgResult::Cancel;
         default:
-            // Closed by the window manager: the safe answer.
+            // A box that must be answered is asked again; the others were closed the way their
+            // Escape key closes them.
+            if (box.mustAnswer())
+                continue;
             if (buttons.contains(QMessageBox::Cancel))
                 return MsgResult::Cancel;
-            if (buttons.contains(QMessageBox::No))
-                return MsgResult::No;
             return MsgResult::Ok;
         }
     }

@@ -86,6 +86,7 @@ class TestEingabeOpen : public QObject
 
 private slots:
     void openShowsTheSample();
+    void aResultTextWiderThanItsBoxShowsFromItsStart();
     void roundTripKeepsEveryRow();
     void roundTripOfEveryFieldIsByteForByte_data();
     void roundTripOfEveryFieldIsByteForByte();
@@ -131,6 +132,22 @@ void TestEingabeOpen::openShowsTheSample()
     QCOMPARE(shear.TextMatrix(3, 0), QStringLiteral("2"));
     QCOMPARE(shear.TextMatrix(3, 1), QStringLiteral("150"));
     QCOMPARE(FlexGrid(form->msgFLX(1)).Rows(), 3);
+}
+
+// A result text of twelve characters, stored whole, is read back into its box (narrower than the
+// text) with the view at its first character: "12,5 % CaCO3", not ",5 % CaCO3".
+void TestEingabeOpen::aResultTextWiderThanItsBoxShowsFromItsStart()
+{
+    EingabeFixture f;
+    QVERIFY(f.start());
+    storeSample(f, 4, QStringLiteral("B-4"), true, 1, 1);
+    f.db().execute(QStringLiteral("UPDATE [E5] SET [TGV]='12,5 % CaCO3' WHERE [ID]=4"));
+    f.commands->mnuOEFFNEN_Click();
+    QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
+    QLineEdit* box = f.form()->resultBox(QStringLiteral("GV"));
+    QCOMPARE(box->text(), QStringLiteral("12,5 % CaCO3"));
+    QVERIFY(box->fontMetrics().horizontalAdvance(box->text()) > box->contentsRect().width());
+    QCOMPARE(box->cursorPosition(), 0);
 }
 
 // Save, open, save without an edit: the sample's rows stay as they were, nulls of lists and flags

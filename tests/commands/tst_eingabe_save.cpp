@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTimer>
@@ -397,7 +398,9 @@ void TestEingabeSave::refusedValueLeavesTheDatabaseAsItWas()
 }
 
 // A write the disk or the database file refuses is reported with its reason, not as a bad value; the
-// save is undone and the window keeps its input. Once the fault is gone the same input saves.
+// save is undone and the window keeps its input. Once the fault is gone the same input saves. No room
+// for the working copy (a full disk, a limit on the size of the files the program writes) names it
+// (%1 in the text).
 void TestEingabeSave::storageFailureSaysWhy_data()
 {
     QTest::addColumn<QString>("locale");
@@ -406,7 +409,7 @@ void TestEingabeSave::storageFailureSaysWhy_data()
     QTest::addColumn<QString>("title");
     QTest::newRow("disk full") << "de_DE"
                                << "full"
-                               << "Die Daten der Tabelle E1 können nicht gespeichert werden!\r\nDatenträger voll."
+                               << "Die Daten der Tabelle E1 können nicht gespeichert werden!\r\nDatenträger voll: %1"
                                << "Datenfehler";
     QTest::newRow("write-protected")
         << "de_DE"
@@ -415,12 +418,12 @@ void TestEingabeSave::storageFailureSaysWhy_data()
         << "Datenfehler";
     QTest::newRow("file size limit") << "de_DE"
                                      << "fsize"
-                                     << "Die Daten der Tabelle E1 können nicht gespeichert werden!\r\nDer Datenträger "
-                                        "konnte nicht gelesen oder beschrieben werden."
+                                     << "Die Daten der Tabelle E1 können nicht gespeichert werden!\r\nDatenträger "
+                                        "voll: %1"
                                      << "Datenfehler";
     QTest::newRow("disk full, English") << "en_US"
                                         << "full"
-                                        << "The data of table E1 could not be saved!\r\nDisk full."
+                                        << "The data of table E1 could not be saved!\r\nDisk full: %1"
                                         << "Data error";
 }
 
@@ -472,7 +475,8 @@ void TestEingabeSave::storageFailureSaysWhy()
     }
     QVERIFY2(!f.boxes.unexpected(), qPrintable(f.unexpected()));
     QCOMPARE(f.boxes.messages().size(), 1);
-    QCOMPARE(f.boxes.lastMessage().text, text);
+    QCOMPARE(f.boxes.lastMessage().text,
+             text.contains(QLatin1String("%1")) ? text.arg(QDir::toNativeSeparators(f.main->XMDBPFAD())) : text);
     QCOMPARE(f.boxes.lastMessage().title, title);
     QCOMPARE(f.boxes.lastMessage().buttons, MsgButtons::Ok);
     QCOMPARE(f.db().transactionLevel(), 0);

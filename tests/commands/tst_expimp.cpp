@@ -11,6 +11,7 @@
 #include "platform/RecordSet.h"
 
 #include "FileHash.h"
+#include "FileSizeLimit.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -22,6 +23,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -161,6 +163,8 @@ private slots:
     void twoExportsIntoOneTargetKeepAllSamples();
     void writeProtectedTargetIsRefusedWithOneBox_data();
     void writeProtectedTargetIsRefusedWithOneBox();
+    void fullDiskNamesTheTarget_data();
+    void fullDiskNamesTheTarget();
     void projectOpenForAnotherUserIsNoTarget_data();
     void projectOpenForAnotherUserIsNoTarget();
     void runsInTheRegisterAreSeenFromAnySuite_data();
@@ -821,6 +825,66 @@ void tst_ExpImp::writeProtectedTargetIsRefusedWithOneBox()
              QStringList{QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(target)});
     QCOMPARE(s.main.scripted().lastMessage().title, QStringLiteral("Export/Import"));
     QCOMPARE(fileHash(target), before);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!s.main.scripted().unexpected());
+}
+
+void tst_ExpImp::fullDiskNamesTheTarget_data()
+{
+    QTest::addColumn<bool>("exporting");
+    // A limit on the size of the files the program writes, or a database that may not grow (SQLite's
+    // own "full").
+    QTest::addColumn<bool>("sizeLimit");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("full");
+    const QString german = QStringLiteral("VB-Error: 61\r\nDatenträger voll: ");
+    QTest::newRow("export, size limit") << true << true << 3 << german;
+    QTest::newRow("export, no more pages") << true << false << 3 << german;
+    QTest::newRow("import, size limit, English") << false << true << 1 << QStringLiteral("VB-Error: 61\r\nDisk full: ");
+}
+
+// No room for a sample in the target (as on a full disk): the box names the file, as every full disk
+// does, and nothing of the sample is in it.
+void tst_ExpImp::fullDiskNamesTheTarget()
+{
+    QFETCH(bool, exporting);
+    QFETCH(bool, sizeLimit);
+    QFETCH(int, language);
+    QFETCH(QString, full);
+    Suite s(language);
+    Connection& source = exporting ? s.cnnX() : *s.otherDb;
+    ProjectFiles::addSample(source, 5, QStringLiteral("A"), QStringLiteral("Messpunkte"));
+    // A megabyte of measured points.
+    source.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<19999) "
+                                  "INSERT INTO [G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 5, 20, "
+                                  "'P', i % 7, i % 4000, i * 0.001, i * 0.002 FROM n"));
+    const QString target = exporting ? s.other : s.workingCopy;
+    Connection& targetDb = exporting ? *s.otherDb : s.cnnX();
+    ExpImpRules rules(s.main);
+    QVERIFY(rules.Form_Load());
+    QVERIFY(rules.dirEXP_Change(s.folder(QStringLiteral("OTHER"))));
+    const QString before = ProjectFiles::counts(targetDb);
+    s.main.scripted().queueMessage(MsgResult::Ok);
+    {
+        std::optional<FileSizeLimit> limit;
+        if (sizeLimit)
+            limit.emplace(QFileInfo(target).size() + 65536);
+        else
+            rules.external()->scalar(
+                QStringLiteral("PRAGMA max_page_count=%1")
+                    .arg(rules.external()->scalar(QStringLiteral("PRAGMA page_count")).toLong() + 8));
+        QVERIFY(!limit || limit->isSet());
+        if (exporting)
+            rules.cmdEXP_Click({0});
+        else
+            rules.cmdIMP_Click({0});
+    }
+
+    QCOMPARE(s.main.scripted().messageTexts(), QStringList{full + QDir::toNativeSeparators(target)});
+    QCOMPARE(s.main.scripted().lastMessage().title, QStringLiteral("Export/Import"));
+    QCOMPARE(ProjectFiles::counts(targetDb), before);
+    QCOMPARE(targetDb.transactionLevel(), 0);
+    QCOMPARE(sqliteClient(target, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
     QVERIFY(!QGuiApplication::overrideCursor());
     QVERIFY(!s.main.scripted().unexpected());
 }

@@ -967,16 +967,23 @@ void tst_PageOutput::everyTransferIsANewDocument()
     QCOMPARE(opened.size(), 2);
     QVERIFY2(opened.first() != opened.last(), qPrintable(opened.first()));
     QVERIFY(QFileInfo(opened.first()).fileName().startsWith(QStringLiteral("PLOVA-mdiMSEITE1-")));
-    // In a folder of the user's own, not the temporary folder every user shares: only the user may look
-    // into it or put anything there.
+    // In a folder of the user's own among the user's data, not the temporary folder every user shares
+    // (the user's home may lie inside that one): only the user may look into it or put anything there,
+    // and nobody else can put another folder in its place.
     const QFileInfo folder(QFileInfo(opened.first()).absolutePath());
     QCOMPARE(folder.absoluteFilePath(), QFileInfo(documentFolder()).absoluteFilePath());
-    QVERIFY2(!folder.absoluteFilePath().startsWith(QFileInfo(QDir::tempPath()).absoluteFilePath()),
+    QCOMPARE(folder.absoluteFilePath(),
+             QFileInfo(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)).absoluteFilePath() +
+                 QStringLiteral("/Dokumente"));
+    QVERIFY2(folder.absoluteFilePath() != QFileInfo(QDir::tempPath()).absoluteFilePath(),
              qPrintable(folder.absoluteFilePath()));
     QCOMPARE(folder.permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
                                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
              QFileDevice::Permissions());
     QCOMPARE(folder.ownerId(), QFileInfo(QDir::homePath()).ownerId());
+    const QFileInfo parent(folder.absolutePath());
+    QCOMPARE(parent.ownerId(), folder.ownerId());
+    QVERIFY2(!(parent.permissions() & QFileDevice::WriteOther), qPrintable(parent.absoluteFilePath()));
     QVERIFY2(!program.p.boxes.unexpected(), qPrintable(program.p.boxes.unexpectedDescription()));
 }
 

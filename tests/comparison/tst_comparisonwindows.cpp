@@ -70,6 +70,7 @@ private slots:
     void closedPageIsLoadedAgain();
     void failedLoadLeavesNoPage();
     void contextDialogFromAClick();
+    void aClickOnADisabledPageReachesNoCode();
     void printingAPage();
     void printAskedForWhileAPassDrawsIsRefusedAloud();
     void barRedrawsWhenLetGo();
@@ -217,6 +218,28 @@ void TestComparisonWindows::contextDialogFromAClick()
     QCOMPARE(dialog->rules().color(0), 0x00336699);
     QCOMPARE(dialog->rules().color(1), 0x00CCDDEE);
     dialog->cmdABBRECHEN_Click();
+}
+
+// While a command keeps the windows disabled, the page ignores a click as its pictures do: no
+// context dialog opens in the middle of the command.
+void TestComparisonWindows::aClickOnADisabledPageReachesNoCode()
+{
+    test::ComparisonFixture f;
+    f.addSample(1, QStringLiteral("A"), true);
+    Windows w(f.main);
+    w.windows.loadPage(QStringLiteral("mdiMSEITE1"));
+    mdiMSEITE* page = w.page(1);
+    auto* surface = page->findChild<QWidget*>(QStringLiteral("surface"));
+    QVERIFY(surface);
+    QWidget* window = page->window();
+    window->setEnabled(false);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(!frmKONTEXT::loaded(f.main));
+
+    window->setEnabled(true);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(5, 5));
+    QVERIFY(frmKONTEXT::loaded(f.main));
+    frmKONTEXT::loaded(f.main)->cmdABBRECHEN_Click();
 }
 
 void TestComparisonWindows::printingAPage()

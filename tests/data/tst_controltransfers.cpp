@@ -323,6 +323,47 @@ private slots:
         QCOMPARE(back.text(), QString());
     }
 
+    // A text wider than its box is shown from its first character on when a transfer fills the box:
+    // "12,5 % CaCO3" must not read as ",5 % CaCO3". Right-aligned as the result boxes are, and as an
+    // editable combo box's text.
+    void aLongTextIsShownFromItsStart()
+    {
+        const QString text = QStringLiteral("12,5 % CaCO3");
+        db().execute("INSERT INTO E2 (ID, BP) VALUES (4, '" + text + "')");
+        m_data->setETABELLE("E2");
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        const QFontMetrics metrics(box->font());
+        box->setFixedWidth(metrics.horizontalAdvance(text) / 2);
+        // What the same box shows of a text that fits, from its first character on.
+        auto* fits = new QLineEdit(&window);
+        fits->setFixedWidth(box->width());
+        fits->move(0, 2 * box->sizeHint().height());
+        fits->setText(QStringLiteral("12"));
+        fits->setCursorPosition(0);
+        box->setFocusPolicy(Qt::NoFocus);
+        fits->setFocusPolicy(Qt::NoFocus);
+        auto* combo = new QComboBox(&window);
+        combo->setFocusPolicy(Qt::NoFocus);
+        combo->setEditable(true);
+        combo->setFixedWidth(box->width());
+        combo->move(0, 4 * box->sizeHint().height());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        QVERIFY(m_data->DTFT("BP", *box));
+        QVERIFY(m_data->DTFMT("BP", *combo));
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->cursorPosition(), 0);
+        QCOMPARE(combo->currentText(), text);
+        QCOMPARE(combo->lineEdit()->cursorPosition(), 0);
+        // On screen the box starts with "1", where the text that fits starts (neither shows a caret).
+        const QRect first(0, 0, metrics.horizontalAdvance(QStringLiteral("12")) + 4, box->height());
+        QCOMPARE(box->grab(first).toImage(), fits->grab(first).toImage());
+        verifyNoUnexpectedBox();
+    }
+
     void textBoxWritesFirstRowAndDeletesTheOthers()
     {
         db().execute("INSERT INTO E2 (ID, BP) VALUES (4, 'a'), (4, 'b'), (4, 'c'), (5, 'x')");

@@ -1,12 +1,18 @@
 // The window manager's close request (the close box) while a command works, as the X server
 // delivers it: sent by another client (as a window manager sends it) to the main window of the real
-// program in the virtual X server the test runs in. It ends the session as a terminate signal does:
-// the command stops, no box follows, the process ends within 3 s, and the working copy is kept as it
-// was. While no command works the close box keeps its question about unsaved changes.
+// program in the virtual X server the test runs in, or, during an export/import copy, to the
+// export/import dialog, which the desktop alone lets the user close then. It ends the session as a
+// terminate signal does: the command stops, no box follows, the process ends within 3 s, and the
+// working copy is kept as it was. While no command works the close box keeps its question about
+// unsaved changes.
 
 #include "ProgramFixture.h"
 #include "SqliteClient.h"
 
+#include "commands/ProjectFiles.h"
+#include "commands/frmEXPIMP.h"
+#include "comparison/mdiMSEITE.h"
+#include "frame/frmKONTEXT.h"
 #include "frame/frmMAIN.h"
 
 #include "platform/Environment.h"
@@ -16,8 +22,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 using namespace plova;
 using namespace plova::test;
@@ -44,11 +53,57 @@ struct ClosedProgram
         return QTest::qWaitForWindowExposed(p.main.get());
     }
 
-    // The close request leaves another client `delay` ms from now.
-    void closeAfter(QProcess& sender, int delay)
+    // Measured points of a lab's diagrams in the project database, a quarter of them deleted again: a
+    // compaction of some seconds with free pages to drop.
+    bool addMeasuredPoints()
+    {
+        return p.suite.isValid() &&
+               sqliteClient(p.suite.projectDatabase(),
+                            QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
+                                           "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1000000) INSERT INTO "
+                                           "[G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + "
+                                           "i / 4000, 20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; "
+                                           "DELETE FROM [G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;"))
+                   .filter(QStringLiteral("rror"))
+                   .isEmpty();
+    }
+
+    // Evaluate › Calculate Multiple over every sample: the comparison pages, shown; the surface of the
+    // first one outside its pictures, where a click opens the page context window. nullptr when missing.
+    QWidget* comparisonPageSurface()
+    {
+        p.activateEverySample();
+        p.boxes.queueInput(QStringLiteral("Vergleich"));
+        QAction* item = p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
+        item->setEnabled(true);
+        item->trigger();
+        auto* page = p.main->findChild<mdiMSEITE*>(QStringLiteral("mdiMSEITE1"));
+        return page ? page->findChild<QWidget*>(QStringLiteral("surface")) : nullptr;
+    }
+
+    // Tools › Compact, as the user chooses it also while pages are shown.
+    void compact()
+    {
+        QAction* item = p.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"));
+        item->setEnabled(true);
+        item->trigger();
+    }
+
+    // The program ended by itself (status 0, unloaded) within `milliseconds` of the close request.
+    void verifyEndedWithin(qint64 milliseconds)
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 5000);
+        QVERIFY2(sinceEnd.elapsed() < milliseconds, qPrintable(QString::number(sinceEnd.elapsed())));
+        QCOMPARE(ended, 0);
+        QVERIFY(p.main->isUnloaded());
+    }
+
+    // The close request to a window (the main window unless another is named) leaves another client
+    // `delay` ms from now.
+    void closeAfter(QProcess& sender, int delay, const QWidget* window = nullptr)
     {
         sender.start(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE),
-                     {QString::number(p.main->winId()), QString::number(delay)});
+                     {QString::number((window ? window : p.main.get())->winId()), QString::number(delay)});
         QVERIFY(sender.waitForStarted());
         sinceEnd.start();
     }
@@ -70,24 +125,16 @@ private slots:
         QVERIFY2(run.p.suite.isValid(), qPrintable(run.p.suite.errorText()));
         // Measured points of a lab's diagrams, a quarter of them deleted again: a compaction of some
         // seconds with free pages to drop.
-        QVERIFY(sqliteClient(run.p.suite.projectDatabase(),
-                             QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
-                                            "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<1000000) INSERT INTO "
-                                            "[G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + "
-                                            "i / 4000, 20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; "
-                                            "DELETE FROM [G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;"))
-                    .filter(QStringLiteral("rror"))
-                    .isEmpty());
+        QVERIFY(run.addMeasuredPoints());
         QVERIFY(run.start());
         const qint64 before = QFileInfo(run.p.suite.workingCopy()).size();
 
         QProcess sender;
         run.closeAfter(sender, 150);
         run.p.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
-        QVERIFY2(run.sinceEnd.elapsed() < 3150, qPrintable(QString::number(run.sinceEnd.elapsed())));
-        QCOMPARE(run.ended, 0);
-        QVERIFY(run.p.main->isUnloaded());
+        run.verifyEndedWithin(3150);
+        if (QTest::currentTestFailed())
+            return;
         // No report, no question; the working copy as it was, free pages included.
         QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
         QCOMPARE(QFileInfo(run.p.suite.workingCopy()).size(), before);
@@ -111,15 +158,130 @@ private slots:
         QAction* item = run.p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
         item->setEnabled(true);
         item->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
-        QVERIFY2(run.sinceEnd.elapsed() < 3600, qPrintable(QString::number(run.sinceEnd.elapsed())));
-        QCOMPARE(run.ended, 0);
-        QVERIFY(run.p.main->isUnloaded());
+        run.verifyEndedWithin(3600);
+        if (QTest::currentTestFailed())
+            return;
         // The comment box came before the close; no quit question after it.
         QCOMPARE(run.p.boxes.messages().size(), 0);
         QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
         // The pages were built on a working copy that now holds changes: it stays for the next start.
         QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
+    }
+
+    // File › Export/Import, every sample of the project exported into another project; the close box
+    // of the export/import dialog while the samples are copied. The copy stops after the sample in
+    // hand: every sample in the other project is whole.
+    void closeBoxOfTheExportDialogDuringACopy()
+    {
+        ClosedProgram run;
+        QVERIFY2(run.p.suite.isValid(), qPrintable(run.p.suite.errorText()));
+        // 300 samples of 2000 measured points each: a copy of some seconds.
+        QVERIFY(sqliteClient(run.p.suite.projectDatabase(),
+                             QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE "
+                                            "i<299) INSERT INTO [E1] ([ID],[KEN],[KOM],[AKT]) SELECT 1000 + i, 'EX' "
+                                            "|| i, 'Messpunkte', 0 FROM n; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                                            "SELECT i+1 FROM n WHERE i<599999) INSERT INTO [G2_2] ([ID],[IDOBJEKT],"
+                                            "[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 1000 + i / 2000, 20, 'P', i % 7, "
+                                            "i % 2000, i * 0.001, i * 0.002 FROM n;"))
+                    .filter(QStringLiteral("rror"))
+                    .isEmpty());
+        const QString otherFolder = run.p.suite.projectsFolder() + QStringLiteral("/BV-2023.11");
+        const QString other = ProjectFiles::makeProject(otherFolder);
+        QVERIFY(run.start());
+
+        QProcess sender;
+        bool copied = false;
+        qint64 copyReturned = -1;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<frmEXPIMP*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            dialog->setFolder(otherFolder);
+            dialog->lstIMP()->selectAll();
+            run.closeAfter(sender, 500, dialog);
+            dialog->cmdEXP()->click();
+            copied = true;
+            copyReturned = run.sinceEnd.elapsed();
+        });
+        run.p.main->menuItem(QStringLiteral("mnuEXPIMP"))->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
+        const qint64 gone = run.sinceEnd.elapsed() - 500;
+        QVERIFY2(gone < 3000, qPrintable(QString::number(gone)));
+        QVERIFY(copied);
+        QVERIFY2(copyReturned > 500 && copyReturned < 3500, qPrintable(QString::number(copyReturned)));
+        QCOMPARE(run.ended, 0);
+        QVERIFY(run.p.main->isUnloaded());
+        QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
+        QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
+
+        // Some samples went over, not all of them, and each of those whole.
+        const int exported =
+            sqliteClient(other, QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN] LIKE 'EX%'")).value(0).toInt();
+        qInfo("process gone %lld ms after the close request to the export/import dialog, %d of 300 samples "
+              "exported",
+              gone, exported);
+        QVERIFY2(exported > 0 && exported < 300, qPrintable(QString::number(exported)));
+        QCOMPARE(sqliteClient(other, QStringLiteral("SELECT COUNT(*) FROM [E1] JOIN [G2_2] USING ([ID]) WHERE "
+                                                    "[E1].[KEN] LIKE 'EX%'")),
+                 QStringList{QString::number(exported * 2000)});
+        QCOMPARE(sqliteClient(other, QStringLiteral("PRAGMA integrity_check")), QStringList{QStringLiteral("ok")});
+        // The export changed the project: the working copy stays for the next start.
+        QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
+    }
+
+    // A click on a comparison page during a compaction, while every window is disabled, reaches no
+    // code of the program: no context window opens in the middle of the command.
+    void clickOnAPageDuringACompactionOpensNothing()
+    {
+        ClosedProgram run;
+        QVERIFY(run.addMeasuredPoints());
+        QVERIFY(run.start());
+        QWidget* surface = run.comparisonPageSurface();
+        QVERIFY(surface);
+
+        // The click comes as soon as the compaction has disabled the windows and lets events in.
+        bool clicked = false;
+        bool openedMeanwhile = true;
+        QTimer clicker;
+        QObject::connect(&clicker, &QTimer::timeout, [&] {
+            if (clicked || run.p.main->isEnabled())
+                return;
+            clicked = true;
+            QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
+            openedMeanwhile = frmKONTEXT::loaded(*run.p.main) != nullptr;
+        });
+        clicker.start(10);
+        run.p.boxes.queueMessage(MsgResult::Ok); // the compaction's report
+        run.compact();
+        QVERIFY2(clicked, "the click did not come while the compaction ran");
+        QVERIFY(!openedMeanwhile);
+        QVERIFY(!frmKONTEXT::loaded(*run.p.main));
+        QCOMPARE(run.p.boxes.messages().size(), 1);
+        QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
+        QVERIFY(run.p.main->isEnabled());
+    }
+
+    // The page context window was open when the compaction began: it belongs to the main window and
+    // is disabled with it, so it holds no input back, and the close box ends the program within 3 s.
+    void closeBoxDuringACompactionWithTheContextWindowOpen()
+    {
+        ClosedProgram run;
+        QVERIFY(run.addMeasuredPoints());
+        QVERIFY(run.start());
+        QWidget* surface = run.comparisonPageSurface();
+        QVERIFY(surface);
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
+        frmKONTEXT* dialog = frmKONTEXT::loaded(*run.p.main);
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+
+        QProcess sender;
+        run.closeAfter(sender, 150);
+        run.compact();
+        run.verifyEndedWithin(3150);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
     }
 
     // No command works: the close box asks about the unsaved changes, and Cancel keeps the program.

@@ -11,6 +11,8 @@
 // "box <text>". PLOVA_FAULT_FSIZE limits the size of the files it writes;
 // PLOVA_FAULT_DAMAGE=<folder> overwrites a page in the middle of every copy made into that folder,
 // after the copy is written and synced and before it replaces its target ("damaged <file>").
+// PLOVA_FAULT_SAY_COPIED=1 prints "copied <file>" once a copy is written, before it is read back and
+// checked.
 //
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
@@ -140,10 +142,13 @@ int main(int argc, char* argv[])
         const rlimit size{rlim_t(limit), rlim_t(limit)};
         ::setrlimit(RLIMIT_FSIZE, &size);
     }
-    if (const QString folder = qEnvironmentVariable("PLOVA_FAULT_DAMAGE"); !folder.isEmpty()) {
-        plova::DatabaseFile::setBeforeCheck([folder](const QString& copy) {
-            if (QDir::cleanPath(QFileInfo(copy).absolutePath()) !=
-                QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+    const bool sayCopied = qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_COPIED") == 1;
+    if (const QString folder = qEnvironmentVariable("PLOVA_FAULT_DAMAGE"); !folder.isEmpty() || sayCopied) {
+        plova::DatabaseFile::setBeforeCheck([folder, sayCopied](const QString& copy) {
+            if (sayCopied)
+                say(QStringLiteral("copied ") + copy);
+            if (folder.isEmpty() || QDir::cleanPath(QFileInfo(copy).absolutePath()) !=
+                                        QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
                 return;
             QFile file(copy);
             const qint64 page = 4096;

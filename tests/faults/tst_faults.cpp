@@ -34,12 +34,31 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 
 using namespace plova::test;
 
 namespace {
+
+// Measured points of the bench projects' kind, as a lab's diagrams fill a project, written by the
+// client in one statement; the points of every fourth sample deleted again, so that a compaction has
+// free pages to drop. Rows of about 55 bytes with their index entries.
+bool addMeasuredPoints(const QString& database, int megabytes)
+{
+    return sqliteClient(database,
+                        QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
+                                       "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) INSERT INTO [G2_2] "
+                                       "([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + i / 4000, "
+                                       "20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; DELETE FROM "
+                                       "[G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;")
+                            .arg(qint64(megabytes) * 1000000 / 55))
+        .filter(QStringLiteral("rror"))
+        .isEmpty();
+}
 
 struct DriverRun
 {
@@ -81,6 +100,8 @@ private slots:
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
+    void endEarlyInTheStartOfALargeProject_data();
+    void endEarlyInTheStartOfALargeProject();
     void cleanupTestCase();
 
 private:
@@ -97,8 +118,12 @@ private:
     void checkAfterFault(const QString& what, const SuiteFixture* suite = nullptr);
     void restoreProject(const QByteArray& saved, const SuiteFixture* suite = nullptr);
     QString nextKen();
+    // A suite whose project database holds about `megabytes` of measured points besides the demo
+    // samples, made once per size for the tests that only start on it.
+    const SuiteFixture* largeSuite(int megabytes);
 
     bool m_full = false;
+    std::map<int, std::unique_ptr<SuiteFixture>> m_largeSuites;
     QString m_driver;
     std::unique_ptr<SuiteFixture> m_suite;
     // Every sample the driver reported as committed, by suite (nullptr: the main one).
@@ -838,21 +863,8 @@ void TestFaults::endWhileAnOperationRuns()
         QSKIP("xvfb-run is needed for the program on a display");
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
-    if (megabytes > 0) {
-        // Measured points of the bench projects' kind, as a lab's diagrams fill a project, written
-        // by the client in one statement; the points of every fourth sample deleted again, so that a
-        // compaction has free pages to drop. Rows of about 55 bytes with their index entries.
-        QVERIFY(
-            sqliteClient(suite.projectDatabase(),
-                         QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; WITH RECURSIVE n(i) AS "
-                                        "(SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<%1) INSERT INTO [G2_2] "
-                                        "([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT 100000 + i / 4000, "
-                                        "20, 'P', i % 7, i % 4000, i * 0.001, random() / 1e18 FROM n; DELETE FROM "
-                                        "[G2_2] WHERE [ID] >= 100000 AND [ID] % 4 = 0;")
-                             .arg(qint64(megabytes) * 1000000 / 55))
-                .filter(QStringLiteral("error"))
-                .isEmpty());
-    }
+    if (megabytes > 0)
+        QVERIFY(addMeasuredPoints(suite.projectDatabase(), megabytes));
 
     QProcess driver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -935,6 +947,105 @@ void TestFaults::endWhileAnOperationRuns()
     QCOMPARE(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='STUFEN'")),
              QStringList{QStringLiteral("1")});
     QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+}
+
+const SuiteFixture* TestFaults::largeSuite(int megabytes)
+{
+    std::unique_ptr<SuiteFixture>& suite = m_largeSuites[megabytes];
+    if (!suite) {
+        auto made = std::make_unique<SuiteFixture>();
+        if (!made->isValid() || !addMeasuredPoints(made->projectDatabase(), megabytes))
+            return nullptr;
+        suite = std::move(made);
+    }
+    return suite.get();
+}
+
+// The end of the session (a terminate signal from outside) early in the start of a large project, at
+// points spread from a tenth of a second into the start, through the copy, to well into SQLite's
+// check of the copy: the start stops and the process is gone within 3 s, with no box. Nothing is
+// lost (the project database is the same file to the byte) and the start leaves nothing of its own:
+// no working copy, no temporary file or journal, no entry in the register of runs, and the hand-over
+// row back with the frame program. The check runs on every start here: the record of the bytes this
+// user found sound is removed before each.
+void TestFaults::endEarlyInTheStartOfALargeProject_data()
+{
+    QTest::addColumn<int>("megabytes");
+    // The line of the driver the signal is timed from: the start begins, or its copy is written.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("delay");
+    const QString begins = QStringLiteral("phase start");
+    const QString copied = QStringLiteral("copied");
+    QTest::addRow("0.1 s into the start of 60 MB") << 60 << begins << 100;
+    QTest::addRow("0.2 s into the check of 60 MB") << 60 << copied << 200;
+    // The project of the compaction's timing; in the whole matrix only.
+    if (m_full) {
+        for (int delay : {100, 300, 600})
+            QTest::addRow("%d ms into the start of 500 MB", delay) << 500 << begins << delay;
+        for (int delay : {0, 200, 700, 1500})
+            QTest::addRow("%d ms after the copy of 500 MB is written", delay) << 500 << copied << delay;
+    }
+}
+
+void TestFaults::endEarlyInTheStartOfALargeProject()
+{
+    QFETCH(int, megabytes);
+    QFETCH(QString, from);
+    QFETCH(int, delay);
+    const SuiteFixture* suite = largeSuite(megabytes);
+    QVERIFY(suite);
+    const QString userFolder = QFileInfo(suite->workingCopy()).absolutePath();
+    QFile::remove(userFolder + QStringLiteral("/PLOVA.verified"));
+    const QByteArray before = fileHash(suite->projectDatabase());
+    QVERIFY(!before.isEmpty());
+
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_COPIED"), QStringLiteral("1"));
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver,
+                 {suite->programFolder(), suite->settingsFile(), suite->options().user, QStringLiteral("start,run")});
+    QVERIFY(driver.waitForStarted());
+    QStringList lines;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 signalled = -1;
+    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
+        driver.waitForReadyRead(5);
+        while (driver.canReadLine())
+            lines << QString::fromUtf8(driver.readLine()).trimmed();
+        if (signalled < 0 && !lines.filter(QRegularExpression(QLatin1Char('^') + from)).isEmpty()) {
+            QThread::usleep(ulong(delay) * 1000);
+            ::kill(pid_t(driver.processId()), SIGTERM);
+            signalled = clock.elapsed();
+        }
+    }
+    const qint64 gone = clock.elapsed() - signalled;
+    if (driver.state() == QProcess::Running) {
+        driver.kill();
+        driver.waitForFinished();
+    }
+    lines += QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString said = lines.join(QLatin1Char('\n'));
+    // Whatever a failed case left, the next case starts as a session's end leaves the suite.
+    const auto settled = qScopeGuard([&] { settle(suite); });
+
+    ++m_faults;
+    QVERIFY2(signalled >= 0, qPrintable(said));
+    qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), gone);
+    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
+    // The start stopped (it had not finished when the end came) and the process ended on its own.
+    QVERIFY2(lines.contains(QStringLiteral("started 0")), qPrintable(said));
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
+    QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^box "))).isEmpty(), qPrintable(said));
+    QCOMPARE(fileHash(suite->projectDatabase()), before);
+    // The lock file stays for good: removing it could let two starts lock two files.
+    QCOMPARE(QDir(userFolder).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.lock")});
+    QCOMPARE(QDir(suite->projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(QDir(suite->projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
+    QCOMPARE(sqliteClient(suite->archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
 }
 

@@ -62,9 +62,9 @@ private slots:
     {
         auto first = std::make_unique<FakeMainServices>();
         FakeMainServices second;
-        QPointer<frmKONTEXT> firstDialog = &frmKONTEXT::load(*first);
-        QCOMPARE(&frmKONTEXT::load(*first), firstDialog.data());
-        frmKONTEXT& secondDialog = frmKONTEXT::load(second);
+        QPointer<frmKONTEXT> firstDialog = &frmKONTEXT::load(*first, nullptr);
+        QCOMPARE(&frmKONTEXT::load(*first, nullptr), firstDialog.data());
+        frmKONTEXT& secondDialog = frmKONTEXT::load(second, nullptr);
         QVERIFY(&secondDialog != firstDialog.data());
         first.reset();
         QVERIFY(firstDialog.isNull());
@@ -96,7 +96,7 @@ private slots:
         QFETCH(QStringList, texts);
         FakeMainServices main;
         main.setSPRACHE(language);
-        frmKONTEXT& dialog = frmKONTEXT::load(main);
+        frmKONTEXT& dialog = frmKONTEXT::load(main, nullptr);
         const QStringList shown{dialog.windowTitle(),         dialog.fraSKALEN()->title(), dialog.cmdFARBEN(0)->text(),
                                 dialog.cmdFARBEN(1)->text(),  dialog.chkBOKF()->text(),    dialog.chkBOKFS()->text(),
                                 dialog.cmdABBRECHEN()->text()};
@@ -129,7 +129,9 @@ private slots:
         QFETCH(bool, HBOKFS);
         QFETCH(bool, pageNumberEnabled);
         FakeMainServices main;
-        StandInPage page(QStringLiteral("mdiSEITE1"));
+        QWidget mainWindow;
+        main.scripted().setParentWindow(&mainWindow);
+        StandInPage page(QStringLiteral("mdiSEITE1"), &mainWindow);
         page.setSwitches(HBOKF, HBOKFS);
         frmKONTEXT& dialog = frmKONTEXT::showFor(page, main);
         QCOMPARE(dialog.rules().BOKFTag(), HBOKF ? QStringLiteral("1") : QStringLiteral("0"));
@@ -139,7 +141,9 @@ private slots:
         QCOMPARE(dialog.chkBOKFS()->isEnabled(), pageNumberEnabled);
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.isModal());
-        QVERIFY(!dialog.parentWidget());
+        // A window of its own, owned by the main window.
+        QVERIFY(dialog.isWindow());
+        QCOMPARE(dialog.parentWidget(), &mainWindow);
     }
 
     void headerFooterRule()

@@ -13,6 +13,7 @@
 #include "SqliteClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -23,6 +24,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -151,6 +155,8 @@ private slots:
     void vacuumIntoIsAsSmallAsTheClients();
     void vacuumIntoStopsWhenAsked();
     void failedVacuumLeavesNoTemporary();
+    void waitsAndChecksStopWhenAsked_data();
+    void waitsAndChecksStopWhenAsked();
 
     void secondLockIsRefused();
     void lockHeldByAnotherProcessIsRefusedUntilItEnds();
@@ -644,6 +650,77 @@ void TestWorkingCopyFiles::vacuumIntoStopsWhenAsked()
     QVERIFY(DatabaseFile::vacuumInto(source, target, [&] { return ++asked > 0; }));
     QVERIFY(asked > 0);
     DatabaseFile::verify(target);
+}
+
+void TestWorkingCopyFiles::waitsAndChecksStopWhenAsked_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("the copy waits for another program's lock") << "copy";
+    QTest::newRow("the recovery waits for a writer with its journal") << "recover";
+    QTest::newRow("SQLite checks a file") << "verify";
+}
+
+// Whatever a step of the start waits for or works on, it asks now and then whether to go on, and once
+// it is told to stop it ends within a moment (VbError 0), leaving no file of its own and the others
+// as they were. Another program holds its write lock (with a journal beside the file) for 20 s here,
+// longer than anything should keep the end of the session waiting; the check has a file of some
+// seconds' work.
+void TestWorkingCopyFiles::waitsAndChecksStopWhenAsked()
+{
+    QFETCH(QString, step);
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("PLOVA.mdb"));
+    execute(source, QStringLiteral("CREATE TABLE T (ID INTEGER NOT NULL, O INTEGER, L INTEGER, X REAL)"));
+    execute(source, QStringLiteral("CREATE INDEX TI ON T (ID, O, L)"));
+    execute(source, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<%1) "
+                                   "INSERT INTO T SELECT i / 300, 20, i % 7, i * 0.5 FROM n")
+                        .arg(step == QLatin1String("verify") ? 999999 : 999));
+    const QString target = dir.filePath(QStringLiteral("copy.mdb"));
+    makeDatabase(target, 3);
+    const QByteArray before = contents(target);
+    std::unique_ptr<test::SqliteClientSession> writer;
+    if (step != QLatin1String("verify")) {
+        writer = std::make_unique<test::SqliteClientSession>(
+            source, QStringLiteral("BEGIN EXCLUSIVE; UPDATE T SET X = X + 1;"));
+        QVERIFY2(writer->isReady(), writer->output().constData());
+        QVERIFY(DatabaseFile::hasJournal(source));
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    int asked = 0;
+    qint64 stopped = -1;
+    const std::function<bool()> keepGoing = [&] {
+        ++asked;
+        if (clock.elapsed() < 300)
+            return true;
+        if (stopped < 0)
+            stopped = clock.elapsed();
+        return false;
+    };
+    const int thrown = thrownNumber([&] {
+        if (step == QLatin1String("copy")) {
+            DatabaseFile::CopyCheck check;
+            check.keepGoing = keepGoing;
+            DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp"), check, {},
+                                        DatabaseFile::Reading::ReadLocked);
+        } else if (step == QLatin1String("recover")) {
+            DatabaseFile::recover(source, keepGoing);
+        } else {
+            DatabaseFile::verify(source, {}, {}, keepGoing);
+        }
+    });
+    const qint64 ended = clock.elapsed();
+    QCOMPARE(thrown, 0);
+    QVERIFY2(stopped >= 0, qPrintable(QString::number(asked)));
+    QVERIFY2(asked > 3, qPrintable(QString::number(asked)));
+    QVERIFY2(ended - stopped < 200, qPrintable(QStringLiteral("%1 ms after the stop").arg(ended - stopped)));
+    QCOMPARE(contents(target), before);
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.removeAll(QStringLiteral("PLOVA.mdb-journal"));
+    QCOMPARE(left, (QStringList{QStringLiteral("copy.mdb"), QStringLiteral("PLOVA.mdb")}));
+    if (writer)
+        QCOMPARE(writer->end(), 0);
 }
 
 void TestWorkingCopyFiles::failedVacuumLeavesNoTemporary()

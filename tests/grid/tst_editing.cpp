@@ -75,6 +75,29 @@ private slots:
         QVERIFY(!w.txt->isHidden());
         QCOMPARE(w.txt->text(), QString("150"));
         QCOMPARE(w.txt->selectedText(), QString("150"));
+        QCOMPARE(w.txt->selectionStart(), 0);
+        // The caret at the start: a text wider than the cell shows from its first character on.
+        QCOMPARE(w.txt->cursorPosition(), 0);
+        VERIFY_NO_UNEXPECTED_BOX(w);
+    }
+
+    // While a command keeps the window disabled, keys and clicks in the grid reach no code of the
+    // editor: the current cell stays and no editor opens, as the grid itself ignores them.
+    void aDisabledWindowsGridTakesNoInput()
+    {
+        StageGrid w;
+        w.setColumn(1, {"50", "60"});
+        w.window.setEnabled(false);
+        QTest::keyClick(w.table, '7');
+        QTest::mouseClick(w.table->viewport(), Qt::LeftButton, {}, w.cellCentre(2, 1));
+        QTest::mouseDClick(w.table->viewport(), Qt::LeftButton, {}, w.cellCentre(2, 1));
+        QVERIFY(w.txt->isHidden());
+        QCOMPARE(w.grid().Row(), 1);
+        QCOMPARE(w.grid().TextMatrix(2, 1), QString("60"));
+
+        w.window.setEnabled(true);
+        QTest::mouseClick(w.table->viewport(), Qt::LeftButton, {}, w.cellCentre(2, 1));
+        QCOMPARE(w.grid().Row(), 2);
         VERIFY_NO_UNEXPECTED_BOX(w);
     }
 

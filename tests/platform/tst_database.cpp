@@ -413,12 +413,13 @@ void TestDatabase::fullDiskIsOneSentence_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("description");
-    QTest::newRow("German") << 3 << QStringLiteral("Datenträger voll.");
-    QTest::newRow("English") << 1 << QStringLiteral("Disk full.");
+    QTest::newRow("German") << 3 << QStringLiteral("Datenträger voll: ");
+    QTest::newRow("English") << 1 << QStringLiteral("Disk full: ");
 }
 
 // A database that cannot grow any more (here: its page limit reached) reports a full disk in the
-// program's language, not SQLite's English text behind a German one.
+// program's language, not SQLite's English text behind a German one, and names the file, as every
+// full disk does.
 void TestDatabase::fullDiskIsOneSentence()
 {
     QFETCH(int, language);
@@ -439,7 +440,7 @@ void TestDatabase::fullDiskIsOneSentence()
         text = error.description();
     }
     QCOMPARE(number, int(ErrorNumber::DiskFull));
-    QCOMPARE(text, description);
+    QCOMPARE(text, description + QDir::toNativeSeparators(suite.projectDatabase()));
 }
 
 void TestDatabase::nestedTransactions()

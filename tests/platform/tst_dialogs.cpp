@@ -6,6 +6,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -249,6 +250,67 @@ private slots:
         });
         QCOMPARE(dialogs.message(request), MsgResult::No);
         QVERIFY(hasHelp);
+    }
+
+    // A Yes/No question is answered, never dismissed: Escape and a close request (the box's close
+    // button, the window manager's close) leave it open until a button answers it. A box with Cancel
+    // takes both as Cancel, a box with OK alone as OK.
+    void qtMessageBoxWithoutAnAnswer_data()
+    {
+        QTest::addColumn<int>("buttons");
+        QTest::addColumn<int>("helpContext");
+        QTest::addColumn<bool>("escape"); // otherwise a close request
+        QTest::addColumn<bool>("staysOpen");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Yes/No, Escape") << int(MsgButtons::YesNo) << 0 << true << true << int(MsgResult::Yes);
+        QTest::newRow("Yes/No, close request") << int(MsgButtons::YesNo) << 0 << false << true << int(MsgResult::Yes);
+        QTest::newRow("Yes/No with help, Escape")
+            << int(MsgButtons::YesNo) << 34 << true << true << int(MsgResult::Yes);
+        QTest::newRow("Yes/No with help, close request")
+            << int(MsgButtons::YesNo) << 34 << false << true << int(MsgResult::Yes);
+        QTest::newRow("Yes/No/Cancel, Escape")
+            << int(MsgButtons::YesNoCancel) << 0 << true << false << int(MsgResult::Cancel);
+        QTest::newRow("Yes/No/Cancel, close request")
+            << int(MsgButtons::YesNoCancel) << 0 << false << false << int(MsgResult::Cancel);
+        QTest::newRow("OK/Cancel, Escape") << int(MsgButtons::OkCancel) << 0 << true << false << int(MsgResult::Cancel);
+        QTest::newRow("OK/Cancel, close request")
+            << int(MsgButtons::OkCancel) << 0 << false << false << int(MsgResult::Cancel);
+        QTest::newRow("OK, Escape") << int(MsgButtons::Ok) << 0 << true << false << int(MsgResult::Ok);
+        QTest::newRow("OK, close request") << int(MsgButtons::Ok) << 0 << false << false << int(MsgResult::Ok);
+    }
+
+    void qtMessageBoxWithoutAnAnswer()
+    {
+        QFETCH(int, buttons);
+        QFETCH(int, helpContext);
+        QFETCH(bool, escape);
+        QFETCH(bool, staysOpen);
+        QtDialogService dialogs;
+        MessageRequest request;
+        request.text = QStringLiteral("Programm wurde während der Ausführung unterbrochen!\r\nSoll die bis zum "
+                                      "Abbruch vorhandenen Daten gepeichert werden?");
+        request.title = QStringLiteral("PLOVA");
+        request.buttons = MsgButtons(buttons);
+        request.icon = MsgIcon::Question;
+        request.helpContext = helpContext;
+
+        bool openAfterwards = false;
+        whenModal([&](QWidget* widget) {
+            QPointer<QMessageBox> box = qobject_cast<QMessageBox*>(widget);
+            QVERIFY(box);
+            if (escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+            QTimer::singleShot(50, [&, box] {
+                openAfterwards = box && box->isVisible() && QApplication::activeModalWidget() == box;
+                if (openAfterwards)
+                    box->button(QMessageBox::Yes)->click();
+            });
+        });
+        const MsgResult result = dialogs.message(request);
+        QCOMPARE(openAfterwards, staysOpen);
+        QTEST(int(result), "answer");
     }
 
     void qtInputBox()
