@@ -29,11 +29,6 @@ QStringList list(const char* text)
     return QString::fromLatin1(text).split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QString insert(int id, const QString& ken)
-{
-    return QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (%1,'%2',0);").arg(id).arg(ken);
-}
-
 // The question of the save as the German user reads it, for the samples named.
 QString germanQuestion(const QString& lost)
 {
@@ -101,7 +96,7 @@ void TestProjectSave::anotherProgramsCommitAfterTheSaveIsKept()
     QVERIFY(run.workingCopy().save());
     QVERIFY(run.scripted().messages().isEmpty());
 
-    QVERIFY2(other.run(insert(9, QStringLiteral("C9")) + QLatin1Char('\n') + kens + QLatin1Char(';')),
+    QVERIFY2(other.run(test::sampleCommit(9, QStringLiteral("C9")) + QLatin1Char('\n') + kens + QLatin1Char(';')),
              other.output().constData());
     QVERIFY2(other.output().contains("B3\nC9"), other.output().constData());
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 C9"));
@@ -118,11 +113,8 @@ void TestProjectSave::changeSinceTheStartIsAskedAbout_data()
     QTest::addColumn<bool>("yes");
     for (const bool yes : {false, true}) {
         const char* answer = yes ? "yes" : "no";
-        QTest::addRow("client commit, %s", answer) << insert(9, QStringLiteral("X9")) << yes;
-        QTest::addRow("WAL commit kept open, %s", answer)
-            << QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA wal_autocheckpoint=0;\n") +
-                   insert(9, QStringLiteral("X9"))
-            << yes;
+        QTest::addRow("client commit, %s", answer) << test::sampleCommit(9, QStringLiteral("X9")) << yes;
+        QTest::addRow("WAL commit kept open, %s", answer) << test::walCommit(9, QStringLiteral("X9")) << yes;
     }
     QTest::newRow("a changed row, no") << QStringLiteral("UPDATE [E1] SET [KOM]='Ton' WHERE [ID]=1;") << false;
 }
@@ -180,7 +172,7 @@ void TestProjectSave::lastSaveIsWhatTheNextOneExpects()
     QVERIFY(run.workingCopy().save());
     QVERIFY(run.scripted().messages().isEmpty());
 
-    QCOMPARE(test::sqliteClient(project, insert(9, QStringLiteral("X9"))), QStringList());
+    QCOMPARE(test::sqliteClient(project, test::sampleCommit(9, QStringLiteral("X9"))), QStringList());
     run.addSample(QStringLiteral("B5"));
     run.scripted().queueMessage(MsgResult::No);
     QVERIFY(!run.workingCopy().save());
@@ -259,7 +251,7 @@ void TestProjectSave::keptCopyOfAnInterruptedRunStillAsks()
         suite = run.suite();
         QVERIFY(run.start());
         run.addSample(QStringLiteral("B3"));
-        QCOMPARE(test::sqliteClient(run.projectDatabase(), insert(9, QStringLiteral("X9"))), QStringList());
+        QCOMPARE(test::sqliteClient(run.projectDatabase(), test::sampleCommit(9, QStringLiteral("X9"))), QStringList());
         // Ends without the shutdown: the working copy stays, as a killed run leaves it.
     }
     WorkingCopyFixture next(suite);
@@ -284,7 +276,8 @@ void TestProjectSave::lookAtTheProjectIsUnderTheWriteLock()
     QStringList refused;
     DatabaseFile::setWhileLocked([&](const QString& locked) {
         if (locked == project)
-            refused = test::sqliteClient(project, insert(9, QStringLiteral("X9")), {QStringLiteral("-bail")});
+            refused =
+                test::sqliteClient(project, test::sampleCommit(9, QStringLiteral("X9")), {QStringLiteral("-bail")});
     });
     QVERIFY(run.workingCopy().save());
     DatabaseFile::setWhileLocked({});
@@ -302,7 +295,7 @@ void TestProjectSave::walReaderOnAnOlderStateIsWaitedForThenNamed()
                                      QStringLiteral("PRAGMA journal_mode=WAL;\nBEGIN;\n") + kens + QLatin1Char(';'));
     QVERIFY2(reader.isReady(), reader.output().constData());
     // A commit after the reader's state began: it stays in the -wal while the reader is on it.
-    QCOMPARE(test::sqliteClient(project, insert(9, QStringLiteral("X9"))), QStringList());
+    QCOMPARE(test::sqliteClient(project, test::sampleCommit(9, QStringLiteral("X9"))), QStringList());
     QVERIFY(run.start());
     run.addSample(QStringLiteral("B3"));
 
@@ -341,7 +334,7 @@ void TestProjectSave::startWaitsForAWriteUnderWay()
     const QString project = run.projectDatabase();
     test::SqliteClientSession exporter(project,
                                        QStringLiteral("PRAGMA journal_mode=%1;\nBEGIN EXCLUSIVE;\n").arg(mode) +
-                                           insert(9, QStringLiteral("X9")));
+                                           test::sampleCommit(9, QStringLiteral("X9")));
     QVERIFY2(exporter.isReady(), exporter.output().constData());
     // The client commits once a query of about half a second has run.
     exporter.send(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000000) "
@@ -396,7 +389,7 @@ void TestProjectSave::saveTakesWhatTheConnectionHolds()
         if (otherCopyThere) {
             QVERIFY(QDir().mkpath(userFolder));
             QVERIFY(QFile::copy(run.projectDatabase(), workingCopy));
-            QCOMPARE(test::sqliteClient(workingCopy, insert(9, QStringLiteral("Z9"))), QStringList());
+            QCOMPARE(test::sqliteClient(workingCopy, test::sampleCommit(9, QStringLiteral("Z9"))), QStringList());
         }
 
         QVERIFY2(run.workingCopy().save(), qPrintable(run.scripted().messages().value(0).text));

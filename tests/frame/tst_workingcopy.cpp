@@ -150,16 +150,6 @@ QString moveBehindLink(const WorkingCopyFixture& run)
     return real;
 }
 
-// What another program runs to switch a database to WAL mode and commit a sample that only the
-// -wal file holds: no checkpoint carries it into the database.
-QString walCommit(int id, const QString& ken)
-{
-    return QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA wal_autocheckpoint=0;\n"
-                          "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (%1,'%2',0);")
-        .arg(id)
-        .arg(ken);
-}
-
 // A start's preparation where no working copy is left: what it reports, empty when nothing.
 QString prepareFresh(WorkingCopyFixture& run)
 {
@@ -1561,7 +1551,7 @@ void TestWorkingCopy::walProjectHeldOpenIsCopiedWithItsCommits()
 {
     WorkingCopyFixture run;
     const QString project = run.projectDatabase();
-    test::SqliteClientSession other(project, walCommit(3, QStringLiteral("W3")));
+    test::SqliteClientSession other(project, test::walCommit(3, QStringLiteral("W3")));
     QVERIFY2(other.isReady(), other.output().constData());
     QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
 

@@ -16,6 +16,18 @@ QStringList sqliteClient(const QString& database, const QString& sql, const QStr
     return lines;
 }
 
+QString sampleCommit(int id, const QString& ken)
+{
+    QString quoted = ken;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (%1,'%2',0);").arg(id).arg(quoted);
+}
+
+QString walCommit(int id, const QString& ken)
+{
+    return QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA wal_autocheckpoint=0;\n") + sampleCommit(id, ken);
+}
+
 QString integrityCheck(const QString& database)
 {
     return sqliteClient(database, QStringLiteral("PRAGMA integrity_check")).join(QLatin1Char(' '));

@@ -17,6 +17,12 @@ QStringList sqliteClient(const QString& database, const QString& sql, const QStr
 // SQLite's full check of a file as the client reads it: "ok" for a sound file.
 QString integrityCheck(const QString& database);
 
+// What another program runs to switch a project database to WAL mode and commit a sample that only
+// the -wal file holds: no checkpoint carries it into the database. The identification is quoted here.
+QString walCommit(int id, const QString& ken);
+// The same sample committed in the database's journal mode as it is.
+QString sampleCommit(int id, const QString& ken);
+
 // Whether another program can take the file's exclusive lock now (within a tenth of a second):
 // not while a connection of this process holds a lock on it.
 bool othersCanLockExclusively(const QString& database);
