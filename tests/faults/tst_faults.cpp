@@ -6,10 +6,13 @@
 // replaces its target; user names, identifications and comments with quotes,
 // umlauts and SQL metacharacters; another program committing into the project database throughout
 // start-ups, saves, compactions and an export, a damaged working copy left by an interrupted run,
-// and an export from another suite folder while a user's interrupted run keeps its working copy.
-// After each fault the sqlite3 client checks that the project
-// database and the working copy pass the integrity check and that no sample typed before the fault
-// is missing from both.
+// an export from another suite folder while a user's interrupted run keeps its working copy, a
+// program that keeps the project open and commits after the save, two users of one project saving
+// one after the other, and an export past a run the register of runs cannot show.
+// After each fault the sqlite3 client checks that the project database and every working copy of the
+// suite pass the integrity check and that no sample committed before the fault, by the driver or by
+// another user or program of the matrix, is missing from all of them. The driver answers No to
+// overwriting what others changed; a sample a Yes overwrote is counted as chosen away, not lost.
 //
 // By default a quick subset runs; PLOVA_FAULTS_FULL=1 runs the whole matrix (scripts/faults).
 
@@ -56,6 +59,20 @@ struct DriverRun
         return result;
     }
 };
+
+// The lines of a driver's output that are the save's question whether to overwrite what another user
+// or program changed in the project since the start.
+QStringList overwriteQuestions(const QStringList& lines)
+{
+    return lines.filter(QStringLiteral("von einem anderen Benutzer oder Programm geändert"));
+}
+
+SuiteFixture::Options userNamed(const QString& user)
+{
+    SuiteFixture::Options options;
+    options.user = user;
+    return options;
+}
 
 } // namespace
 
@@ -285,7 +302,7 @@ QStringList TestFaults::databasesOf(const SuiteFixture& suite)
 
 void TestFaults::chooseAway(const QStringList& boxes, const QStringList& before, const SuiteFixture* suite)
 {
-    if (boxes.filter(QStringLiteral("von einem anderen Benutzer oder Programm geändert")).isEmpty())
+    if (overwriteQuestions(boxes).isEmpty())
         return;
     QSet<QString> present;
     for (const QString& database : databasesOf(suite ? *suite : *m_suite))
@@ -857,9 +874,7 @@ void TestFaults::twoUsersSaveOneAfterTheOther()
 {
     SuiteFixture ours;
     QVERIFY2(ours.isValid(), qPrintable(ours.errorText()));
-    SuiteFixture::Options options;
-    options.user = QStringLiteral("ANNA");
-    SuiteFixture annas(options);
+    SuiteFixture annas(userNamed(QStringLiteral("ANNA")));
     QVERIFY2(annas.isValid(), qPrintable(annas.errorText()));
     pointAt(annas, ours);
     addUser(ours, QStringLiteral("BERND"));
@@ -886,8 +901,7 @@ void TestFaults::twoUsersSaveOneAfterTheOther()
         QVERIFY(first.waitForFinished(60000));
         const QString said = QString::fromUtf8(first.readAll());
         QCOMPARE(first.exitCode(), 0);
-        const QStringList asked =
-            said.split(QLatin1Char('\n')).filter(QStringLiteral("von einem anderen Benutzer oder Programm geändert"));
+        const QStringList asked = overwriteQuestions(said.split(QLatin1Char('\n')));
         QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(QStringLiteral("fehlen in der Arbeitskopie: ")) &&
                      asked.constFirst().contains(theirs),
                  qPrintable(said));
@@ -907,9 +921,7 @@ void TestFaults::exportWithARunTheRegisterCannotShow()
 {
     SuiteFixture ours;
     QVERIFY2(ours.isValid(), qPrintable(ours.errorText()));
-    SuiteFixture::Options options;
-    options.user = QStringLiteral("ANNA");
-    SuiteFixture annas(options);
+    SuiteFixture annas(userNamed(QStringLiteral("ANNA")));
     QVERIFY2(annas.isValid(), qPrintable(annas.errorText()));
     const auto forget = qScopeGuard([&] {
         m_typedIn.remove(&ours);
@@ -944,8 +956,7 @@ void TestFaults::exportWithARunTheRegisterCannotShow()
         QVERIFY(first.waitForFinished(60000));
         const QString said = QString::fromUtf8(first.readAll());
         QCOMPARE(first.exitCode(), 0);
-        const QStringList asked =
-            said.split(QLatin1Char('\n')).filter(QStringLiteral("von einem anderen Benutzer oder Programm geändert"));
+        const QStringList asked = overwriteQuestions(said.split(QLatin1Char('\n')));
         QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(exportedKen), qPrintable(said));
         const QStringList inProject = sqliteClient(ours.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
         if (overwrite) {

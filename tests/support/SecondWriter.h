@@ -15,7 +15,7 @@ struct WritingManner
 {
     int holdMilliseconds = 0;
     bool spread = false;
-    QString samplePrefix;
+    QString samplePrefix = {};
 };
 
 class SecondWriter
