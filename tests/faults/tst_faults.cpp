@@ -852,7 +852,11 @@ void TestFaults::programCommitsAfterTheSave()
         QVERIFY2(other.isReady(), other.output().constData());
         const QString ken = nextKen();
         const DriverRun saved = run(QStringLiteral("start,add:%1,save,quit").arg(ken));
-        QVERIFY2(saved.exitCode == 0 && saved.boxes().isEmpty(), qPrintable(saved.lines.join('\n')));
+        // Nothing was committed since the start: the save does not ask (a project above 10 MB is
+        // offered a compaction first, answered No).
+        QVERIFY2(saved.exitCode == 0 && overwriteQuestions(saved.boxes()).isEmpty() &&
+                     saved.lines.contains(QStringLiteral("saved")),
+                 qPrintable(saved.lines.join('\n')));
         const QString theirs = QStringLiteral("A%1%2").arg(mode.left(1)).arg(++m_counter);
         QVERIFY2(other.run(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) SELECT MAX([ID])+1, '%1', 0 FROM [E1];")
                                .arg(theirs)),
