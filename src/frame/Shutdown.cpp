@@ -52,7 +52,9 @@ bool Shutdown::MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR)
             m_workingCopy.save();
             // The save has shown what went wrong; what matters here is that the
             // changes are not lost with the working copy.
-            if (m_main.GEAENDERT()) {
+            // A save stopped by the end of the session: nobody is left to read a box, and the changes
+            // stay in the working copy, which the end keeps.
+            if (m_main.GEAENDERT() && !env.stopRequested()) {
                 QString workingCopy;
                 guard.step([&] { workingCopy = m_workingCopy.path(); });
                 // The changes live only in the file cnnX has open once its path names another file

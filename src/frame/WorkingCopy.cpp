@@ -44,6 +44,25 @@ qint64 tenths(qint64 numerator, qint64 denominator)
     return negative ? -quotient : quotient;
 }
 
+// While it lives the program's windows take no input, and the window system's close request gets
+// through to end the session: for the steps that take seconds and show no box.
+struct Refusing
+{
+    const std::function<void(bool)>& refuse;
+    explicit Refusing(const std::function<void(bool)>& r) : refuse(r)
+    {
+        if (refuse)
+            refuse(true);
+    }
+    ~Refusing()
+    {
+        if (refuse)
+            refuse(false);
+    }
+    Refusing(const Refusing&) = delete;
+    Refusing& operator=(const Refusing&) = delete;
+};
+
 std::function<void()>& beforeCompactionReplace()
 {
     static std::function<void()> hook;
@@ -495,6 +514,9 @@ bool WorkingCopy::copyBack()
         env.letWindowsPaint();
         return !env.stopRequested();
     };
+    // The windows take no input while the save copies and writes, so that the close request gets
+    // through and ends the session; they take it again for the question and for any error box.
+    std::optional<Refusing> refusing(std::in_place, m_host.refuseInput);
     const quint64 copied = DatabaseFile::copyChecked(*connection, temporary, check);
 
     // Kept by the run itself: the record beside the working copy may be gone with its folder, or be
@@ -506,10 +528,13 @@ bool WorkingCopy::copyBack()
             break;
         // Asked with no lock held: the project may change again while the box is open, and is then
         // looked at again.
+        refusing.reset();
         if (!overwriteConfirmed(temporary, target))
             return false;
+        refusing.emplace(m_host.refuseInput);
         expected = written.found;
     }
+    refusing.reset();
     m_projectState = copied;
     if (!connection->fileReplaced()) {
         recordState(workingCopy, project, copied);
@@ -636,22 +661,6 @@ bool WorkingCopy::compact()
         Environment& env = m_main.environment();
         const std::function<bool()> keepGoing = untilTheSessionEnds();
         // The windows take no input meanwhile; the report is a box of its own again.
-        struct Refusing
-        {
-            const std::function<void(bool)>& refuse;
-            explicit Refusing(const std::function<void(bool)>& r) : refuse(r)
-            {
-                if (refuse)
-                    refuse(true);
-            }
-            ~Refusing()
-            {
-                if (refuse)
-                    refuse(false);
-            }
-            Refusing(const Refusing&) = delete;
-            Refusing& operator=(const Refusing&) = delete;
-        };
         std::optional<Refusing> refusing(std::in_place, m_host.refuseInput);
         if (!guard.step([&] {
                 try {

@@ -31,9 +31,9 @@ public:
         std::function<void()> closeConnection;
         // Opens a new cnnX on the working copy; throws VbError when it cannot.
         std::function<void()> openConnection;
-        // Takes input from the program's windows while SQLite compacts (true) and gives it back
-        // (false): no command may start on the closed connection, and the window system's close
-        // request gets through to end the session.
+        // Takes input from the program's windows while SQLite compacts, or the save copies and
+        // writes (true), and gives it back (false): no command may start meanwhile, and the window
+        // system's close request gets through to end the session.
         std::function<void(bool refuse)> refuseInput;
     };
 

@@ -6,10 +6,13 @@
 // replaces its target; user names, identifications and comments with quotes,
 // umlauts and SQL metacharacters; another program committing into the project database throughout
 // start-ups, saves, compactions and an export, a damaged working copy left by an interrupted run,
-// and an export from another suite folder while a user's interrupted run keeps its working copy.
-// After each fault the sqlite3 client checks that the project
-// database and the working copy pass the integrity check and that no sample typed before the fault
-// is missing from both.
+// an export from another suite folder while a user's interrupted run keeps its working copy, a
+// program that keeps the project open and commits after the save, two users of one project saving
+// one after the other, and an export past a run the register of runs cannot show.
+// After each fault the sqlite3 client checks that the project database and every working copy of the
+// suite pass the integrity check and that no sample committed before the fault, by the driver or by
+// another user or program of the matrix, is missing from all of them. The driver answers No to
+// overwriting what others changed; a sample a Yes overwrote is counted as chosen away, not lost.
 //
 // By default a quick subset runs; PLOVA_FAULTS_FULL=1 runs the whole matrix (scripts/faults).
 
@@ -76,6 +79,20 @@ struct DriverRun
     }
 };
 
+// The lines of a driver's output that are the save's question whether to overwrite what another user
+// or program changed in the project since the start.
+QStringList overwriteQuestions(const QStringList& lines)
+{
+    return lines.filter(QStringLiteral("von einem anderen Benutzer oder Programm geändert"));
+}
+
+SuiteFixture::Options userNamed(const QString& user)
+{
+    SuiteFixture::Options options;
+    options.user = user;
+    return options;
+}
+
 } // namespace
 
 class TestFaults : public QObject
@@ -96,6 +113,9 @@ private slots:
     void damagedCopy();
     void anotherProgramCommitsThroughout();
     void walProjectHeldOpenByAnotherProgram();
+    void programCommitsAfterTheSave();
+    void twoUsersSaveOneAfterTheOther();
+    void exportWithARunTheRegisterCannotShow();
     void exportWhileAUsersRunIsInterrupted();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
@@ -109,7 +129,16 @@ private:
     // given, sees every line as it comes (to act while the driver holds).
     DriverRun run(const QString& steps, const QString& killPhase = {}, int delay = 0,
                   const QProcessEnvironment& extra = {}, const SuiteFixture* suite = nullptr,
-                  const std::function<void(const QString& line)>& onLine = {});
+                  const std::function<void(const QString& line)>& onLine = {}, const QString& user = {});
+    // The driver started in the background on the suite; returns once it says "holding".
+    void startHolding(QProcess& driver, const QString& user, const QString& steps, const SuiteFixture& suite,
+                      const QProcessEnvironment& extra = {});
+    // After a save that asked whether to overwrite what others changed and was answered Yes: the
+    // samples counted for the suite that the project held before (`before`) and that neither it nor
+    // a working copy holds now are chosen away by the user, not lost.
+    void chooseAway(const QStringList& boxes, const QStringList& before, const SuiteFixture* suite = nullptr);
+    // The databases of the suite that hold samples: the project database and every user's working copy.
+    static QStringList databasesOf(const SuiteFixture& suite);
     // A full cycle: start, type, save, compact, type, quit with saving.
     QString cycle();
     // Ends a run that a fault left behind, so that the next start finds no working copy.
@@ -121,6 +150,10 @@ private:
     // A suite whose project database holds about `megabytes` of measured points besides the demo
     // samples, made once per size for the tests that only start on it.
     const SuiteFixture* largeSuite(int megabytes);
+    // Another user of the suite's project: a row in the suite's ADMIN (a second user of one suite
+    // folder), or the ADMIN row of another suite folder pointed at this suite's project.
+    static void addUser(const SuiteFixture& suite, const QString& user);
+    static void pointAt(const SuiteFixture& other, const SuiteFixture& suite);
 
     bool m_full = false;
     std::map<int, std::unique_ptr<SuiteFixture>> m_largeSuites;
@@ -130,6 +163,7 @@ private:
     QHash<const SuiteFixture*, QStringList> m_typedIn;
     int m_faults = 0;
     int m_lost = 0;
+    int m_chosenAway = 0;
     int m_counter = 0;
     QHash<QString, double> m_phaseMs;
 };
@@ -192,13 +226,32 @@ QString TestFaults::nextKen()
     return QStringLiteral("%1'Ä\";").arg(++m_counter);
 }
 
+void TestFaults::addUser(const SuiteFixture& suite, const QString& user)
+{
+    QVERIFY(sqliteClient(suite.archiveDatabase(),
+                         QStringLiteral("INSERT INTO [ADMIN] ([BENUTZER],[PROG],[PROJEKTSPFAD],[PROJEKT],[BEARBEITER]) "
+                                        "SELECT '%1',[PROG],[PROJEKTSPFAD],[PROJEKT],[BEARBEITER] FROM [ADMIN] WHERE "
+                                        "[BENUTZER]='%2'")
+                             .arg(user, suite.options().user))
+                .isEmpty());
+}
+
+void TestFaults::pointAt(const SuiteFixture& other, const SuiteFixture& suite)
+{
+    QVERIFY(
+        sqliteClient(other.archiveDatabase(), QStringLiteral("UPDATE [ADMIN] SET [PROJEKTSPFAD]='%1', [PROJEKT]='%2'")
+                                                  .arg(suite.projectsFolder(), suite.options().project))
+            .isEmpty());
+}
+
 QString TestFaults::cycle()
 {
     return QStringLiteral("start,add:%1,add:%2,save,compact,add:%3,quit").arg(nextKen(), nextKen(), nextKen());
 }
 
 DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int delay, const QProcessEnvironment& extra,
-                          const SuiteFixture* suite, const std::function<void(const QString& line)>& onLine)
+                          const SuiteFixture* suite, const std::function<void(const QString& line)>& onLine,
+                          const QString& user)
 {
     const SuiteFixture& s = suite ? *suite : *m_suite;
     DriverRun result;
@@ -207,7 +260,7 @@ DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int de
     environment.insert(extra);
     driver.setProcessEnvironment(environment);
     driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver, {s.programFolder(), s.settingsFile(), s.options().user, steps});
+    driver.start(m_driver, {s.programFolder(), s.settingsFile(), user.isEmpty() ? s.options().user : user, steps});
     driver.waitForStarted();
     const auto take = [&] {
         while (driver.canReadLine()) {
@@ -250,13 +303,58 @@ void TestFaults::settle(const SuiteFixture* suite)
     const SuiteFixture& s = suite ? *suite : *m_suite;
     if (QFileInfo::exists(s.workingCopy())) {
         // The fault left the project as the matrix put it there, or as another program of the matrix
-        // wrote it; the interrupted run's copy, whose samples are counted, is saved over it.
+        // wrote it; the interrupted run's copy is saved over it, and what another program committed
+        // meanwhile is chosen away by the matrix's Yes.
         QProcessEnvironment overwrite;
         overwrite.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
+        const QStringList before = sqliteClient(s.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
         const DriverRun ended = run(QStringLiteral("start,quit"), {}, 0, overwrite, suite);
         QVERIFY2(ended.exitCode == 0 && !QFileInfo::exists(s.workingCopy()),
                  qPrintable(ended.lines.join(QLatin1Char('\n'))));
+        chooseAway(ended.boxes(), before, suite);
     }
+}
+
+QStringList TestFaults::databasesOf(const SuiteFixture& suite)
+{
+    QStringList databases{suite.projectDatabase()};
+    const QDir users = QFileInfo(suite.workingCopy()).dir().filePath(QStringLiteral(".."));
+    for (const QString& user : users.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (QFileInfo::exists(users.filePath(user + QStringLiteral("/PLOVA.mdb"))))
+            databases << users.filePath(user + QStringLiteral("/PLOVA.mdb"));
+    return databases;
+}
+
+void TestFaults::chooseAway(const QStringList& boxes, const QStringList& before, const SuiteFixture* suite)
+{
+    if (overwriteQuestions(boxes).isEmpty())
+        return;
+    QSet<QString> present;
+    for (const QString& database : databasesOf(suite ? *suite : *m_suite))
+        for (const QString& ken : sqliteClient(database, QStringLiteral("SELECT [KEN] FROM [E1]")))
+            present.insert(ken);
+    QStringList& counted = m_typedIn[suite];
+    const qsizetype chosen =
+        counted.removeIf([&](const QString& ken) { return before.contains(ken) && !present.contains(ken); });
+    m_chosenAway += int(chosen);
+    if (chosen > 0)
+        qInfo("%lld samples chosen away by the answer Yes to overwriting the project", qlonglong(chosen));
+}
+
+void TestFaults::startHolding(QProcess& driver, const QString& user, const QString& steps, const SuiteFixture& suite,
+                              const QProcessEnvironment& extra)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), user, steps});
+    QVERIFY(driver.waitForStarted());
+    // Peeked, so that what it said stays to be read when it ends.
+    while (!driver.peek(driver.bytesAvailable()).contains("holding") && driver.state() == QProcess::Running)
+        driver.waitForReadyRead(100);
+    QVERIFY2(driver.peek(driver.bytesAvailable()).contains("holding"),
+             driver.peek(driver.bytesAvailable()).constData());
 }
 
 void TestFaults::checkAfterFault(const QString& what, const SuiteFixture* suite)
@@ -264,13 +362,14 @@ void TestFaults::checkAfterFault(const QString& what, const SuiteFixture* suite)
     const SuiteFixture& s = suite ? *suite : *m_suite;
     ++m_faults;
     QSet<QString> present;
-    for (const QString& database : {s.projectDatabase(), s.workingCopy()}) {
-        if (!QFileInfo::exists(database))
-            continue;
-        const QStringList integrity = sqliteClient(database, QStringLiteral("PRAGMA integrity_check"));
+    // The working copies of every user of the suite: a sample another user typed and kept counts too.
+    for (const QString& database : databasesOf(s)) {
+        // Another program may be committing: the client waits for its lock as a program does.
+        const QStringList wait{QStringLiteral("-cmd"), QStringLiteral(".timeout 20000")};
+        const QStringList integrity = sqliteClient(database, QStringLiteral("PRAGMA integrity_check"), wait);
         QVERIFY2(integrity == QStringList{QStringLiteral("ok")},
                  qPrintable(what + QStringLiteral(": ") + database + QStringLiteral(": ") + integrity.join(' ')));
-        for (const QString& ken : sqliteClient(database, QStringLiteral("SELECT [KEN] FROM [E1]")))
+        for (const QString& ken : sqliteClient(database, QStringLiteral("SELECT [KEN] FROM [E1]"), wait))
             present.insert(ken);
     }
     for (const QString& ken : std::as_const(m_typedIn[suite])) {
@@ -609,14 +708,16 @@ void TestFaults::damagedCopy()
     checkAfterFault(QStringLiteral("damaged copies, settled"));
 }
 
-// Another user's program commits into the project database while this user starts, saves, compacts
-// and quits, again and again. It rests a few milliseconds after each commit, as a program does that
-// reads between its writes; committing back to back it would keep the save from ever having the
-// write lock, and the save would be refused with a box, losing nothing. Every start takes a working
-// copy SQLite finds whole, no sound project database is refused, and nothing damaged is saved. Then
-// a working copy left by an interrupted run is damaged: the start refuses it and goes on with a fresh
-// copy, the project stays sound. Last, an export into another project while the other program
-// commits into that one: every sample arrives.
+// Another user's program commits a sample into the project database while this user starts, saves,
+// compacts and quits, again and again. It rests a few milliseconds after each commit, as a program
+// does that reads between its writes; committing back to back it would keep the save from ever
+// having the write lock, and the save would be refused with a box, losing nothing. Every start takes
+// a working copy SQLite finds whole, no sound project database is refused, and nothing damaged is
+// saved; every save asks before it overwrites the other program's samples, and No keeps them in the
+// project and the user's in the working copy. Then a working copy left by a second user's
+// interrupted run is damaged: the start refuses it and goes on with a fresh copy, the project stays
+// sound. Last, an export into another project while the other program commits into that one: every
+// sample of both arrives.
 void TestFaults::anotherProgramCommitsThroughout()
 {
     settle();
@@ -628,7 +729,7 @@ void TestFaults::anotherProgramCommitsThroughout()
         return boxes.contains(QStringLiteral("beschädigt")) || boxes.contains(QStringLiteral("geschrieben"));
     };
     {
-        SecondWriter writer(project, 600000, 3);
+        SecondWriter writer(project, 600000, 3, {.samplePrefix = QStringLiteral("W")});
         QVERIFY(writer.isWriting());
         for (int i = 0; i < cycles; ++i) {
             QFile::remove(go);
@@ -647,27 +748,40 @@ void TestFaults::anotherProgramCommitsThroughout()
             QVERIFY2(cycled.lines.contains(QStringLiteral("started 1")), qPrintable(cycled.lines.join('\n')));
             QCOMPARE(taken, QStringLiteral("ok"));
             QVERIFY2(!refusedOrDamaged(cycled), qPrintable(cycled.boxes().join('\n')));
+            // The other program committed since the start: the save asks, the careful user answers
+            // No, and the typed samples stay in the working copy for the next cycle.
+            QVERIFY2(cycled.boxes().join('\n').contains(QStringLiteral("Programm geändert")),
+                     qPrintable(cycled.boxes().join('\n')));
             checkAfterFault(QStringLiteral("another program committing, cycle %1").arg(i));
         }
 
-        // A working copy an interrupted run left, one page overwritten.
+        // A working copy an interrupted run of a second user left, one page overwritten (his own:
+        // the first user's working copy keeps the samples the cycles typed).
+        const QString second = QStringLiteral("BERND");
+        addUser(*m_suite, second);
+        const QString secondCopy =
+            QFileInfo(m_suite->workingCopy()).dir().filePath(QStringLiteral("../%1/PLOVA.mdb").arg(second));
         const QString damagedKen = nextKen();
-        QCOMPARE(run(QStringLiteral("start,add:%1").arg(damagedKen)).exitCode, 0);
+        QCOMPARE(run(QStringLiteral("start,add:%1").arg(damagedKen), {}, 0, {}, nullptr, {}, second).exitCode, 0);
         m_typedIn[nullptr].removeAll(damagedKen);
         {
-            QFile copy(m_suite->workingCopy());
+            QFile copy(secondCopy);
             QVERIFY(copy.open(QIODevice::ReadWrite) && copy.seek(4096));
             copy.write(QByteArray(4096, '\x5a'));
         }
-        const DriverRun resumed = run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()));
+        const DriverRun resumed =
+            run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, 0, {}, nullptr, {}, second);
         QCOMPARE(resumed.exitCode, 0);
         QVERIFY2(resumed.boxes().join('\n').startsWith(
                      QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt")),
                  qPrintable(resumed.boxes().join('\n')));
-        QVERIFY(QFileInfo::exists(m_suite->workingCopy() + QStringLiteral(".damaged")));
+        QVERIFY(QFileInfo::exists(secondCopy + QStringLiteral(".damaged")));
+        QVERIFY(QFile::remove(secondCopy + QStringLiteral(".damaged")));
         checkAfterFault(QStringLiteral("a damaged working copy left by an interrupted run"));
         QVERIFY(writer.isWriting());
         QVERIFY(writer.stop() > cycles);
+        m_typedIn[nullptr] << writer.samples();
+        checkAfterFault(QStringLiteral("another program's commits throughout"));
     }
 
     // An export into another project while another program commits into it.
@@ -676,14 +790,15 @@ void TestFaults::anotherProgramCommitsThroughout()
     QVERIFY(QFile::copy(m_suite->templateDatabase(), target + QStringLiteral("/PLOVA.mdb")));
     QFile::setPermissions(target + QStringLiteral("/PLOVA.mdb"),
                           QFile::permissions(target + QStringLiteral("/PLOVA.mdb")) | QFileDevice::WriteOwner);
-    const QStringList kens{nextKen(), nextKen(), nextKen()};
+    QStringList kens{nextKen(), nextKen(), nextKen()};
     DriverRun exported;
     {
-        SecondWriter writer(target + QStringLiteral("/PLOVA.mdb"), 600000, 3);
+        SecondWriter writer(target + QStringLiteral("/PLOVA.mdb"), 600000, 3, {.samplePrefix = QStringLiteral("Z")});
         QVERIFY(writer.isWriting());
         exported =
             run(QStringLiteral("start,add:%1,add:%2,add:%3,export:%4,quit").arg(kens[0], kens[1], kens[2], target));
         QVERIFY(writer.stop() > 0);
+        kens << writer.samples();
     }
     QCOMPARE(exported.exitCode, 0);
     QVERIFY2(!refusedOrDamaged(exported), qPrintable(exported.boxes().join('\n')));
@@ -699,8 +814,9 @@ void TestFaults::anotherProgramCommitsThroughout()
 // Another program switches the project database to WAL mode, commits a sample that only its -wal
 // holds (no checkpoint) and keeps the database open while the user starts, types, saves, compacts
 // and quits; every other cycle is killed at a point of its start or its save. The program's copies
-// read the WAL through SQLite and its save checkpoints it before the -wal goes: neither the other
-// program's samples nor the user's are lost, and no database fails its check.
+// read the WAL through SQLite and the save writes into the live file, asking before it overwrites
+// the other program's sample: neither the other program's samples nor the user's are lost, and no
+// database fails its check.
 void TestFaults::walProjectHeldOpenByAnotherProgram()
 {
     settle();
@@ -708,13 +824,7 @@ void TestFaults::walProjectHeldOpenByAnotherProgram()
     const int cycles = m_full ? 12 : 2;
     for (int i = 0; i < cycles; ++i) {
         const QString theirs = nextKen();
-        QString quoted = theirs;
-        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-        SqliteClientSession other(project,
-                                  QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA wal_autocheckpoint=0;\n"
-                                                 "INSERT INTO [E1] ([ID],[KEN],[AKT]) SELECT MAX([ID])+1, '%1', 0 "
-                                                 "FROM [E1];")
-                                      .arg(quoted));
+        SqliteClientSession other(project, walCommit(0, theirs));
         QVERIFY2(other.isReady(), other.output().constData());
         QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
         m_typedIn[nullptr] << theirs;
@@ -748,6 +858,145 @@ void TestFaults::walProjectHeldOpenByAnotherProgram()
 // ADMIN row points at the same project folder, exports into the project; TESTER starts again, goes
 // on with the interrupted copy ("Ja") and saves it over the project. No sample ANNA exported may be
 // lost by that save: the export is refused while the copy is kept, and her samples stay with her.
+// Another program keeps the project database open in WAL mode, or with its journal in memory, while
+// the user starts, types and saves; after the save it commits a sample on the connection it held all
+// along. A fresh reader sees that sample in the project database: the save wrote into the file the
+// program has open instead of putting another file in its place.
+void TestFaults::programCommitsAfterTheSave()
+{
+    const QString project = m_suite->projectDatabase();
+    for (const QString& mode : {QStringLiteral("WAL"), QStringLiteral("MEMORY")}) {
+        settle();
+        SqliteClientSession other(project,
+                                  QStringLiteral("PRAGMA journal_mode=%1;\nSELECT COUNT(*) FROM [E1];").arg(mode));
+        QVERIFY2(other.isReady(), other.output().constData());
+        const QString ken = nextKen();
+        const DriverRun saved = run(QStringLiteral("start,add:%1,save,quit").arg(ken));
+        // Nothing was committed since the start: the save does not ask (a project above 10 MB is
+        // offered a compaction first, answered No).
+        QVERIFY2(saved.exitCode == 0 && overwriteQuestions(saved.boxes()).isEmpty() &&
+                     saved.lines.contains(QStringLiteral("saved")),
+                 qPrintable(saved.lines.join('\n')));
+        const QString theirs = QStringLiteral("A%1%2").arg(mode.left(1)).arg(++m_counter);
+        QVERIFY2(other.run(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) SELECT MAX([ID])+1, '%1', 0 FROM [E1];")
+                               .arg(theirs)),
+                 other.output().constData());
+        m_typedIn[nullptr] << theirs;
+        const QStringList seen = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+        QVERIFY2(seen.contains(theirs) && seen.contains(ken), qPrintable(seen.join(' ')));
+        QCOMPARE(other.end(), 0);
+        checkAfterFault(QStringLiteral("a commit after the save by a program in journal mode %1").arg(mode));
+    }
+    QVERIFY(sqliteClient(project, QStringLiteral("PRAGMA journal_mode=DELETE")).contains(QStringLiteral("delete")));
+}
+
+// Two users of one project, each with a working copy of it (a second suite folder whose ADMIN row
+// names the project, and a second user of the same suite folder), save one after the other. The
+// second save finds the project changed since its start, names the first user's sample and is
+// answered No: the first user's sample stays in the project, the second's in his working copy.
+void TestFaults::twoUsersSaveOneAfterTheOther()
+{
+    SuiteFixture ours;
+    QVERIFY2(ours.isValid(), qPrintable(ours.errorText()));
+    SuiteFixture annas(userNamed(QStringLiteral("ANNA")));
+    QVERIFY2(annas.isValid(), qPrintable(annas.errorText()));
+    pointAt(annas, ours);
+    addUser(ours, QStringLiteral("BERND"));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&ours); });
+    struct Other
+    {
+        const SuiteFixture* suite;
+        QString user;
+    };
+    for (const Other& other : {Other{&annas, QStringLiteral("ANNA")}, Other{&ours, QStringLiteral("BERND")}}) {
+        const QString release = ours.root() + QStringLiteral("/release-") + other.user;
+        const QString mine = nextKen();
+        QProcess first;
+        startHolding(first, ours.options().user, QStringLiteral("start,add:%1,hold:%2,save,quit").arg(mine, release),
+                     ours);
+        m_typedIn[&ours] << mine;
+        const QString theirs = nextKen();
+        const DriverRun saved =
+            run(QStringLiteral("start,add:%1,save,quit").arg(theirs), {}, 0, {}, other.suite, {}, other.user);
+        QVERIFY2(saved.exitCode == 0 && saved.boxes().isEmpty(), qPrintable(saved.lines.join('\n')));
+        m_typedIn[other.suite].removeAll(theirs);
+        m_typedIn[&ours] << theirs;
+        QFile(release).open(QIODevice::WriteOnly);
+        QVERIFY(first.waitForFinished(60000));
+        const QString said = QString::fromUtf8(first.readAll());
+        QCOMPARE(first.exitCode(), 0);
+        const QStringList asked = overwriteQuestions(said.split(QLatin1Char('\n')));
+        QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(QStringLiteral("fehlen in der Arbeitskopie: ")) &&
+                     asked.constFirst().contains(theirs),
+                 qPrintable(said));
+        QVERIFY(sqliteClient(ours.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(theirs));
+        QVERIFY(sqliteClient(ours.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(mine));
+        checkAfterFault(QStringLiteral("two users saving one after the other, the second of them %1").arg(other.user),
+                        &ours);
+    }
+}
+
+// A user's run that the register of runs cannot show (its entry removed, as when the register could
+// not be written for him) while another user exports a sample into the project: the export goes
+// through, and the first user's save asks. No keeps the exported sample in the project and the
+// user's in his working copy; Yes is the user's choice to overwrite the project with his working
+// copy: the exported samples it names are chosen away, not lost.
+void TestFaults::exportWithARunTheRegisterCannotShow()
+{
+    SuiteFixture ours;
+    QVERIFY2(ours.isValid(), qPrintable(ours.errorText()));
+    SuiteFixture annas(userNamed(QStringLiteral("ANNA")));
+    QVERIFY2(annas.isValid(), qPrintable(annas.errorText()));
+    const auto forget = qScopeGuard([&] {
+        m_typedIn.remove(&ours);
+        m_typedIn.remove(&annas);
+    });
+    const QString registerFolder = ours.projectFolder() + QStringLiteral("/PLOVA.users");
+    for (const bool overwrite : {false, true}) {
+        const QString release = ours.root() + QStringLiteral("/release-%1").arg(overwrite);
+        const QString mine = nextKen();
+        QProcess first;
+        QProcessEnvironment answer;
+        if (overwrite)
+            answer.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
+        startHolding(first, ours.options().user, QStringLiteral("start,add:%1,hold:%2,save,quit").arg(mine, release),
+                     ours, answer);
+        m_typedIn[&ours] << mine;
+        const QStringList entries = QDir(registerFolder).entryList({QStringLiteral("*.run")}, QDir::Files);
+        QVERIFY2(!entries.isEmpty(), qPrintable(registerFolder));
+        for (const QString& entry : entries)
+            QVERIFY(QFile::remove(registerFolder + QLatin1Char('/') + entry));
+
+        const QString exportedKen = nextKen();
+        const DriverRun exported = run(
+            QStringLiteral("start,add:%1,export:%2,quit").arg(exportedKen, ours.projectFolder()), {}, 0, {}, &annas);
+        QVERIFY2(exported.exitCode == 0 && exported.lines.contains(QStringLiteral("exported ") + exportedKen),
+                 qPrintable(exported.lines.join('\n')));
+        m_typedIn[&ours] << exportedKen;
+        checkAfterFault(QStringLiteral("an export past a run the register cannot show"), &annas);
+
+        const QStringList before = sqliteClient(ours.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
+        QFile(release).open(QIODevice::WriteOnly);
+        QVERIFY(first.waitForFinished(60000));
+        const QString said = QString::fromUtf8(first.readAll());
+        QCOMPARE(first.exitCode(), 0);
+        const QStringList asked = overwriteQuestions(said.split(QLatin1Char('\n')));
+        QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(exportedKen), qPrintable(said));
+        const QStringList inProject = sqliteClient(ours.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
+        if (overwrite) {
+            QVERIFY2(inProject.contains(mine) && !inProject.contains(exportedKen), qPrintable(inProject.join(' ')));
+            QVERIFY(!QFileInfo::exists(ours.workingCopy()));
+            chooseAway(asked, before, &ours);
+            QVERIFY(!m_typedIn[&ours].contains(exportedKen));
+        } else {
+            QVERIFY2(inProject.contains(exportedKen) && !inProject.contains(mine), qPrintable(inProject.join(' ')));
+        }
+        checkAfterFault(QStringLiteral("a save after an export the register could not show, answered %1")
+                            .arg(overwrite ? QStringLiteral("Yes") : QStringLiteral("No")),
+                        &ours);
+    }
+}
+
 void TestFaults::exportWhileAUsersRunIsInterrupted()
 {
     settle();
@@ -850,6 +1099,12 @@ void TestFaults::endWhileAnOperationRuns_data()
             << false;
         QTest::addRow("close box through the X server during a compaction of 500 MB")
             << sample + QStringLiteral("arm:wmclose:800,compact,run") << QStringLiteral("compacted") << 500 << true;
+        // The save itself (its copy, its check and its write into the project database) of a
+        // project of that size.
+        QTest::addRow("term during a save of 500 MB")
+            << sample + QStringLiteral("arm:term:800,save,run") << QStringLiteral("saved") << 500 << false;
+        QTest::addRow("close box through the X server during a save of 500 MB")
+            << sample + QStringLiteral("arm:wmclose:800,save,run") << QStringLiteral("saved") << 500 << true;
     }
 }
 
@@ -918,12 +1173,26 @@ void TestFaults::endWhileAnOperationRuns()
     QCOMPARE(lines.last(), QStringLiteral("ended"));
     QVERIFY2(ended - endAsked < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - endAsked) + said));
     if (megabytes > 0)
-        qInfo("session end during the compaction of a %.0f MB working copy: process gone %lld ms after the %s",
+        qInfo("%s, a %.0f MB working copy: process gone %lld ms after the %s", QTest::currentDataTag(),
               QFileInfo(suite.workingCopy()).size() / 1e6, ended - endAsked, onDisplay ? "close request" : "signal");
     else if (onDisplay)
         qInfo("%s: process gone %lld ms after the close request", QTest::currentDataTag(), ended - endAsked);
     // A save whose compaction was stopped does not go on to copy: the project database is as it was.
-    if (steps.contains(QLatin1String(",save,")))
+    // A save stopped on its own way is whole: the project database as it was, or whole and new.
+    const bool compaction = steps.contains(QLatin1String("compact"));
+    bool savedWhole = false;
+    if (steps.contains(QLatin1String(",save,")) && !compaction) {
+        QCOMPARE(integrityCheck(suite.projectDatabase()), QStringLiteral("ok"));
+        const QString inProject =
+            sqliteClient(suite.projectDatabase(),
+                         QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='STUFEN'") + QLatin1Char(';') +
+                             QStringLiteral("SELECT COUNT(*) FROM [E3] WHERE [ID]=(SELECT [ID] FROM [E1] WHERE "
+                                            "[KEN]='STUFEN') AND [SI]=50+[NR]"))
+                .join(' ');
+        QVERIFY2(inProject == QLatin1String("0 0") || inProject == QLatin1String("1 8000"), qPrintable(inProject));
+        savedWhole = inProject == QLatin1String("1 8000");
+    }
+    if (steps.contains(QLatin1String(",save,")) && compaction)
         QVERIFY2(
             sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='STUFEN'")) ==
                 QStringList{QStringLiteral("0")},
@@ -931,14 +1200,17 @@ void TestFaults::endWhileAnOperationRuns()
     for (qsizetype i = asked; i < lines.size(); ++i)
         QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
 
-    // The working copy stays for the next start, whole, with the sample as it was.
+    // The working copy stays for the next start, whole, with the sample as it was; a save that
+    // finished may have ended with it.
+    if (savedWhole && !QFileInfo::exists(suite.workingCopy()))
+        return;
     QVERIFY(QFileInfo::exists(suite.workingCopy()));
     QCOMPARE(sqliteClient(suite.workingCopy(), QStringLiteral("PRAGMA integrity_check")),
              QStringList{QStringLiteral("ok")});
     QCOMPARE(QFileInfo(suite.workingCopy()).dir().entryList({QStringLiteral("*TEMP.mdb"), QStringLiteral("*.tmp")}),
              QStringList());
     // A compaction that was stopped left the working copy as it was, free pages included.
-    if (megabytes > 0)
+    if (megabytes > 0 && compaction)
         QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("PRAGMA freelist_count")).value(0).toInt() > 0);
     QCOMPARE(
         sqliteClient(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E3] WHERE [ID]=(SELECT [ID] FROM [E1] "
@@ -1053,6 +1325,7 @@ void TestFaults::cleanupTestCase()
 {
     const QByteArray summary =
         QStringLiteral("%1 faults injected, %2 samples lost\n").arg(m_faults).arg(m_lost).toUtf8();
+    qInfo("%d samples chosen away by a user's Yes to overwriting the project", m_chosenAway);
     std::fputs(summary.constData(), stdout);
     std::fflush(stdout);
     QCOMPARE(m_lost, 0);

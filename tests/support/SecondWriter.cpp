@@ -12,6 +12,9 @@ SecondWriter::SecondWriter(const QString& database, int milliseconds, int pauseM
                           QString::number(manner.holdMilliseconds)};
     if (manner.spread)
         arguments << QStringLiteral("spread");
+    else if (!manner.samplePrefix.isEmpty())
+        arguments << QStringLiteral("samples:") + manner.samplePrefix;
+    m_samplePrefix = manner.samplePrefix;
     m_process.start(QStringLiteral(PLOVA_DATABASE_WRITER), arguments);
     if (!m_process.waitForStarted(10000))
         return;
@@ -39,6 +42,15 @@ int SecondWriter::stop()
     const QRegularExpressionMatch commits = QRegularExpression(QStringLiteral("commits (\\d+)")).match(output);
     m_commits = commits.hasMatch() ? commits.captured(1).toInt() : -1;
     return m_commits;
+}
+
+QStringList SecondWriter::samples() const
+{
+    QStringList result;
+    if (!m_samplePrefix.isEmpty())
+        for (int n = 1; n <= m_commits; ++n)
+            result << m_samplePrefix + QString::number(n);
+    return result;
 }
 
 } // namespace plova::test

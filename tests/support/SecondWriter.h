@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace plova::test {
 
@@ -9,10 +10,12 @@ namespace plova::test {
 // each commit, for as long as the object lives or the time given runs: started by the constructor,
 // which waits for its first commit. How it writes is database_writer's: a hold keeps the exclusive
 // lock that long in each transaction; spread rewrites every row of the table [SPREAD] each time.
+// With a sample prefix each commit also adds a sample to [E1], identified <prefix><n>.
 struct WritingManner
 {
     int holdMilliseconds = 0;
     bool spread = false;
+    QString samplePrefix = {};
 };
 
 class SecondWriter
@@ -29,11 +32,14 @@ public:
     // Ends it between two commits (it is told to stop; a kill only when it does not) and answers
     // how many commits it made; -1 when that is not known.
     int stop();
+    // The samples it committed, once it has stopped (with a sample prefix).
+    QStringList samples() const;
 
 private:
     QProcess m_process;
     bool m_writing = false;
     int m_commits = -1;
+    QString m_samplePrefix;
 };
 
 } // namespace plova::test

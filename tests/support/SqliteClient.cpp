@@ -20,6 +20,8 @@ QString sampleCommit(int id, const QString& ken)
 {
     QString quoted = ken;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (id <= 0)
+        return QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) SELECT MAX([ID])+1, '%1', 0 FROM [E1];").arg(quoted);
     return QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (%1,'%2',0);").arg(id).arg(quoted);
 }
 

@@ -20,7 +20,7 @@ QString integrityCheck(const QString& database);
 // What another program runs to switch a project database to WAL mode and commit a sample that only
 // the -wal file holds: no checkpoint carries it into the database. The identification is quoted here.
 QString walCommit(int id, const QString& ken);
-// The same sample committed in the database's journal mode as it is.
+// The same sample committed in the database's journal mode as it is. An id of 0 takes the next one.
 QString sampleCommit(int id, const QString& ken);
 
 // Whether another program can take the file's exclusive lock now (within a tenth of a second):

@@ -206,14 +206,16 @@ void clientIntegrityCheck(const QString& database)
 
 // --- groups, each in its own process
 
-// Saves through the menu item, each beside the floor copy of the same working copy to the same folder.
+// Saves through the menu item, each beside the floors of the same working copy to the same folder: a
+// copy put in place unchecked, a checked copy renamed into place, and the floor that does the save's
+// work: a checked copy written into the live database by the sqlite3 client's online backup.
 void groupSave(const QString& suite, const QString& work, const QByteArray& size)
 {
     Program p(suite);
     const QString workingCopy = p.main->workingCopy().path();
     const QString floorTarget =
         QFileInfo(p.main->workingCopy().projectDatabase()).absolutePath() + QStringLiteral("/floor.mdb");
-    QList<double> save, floor, checkedFloor;
+    QList<double> save, floor, checkedFloor, backupFloor;
     for (int i = 0; i < Runs; ++i) {
         p.boxes.clear();
         if (WorkingCopy::megabytes(QFileInfo(workingCopy).size()) > 10)
@@ -234,12 +236,22 @@ void groupSave(const QString& suite, const QString& work, const QByteArray& size
             ::fsync(folder);
             ::close(folder);
         });
+        backupFloor << milliseconds([&] {
+            safeCopy(workingCopy, checkedCopy, false);
+            clientIntegrityCheck(checkedCopy);
+            if (runProcess(QStringLiteral("sqlite3"), {checkedCopy, QStringLiteral(".backup '%1'").arg(floorTarget)}) !=
+                0)
+                throw VbError(ErrorNumber::PathFileAccessError,
+                              QStringLiteral("sqlite3 cannot back up into %1").arg(floorTarget));
+            QFile::remove(checkedCopy);
+        });
     }
     QFile::remove(floorTarget);
     Q_UNUSED(work);
     report("save-" + size, save);
     report("save-floor-" + size, floor);
     report("save-checked-floor-" + size, checkedFloor);
+    report("save-backup-floor-" + size, backupFloor);
 }
 
 // One compaction through the menu item on a working copy with free pages, beside the sqlite3
@@ -591,9 +603,12 @@ int drive(const QString& data, const QString& csvFile, bool large)
         figures.append({QStringLiteral("save, %1 MB project [ms]").arg(size), QStringLiteral("save-") + size,
                         QStringLiteral("save-floor-") + size, QStringLiteral("shown (a copy put in place unchecked)"),
                         shown});
-        figures.append({QStringLiteral("save, %1 MB project, against a checked copy [ms]").arg(size),
+        figures.append({QStringLiteral("save, %1 MB project, against a checked copy renamed [ms]").arg(size),
                         QStringLiteral("save-") + size, QStringLiteral("save-checked-floor-") + size,
-                        QStringLiteral("<= 1.3 x copy+fsync+integrity_check+rename"), ratioBelow(1.3)});
+                        QStringLiteral("shown (copy+fsync+integrity_check+rename)"), shown});
+        figures.append({QStringLiteral("save, %1 MB project, against a checked copy backed up [ms]").arg(size),
+                        QStringLiteral("save-") + size, QStringLiteral("save-backup-floor-") + size,
+                        QStringLiteral("<= 1.3 x copy+fsync+integrity_check+.backup"), ratioBelow(1.3)});
     }
     for (const QString& size : sizes) {
         figures.append({QStringLiteral("compact, %1 MB with free pages [ms]").arg(size),
