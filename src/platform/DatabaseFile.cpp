@@ -900,8 +900,7 @@ private:
 // would grow -wal and -shm files of its own. It goes a stretch of pages at a time, each written out
 // (so that the sync by its reader takes a moment) and keepGoing asked after it; every stretch comes
 // from the one read transaction of `from`.
-void backupFrom(ScopedDatabase& from, const QString& source, const QString& copy,
-                const std::function<bool()>& keepGoing)
+void backupFrom(sqlite3* out, const QString& source, const QString& copy, const std::function<bool()>& keepGoing)
 {
     ScopedDatabase to(copy, false);
     if (!to.isOpen())
@@ -913,7 +912,6 @@ void backupFrom(ScopedDatabase& from, const QString& source, const QString& copy
         settings.exec(QStringLiteral("PRAGMA synchronous=OFF"));
     }
     sqlite3* const into = to.handle();
-    sqlite3* const out = from.handle();
     if (!into || !out)
         fail(ErrorNumber::PathFileAccessError, copy);
     sqlite3_backup* const backup = sqlite3_backup_init(into, "main", out, "main");
@@ -1010,7 +1008,7 @@ Attempt copyOnce(const QString& source, const QString& copy, DatabaseFile::Readi
     if (reading == DatabaseFile::Reading::ReadLocked && !inWalMode(from))
         result = readRaw(in, source, copy, keepGoing);
     else
-        backupFrom(from, source, copy, keepGoing);
+        backupFrom(from.handle(), source, copy, keepGoing);
     QSqlQuery(from.database()).exec(QStringLiteral("COMMIT"));
     return result;
 }
@@ -1028,6 +1026,31 @@ void copyUnderReadLock(const QString& source, const QString& copy, DatabaseFile:
             DatabaseFile::recover(source, keepGoing);
     }
     failBusy(source, false);
+}
+
+} // namespace
+
+namespace {
+
+// A private copy no connection has open, checked before it goes anywhere: read for its checksum
+// (and synced, with `sync`), its header against its size, then SQLite's check unless
+// check.knownSound knows the checksum. Asks check.keepGoing between the steps.
+ReadBack checkPrivateCopy(const QString& temporary, const DatabaseFile::CopyCheck& check, const QString& shownAs,
+                          bool sync)
+{
+    askToGoOn(check.keepGoing);
+    if (beforeCheck())
+        beforeCheck()(temporary);
+    QByteArray data(CopyChunk, Qt::Uninitialized);
+    const std::optional<ReadBack> copy = readBack(temporary, data, sync, check.keepGoing);
+    if (!copy)
+        failErrno(temporary, errno ? errno : EIO);
+    if (const QString problem = headerProblem(copy->header, copy->size); !problem.isEmpty())
+        failDamaged(shownAs, problem);
+    if (!check.knownSound || !check.knownSound(copy->checksum))
+        DatabaseFile::verify(temporary, check.requiredTables, shownAs, check.keepGoing);
+    askToGoOn(check.keepGoing);
+    return *copy;
 }
 
 } // namespace
@@ -1053,25 +1076,11 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
         ::close(fd);
     }
     copyUnderReadLock(source, temporary, reading, check.keepGoing);
-    askToGoOn(check.keepGoing);
-    if (beforeCheck())
-        beforeCheck()(temporary);
-
-    // The copy is private until its rename: no connection has it open, so it is read here for its
-    // checksum and synced through a descriptor of its own.
-    QByteArray data(CopyChunk, Qt::Uninitialized);
-    const std::optional<ReadBack> copy = readBack(temporary, data, true, check.keepGoing);
-    if (!copy)
-        failErrno(temporary, errno ? errno : EIO);
-    const QString shownAs = check.shownAs.isEmpty() ? temporary : check.shownAs;
-    if (const QString problem = headerProblem(copy->header, copy->size); !problem.isEmpty())
-        failDamaged(shownAs, problem);
-    if (!check.knownSound || !check.knownSound(copy->checksum))
-        verify(temporary, check.requiredTables, shownAs, check.keepGoing);
-    askToGoOn(check.keepGoing);
+    // The copy is private until its rename, and synced before it.
+    const ReadBack copy = checkPrivateCopy(temporary, check, check.shownAs.isEmpty() ? temporary : check.shownAs, true);
 
     if (beforeReplace)
-        beforeReplace(copy->checksum);
+        beforeReplace(copy.checksum);
 
     if (QFileInfo::exists(target)) {
         // In a project folder shared by a group, the others of the group must still read the file.
@@ -1095,7 +1104,7 @@ quint64 DatabaseFile::copyReplacing(const QString& source, const QString& target
         replace(temporary, target);
     }
     guard.release();
-    return copy->checksum;
+    return copy.checksum;
 }
 
 namespace {
@@ -1189,53 +1198,15 @@ quint64 DatabaseFile::copyChecked(const Connection& source, const QString& tempo
     discard(temporary);
     discardJournals(temporary);
     TemporaryGuard guard(temporary);
-    {
-        ScopedDatabase to(temporary, false);
-        if (!to.isOpen())
-            fail(ErrorNumber::PathFileAccessError, temporary, sqliteFinding(to.error()));
-        {
-            QSqlQuery settings(to.database());
-            settings.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
-            settings.exec(QStringLiteral("PRAGMA synchronous=OFF"));
-        }
-        sqlite3* const into = to.handle();
-        if (!into)
-            fail(ErrorNumber::PathFileAccessError, temporary);
-        // The connection's own file, whatever stands at its path now: it holds what this run wrote.
-        sqlite3_backup* const backup = sqlite3_backup_init(into, "main", out, "main");
-        if (!backup)
-            failBackup(sqlite3_extended_errcode(into), into, shownAs, temporary);
-        int stepped = SQLITE_OK;
-        try {
-            while ((stepped = sqlite3_backup_step(backup, BackupStepPages)) == SQLITE_OK)
-                askToGoOn(check.keepGoing);
-        } catch (...) {
-            sqlite3_backup_finish(backup);
-            throw;
-        }
-        const int finished = sqlite3_backup_finish(backup);
-        if (stepped != SQLITE_DONE)
-            failBackup(finished != SQLITE_OK ? sqlite3_extended_errcode(into) : stepped, into, shownAs, temporary);
-        QSqlQuery mode(to.database());
-        if (!mode.exec(QStringLiteral("PRAGMA journal_mode=DELETE")) || !mode.next())
-            fail(ErrorNumber::PathFileAccessError, temporary, sqliteFinding(mode.lastError().databaseText()));
-    }
-    askToGoOn(check.keepGoing);
-    if (beforeCheck())
-        beforeCheck()(temporary);
-
-    // Private: no connection has it open, so it is read here for its checksum. It is never put in place
-    // itself, only written into the target through SQLite, which syncs what it writes there.
-    QByteArray data(CopyChunk, Qt::Uninitialized);
-    const std::optional<ReadBack> copy = readBack(temporary, data, false, check.keepGoing);
-    if (!copy)
-        failErrno(temporary, errno ? errno : EIO);
-    if (const QString problem = headerProblem(copy->header, copy->size); !problem.isEmpty())
-        failDamaged(shownAs, problem);
-    verify(temporary, check.requiredTables, shownAs, check.keepGoing);
-    askToGoOn(check.keepGoing);
+    // The connection's own file, whatever stands at its path now: it holds what this run wrote.
+    backupFrom(out, shownAs, temporary, check.keepGoing);
+    // Never put in place itself, only written into the target through SQLite, which syncs what it
+    // writes there: not synced here. Every copy about to become the project is walked in full.
+    CopyCheck walked = check;
+    walked.knownSound = {};
+    const ReadBack copy = checkPrivateCopy(temporary, walked, shownAs, false);
     guard.release();
-    return copy->checksum;
+    return copy.checksum;
 }
 
 namespace {
