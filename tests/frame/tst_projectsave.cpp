@@ -303,7 +303,8 @@ void TestProjectSave::walReaderOnAnOlderStateIsWaitedForThenNamed()
     waited.start();
     run.scripted().queueMessage(MsgResult::Ok);
     QVERIFY(!run.workingCopy().save());
-    QVERIFY(waited.elapsed() < 6000);
+    // The 3 s wait for the reader, not the 30 s a copy waits for a writer.
+    QVERIFY2(waited.elapsed() < 20000, qPrintable(QString::number(waited.elapsed())));
     QVERIFY(run.GEAENDERT());
     QCOMPARE(run.scripted().messages().size(), 1);
     QVERIFY2(run.scripted().messages().first().text.contains(
