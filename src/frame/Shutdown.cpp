@@ -14,6 +14,19 @@
 
 namespace plova {
 
+namespace {
+
+// The first line of both boxes after a failed save, with its line break.
+QString notSavedFirstLine(int language, const QString& project)
+{
+    return byLanguage(language,
+                      QStringLiteral("The changes could not be saved to project ") + project + QStringLiteral("!\r\n"),
+                      QStringLiteral("Die Änderungen konnten nicht in Projekt ") + project +
+                          QStringLiteral(" gespeichert werden!\r\n"));
+}
+
+} // namespace
+
 Shutdown::Shutdown(MainServices& main, WorkingCopy& workingCopy, Host host)
     : m_main(main), m_workingCopy(workingCopy), m_host(std::move(host))
 {}
@@ -139,16 +152,14 @@ bool Shutdown::workingCopyReplaced() const
 
 QString Shutdown::notSavedStayingMessage(int language, const QString& project, const QString& workingCopy)
 {
-    const QString crlf = QStringLiteral("\r\n");
     const QString shown = QDir::toNativeSeparators(workingCopy);
-    return byLanguage(language,
-                      QStringLiteral("The changes could not be saved to project ") + project + QStringLiteral("!") +
-                          crlf + QStringLiteral("The working copy ") + shown +
+    return notSavedFirstLine(language, project) +
+           byLanguage(language,
+                      QStringLiteral("The working copy ") + shown +
                           QStringLiteral(" is no longer the file this run works on (it was removed or replaced), "
                                          "so the changes are kept nowhere else: PLOVA stays open. Please save "
                                          "again."),
-                      QStringLiteral("Die Änderungen konnten nicht in Projekt ") + project +
-                          QStringLiteral(" gespeichert werden!") + crlf + QStringLiteral("Die Arbeitskopie ") + shown +
+                      QStringLiteral("Die Arbeitskopie ") + shown +
                           QStringLiteral(" ist nicht mehr die Datei, mit der dieser Lauf arbeitet (sie wurde "
                                          "gelöscht oder ersetzt); die Änderungen sind nirgends sonst erhalten: PLOVA "
                                          "bleibt geöffnet. Bitte erneut speichern."));
@@ -163,15 +174,12 @@ QString Shutdown::saveQuestion(int language, const QString& project)
 
 QString Shutdown::notSavedMessage(int language, const QString& project, const QString& workingCopy)
 {
-    const QString crlf = QStringLiteral("\r\n");
     const QString shown = QDir::toNativeSeparators(workingCopy);
-    return byLanguage(language,
-                      QStringLiteral("The changes could not be saved to project ") + project + QStringLiteral("!") +
-                          crlf + QStringLiteral("They stay in the working copy ") + shown +
+    return notSavedFirstLine(language, project) +
+           byLanguage(language,
+                      QStringLiteral("They stay in the working copy ") + shown +
                           QStringLiteral(" and are offered again at the next start."),
-                      QStringLiteral("Die Änderungen konnten nicht in Projekt ") + project +
-                          QStringLiteral(" gespeichert werden!") + crlf +
-                          QStringLiteral("Sie bleiben in der Arbeitskopie ") + shown +
+                      QStringLiteral("Sie bleiben in der Arbeitskopie ") + shown +
                           QStringLiteral(" erhalten und werden beim nächsten Start wieder angeboten."));
 }
 
