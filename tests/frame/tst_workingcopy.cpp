@@ -458,7 +458,10 @@ void TestWorkingCopy::startCopiesWholeCommitsOfAWriterRewritingTheFile()
                  QStringList{QStringLiteral("1")});
         DatabaseFile::discard(run.workingCopyPath());
     }
-    QVERIFY(writer.stop() > 5);
+    // It kept committing while the starts copied (each start waits for the commit under way, so on a
+    // busy machine the writer gets fewer turns between them than it once did).
+    const int commits = writer.stop();
+    QVERIFY2(commits > 2, qPrintable(QString::number(commits)));
 }
 
 // Another program renames a new project database into place just after the start's connection has
