@@ -847,7 +847,12 @@ void TestFaults::walProjectHeldOpenByAnotherProgram()
         QCOMPARE(other.end(), 0);
         settle();
         checkAfterFault(QStringLiteral("a WAL-mode project after its other program ended, cycle %1").arg(i));
-        // The private copies never stay in WAL mode nor leave its files behind.
+        // The private copies never stay in WAL mode nor leave its files behind once a start has run: a
+        // start killed in mid-copy may leave its temporary file's, which the next start removes.
+        if (!QFileInfo::exists(m_suite->workingCopy())) {
+            const DriverRun cleaned = run(QStringLiteral("start,quit"));
+            QCOMPARE(cleaned.exitCode, 0);
+        }
         const QString folder = QFileInfo(m_suite->workingCopy()).path();
         for (const QString& name : QDir(folder).entryList(QDir::Files))
             QVERIFY2(!name.endsWith(QLatin1String("-wal")) && !name.endsWith(QLatin1String("-shm")), qPrintable(name));
