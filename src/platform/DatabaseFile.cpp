@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "FileSystem.h"
 #include "LanguageText.h"
+#include "StopQuestion.h"
 #include "VbError.h"
 
 #include <QDeadlineTimer>
@@ -1377,61 +1378,6 @@ QString DatabaseFile::resolvedTarget(const QString& path)
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? path : canonical;
 }
-
-namespace {
-
-// Asks the caller of a long statement now and then whether to go on, through SQLite's progress
-// handler on the connection; SQLite ends the statement as interrupted once it says no. SQLite calls
-// it every few thousand steps of its machine, far more often than the question is worth asking.
-class StopQuestion
-{
-public:
-    StopQuestion(const QSqlDatabase& db, const std::function<bool()>& keepGoing) : m_keepGoing(keepGoing)
-    {
-        const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-        if (!m_keepGoing || !handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-            return;
-        m_db = *static_cast<sqlite3* const*>(handle.constData());
-        if (!m_db)
-            return;
-        m_sinceAsked.start();
-        sqlite3_progress_handler(m_db, 4000, &StopQuestion::ask, this);
-    }
-    ~StopQuestion()
-    {
-        if (m_db)
-            sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
-    }
-    StopQuestion(const StopQuestion&) = delete;
-    StopQuestion& operator=(const StopQuestion&) = delete;
-
-    bool stopped() const { return m_stopped; }
-
-private:
-    static int ask(void* self) noexcept
-    {
-        auto& question = *static_cast<StopQuestion*>(self);
-        if (question.m_stopped)
-            return 1;
-        if (question.m_sinceAsked.elapsed() < 25)
-            return 0;
-        question.m_sinceAsked.restart();
-        try {
-            question.m_stopped = !question.m_keepGoing();
-        } catch (...) {
-            // Nothing may leave through SQLite; a question that fails stops the statement.
-            question.m_stopped = true;
-        }
-        return question.m_stopped ? 1 : 0;
-    }
-
-    const std::function<bool()>& m_keepGoing;
-    sqlite3* m_db = nullptr;
-    QElapsedTimer m_sinceAsked;
-    bool m_stopped = false;
-};
-
-} // namespace
 
 bool DatabaseFile::vacuumInto(const QString& source, const QString& target, const std::function<bool()>& keepGoing)
 {

@@ -1,0 +1,59 @@
+#include "StopQuestion.h"
+
+#include <QSqlDatabase>
+#include <QSqlDriver>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+namespace plova {
+
+namespace {
+
+sqlite3* handleOf(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+} // namespace
+
+StopQuestion::StopQuestion(const QSqlDatabase& db, const std::function<bool()>& keepGoing)
+    : StopQuestion(handleOf(db), keepGoing)
+{}
+
+StopQuestion::StopQuestion(sqlite3* db, const std::function<bool()>& keepGoing) : m_keepGoing(keepGoing)
+{
+    if (!m_keepGoing || !db)
+        return;
+    m_db = db;
+    m_sinceAsked.start();
+    sqlite3_progress_handler(m_db, 4000, &StopQuestion::ask, this);
+}
+
+StopQuestion::~StopQuestion()
+{
+    if (m_db)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int StopQuestion::ask(void* self) noexcept
+{
+    auto& question = *static_cast<StopQuestion*>(self);
+    if (question.m_stopped)
+        return 1;
+    if (question.m_sinceAsked.elapsed() < 25)
+        return 0;
+    question.m_sinceAsked.restart();
+    try {
+        question.m_stopped = !question.m_keepGoing();
+    } catch (...) {
+        // Nothing may leave through SQLite; a question that fails stops the statement.
+        question.m_stopped = true;
+    }
+    return question.m_stopped ? 1 : 0;
+}
+
+} // namespace plova
