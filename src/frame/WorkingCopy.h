@@ -135,6 +135,9 @@ public:
     // written the compacted file and the compaction has let events in, just before the file replaces
     // the working copy. Empty: nothing runs.
     static void setBeforeCompactionReplace(std::function<void()> hook);
+    // For the tests of a run killed between the save's write and its record of what it wrote: runs
+    // once the project database holds the working copy, before the record says so. Empty: nothing runs.
+    static void setAfterProjectWritten(std::function<void()> hook);
 
     // Deletes the working copy at exit (cnnX closed before) and takes the run out of the project's
     // register. Throws VbError when it stays.

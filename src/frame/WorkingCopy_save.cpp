@@ -27,6 +27,21 @@
 
 namespace plova {
 
+namespace {
+
+std::function<void()>& afterProjectWritten()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void WorkingCopy::setAfterProjectWritten(std::function<void()> hook)
+{
+    afterProjectWritten() = std::move(hook);
+}
+
 bool WorkingCopy::save()
 {
     const QString title = m_host.caption(QStringLiteral("mnuSPEICHERN"));
@@ -155,6 +170,8 @@ bool WorkingCopy::copyBack()
         accepted = {written.found};
     }
     refusing.reset();
+    if (afterProjectWritten())
+        afterProjectWritten()();
     m_projectStates = {copy.checksum()};
     if (recorded) {
         recordState(workingCopy, project, m_projectStates);
