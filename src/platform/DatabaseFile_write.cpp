@@ -159,6 +159,8 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
     // A step of no pages takes the target's write lock and keeps it until the backup is finished:
     // from the look at what the target holds to the commit of the new content, no other program
     // writes it. In rollback-journal mode the lock keeps readers out too; in WAL mode they read on.
+    if (beforeWriteLockHook())
+        beforeWriteLockHook()(target);
     int stepped = SQLITE_OK;
     {
         const LockWait wait(in, SaveWaitMilliseconds, keepGoing);

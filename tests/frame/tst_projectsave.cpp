@@ -45,6 +45,7 @@ struct HookReset
     {
         DatabaseFile::setWhileLocked({});
         DatabaseFile::setBeforeCheck({});
+        DatabaseFile::setBeforeWriteLock({});
         WorkingCopy::setAfterProjectWritten({});
     }
 };
@@ -461,7 +462,7 @@ void TestProjectSave::removedCopyIsNeitherClaimedNorCompacted()
 // One login on two PCs, each with a suite folder of its own, both on one project folder: the runs
 // share a user name, and each save's private copy is its own whatever the other run does at the same
 // moment (starts and clears its leftovers, or saves). The later save asks about the earlier one's
-// sample; nothing is lost and no run reports the other's files.
+// sample, and what Yes writes is its own working copy; no run reports the other's files.
 void TestProjectSave::oneUserInTwoSuiteFoldersAtOverlappingMoments_data()
 {
     QTest::addColumn<QString>("meanwhile");
@@ -499,8 +500,8 @@ void TestProjectSave::oneUserInTwoSuiteFoldersAtOverlappingMoments()
     });
     const bool asks = meanwhile == QLatin1String("save");
     if (asks)
-        first.scripted().queueMessage(MsgResult::No);
-    QCOMPARE(first.workingCopy().save(), !asks);
+        first.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(first.workingCopy().save());
     QVERIFY(done && otherSaved);
     QVERIFY2(second.scripted().messages().isEmpty(), qPrintable(second.scripted().messageTexts().join('|')));
     if (asks) {
@@ -509,42 +510,43 @@ void TestProjectSave::oneUserInTwoSuiteFoldersAtOverlappingMoments()
                      QStringLiteral("Projekt P1 wurde seit dem Start oder dem letzten Speichern")),
                  qPrintable(first.scripted().messages().first().text));
         QVERIFY(first.scripted().messages().first().text.contains(QStringLiteral("S3")));
-        QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 S3"));
-        QCOMPARE(WorkingCopyFixture::samples(first.workingCopyPath()), list("B1 B2 T3"));
-        QVERIFY(first.GEAENDERT());
+        QCOMPARE(WorkingCopyFixture::samples(second.workingCopyPath()), list("B1 B2 S3"));
     } else {
         QVERIFY2(first.scripted().messages().isEmpty(), qPrintable(first.scripted().messageTexts().join('|')));
-        QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 T3"));
     }
+    QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 T3"));
+    QVERIFY(!first.GEAENDERT());
     for (const WorkingCopyFixture* run : {&first, &second})
         QCOMPARE(saveLeftovers(QFileInfo(run->workingCopyPath()).path()), QStringList());
     QCOMPARE(saveLeftovers(first.projectFolder()), QStringList());
     QCOMPARE(test::integrityCheck(first.projectDatabase()), QStringLiteral("ok"));
 }
 
-// Another program holds a write transaction on a project in rollback-journal mode; while the save
-// waits for it, it lets go, switches the project to WAL mode and commits a sample that only the -wal
-// holds. The save looks at the project as it is once it has the lock: it asks, and No keeps the
-// sample.
+// Another program switches a project in rollback-journal mode to WAL mode while the save waits for
+// the write lock, and commits a sample that only the -wal holds. The save looks at the project as it
+// is once it has the lock: it asks, and No keeps the sample.
 void TestProjectSave::journalModeSwitchedWhileTheSaveWaits()
 {
+    HookReset reset;
     WorkingCopyFixture run;
     QVERIFY(run.start());
     run.addSample(QStringLiteral("B3"));
     const QString project = run.projectDatabase();
-    test::SqliteClientSession other(project, QStringLiteral("PRAGMA journal_mode=DELETE;\nBEGIN IMMEDIATE;"));
-    QVERIFY2(other.isReady(), other.output().constData());
-    other.send(halfASecond + QStringLiteral("\nROLLBACK;\n") + test::walCommit(9, QStringLiteral("X9")));
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
+    std::unique_ptr<test::SqliteClientSession> other;
+    DatabaseFile::setBeforeWriteLock([&](const QString&) {
+        if (!other)
+            other = std::make_unique<test::SqliteClientSession>(project, test::walCommit(9, QStringLiteral("X9")));
+    });
 
     run.scripted().queueMessage(MsgResult::No);
     QVERIFY(!run.workingCopy().save());
+    QVERIFY(other && other->isReady());
     QCOMPARE(run.scripted().messages().size(), 1);
     QVERIFY2(run.scripted().messages().first().text.contains(QStringLiteral("X9")),
              qPrintable(run.scripted().messages().first().text));
     QVERIFY(run.GEAENDERT());
-    QVERIFY(other.run(kens + QLatin1Char(';')));
-    QVERIFY2(other.output().contains("B1\nB2\nX9"), other.output().constData());
-    QCOMPARE(other.end(), 0);
+    QCOMPARE(other->end(), 0);
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
     QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
 }
