@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -91,6 +93,7 @@ private slots:
     void projectOfAnotherPageSizeInWalMode();
     void runKilledBetweenTheWriteAndItsRecord();
     void endOfTheSessionWhileTheSaveWaitsForALock();
+    void projectSQLiteOpensOnlyForReading();
 };
 
 // A program that keeps the project database open, in any journal mode, and commits after the save:
@@ -650,6 +653,40 @@ void TestProjectSave::endOfTheSessionWhileTheSaveWaitsForALock()
     QCOMPARE(other.end(), 0);
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2"));
     QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
+}
+
+// A project database SQLite can open only for reading (as for a user whom only its owner lets write):
+// the save says so in plain words, after the question where the project changed, and the changes wait
+// in the working copy for a save once the file may be written.
+void TestProjectSave::projectSQLiteOpensOnlyForReading()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    QCOMPARE(test::sqliteClient(project, test::sampleCommit(9, QStringLiteral("X9"))), QStringList());
+    // The immutable attribute keeps root from writing too, where the permission bits would not.
+    const auto chattr = [&](const char* flag) {
+        return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), project}) == 0;
+    };
+    if (!chattr("+i"))
+        QSKIP("the file system cannot make the project database immutable here");
+    const auto writable = qScopeGuard([&] { chattr("-i"); });
+
+    run.scripted().queueMessages({MsgResult::Yes, MsgResult::Ok});
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 2);
+    QCOMPARE(run.scripted().messages().first().text,
+             germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")));
+    QCOMPARE(run.scripted().messages().last().text,
+             QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(project));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
+
+    QVERIFY(chattr("-i"));
+    run.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(run.workingCopy().save());
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectSave)
