@@ -3,6 +3,7 @@
 #include "Connection.h"
 #include "FileSystem.h"
 #include "LanguageText.h"
+#include "LockPolling.h"
 #include "StopQuestion.h"
 #include "VbError.h"
 
@@ -347,58 +348,6 @@ private:
     QString m_name;
     bool m_open = false;
     QString m_error;
-};
-
-// While it lives, a connection that meets another program's lock asks for it again every
-// millisecond until the deadline. A program committing back to back leaves the file free of its
-// lock only for moments, which SQLite's own waits, growing to a tenth of a second, can miss one
-// after another. keepGoing, when given, is asked every few hundredths of a second meanwhile; when it
-// answers false the wait ends as at the deadline, and stopped() says so.
-class LockPolling
-{
-public:
-    LockPolling(sqlite3* db, int milliseconds, std::function<bool()> keepGoing = {})
-        : m_db(db), m_deadline(milliseconds), m_keepGoing(std::move(keepGoing))
-    {
-        m_sinceAsked.start();
-        if (m_db)
-            sqlite3_busy_handler(m_db, &LockPolling::again, this);
-    }
-    ~LockPolling()
-    {
-        if (m_db)
-            sqlite3_busy_handler(m_db, nullptr, nullptr);
-    }
-    LockPolling(const LockPolling&) = delete;
-    LockPolling& operator=(const LockPolling&) = delete;
-
-    bool stopped() const { return m_stopped; }
-
-private:
-    static int again(void* self, int) noexcept
-    {
-        auto& polling = *static_cast<LockPolling*>(self);
-        if (polling.m_stopped || polling.m_deadline.hasExpired())
-            return 0;
-        if (polling.m_keepGoing && polling.m_sinceAsked.elapsed() >= 25) {
-            polling.m_sinceAsked.restart();
-            try {
-                polling.m_stopped = !polling.m_keepGoing();
-            } catch (...) {
-                // Nothing may leave through SQLite; a question that fails ends the wait.
-                polling.m_stopped = true;
-            }
-            if (polling.m_stopped)
-                return 0;
-        }
-        ::usleep(1000);
-        return 1;
-    }
-    sqlite3* m_db;
-    QDeadlineTimer m_deadline;
-    std::function<bool()> m_keepGoing;
-    QElapsedTimer m_sinceAsked;
-    bool m_stopped = false;
 };
 
 // How long a copy, and the recovery before it, wait for another program's write lock.
