@@ -278,15 +278,9 @@ QString sqliteFinding(const QString& text)
     return QStringLiteral("SQLite: ") + text;
 }
 
-// The sentence in the program's language, and on the next line what was found.
 [[noreturn]] void failDamaged(const QString& path, const QString& finding)
 {
-    const QString text =
-        germanUnlessEnglish(programLanguage(), QStringLiteral("The database %1 is damaged or no database."),
-                            QStringLiteral("Die Datenbank %1 ist beschädigt oder keine Datenbank."))
-            .arg(shown(path)) +
-        QStringLiteral("\r\n") + finding;
-    throw VbError(ErrorNumber::Database, text);
+    throw DatabaseFile::damaged(path, finding);
 }
 
 std::function<void(const QString&)>& beforeCheck()
@@ -1310,6 +1304,16 @@ QList<QStringList> DatabaseFile::rows(const QString& path, const QString& sql)
         rows << row;
     }
     return rows;
+}
+
+VbError DatabaseFile::damaged(const QString& path, const QString& finding)
+{
+    const QString text =
+        germanUnlessEnglish(programLanguage(), QStringLiteral("The database %1 is damaged or no database."),
+                            QStringLiteral("Die Datenbank %1 ist beschädigt oder keine Datenbank."))
+            .arg(shown(path)) +
+        QStringLiteral("\r\n") + finding;
+    return VbError(ErrorNumber::Database, text);
 }
 
 void DatabaseFile::requireWritable(const QString& path)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "VbError.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -136,6 +138,10 @@ public:
     // The rows `sql` gives on the database at path, each column as text, read through a private
     // read-only connection that changes nothing in the file. Throws naming the file.
     static QList<QStringList> rows(const QString& path, const QString& sql);
+
+    // The refusal of a file that SQLite finds damaged or no database at all, in the program's
+    // language: the sentence naming the file, and on the next line what was found.
+    static VbError damaged(const QString& path, const QString& finding);
 
     // A file that nobody may write by its permission bits is protected against being overwritten
     // and written into. The bits are read here because a program run as root is not held back by
