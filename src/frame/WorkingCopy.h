@@ -159,6 +159,18 @@ public:
     // they could not be read (empty when they could).
     static QString changedProjectQuestion(int language, const QString& project, const QStringList& missing,
                                           const QString& unreadable = {});
+    // What the save found in the project database it is about to overwrite (RecordDifferences).
+    struct ProjectFindings
+    {
+        QStringList missing;   // the samples it holds and the working copy lacks, by name: they would go
+        QStringList differing; // the samples both hold, differently: they would be changed
+        bool absent = false;   // no project database is there (nothing, or a folder at its path)
+        QString unreadable;    // why it cannot be read (the error's description); empty when it could
+    };
+    // The same question, naming by record what Yes would remove or change in the project, or that the
+    // project database `database` does not exist or cannot be read.
+    static QString changedProjectQuestion(int language, const QString& project, const QString& database,
+                                          const ProjectFindings& found);
     static QString notEnteredMessage(int language, const QString& register_);
 
 private:

@@ -184,33 +184,80 @@ void TestProjectSave::questionNamesAFewSamplesThenCounts_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QStringList>("differing");
+    QTest::addColumn<bool>("absent");
+    QTest::addColumn<QString>("unreadable");
     QTest::addColumn<QString>("text");
-    QTest::newRow("five, German") << 3 << list("X1 X2 X3 X4 X5")
+    const QString english =
+        QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n%1\r\n"
+                       "Do you want to overwrite the project with the working copy all the same?");
+    const QString unreadable = QStringLiteral("Die Datenbank /p/P1/PLOVA.mdb ist beschädigt oder keine Datenbank.\r\n"
+                                              "SQLite: file is not a database");
+    QTest::newRow("five, German") << 3 << list("X1 X2 X3 X4 X5") << QStringList() << false << QString()
                                   << germanQuestion(QStringLiteral(
                                          "Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, "
                                          "X5."));
-    QTest::newRow("seven, German") << 3 << list("X1 X2 X3 X4 X5 X6 X7")
+    QTest::newRow("seven, German") << 3 << list("X1 X2 X3 X4 X5 X6 X7") << QStringList() << false << QString()
                                    << germanQuestion(QStringLiteral(
                                           "Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, "
                                           "X5 und 2 weitere."));
     QTest::newRow("seven, English")
-        << 1 << list("X1 X2 X3 X4 X5 X6 X7")
-        << QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n"
-                          "These samples of the project are missing in the working copy: X1, X2, X3, X4, X5 and 2 "
-                          "more.\r\nDo you want to overwrite the project with the working copy all the same?");
-    QTest::newRow("none, English")
-        << 1 << QStringList()
-        << QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n"
-                          "The working copy holds every sample of the project, but its data differ.\r\n"
-                          "Do you want to overwrite the project with the working copy all the same?");
+        << 1 << list("X1 X2 X3 X4 X5 X6 X7") << QStringList() << false << QString()
+        << english.arg(QStringLiteral("These samples of the project are missing in the working copy: X1, X2, X3, X4, "
+                                      "X5 and 2 more."));
+    QTest::newRow("differing, German")
+        << 3 << QStringList() << QStringList{QStringLiteral("B1"), QStringLiteral("B3 (ID 3)"), QStringLiteral("ID 7")}
+        << false << QString()
+        << germanQuestion(
+               QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1, B3 (ID 3), ID 7."));
+    QTest::newRow("six differing, English")
+        << 1 << QStringList() << list("B1 B2 B3 B4 B5 B6") << false << QString()
+        << english.arg(QStringLiteral("These samples of the project differ in the working copy: B1, B2, B3, B4, B5 "
+                                      "and 1 more."));
+    QTest::newRow("missing and differing, German")
+        << 3 << list("X1 X2 X3 X4 X5 X6") << list("B1 B2 B3 B4 B5 B6 B7 B8") << false << QString()
+        << germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, X5 "
+                                         "und 1 weitere.\r\n"
+                                         "Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1, B2, B3, "
+                                         "B4, B5 und 3 weitere."));
+    QTest::newRow("missing and differing, English")
+        << 1 << list("X9") << list("B2") << false << QString()
+        << english.arg(QStringLiteral("These samples of the project are missing in the working copy: X9.\r\n"
+                                      "These samples of the project differ in the working copy: B2."));
+    QTest::newRow("none, German")
+        << 3 << QStringList() << QStringList() << false << QString()
+        << germanQuestion(
+               QStringLiteral("Kein Datensatz des Projekts fehlt in der Arbeitskopie oder ist dort anders."));
+    QTest::newRow("none, English") << 1 << QStringList() << QStringList() << false << QString()
+                                   << english.arg(QStringLiteral(
+                                          "No sample of the project is missing in the working copy or differs there."));
+    QTest::newRow("absent, German") << 3 << QStringList() << QStringList() << true << QString()
+                                    << germanQuestion(
+                                           QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb ist nicht vorhanden."));
+    QTest::newRow("absent, English") << 1 << QStringList() << QStringList() << true << QString()
+                                     << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb does not "
+                                                                   "exist."));
+    QTest::newRow("unreadable, German")
+        << 3 << QStringList() << QStringList() << false << unreadable
+        << germanQuestion(QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb kann nicht gelesen werden:\r\n") +
+                          unreadable);
+    QTest::newRow("unreadable, English")
+        << 1 << QStringList() << QStringList() << false << unreadable
+        << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb cannot be read:\r\n") + unreadable);
 }
 
 void TestProjectSave::questionNamesAFewSamplesThenCounts()
 {
     QFETCH(int, language);
     QFETCH(QStringList, missing);
+    QFETCH(QStringList, differing);
+    QFETCH(bool, absent);
+    QFETCH(QString, unreadable);
     QFETCH(QString, text);
-    QCOMPARE(WorkingCopy::changedProjectQuestion(language, QStringLiteral("P1"), missing), text);
+    const WorkingCopy::ProjectFindings found{missing, differing, absent, unreadable};
+    QCOMPARE(
+        WorkingCopy::changedProjectQuestion(language, QStringLiteral("P1"), QStringLiteral("/p/P1/PLOVA.mdb"), found),
+        text);
 }
 
 // Two users of one project: the second saves first; the first is asked, naming the second's sample,
