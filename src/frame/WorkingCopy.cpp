@@ -10,6 +10,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/LanguageText.h"
 #include "platform/MainServices.h"
+#include "platform/TemporaryFile.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
 #include "platform/WaitPointer.h"
@@ -63,9 +64,9 @@ QString WorkingCopy::compactionPath(const QString& workingCopy)
     return FileSystem::buildPath(info.path(), name);
 }
 
-QString WorkingCopy::saveTemporaryPath(const QString& projectDatabase, const QString& user)
+QString WorkingCopy::saveCopyPattern(const QString& workingCopy)
 {
-    return projectDatabase + QLatin1Char('.') + user + QStringLiteral(".tmp");
+    return workingCopy + QStringLiteral(".save.XXXXXX");
 }
 
 QString WorkingCopy::projectMarkPath(const QString& workingCopy)
@@ -86,29 +87,38 @@ QString WorkingCopy::stateRecordPath(const QString& workingCopy)
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".state"));
 }
 
-// The record names the project database beside the checksum: a record of another project says
+// The record names the project database beside the checksums: a record of another project says
 // nothing about this one.
-std::optional<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QString& projectDatabase)
+QList<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QString& projectDatabase)
 {
     QFile record(stateRecordPath(workingCopy));
     if (!record.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {};
     const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'));
     if (lines.size() < 2 || !FileSystem::samePath(lines.at(0), projectDatabase))
-        return std::nullopt;
-    bool ok = false;
-    const quint64 state = lines.at(1).trimmed().toULongLong(&ok, 16);
-    return ok ? std::optional<quint64>(state) : std::nullopt;
+        return {};
+    QList<quint64> states;
+    for (const QString& word : lines.at(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const quint64 state = word.toULongLong(&ok, 16);
+        if (!ok)
+            return {};
+        states << state;
+    }
+    return states;
 }
 
-// Written whole or not at all. A record that cannot be written leaves none: the next save then asks
-// before it writes, as it does when it finds the project changed.
-void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, quint64 state)
+// Written whole or not at all, and durable before it returns. A record that cannot be written leaves
+// none: the next save then asks before it writes, as it does when it finds the project changed.
+void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states)
 {
     const QString path = stateRecordPath(workingCopy);
+    QByteArrayList words;
+    for (const quint64 state : states)
+        words << QByteArray::number(state, 16);
     try {
-        FileSystem::writeWhole(path, QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' +
-                                         QByteArray::number(state, 16) + '\n');
+        FileSystem::writeWhole(path,
+                               QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' + words.join(' ') + '\n');
     } catch (const VbError&) {
         QFile::remove(path);
     }
@@ -216,7 +226,7 @@ bool WorkingCopy::prepare()
                                  MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
         markProject(workingCopy);
         // The interrupted run's copy goes on from what that run copied or last saved.
-        m_projectState = recordedState(workingCopy, projectDatabase());
+        m_projectStates = recordedState(workingCopy, projectDatabase());
         return true;
     }
     try {
@@ -279,19 +289,25 @@ WorkingCopy::KeptCopy WorkingCopy::checkKeptCopy(const QString& workingCopy)
     return KeptCopy::PutAside;
 }
 
-// A save, a compaction or a fresh copy killed before its rename left its temporary file behind,
-// in the shared project folder possibly as large as the project. They are this user's own (the
-// lock is held, so no run of this user is writing them) and never the only copy of anything: the
-// rename that would have made one of them count did not happen.
+// What a killed run of this user left beside its working copy: a fresh copy or a compaction killed
+// before its rename, the name a save's private copy had for a moment, and the temporary files of the
+// records written whole. They are provably this run's to remove: they lie in this suite's folder of
+// this user, whose lock this run holds, so no run is writing them; and none of them is the only copy
+// of anything, since the rename that would have made one of them count did not happen. Nothing in the
+// shared project folder is touched: whatever stands there may be another run's.
 void WorkingCopy::removeLeftovers(const QString& workingCopy)
 {
-    for (const QString& temporary :
-         {saveTemporaryPath(DatabaseFile::resolvedTarget(projectDatabase()), m_main.BENUTZER()),
-          compactionPath(workingCopy), freshTemporaryPath(workingCopy)}) {
-        QFile::remove(temporary);
-        for (const char* suffix : {"-journal", "-wal", "-shm"})
-            QFile::remove(temporary + QLatin1String(suffix));
-    }
+    TemporaryFile::removeWithJournals(compactionPath(workingCopy));
+    TemporaryFile::removeWithJournals(freshTemporaryPath(workingCopy));
+    const QFileInfo info(workingCopy);
+    const QDir folder = info.absoluteDir();
+    const QString base = info.completeBaseName();
+    const QStringList leftovers =
+        folder.entryList({info.fileName() + QStringLiteral(".save.*"), base + QStringLiteral(".state.*.tmp"),
+                          base + QStringLiteral(".verified.*.tmp"), base + QStringLiteral(".project.*.tmp")},
+                         QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : leftovers)
+        TemporaryFile::removeWithJournals(folder.filePath(name));
 }
 
 QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
@@ -329,10 +345,9 @@ QString WorkingCopy::freeDamagedPath(const QString& workingCopy)
 // - Check: SQLite's full check of the copy, this user's own from now on, unless its checksum equals
 //   bytes this user's runs already found sound (a start's check or a save's): bytes that passed once
 //   pass again. The header against the size is checked either way.
-// - Replace: the working copy an interrupted run left goes, with any journal beside it (it would be
-//   played into the fresh copy), only once the copy has shown itself sound: a damaged project
-//   database must not cost that copy too. Should the start die after that, there is no working copy
-//   and the next start simply copies again.
+// - Replace: the copy is renamed over the working copy an interrupted run left (its journals go
+//   first: they would be played into the fresh copy) only once the copy has shown itself sound: a
+//   damaged project database must not cost that copy too.
 void WorkingCopy::copyFresh(const QString& workingCopy)
 {
     const QString project = projectDatabase();
@@ -347,18 +362,12 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     check.shownAs = project;
     check.knownSound = [&](quint64 checksum) { return known == checksum; };
     check.keepGoing = keepGoing;
-    const quint64 copied = DatabaseFile::copyReplacing(
-        project, workingCopy, freshTemporaryPath(workingCopy), check,
-        [&](quint64) {
-            DatabaseFile::discard(workingCopy);
-            DatabaseFile::discardJournals(workingCopy);
-        },
-        DatabaseFile::Reading::ReadLocked);
+    const quint64 copied = DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy), check);
     if (known != copied)
         verified.remember(project, copied);
     // What the project held when this run copied it: the save writes over nothing else unasked.
-    m_projectState = copied;
-    recordState(workingCopy, project, copied);
+    m_projectStates = {copied};
+    recordState(workingCopy, project, m_projectStates);
 }
 
 bool WorkingCopy::compact()
@@ -407,14 +416,14 @@ bool WorkingCopy::compact()
                 try {
                     // An end that came as SQLite finished is let in before the replacement too.
                     if (!DatabaseFile::vacuumInto(workingCopy, temporary, keepGoing) || !keepGoing()) {
-                        QFile::remove(temporary);
+                        TemporaryFile::removeWithJournals(temporary);
                         return;
                     }
                     if (beforeCompactionReplace())
                         beforeCompactionReplace()();
                     DatabaseFile::replace(temporary, workingCopy);
                 } catch (...) {
-                    QFile::remove(temporary);
+                    TemporaryFile::removeWithJournals(temporary);
                     // The program is being ended: nobody is left to answer a box.
                     if (env.stopRequested())
                         return;

@@ -13,12 +13,15 @@
 namespace plova {
 
 class MainServices;
+class PrivateCopy;
 
 // The per-user working copy of the project database. The program never edits the project
-// database itself: the start makes (or keeps) the working copy, every read and write of the run
-// goes through cnnX on it, the save command copies it back, the compaction shrinks it and the
-// shutdown deletes it. Every copy replaces its target only with a complete, checked file, so no
-// failure at any moment costs the project database or the changes in the working copy.
+// database sample by sample: the start makes (or keeps) the working copy, every read and write of
+// the run goes through cnnX on it, the save writes it back into the live project database, the
+// compaction shrinks it and the shutdown deletes it. The working copy is replaced only by a complete,
+// checked file, and the project database is written only through SQLite, with a checked copy, under
+// its write lock and after a look at what it holds (DatabaseFile), so no failure at any moment costs
+// the project database or the changes in the working copy.
 class WorkingCopy
 {
 public:
@@ -46,9 +49,9 @@ public:
     QString path() const;
     // The compaction's temporary file: the working copy's name with TEMP before ".mdb", beside it.
     static QString compactionPath(const QString& workingCopy);
-    // Where the save writes the copy before it replaces the project database; one per user, so
-    // that two users saving the same project never share it.
-    static QString saveTemporaryPath(const QString& projectDatabase, const QString& user);
+    // The name the save's private copy is made under beside the working copy, its "XXXXXX" made new
+    // (PrivateCopy): the name is gone again as soon as SQLite has the file open.
+    static QString saveCopyPattern(const QString& workingCopy);
     // Where the start writes a fresh working copy before it takes its place.
     static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
@@ -62,13 +65,14 @@ public:
     // Beside the working copy: the project databases this user's runs last knew to be sound.
     static QString verifiedRecordPath(const QString& workingCopy);
     // Beside the working copy: what the project database held (its checksum, as DatabaseFile::writeInto
-    // reads it) when this working copy was copied from it or last saved into it. The save overwrites
-    // nothing else without asking.
+    // reads it) when this working copy was copied from it or last saved into it, and, while a save
+    // writes, also what that save writes. The save overwrites nothing else without asking. For a run
+    // that takes up an interrupted run's working copy; a running run keeps its own.
     static QString stateRecordPath(const QString& workingCopy);
-    static std::optional<quint64> recordedState(const QString& workingCopy, const QString& projectDatabase);
-    static void recordState(const QString& workingCopy, const QString& projectDatabase, quint64 state);
-    // The samples (identifications) the project database holds that the database `copy` lacks.
-    static QStringList samplesOnlyIn(const QString& project, const QString& copy);
+    static QList<quint64> recordedState(const QString& workingCopy, const QString& projectDatabase);
+    static void recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states);
+    // The samples (identifications) the project database holds that the save's copy lacks.
+    static QStringList samplesOnlyIn(const QString& project, const PrivateCopy& copy);
 
     // Beside the project database (through a link, beside the file it names): the register of the
     // runs that have a working copy of it, one file "*.run" per working copy naming it. A start
@@ -119,9 +123,10 @@ public:
     // After prepare(): the start is refused and this run is to end (the lock is released).
     bool startRefused() const { return m_startRefused; }
 
-    // mnuSPEICHERN_Click: offers the compaction above 10 MB, then copies the working copy back
-    // over the project database and clears the changed flag. Answers whether the project database
-    // now holds the working copy; on false the flag stays set.
+    // mnuSPEICHERN_Click: offers the compaction above 10 MB, then writes the working copy into the
+    // project database (asking first where another user or program changed it) and clears the
+    // changed flag. Answers whether the project database now holds the working copy; on false the
+    // flag stays set.
     bool save();
 
     // mnuKOMPRIMIEREN_Click: compacts the working copy and reopens cnnX. The working copy is
@@ -133,6 +138,9 @@ public:
     // written the compacted file and the compaction has let events in, just before the file replaces
     // the working copy. Empty: nothing runs.
     static void setBeforeCompactionReplace(std::function<void()> hook);
+    // For the tests of a run killed between the save's write and its record of what it wrote: runs
+    // once the project database holds the working copy, before the record says so. Empty: nothing runs.
+    static void setAfterProjectWritten(std::function<void()> hook);
 
     // Deletes the working copy at exit (cnnX closed before) and takes the run out of the project's
     // register. Throws VbError when it stays.
@@ -190,7 +198,7 @@ private:
     bool enterRun(const QString& workingCopy);
     void leaveRun(const QString& workingCopy);
     bool copyBack();
-    bool overwriteConfirmed(const QString& copy, const QString& target);
+    bool overwriteConfirmed(const PrivateCopy& copy, const QString& target, quint64 found);
     qint64 workingCopySize() const;
     bool reopen();
 
@@ -199,8 +207,9 @@ private:
     std::unique_ptr<InstanceLock> m_lock;
     bool m_heldByAnotherRun = false;
     bool m_startRefused = false;
-    // What the project database held when this run copied it or last saved into it; nullopt: unknown.
-    std::optional<quint64> m_projectState;
+    // What the project database held when this run copied it or last saved into it (checksums the
+    // save accepts without asking); empty: unknown, every save asks.
+    QList<quint64> m_projectStates;
 };
 
 } // namespace plova

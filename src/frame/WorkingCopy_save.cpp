@@ -12,6 +12,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/LanguageText.h"
 #include "platform/MainServices.h"
+#include "platform/PrivateCopy.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
 #include "platform/WaitPointer.h"
@@ -20,10 +21,26 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <optional>
 
 namespace plova {
+
+namespace {
+
+std::function<void()>& afterProjectWritten()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
+} // namespace
+
+void WorkingCopy::setAfterProjectWritten(std::function<void()> hook)
+{
+    afterProjectWritten() = std::move(hook);
+}
 
 bool WorkingCopy::save()
 {
@@ -88,17 +105,23 @@ qint64 WorkingCopy::workingCopySize() const
 
 // The save, in one line of steps: copy what cnnX holds -> check the copy -> write it into the project
 // database.
-// - Copy: through SQLite's online backup from cnnX itself, so that the save takes what this run wrote
-//   even when the file at the working copy's path is gone or is another run's.
+// - Copy: into a PrivateCopy, this run's alone (made in the user's folder under a new name that is gone
+//   as soon as SQLite has the file open), through SQLite's online backup from cnnX itself, so that the
+//   save takes what this run wrote even when the file at the working copy's path is gone or is
+//   another run's.
 // - Check: SQLite's full check every time, before the copy goes into the project database: the
 //   working copy may have gone bad since it was checked (a disk, an interrupted write). A damaged one
 //   is reported under the working copy's name and the project database stays as it was.
 // - Write: into the live project database through SQLite's backup, one transaction under its write
 //   lock, so that another program that has it open (the sqlite3 client, another user's export, a
 //   program in WAL mode) keeps writing into the same file and loses nothing. Under that lock the save
-//   first looks whether the project database still holds what this run copied at its start or wrote at
-//   its last save; where another user or program changed it since, the user is asked before it is
-//   overwritten, with the samples it would lose named. A project database reached through a link is
+//   first looks whether the project database still holds what this run copied at its start or wrote
+//   at its last save (kept by the run itself: the record beside the working copy may be gone with its
+//   folder, or be another run's that took the working copy's path); where another user or program
+//   changed it since, the user is asked before it is overwritten, with the records it would remove or
+//   change named. Before the first page is written, the record beside the working copy says what is
+//   about to be written, durably, so that a run killed between the write and its record is not asked
+//   about its own save when it is taken up again. A project database reached through a link is
 //   written where the link points.
 // Answers whether the project database now holds the working copy; false after No, with nothing
 // written and the changes still in the working copy.
@@ -117,62 +140,50 @@ bool WorkingCopy::copyBack()
     }
     const QString project = projectDatabase();
     const QString target = DatabaseFile::resolvedTarget(project);
-    const QString temporary = saveTemporaryPath(target, m_main.BENUTZER());
-    // The private copy goes on every way out; it is never the only copy of anything.
-    struct Discarded
-    {
-        const QString& path;
-        ~Discarded()
-        {
-            QFile::remove(path);
-            for (const char* suffix : {"-journal", "-wal", "-shm"})
-                QFile::remove(path + QLatin1String(suffix));
-        }
-    } discarded{temporary};
+    // The record beside the working copy is this run's only while cnnX still has the file at its path.
+    const bool recorded = !connection->fileReplaced();
 
     // The end of the session stops the save at its next step; the project stays as it was and the
     // changes stay in the working copy, which the end keeps.
-    Environment& env = m_main.environment();
-    DatabaseFile::CopyCheck check;
-    check.requiredTables = Connection::projectTables();
-    check.shownAs = workingCopy;
-    check.keepGoing = [&env] {
-        env.letWindowsPaint();
-        return !env.stopRequested();
-    };
+    const std::function<bool()> keepGoing = untilTheSessionEnds();
     // The windows take no input while the save copies and writes, so that the close request gets
     // through and ends the session; they take it again for the question and for any error box.
     std::optional<Refusing> refusing(std::in_place, m_host.refuseInput);
-    const quint64 copied = DatabaseFile::copyChecked(*connection, temporary, check);
+    PrivateCopy copy(saveCopyPattern(workingCopy), workingCopy);
+    copy.copyFrom(*connection, Connection::projectTables(), keepGoing);
 
-    // Kept by the run itself: the record beside the working copy may be gone with its folder, or be
-    // another run's that took the working copy's path.
-    std::optional<quint64> expected = m_projectState;
+    QList<quint64> accepted = m_projectStates;
+    const auto beforeWrite = [&](quint64 writing) {
+        if (recorded)
+            recordState(workingCopy, project, accepted + QList<quint64>{writing});
+    };
     for (;;) {
-        const DatabaseFile::Written written = DatabaseFile::writeInto(temporary, target, expected, check.keepGoing);
+        const DatabaseFile::Written written = DatabaseFile::writeInto(copy, target, accepted, beforeWrite, keepGoing);
         if (written.written)
             break;
         // Asked with no lock held: the project may change again while the box is open, and is then
         // looked at again.
         refusing.reset();
-        if (!overwriteConfirmed(temporary, target))
+        if (!overwriteConfirmed(copy, target, written.found))
             return false;
         refusing.emplace(m_host.refuseInput);
-        expected = written.found;
+        accepted = {written.found};
     }
     refusing.reset();
-    m_projectState = copied;
-    if (!connection->fileReplaced()) {
-        recordState(workingCopy, project, copied);
+    if (afterProjectWritten())
+        afterProjectWritten()();
+    m_projectStates = {copy.checksum()};
+    if (recorded) {
+        recordState(workingCopy, project, m_projectStates);
         // The project database now holds bytes that passed the check: the next start needs none.
-        VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, copied);
+        VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, copy.checksum());
     }
     return true;
 }
 
 // The samples the project database holds that the copy about to be written lacks, by their
 // identification (a sample without one by its record number), in the order of their record numbers.
-QStringList WorkingCopy::samplesOnlyIn(const QString& project, const QString& copy)
+QStringList WorkingCopy::samplesOnlyIn(const QString& project, const PrivateCopy& copy)
 {
     const QString sql = QStringLiteral("SELECT [ID], [KEN] FROM [E1] ORDER BY [ID]");
     const auto name = [](const QStringList& row) {
@@ -180,8 +191,11 @@ QStringList WorkingCopy::samplesOnlyIn(const QString& project, const QString& co
         return KEN.isEmpty() ? QStringLiteral("ID ") + row.value(0) : KEN;
     };
     QSet<QString> kept;
-    for (const QStringList& row : DatabaseFile::rows(copy, sql))
-        kept.insert(name(row).toCaseFolded());
+    QSqlQuery query(copy.database());
+    if (query.exec(sql)) {
+        while (query.next())
+            kept.insert(name({query.value(0).toString(), query.value(1).toString()}).toCaseFolded());
+    }
     QStringList missing;
     for (const QStringList& row : DatabaseFile::rows(project, sql)) {
         if (!kept.contains(name(row).toCaseFolded()))
@@ -190,12 +204,12 @@ QStringList WorkingCopy::samplesOnlyIn(const QString& project, const QString& co
     return missing;
 }
 
-bool WorkingCopy::overwriteConfirmed(const QString& copy, const QString& target)
+bool WorkingCopy::overwriteConfirmed(const PrivateCopy& copy, const QString& target, quint64 found)
 {
     QStringList missing;
     QString unreadable;
     try {
-        if (QFileInfo(target).isFile())
+        if (found != DatabaseFile::NoFile)
             missing = samplesOnlyIn(target, copy);
     } catch (const VbError& error) {
         // The box still asks; it says what could not be read instead of the samples.

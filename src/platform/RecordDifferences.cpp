@@ -1,17 +1,16 @@
 #include "RecordDifferences.h"
 
 #include "Connection.h"
-#include "DatabaseFile.h"
+#include "DatabaseFailure.h"
+#include "DatabaseLocks.h"
 #include "LanguageText.h"
-#include "LockPolling.h"
+#include "PrivateDatabase.h"
 #include "StopQuestion.h"
 #include "VbError.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
-#include <QSqlDriver>
 #include <QUrl>
 
 #include <cstring>
@@ -31,25 +30,6 @@ constexpr const char* Attached = "plova_project";
 // The aggregate that hands every row of a table to the comparison.
 constexpr const char* RowsFunction = "plova_record_rows";
 
-QString shown(const QString& path)
-{
-    return QDir::toNativeSeparators(path);
-}
-
-QString sqliteFinding(const QString& text)
-{
-    return QStringLiteral("SQLite: ") + text;
-}
-
-// The runtime's description of the number, the file, and on a line of its own what SQLite found.
-[[noreturn]] void fail(int number, const QString& project, const QString& finding = {})
-{
-    QString text = VbError::standardDescription(number) + QStringLiteral(": ") + shown(project);
-    if (!finding.isEmpty())
-        text += QStringLiteral("\r\n") + finding;
-    throw VbError(number, text);
-}
-
 // What a failed statement on the project means. The comparison runs for the save, whose owner words
 // the box around this error; the error itself takes the language the program chose.
 [[noreturn]] void failStatement(sqlite3* db, int code, const QString& project)
@@ -61,25 +41,20 @@ QString sqliteFinding(const QString& text)
         throw VbError(ErrorNumber::None);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:
-        throw DatabaseFile::damaged(project, finding);
+        failDamaged(project, finding);
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        throw VbError(ErrorNumber::PermissionDenied,
-                      germanUnlessEnglish(programLanguage(),
-                                          QStringLiteral("The database %1 is being written by another program and "
-                                                         "cannot be read now."),
-                                          QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm "
-                                                         "geschrieben und kann jetzt nicht gelesen werden."))
-                          .arg(shown(project)));
+        // A reader waits only for a writer in the middle of its commit.
+        failLockedOut(project, LockHolder::Writer, LockedOut::Read);
     case SQLITE_NOMEM:
         throw VbError(ErrorNumber::OutOfMemory);
     case SQLITE_IOERR:
-        fail(ErrorNumber::DeviceIoError, project, finding);
+        failOnFile(ErrorNumber::DeviceIoError, project, finding);
     default:
         // No file where it stood a moment ago is no file, however SQLite put it.
         if (!QFileInfo(project).isFile())
-            fail(ErrorNumber::FileNotFound, project);
-        fail(ErrorNumber::PathFileAccessError, project, finding);
+            failOnFile(ErrorNumber::FileNotFound, project);
+        failOnFile(ErrorNumber::PathFileAccessError, project, finding);
     }
 }
 
@@ -93,24 +68,24 @@ QString sqliteFinding(const QString& text)
                                                      "it: %2"),
                                       QStringLiteral("Die Datenbank %1 ist nicht wie die Kopie aufgebaut, die in sie "
                                                      "geschrieben werden soll: %2"))
-                      .arg(shown(project), difference));
+                      .arg(shownPath(project), difference));
 }
 
 // One prepared statement, finalized on every way out: the project can be detached only once no
 // statement reads it.
-class Statement
+class ProjectStatement
 {
 public:
-    Statement(sqlite3* db, const QString& sql, const QString& project) : m_db(db), m_project(project)
+    ProjectStatement(sqlite3* db, const QString& sql, const QString& project) : m_db(db), m_project(project)
     {
         const QByteArray text = sql.toUtf8();
         const int code = sqlite3_prepare_v2(m_db, text.constData(), int(text.size()), &m_statement, nullptr);
         if (code != SQLITE_OK)
             failStatement(m_db, sqlite3_extended_errcode(m_db), m_project);
     }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
+    ~ProjectStatement() { sqlite3_finalize(m_statement); }
+    ProjectStatement(const ProjectStatement&) = delete;
+    ProjectStatement& operator=(const ProjectStatement&) = delete;
 
     void bind(int index, const QString& value)
     {
@@ -320,7 +295,7 @@ QString quotedName(QString name)
 // does not exist there.
 QStringList fieldsOf(sqlite3* db, const QString& schema, const QString& table, const QString& project)
 {
-    Statement fields(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid"), project);
+    ProjectStatement fields(db, QStringLiteral("SELECT name FROM pragma_table_info(?1, ?2) ORDER BY cid"), project);
     fields.bind(1, table);
     fields.bind(2, schema);
     QStringList names;
@@ -382,11 +357,11 @@ void compareTable(sqlite3* db, RowSink& sink, const QString& table, const QStrin
     const QString select = QStringLiteral("SELECT %1(%2, %3, %4) FROM %5.[%6]");
     const QString rows = quoted.join(QLatin1Char(','));
     const QString function = QString::fromLatin1(RowsFunction);
-    Statement(db,
-              select.arg(function, QStringLiteral("0"), id, rows, QStringLiteral("main"), table) +
-                  QStringLiteral(" UNION ALL ") +
-                  select.arg(function, QStringLiteral("1"), id, rows, QString::fromLatin1(Attached), table),
-              project)
+    ProjectStatement(db,
+                     select.arg(function, QStringLiteral("0"), id, rows, QStringLiteral("main"), table) +
+                         QStringLiteral(" UNION ALL ") +
+                         select.arg(function, QStringLiteral("1"), id, rows, QString::fromLatin1(Attached), table),
+                     project)
         .run();
     for (const auto& [number, sums] : sink.take()) {
         Record& record = records[number];
@@ -408,11 +383,12 @@ struct Identifications
 Identifications identifications(sqlite3* db, const QString& project)
 {
     Identifications found;
-    Statement statement(db,
-                        QStringLiteral("SELECT 0, [ID], [KEN] FROM main.[E1] UNION ALL SELECT 1, [ID], [KEN] FROM "
-                                       "%1.[E1]")
-                            .arg(QString::fromLatin1(Attached)),
-                        project);
+    ProjectStatement statement(
+        db,
+        QStringLiteral("SELECT 0, [ID], [KEN] FROM main.[E1] UNION ALL SELECT 1, [ID], [KEN] FROM "
+                       "%1.[E1]")
+            .arg(QString::fromLatin1(Attached)),
+        project);
     QHash<QString, std::set<qint64>> numbers;
     while (statement.next()) {
         const QString KEN = statement.text(2).trimmed();
@@ -443,7 +419,7 @@ QString nameOf(qint64 id, const Identifications& identifications)
     return KEN;
 }
 
-// The connection's busy timeout, put back when the comparison is over: the lock polling leaves the
+// The connection's busy timeout, put back when the comparison is over: the lock wait leaves the
 // connection with none.
 class BusyTimeoutKept
 {
@@ -506,7 +482,8 @@ public:
     {
         // mode=ro: SQLite never creates the file, nor writes it, nor takes its write lock. The path
         // goes in as a bound value, like every text the program hands to SQL.
-        Statement attach(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QString::fromLatin1(Attached)), project);
+        ProjectStatement attach(m_db, QStringLiteral("ATTACH DATABASE ? AS %1").arg(QString::fromLatin1(Attached)),
+                                project);
         attach.bind(1, QUrl::fromLocalFile(QFileInfo(project).absoluteFilePath()).toString(QUrl::FullyEncoded) +
                            QStringLiteral("?mode=ro"));
         attach.run();
@@ -514,17 +491,17 @@ public:
         // Where SQLite did not take the name for a URI, it would have opened a file of that name: only
         // a read-only project is read.
         if (sqlite3_db_readonly(m_db, Attached) != 1)
-            fail(ErrorNumber::PathFileAccessError, project);
+            failOnFile(ErrorNumber::PathFileAccessError, project);
     }
 
     // One read transaction over both databases, begun with the first read of the project: what the
     // comparison reads of it from then on is one state.
     void beginReading(const QString& project)
     {
-        Statement(m_db, QStringLiteral("BEGIN"), project).run();
+        ProjectStatement(m_db, QStringLiteral("BEGIN"), project).run();
         m_inTransaction = true;
-        Statement(m_db, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(QString::fromLatin1(Attached)),
-                  project)
+        ProjectStatement(
+            m_db, QStringLiteral("SELECT COUNT(*) FROM %1.sqlite_master").arg(QString::fromLatin1(Attached)), project)
             .run();
     }
 
@@ -534,50 +511,38 @@ private:
     bool m_inTransaction = false;
 };
 
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.isOpen() && db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
 } // namespace
 
 RecordDifferences RecordDifferences::between(const QSqlDatabase& copy, const QString& project,
                                              const std::function<bool()>& keepGoing)
 {
-    sqlite3* const db = handleOf(copy);
+    sqlite3* const db = copy.isOpen() ? PrivateDatabase::handleOf(copy) : nullptr;
     if (!db)
         throw VbError(ErrorNumber::ObjectClosed);
     // A folder or nothing at the project's path: no project database exists.
     if (!QFileInfo(project).isFile())
-        fail(ErrorNumber::FileNotFound, project);
+        failOnFile(ErrorNumber::FileNotFound, project);
 
     std::map<qint64, Record> records;
     std::optional<Identifications> names;
     {
         // Declared in the order they are needed; they go in the reverse one: the stop question and
-        // the lock polling before the transaction ends and the project is detached, the connection's
+        // the lock wait before the transaction ends and the project is detached, the connection's
         // own settings last.
         const BusyTimeoutKept busyTimeout(db);
         RowSink sink;
         const RowsFunctionRegistered function(db, sink);
-        std::optional<LockPolling> polling(std::in_place, db, DatabaseFile::writerWaitMilliseconds, keepGoing);
-        const auto stoppedWaiting = [&] {
-            if (polling && polling->stopped())
-                throw VbError(ErrorNumber::None);
-        };
+        std::optional<LockWait> wait(std::in_place, db, SaveWaitMilliseconds, keepGoing);
         Attachment attachment(db);
         try {
             attachment.attach(project);
             attachment.beginReading(project);
         } catch (const VbError&) {
-            stoppedWaiting();
+            wait->throwIfStopped();
             throw;
         }
         // Holding the project's read lock, nothing is waited for any more.
-        polling.reset();
+        wait.reset();
         const StopQuestion question(db, keepGoing);
         try {
             for (const QString& table : Connection::projectTables()) {

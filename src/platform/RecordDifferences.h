@@ -32,7 +32,7 @@ struct RecordDifferences
     // of its own, inside one read transaction (all of it one state, the commits a WAL holds
     // included), and detached again on every way out. Nothing is written into either file and no
     // write lock is taken; a writer in the middle of its commit is waited for, up to
-    // DatabaseFile::writerWaitMilliseconds. Each table is read in one statement per database,
+    // SaveWaitMilliseconds. Each table is read in one statement per database,
     // whatever the number of records. The connection must have no transaction open; while the
     // comparison runs it takes the connection's busy and progress handlers, and it puts the busy
     // timeout back afterwards.

@@ -1,27 +1,13 @@
 #include "StopQuestion.h"
 
-#include <QSqlDatabase>
-#include <QSqlDriver>
-#include <QVariant>
+#include "PrivateDatabase.h"
 
 #include <sqlite3.h>
 
 namespace plova {
 
-namespace {
-
-sqlite3* handleOf(const QSqlDatabase& db)
-{
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3* const*>(handle.constData());
-}
-
-} // namespace
-
 StopQuestion::StopQuestion(const QSqlDatabase& db, const std::function<bool()>& keepGoing)
-    : StopQuestion(handleOf(db), keepGoing)
+    : StopQuestion(PrivateDatabase::handleOf(db), keepGoing)
 {}
 
 StopQuestion::StopQuestion(sqlite3* db, const std::function<bool()>& keepGoing) : m_keepGoing(keepGoing)

@@ -8,7 +8,7 @@
 #include "SqliteClient.h"
 
 #include "platform/Connection.h"
-#include "platform/DatabaseFile.h"
+#include "platform/DatabaseLocks.h"
 #include "platform/RecordDifferences.h"
 
 #include <QDir>
@@ -403,8 +403,8 @@ void TestRecordDifferences::writerThatKeepsItsLockIsNamed()
                                                      "geschrieben und kann jetzt nicht gelesen werden.")
                                           .arg(QDir::toNativeSeparators(databases.project())));
     }
-    QVERIFY(waited.elapsed() >= DatabaseFile::writerWaitMilliseconds - 100);
-    QVERIFY(waited.elapsed() < DatabaseFile::writerWaitMilliseconds + 2000);
+    QVERIFY(waited.elapsed() >= SaveWaitMilliseconds - 100);
+    QVERIFY(waited.elapsed() < SaveWaitMilliseconds + 2000);
     QCOMPARE(databases.attached(), QStringList());
     QCOMPARE(databases.connection().scalar(QStringLiteral("PRAGMA busy_timeout")).toLong(), 30000);
     QCOMPARE(other.end(), 0);
