@@ -166,30 +166,7 @@ QString overwriteQuestion(int language, const QString& project, const QString& f
                           QStringLiteral("Soll das Projekt trotzdem mit der Arbeitskopie überschrieben werden?"));
 }
 
-QString missingLine(int language, const QStringList& missing)
-{
-    return byLanguage(language, QStringLiteral("These samples of the project are missing in the working copy: "),
-                      QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: ")) +
-           fewNames(language, missing) + QLatin1Char('.');
-}
-
 } // namespace
-
-QString WorkingCopy::changedProjectQuestion(int language, const QString& project, const QStringList& missing,
-                                            const QString& unreadable)
-{
-    const QString lost =
-        !unreadable.isEmpty()
-            ? byLanguage(language, QStringLiteral("The samples of the project cannot be read: "),
-                         QStringLiteral("Die Datensätze des Projekts können nicht gelesen werden: ")) +
-                  unreadable
-        : missing.isEmpty()
-            ? byLanguage(language,
-                         QStringLiteral("The working copy holds every sample of the project, but its data differ."),
-                         QStringLiteral("Die Arbeitskopie enthält alle Datensätze des Projekts, aber andere Daten."))
-            : missingLine(language, missing);
-    return overwriteQuestion(language, project, lost);
-}
 
 QString WorkingCopy::changedProjectQuestion(int language, const QString& project, const QString& database,
                                             const ProjectFindings& found)
@@ -208,7 +185,9 @@ QString WorkingCopy::changedProjectQuestion(int language, const QString& project
                                      crlf + found.unreadable);
     QStringList lines;
     if (!found.missing.isEmpty())
-        lines << missingLine(language, found.missing);
+        lines << byLanguage(language, QStringLiteral("These samples of the project are missing in the working copy: "),
+                            QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: ")) +
+                     fewNames(language, found.missing) + QLatin1Char('.');
     if (!found.differing.isEmpty())
         lines << byLanguage(language, QStringLiteral("These samples of the project differ in the working copy: "),
                             QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: ")) +

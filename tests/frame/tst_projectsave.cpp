@@ -74,6 +74,8 @@ private slots:
     void anotherProgramsCommitAfterTheSaveIsKept();
     void changeSinceTheStartIsAskedAbout_data();
     void changeSinceTheStartIsAskedAbout();
+    void questionNamesWhatYesWouldOverwrite_data();
+    void questionNamesWhatYesWouldOverwrite();
     void lastSaveIsWhatTheNextOneExpects();
     void questionNamesAFewSamplesThenCounts_data();
     void questionNamesAFewSamplesThenCounts();
@@ -163,8 +165,7 @@ void TestProjectSave::changeSinceTheStartIsAskedAbout()
     const MessageRequest asked = run.scripted().messages().first();
     const QString lost = before.contains(QStringLiteral("X9"))
                              ? QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")
-                             : QStringLiteral("Die Arbeitskopie enthält alle Datensätze des Projekts, aber andere "
-                                              "Daten.");
+                             : QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1.");
     QCOMPARE(asked.text, germanQuestion(lost));
     QCOMPARE(asked.title, QStringLiteral("&Speichern"));
     QCOMPARE(asked.buttons, MsgButtons::YesNo);
@@ -182,6 +183,52 @@ void TestProjectSave::changeSinceTheStartIsAskedAbout()
         QVERIFY(run.workingCopy().save());
         QCOMPARE(run.scripted().messages().size(), 1);
     }
+}
+
+// The question names what Yes would remove or change: a record another program added under an
+// identification the working copy has too, a project that only another program's VACUUM changed, and
+// a project database deleted or replaced by a folder during the run. No leaves the project as it is.
+void TestProjectSave::questionNamesWhatYesWouldOverwrite_data()
+{
+    QTest::addColumn<QString>("change"); // SQL another program runs, or what becomes of the file
+    QTest::addColumn<QString>("found");  // %1: the project database
+    QTest::newRow("a record of an identification the working copy has")
+        << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,'B1',0);")
+        << QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: B1 (ID 9).");
+    QTest::newRow("vacuumed") << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; INSERT INTO [E1] ([ID],[KEN],[KOM],"
+                                                "[AKT]) VALUES (2,'B2','Sand',0); VACUUM;")
+                              << QStringLiteral("Kein Datensatz des Projekts fehlt in der Arbeitskopie oder ist dort "
+                                                "anders.");
+    QTest::newRow("deleted") << QStringLiteral("deleted")
+                             << QStringLiteral("Die Projektdatenbank %1 ist nicht vorhanden.");
+    QTest::newRow("a folder in its place")
+        << QStringLiteral("folder") << QStringLiteral("Die Projektdatenbank %1 ist nicht vorhanden.");
+}
+
+void TestProjectSave::questionNamesWhatYesWouldOverwrite()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, found);
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    if (change == QLatin1String("deleted") || change == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(project));
+        if (change == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(project));
+    } else {
+        QCOMPARE(test::sqliteClient(project, change), QStringList());
+    }
+    const QStringList before = QFileInfo(project).isFile() ? test::sqliteClient(project, kens) : QStringList();
+
+    run.scripted().queueMessage(MsgResult::No);
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(run.scripted().messages().first().text, germanQuestion(found.arg(QDir::toNativeSeparators(project))));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(QFileInfo(project).isFile() ? test::sqliteClient(project, kens) : QStringList(), before);
+    QCOMPARE(QFileInfo(project).isDir(), change == QLatin1String("folder"));
 }
 
 // What a save wrote is what the next save expects: a run that saves twice asks nothing, and a commit
@@ -302,7 +349,7 @@ void TestProjectSave::twoUsersSavingOneAfterTheOther()
     first.scripted().queueMessage(MsgResult::No);
     QVERIFY(!first.workingCopy().save());
     QCOMPARE(first.scripted().messages().first().text,
-             germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: O3.")));
+             germanQuestion(QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: O3.")));
     QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 O3"));
 
     // Quitting keeps the first user's working copy for the next start, as a failed save does.
