@@ -117,6 +117,7 @@ private slots:
     void twoUsersSaveOneAfterTheOther();
     void exportWithARunTheRegisterCannotShow();
     void exportWhileAUsersRunIsInterrupted();
+    void oneUserInTwoSuiteFoldersSavesAtOnce();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -143,8 +144,10 @@ private:
     QString cycle();
     // Ends a run that a fault left behind, so that the next start finds no working copy.
     void settle(const SuiteFixture* suite = nullptr);
-    // Counts one injected fault and checks the files.
-    void checkAfterFault(const QString& what, const SuiteFixture* suite = nullptr);
+    // Counts one injected fault and checks the files. otherPCs: suite folders whose users work on this
+    // suite's project (one login on several PCs); their working copies count too.
+    void checkAfterFault(const QString& what, const SuiteFixture* suite = nullptr,
+                         const QList<const SuiteFixture*>& otherPCs = {});
     void restoreProject(const QByteArray& saved, const SuiteFixture* suite = nullptr);
     QString nextKen();
     // A suite whose project database holds about `megabytes` of measured points besides the demo
@@ -357,13 +360,17 @@ void TestFaults::startHolding(QProcess& driver, const QString& user, const QStri
              driver.peek(driver.bytesAvailable()).constData());
 }
 
-void TestFaults::checkAfterFault(const QString& what, const SuiteFixture* suite)
+void TestFaults::checkAfterFault(const QString& what, const SuiteFixture* suite,
+                                 const QList<const SuiteFixture*>& otherPCs)
 {
     const SuiteFixture& s = suite ? *suite : *m_suite;
     ++m_faults;
     QSet<QString> present;
+    QStringList databases = databasesOf(s);
+    for (const SuiteFixture* other : otherPCs)
+        databases += databasesOf(*other).mid(1);
     // The working copies of every user of the suite: a sample another user typed and kept counts too.
-    for (const QString& database : databasesOf(s)) {
+    for (const QString& database : std::as_const(databases)) {
         // Another program may be committing: the client waits for its lock as a program does.
         const QStringList wait{QStringLiteral("-cmd"), QStringLiteral(".timeout 20000")};
         const QStringList integrity = sqliteClient(database, QStringLiteral("PRAGMA integrity_check"), wait);
@@ -1048,6 +1055,114 @@ void TestFaults::exportWhileAUsersRunIsInterrupted()
     }
     checkAfterFault(QStringLiteral("an export while a user's run is interrupted"));
     checkAfterFault(QStringLiteral("the exporting user of another suite folder"), &annas);
+}
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile(path).open(QIODevice::WriteOnly);
+}
+
+// Everything in a folder, hidden files and folders included.
+QStringList everythingIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// What a user's folder holds that no run keeps there: a private copy under any name, a journal, a
+// temporary file.
+QStringList strangersInUserFolder(const QString& workingCopy)
+{
+    const QStringList kept{QStringLiteral("PLOVA.lock"), QStringLiteral("PLOVA.mdb"), QStringLiteral("PLOVA.project"),
+                           QStringLiteral("PLOVA.state"), QStringLiteral("PLOVA.verified")};
+    QStringList strangers = everythingIn(QFileInfo(workingCopy).path());
+    strangers.removeIf([&](const QString& name) { return kept.contains(name); });
+    return strangers;
+}
+
+// The boxes that speak of a damaged database, a file or path not found, or SQLite's "not an error".
+QStringList alarmingBoxes(const QStringList& boxes)
+{
+    QStringList alarming;
+    for (const QString& box : boxes) {
+        for (const char* word : {"beschädigt", "nicht gefunden", "damaged", "not found", "not an error"}) {
+            if (box.contains(QString::fromUtf8(word), Qt::CaseInsensitive)) {
+                alarming << box;
+                break;
+            }
+        }
+    }
+    return alarming;
+}
+
+const QString projectFiles = QStringLiteral("PLOVA.mdb PLOVA.users");
+
+} // namespace
+
+// One login on two PCs: the same user name in two suite folders, both on one project folder, each
+// typing a sample and saving while the other's save is under way, at moments 0.15 s to 1 s apart,
+// on a project of 60 MB (a save copies, checks and writes it for longer than that). Each save's
+// private copy is its own: neither run reads, takes, removes or writes the other's. No box speaks of a
+// damaged database or of a file or path not found, nothing is left in the project folder but the
+// project database and its register nor in a user's folder but what a run keeps, and no sample is
+// lost: the later save finds the earlier one's and asks, and No keeps its own in its working copy.
+void TestFaults::oneUserInTwoSuiteFoldersSavesAtOnce()
+{
+    const SuiteFixture* large = largeSuite(60);
+    QVERIFY(large);
+    const QList<int> delays = m_full ? QList<int>{150, 300, 450, 600, 800, 1000} : QList<int>{300};
+    for (const int delay : delays) {
+        SuiteFixture ours;
+        QVERIFY2(ours.isValid(), qPrintable(ours.errorText()));
+        SuiteFixture theirs;
+        QVERIFY2(theirs.isValid(), qPrintable(theirs.errorText()));
+        QCOMPARE(theirs.options().user, ours.options().user);
+        pointAt(theirs, ours);
+        QVERIFY(QFile::remove(ours.projectDatabase()));
+        QVERIFY(QFile::copy(large->projectDatabase(), ours.projectDatabase()));
+        const auto forget = qScopeGuard([&] {
+            m_typedIn.remove(&ours);
+            m_typedIn.remove(&theirs);
+        });
+
+        const QString user = ours.options().user;
+        const QString firstKen = nextKen();
+        const QString secondKen = nextKen();
+        const QString goFirst = ours.root() + QStringLiteral("/go");
+        const QString goSecond = theirs.root() + QStringLiteral("/go");
+        QProcess first;
+        startHolding(first, user, QStringLiteral("start,add:%1,hold:%2,save,quit").arg(firstKen, goFirst), ours);
+        QProcess second;
+        startHolding(second, user, QStringLiteral("start,add:%1,hold:%2,save,quit").arg(secondKen, goSecond), theirs);
+        m_typedIn[&ours] << firstKen << secondKen;
+        touch(goFirst);
+        QThread::msleep(ulong(delay));
+        touch(goSecond);
+        // The first save is still under way as the second begins.
+        first.waitForReadyRead(0);
+        const bool overlapping = !first.peek(first.bytesAvailable()).contains("\nsaved\n");
+        QVERIFY2(overlapping, first.peek(first.bytesAvailable()).constData());
+        QVERIFY(first.waitForFinished(120000));
+        QVERIFY(second.waitForFinished(120000));
+
+        QStringList asked;
+        for (QProcess* driver : {&first, &second}) {
+            DriverRun said;
+            said.lines = QString::fromUtf8(driver->readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const QString all = said.lines.join(QLatin1Char('\n'));
+            QVERIFY2(driver->exitStatus() == QProcess::NormalExit && driver->exitCode() == 0, qPrintable(all));
+            QVERIFY2(said.lines.contains(QStringLiteral("saved")), qPrintable(all));
+            QVERIFY2(alarmingBoxes(said.boxes()).isEmpty(), qPrintable(all));
+            asked << overwriteQuestions(said.boxes());
+        }
+        qInfo("saves %d ms apart: %lld overwrite questions", delay, qlonglong(asked.size()));
+        QCOMPARE(everythingIn(ours.projectFolder()).join(QLatin1Char(' ')), projectFiles);
+        for (const SuiteFixture* suite : {&ours, &theirs})
+            QCOMPARE(strangersInUserFolder(suite->workingCopy()), QStringList());
+        checkAfterFault(QStringLiteral("one login in two suite folders, saves %1 ms apart").arg(delay), &ours,
+                        {&theirs});
+    }
 }
 
 void TestFaults::unusualUserName()
