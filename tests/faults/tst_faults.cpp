@@ -118,6 +118,8 @@ private slots:
     void exportWithARunTheRegisterCannotShow();
     void exportWhileAUsersRunIsInterrupted();
     void oneUserInTwoSuiteFoldersSavesAtOnce();
+    void endWhileTheSaveAsksWhetherToOverwrite_data();
+    void endWhileTheSaveAsksWhetherToOverwrite();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -157,6 +159,12 @@ private:
     // folder), or the ADMIN row of another suite folder pointed at this suite's project.
     static void addUser(const SuiteFixture& suite, const QString& user);
     static void pointAt(const SuiteFixture& other, const SuiteFixture& suite);
+    // The driver on a suite, sent `signal` as soon as it prints a line that begins with `atLine`;
+    // onLine sees every line first. `gone`: the milliseconds from the signal until the process had
+    // ended (-1 when none was sent).
+    DriverRun signalAtLine(const QString& steps, const QString& atLine, int signal, const SuiteFixture& suite,
+                           const QProcessEnvironment& extra = {},
+                           const std::function<void(const QString& line)>& onLine = {}, qint64* gone = nullptr);
 
     bool m_full = false;
     std::map<int, std::unique_ptr<SuiteFixture>> m_largeSuites;
@@ -1096,9 +1104,59 @@ QStringList alarmingBoxes(const QStringList& boxes)
     return alarming;
 }
 
+const QString interruptedRunQuestion = QStringLiteral("Programm wurde während der Ausführung unterbrochen!");
 const QString projectFiles = QStringLiteral("PLOVA.mdb PLOVA.users");
 
 } // namespace
+
+DriverRun TestFaults::signalAtLine(const QString& steps, const QString& atLine, int signal, const SuiteFixture& suite,
+                                   const QProcessEnvironment& extra,
+                                   const std::function<void(const QString& line)>& onLine, qint64* gone)
+{
+    DriverRun result;
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
+    if (!driver.waitForStarted())
+        return result;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 signalled = -1;
+    const auto take = [&] {
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            result.lines << line;
+            if (line.startsWith(QLatin1String("typed ")))
+                m_typedIn[&suite] << line.mid(6);
+            if (onLine)
+                onLine(line);
+            if (signalled < 0 && line.startsWith(atLine) && driver.state() == QProcess::Running) {
+                ::kill(pid_t(driver.processId()), signal);
+                signalled = clock.elapsed();
+                result.killed = true;
+            }
+        }
+    };
+    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
+        driver.waitForReadyRead(10);
+        take();
+    }
+    const qint64 ended = clock.elapsed();
+    if (driver.state() == QProcess::Running) {
+        driver.kill();
+        driver.waitForFinished();
+    }
+    take();
+    if (driver.bytesAvailable() > 0)
+        result.lines << QString::fromUtf8(driver.readAll()).trimmed();
+    if (gone)
+        *gone = signalled < 0 ? -1 : ended - signalled;
+    result.exitCode = driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
+    return result;
+}
 
 // One login on two PCs: the same user name in two suite folders, both on one project folder, each
 // typing a sample and saving while the other's save is under way, at moments 0.15 s to 1 s apart,
@@ -1163,6 +1221,70 @@ void TestFaults::oneUserInTwoSuiteFoldersSavesAtOnce()
         checkAfterFault(QStringLiteral("one login in two suite folders, saves %1 ms apart").arg(delay), &ours,
                         {&theirs});
     }
+}
+
+// The end of the session (a terminate signal) while the question whether to overwrite what another
+// program committed since the start stands open as the program's own box, unanswered, in a save
+// asked for or in the save of quitting: the process is gone within 3 s. The save wrote nothing (the
+// project database is the same file to the byte, and whole), left nothing in the project folder, and
+// the working copy with the typed sample is kept and offered at the next start.
+void TestFaults::endWhileTheSaveAsksWhetherToOverwrite_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::newRow("the save") << QStringLiteral("save");
+    QTest::newRow("the save when quitting") << QStringLiteral("quit");
+}
+
+void TestFaults::endWhileTheSaveAsksWhetherToOverwrite()
+{
+    QFETCH(QString, save);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString project = suite.projectDatabase();
+    const QString go = suite.root() + QStringLiteral("/go");
+    const QString ken = nextKen();
+    const QString theirs = QStringLiteral("P%1").arg(++m_counter);
+    QByteArray before;
+    QProcessEnvironment asking;
+    asking.insert(QStringLiteral("PLOVA_FAULT_KEEP_ASKING"), QStringLiteral("1"));
+    qint64 gone = -1;
+    const DriverRun ended = signalAtLine(
+        QStringLiteral("start,add:%1,hold:%2,%3").arg(ken, go, save), QStringLiteral("asking"), SIGTERM, suite, asking,
+        [&](const QString& line) {
+            if (line != QLatin1String("holding"))
+                return;
+            QCOMPARE(sqliteClient(project, sampleCommit(0, theirs)), QStringList());
+            m_typedIn[&suite] << theirs;
+            before = fileHash(project);
+            touch(go);
+        },
+        &gone);
+    const QString said = ended.lines.join(QLatin1Char('\n'));
+
+    QVERIFY2(ended.killed, qPrintable(said));
+    qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), gone);
+    QVERIFY2(gone >= 0 && gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
+    QVERIFY2(ended.exitCode == 0 && ended.lines.last() == QLatin1String("ended"), qPrintable(said));
+    QVERIFY2(ended.lines.lastIndexOf(QRegularExpression(QStringLiteral("^box "))) <
+                 ended.lines.indexOf(QStringLiteral("asking")),
+             qPrintable(said));
+    QVERIFY2(ended.lines.filter(QRegularExpression(QStringLiteral("^box "))).size() == (save == "quit" ? 2 : 1),
+             qPrintable(said));
+    QCOMPARE(fileHash(project), before);
+    QCOMPARE(integrityCheck(project), QStringLiteral("ok"));
+    QCOMPARE(everythingIn(suite.projectFolder()).join(QLatin1Char(' ')), projectFiles);
+    QCOMPARE(strangersInUserFolder(suite.workingCopy()), QStringList());
+    QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(QStringLiteral("the end of the session while the overwrite question of %1 is open").arg(save),
+                    &suite);
+
+    // Offered at the next start, taken up ("Ja"), and kept again by the careful No to the question.
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, &suite);
+    QVERIFY2(next.exitCode == 0 && next.boxes().value(0).startsWith(interruptedRunQuestion),
+             qPrintable(next.lines.join('\n')));
+    QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(QStringLiteral("the working copy kept at the end of the session, taken up"), &suite);
 }
 
 void TestFaults::unusualUserName()
