@@ -120,6 +120,8 @@ private slots:
     void oneUserInTwoSuiteFoldersSavesAtOnce();
     void endWhileTheSaveAsksWhetherToOverwrite_data();
     void endWhileTheSaveAsksWhetherToOverwrite();
+    void killBetweenTheSaveWriteAndItsRecord_data();
+    void killBetweenTheSaveWriteAndItsRecord();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -1285,6 +1287,56 @@ void TestFaults::endWhileTheSaveAsksWhetherToOverwrite()
              qPrintable(next.lines.join('\n')));
     QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
     checkAfterFault(QStringLiteral("the working copy kept at the end of the session, taken up"), &suite);
+}
+
+// A run killed (kill -9) between the save's write into the project database and its record of what it
+// wrote: the next start goes on with the interrupted run's working copy ("Ja") and saves it again
+// without asking, since the record named what was being written before the write; what another
+// program commits after the kill is still asked about, and No keeps it.
+void TestFaults::killBetweenTheSaveWriteAndItsRecord_data()
+{
+    QTest::addColumn<bool>("committedMeanwhile");
+    QTest::newRow("nothing since") << false;
+    QTest::newRow("another program commits after the kill") << true;
+}
+
+void TestFaults::killBetweenTheSaveWriteAndItsRecord()
+{
+    QFETCH(bool, committedMeanwhile);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString project = suite.projectDatabase();
+    const QString written = nextKen();
+    QProcessEnvironment hold;
+    hold.insert(QStringLiteral("PLOVA_FAULT_HOLD_WRITTEN"), QStringLiteral("1"));
+    const DriverRun killed = signalAtLine(QStringLiteral("start,add:%1,save,quit").arg(written),
+                                          QStringLiteral("written"), SIGKILL, suite, hold);
+    QVERIFY2(killed.killed && killed.exitCode == -1, qPrintable(killed.lines.join('\n')));
+    QVERIFY(sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(written));
+    QVERIFY(QFileInfo::exists(suite.workingCopy()));
+    checkAfterFault(QStringLiteral("kill -9 between the save's write and its record"), &suite);
+
+    const QString theirs = QStringLiteral("P%1").arg(++m_counter);
+    if (committedMeanwhile) {
+        QCOMPARE(sqliteClient(project, sampleCommit(0, theirs)), QStringList());
+        m_typedIn[&suite] << theirs;
+    }
+    const QString next = nextKen();
+    const DriverRun again = run(QStringLiteral("start,add:%1,save,quit").arg(next), {}, 0, {}, &suite);
+    const QString said = again.lines.join(QLatin1Char('\n'));
+    QVERIFY2(again.exitCode == 0 && again.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
+    const QStringList asked = overwriteQuestions(again.boxes());
+    const QStringList inProject = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+    if (committedMeanwhile) {
+        QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(theirs), qPrintable(said));
+        QVERIFY2(inProject.contains(theirs) && !inProject.contains(next), qPrintable(inProject.join(' ')));
+    } else {
+        QVERIFY2(asked.isEmpty() && again.boxes().size() == 1, qPrintable(said));
+        QVERIFY2(inProject.contains(written) && inProject.contains(next), qPrintable(inProject.join(' ')));
+        QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    }
+    checkAfterFault(QStringLiteral("the run killed between the save's write and its record, taken up"), &suite);
 }
 
 void TestFaults::unusualUserName()
