@@ -1205,6 +1205,8 @@ void TestFaults::oneUserInTwoSuiteFoldersSavesAtOnce()
         QVERIFY2(overlapping, first.peek(first.bytesAvailable()).constData());
         QVERIFY(first.waitForFinished(120000));
         QVERIFY(second.waitForFinished(120000));
+        checkAfterFault(QStringLiteral("one login in two suite folders, saves %1 ms apart").arg(delay), &ours,
+                        {&theirs});
 
         QStringList asked;
         for (QProcess* driver : {&first, &second}) {
@@ -1220,8 +1222,6 @@ void TestFaults::oneUserInTwoSuiteFoldersSavesAtOnce()
         QCOMPARE(everythingIn(ours.projectFolder()).join(QLatin1Char(' ')), projectFiles);
         for (const SuiteFixture* suite : {&ours, &theirs})
             QCOMPARE(strangersInUserFolder(suite->workingCopy()), QStringList());
-        checkAfterFault(QStringLiteral("one login in two suite folders, saves %1 ms apart").arg(delay), &ours,
-                        {&theirs});
     }
 }
 
