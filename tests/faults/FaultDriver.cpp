@@ -14,11 +14,13 @@
 // PLOVA_FAULT_SAY_COPIED=1 prints "copied <file>" once a copy is written, before it is read back and
 // checked.
 //
-// Moments of the save: with PLOVA_FAULT_HOLD_WRITTEN=1 the save prints "written" once the project
-// database holds the working copy and holds there, before the record beside the working copy says
-// so, until it is killed. With PLOVA_FAULT_KEEP_ASKING=1 the save's question whether to overwrite what
-// others changed is the program's own box, which nobody answers: it prints "asking" and stays open in
-// its event loop until the process is ended from outside.
+// Moments of the save: PLOVA_FAULT_SAY_LOCKING=1 prints "locking <file>" once the save has the project
+// database open and is about to ask for its write lock (and wait for another program's); with
+// PLOVA_FAULT_HOLD_WRITTEN=1 the save prints "written" once the project database holds the working
+// copy and holds there, before the record beside the working copy says so, until it is killed. With
+// PLOVA_FAULT_KEEP_ASKING=1 the save's question whether to overwrite what others changed is the
+// program's own box, which nobody answers: it prints "asking" and stays open in its event loop until
+// the process is ended from outside.
 //
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
@@ -176,6 +178,9 @@ int main(int argc, char* argv[])
             say(QStringLiteral("damaged ") + copy);
         });
     }
+    if (qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_LOCKING") == 1)
+        plova::DatabaseFile::setBeforeWriteLock(
+            [](const QString& target) { say(QStringLiteral("locking ") + target); });
     if (qEnvironmentVariableIntValue("PLOVA_FAULT_HOLD_WRITTEN") == 1) {
         plova::WorkingCopy::setAfterProjectWritten([] {
             say(QStringLiteral("written"));

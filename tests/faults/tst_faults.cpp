@@ -122,6 +122,7 @@ private slots:
     void endWhileTheSaveAsksWhetherToOverwrite();
     void killBetweenTheSaveWriteAndItsRecord_data();
     void killBetweenTheSaveWriteAndItsRecord();
+    void journalModeSwitchedWhileTheSaveWaits();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -1337,6 +1338,81 @@ void TestFaults::killBetweenTheSaveWriteAndItsRecord()
         QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     }
     checkAfterFault(QStringLiteral("the run killed between the save's write and its record, taken up"), &suite);
+}
+
+// Another program holds a write transaction on the project database in rollback-journal mode (it
+// rewrites a row as it was) while the user saves; while the save waits for the write lock it commits,
+// switches the project to WAL mode and commits a sample that stays in the -wal file, keeping the
+// database open. It keeps its lock from its commit to its switch (exclusive locking mode until then):
+// the save asks for the lock every millisecond and would otherwise take it in between, before any
+// switch. The save looks at the project as it is once it has the lock, in the mode it is in then:
+// where the sample was committed before, the save asks and No keeps it; where the save took the lock
+// between the switch and the sample's commit, it finds the project as it copied it, asks nothing, and
+// the sample lands after its write. Repeated at moments spread over the save's wait of 3 s.
+void TestFaults::journalModeSwitchedWhileTheSaveWaits()
+{
+    const QList<int> delays = m_full ? QList<int>{0, 100, 250, 400, 600, 800, 1100, 1400, 1800, 2200} : QList<int>{400};
+    int landed = 0;
+    for (const int delay : delays) {
+        SuiteFixture suite;
+        QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+        const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+        const QString project = suite.projectDatabase();
+        QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
+        const QString go = suite.root() + QStringLiteral("/go");
+        const QString ken = nextKen();
+        const QString theirs = QStringLiteral("W%1").arg(++m_counter);
+        std::unique_ptr<SqliteClientSession> other;
+        bool switched = false;
+        QProcessEnvironment locking;
+        locking.insert(QStringLiteral("PLOVA_FAULT_SAY_LOCKING"), QStringLiteral("1"));
+        const DriverRun saved =
+            run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(ken, go), {}, 0, locking, &suite,
+                [&](const QString& line) {
+                    if (line == QLatin1String("holding")) {
+                        other = std::make_unique<SqliteClientSession>(
+                            project, QStringLiteral(".timeout 20000\nPRAGMA locking_mode=EXCLUSIVE;\nBEGIN "
+                                                    "IMMEDIATE;\nUPDATE [E1] SET [KOM]=[KOM];"));
+                        touch(go);
+                    } else if (line.startsWith(QLatin1String("locking ")) && other && !switched) {
+                        QThread::msleep(ulong(delay));
+                        switched =
+                            other->run(QStringLiteral("COMMIT;\nPRAGMA locking_mode=NORMAL;\n") + walCommit(0, theirs));
+                        m_typedIn[&suite] << theirs;
+                    }
+                });
+        const QString said = saved.lines.join(QLatin1Char('\n'));
+        QVERIFY2(other && switched, other ? other->output().constData() : "no other program");
+        QVERIFY2(saved.exitCode == 0 && saved.lines.contains(QStringLiteral("saved")), qPrintable(said));
+        QVERIFY2(alarmingBoxes(saved.boxes()).isEmpty(), qPrintable(said));
+        checkAfterFault(QStringLiteral("the journal mode switched %1 ms into the save's wait").arg(delay), &suite);
+        QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
+        QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+
+        // Both took the number after the highest the project held: the same one where the sample was
+        // committed before the save's write, the next one where the project held the saved sample.
+        const QString numberOf = QStringLiteral("SELECT [ID] FROM [E1] WHERE [KEN]='%1'");
+        const QStringList theirsNumber = sqliteClient(project, numberOf.arg(theirs));
+        const QStringList kenNumber =
+            sqliteClient(QFileInfo::exists(suite.workingCopy()) ? suite.workingCopy() : project,
+                         numberOf.arg(QString(ken).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        QVERIFY2(theirsNumber.size() == 1 && kenNumber.size() == 1,
+                 qPrintable(theirsNumber.join(' ') + QLatin1Char('/') + kenNumber.join(' ')));
+        const bool before = theirsNumber == kenNumber;
+        const QStringList asked = overwriteQuestions(saved.boxes());
+        const QStringList inProject = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+        QVERIFY2(inProject.contains(theirs), qPrintable(inProject.join(' ')));
+        if (before) {
+            ++landed;
+            QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(theirs), qPrintable(said));
+            QVERIFY2(!inProject.contains(ken), qPrintable(inProject.join(' ')));
+        } else {
+            QVERIFY2(asked.isEmpty() && inProject.contains(ken), qPrintable(said));
+        }
+        QCOMPARE(other->end(), 0);
+    }
+    qInfo("the sample was committed before the save's write %d times of %lld", landed, qlonglong(delays.size()));
+    QVERIFY(!m_full || landed > 0);
 }
 
 void TestFaults::unusualUserName()
