@@ -123,6 +123,8 @@ private slots:
     void killBetweenTheSaveWriteAndItsRecord_data();
     void killBetweenTheSaveWriteAndItsRecord();
     void journalModeSwitchedWhileTheSaveWaits();
+    void projectOfAnotherPageSizeInWalMode_data();
+    void projectOfAnotherPageSizeInWalMode();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -1413,6 +1415,83 @@ void TestFaults::journalModeSwitchedWhileTheSaveWaits()
     }
     qInfo("the sample was committed before the save's write %d times of %lld", landed, qlonglong(delays.size()));
     QVERIFY(!m_full || landed > 0);
+}
+
+// Another program gives the project database pages of 8192 bytes and WAL mode (page_size, VACUUM,
+// journal_mode) after the user's start, closing it again or keeping it open. The VACUUM changed the
+// file: the save asks, and No writes nothing. The run taken up again answers Yes: the save writes the
+// working copy in the project's page size (SQLite writes no pages of another size into a database in
+// WAL mode), and the next saves, of that run and of a fresh one, ask nothing. No box speaks of
+// SQLite's "not an error"; the project keeps its page size and mode, and a commit of the program that
+// kept it open lands beside the saved samples.
+void TestFaults::projectOfAnotherPageSizeInWalMode_data()
+{
+    QTest::addColumn<bool>("keptOpen");
+    QTest::newRow("closed again") << false;
+    QTest::newRow("kept open by the program") << true;
+}
+
+void TestFaults::projectOfAnotherPageSizeInWalMode()
+{
+    QFETCH(bool, keptOpen);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString project = suite.projectDatabase();
+    const QString change = QStringLiteral("PRAGMA page_size=8192; VACUUM; PRAGMA journal_mode=WAL;");
+    const QString go = suite.root() + QStringLiteral("/go");
+    const QString refusedKen = nextKen();
+    std::unique_ptr<SqliteClientSession> other;
+    const DriverRun refused = run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(refusedKen, go), {}, 0, {},
+                                  &suite, [&](const QString& line) {
+                                      if (line != QLatin1String("holding"))
+                                          return;
+                                      if (keptOpen)
+                                          other = std::make_unique<SqliteClientSession>(project, change);
+                                      else
+                                          sqliteClient(project, change);
+                                      touch(go);
+                                  });
+    QVERIFY(!keptOpen || (other && other->isReady()));
+    const auto pageSizeAndMode = [&] {
+        return sqliteClient(project, QStringLiteral("PRAGMA page_size; PRAGMA journal_mode;")).join(' ');
+    };
+    QCOMPARE(pageSizeAndMode(), QStringLiteral("8192 wal"));
+    QVERIFY2(refused.exitCode == 0 && !overwriteQuestions(refused.boxes()).isEmpty(),
+             qPrintable(refused.lines.join('\n')));
+    QVERIFY2(alarmingBoxes(refused.boxes()).isEmpty(), qPrintable(refused.lines.join('\n')));
+    QVERIFY(!sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(refusedKen));
+    checkAfterFault(QStringLiteral("a project given another page size in WAL mode, the save answered No"), &suite);
+
+    QProcessEnvironment overwrite;
+    overwrite.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
+    const QStringList before = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+    const QString laterKen = nextKen();
+    const DriverRun written =
+        run(QStringLiteral("start,save,add:%1,save,quit").arg(laterKen), {}, 0, overwrite, &suite);
+    const QString said = written.lines.join(QLatin1Char('\n'));
+    QVERIFY2(written.exitCode == 0 && written.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
+    QVERIFY2(overwriteQuestions(written.boxes()).size() == 1 && written.boxes().size() == 2, qPrintable(said));
+    chooseAway(written.boxes(), before, &suite);
+    QCOMPARE(pageSizeAndMode(), QStringLiteral("8192 wal"));
+    const QStringList inProject = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+    QVERIFY2(inProject.contains(refusedKen) && inProject.contains(laterKen), qPrintable(inProject.join(' ')));
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    checkAfterFault(QStringLiteral("a project given another page size in WAL mode, the save answered Yes"), &suite);
+
+    const QString freshKen = nextKen();
+    const DriverRun fresh = run(QStringLiteral("start,add:%1,save,quit").arg(freshKen), {}, 0, {}, &suite);
+    QVERIFY2(fresh.exitCode == 0 && fresh.boxes().isEmpty(), qPrintable(fresh.lines.join('\n')));
+    QCOMPARE(pageSizeAndMode(), QStringLiteral("8192 wal"));
+    if (other) {
+        const QString theirs = QStringLiteral("P%1").arg(++m_counter);
+        QVERIFY2(other->run(sampleCommit(0, theirs)), other->output().constData());
+        m_typedIn[&suite] << theirs;
+        const QStringList seen = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+        QVERIFY2(seen.contains(theirs) && seen.contains(freshKen), qPrintable(seen.join(' ')));
+        QCOMPARE(other->end(), 0);
+    }
+    checkAfterFault(QStringLiteral("a project given another page size in WAL mode, saved again"), &suite);
 }
 
 void TestFaults::unusualUserName()
