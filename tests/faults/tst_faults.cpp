@@ -8,7 +8,10 @@
 // start-ups, saves, compactions and an export, a damaged working copy left by an interrupted run,
 // an export from another suite folder while a user's interrupted run keeps its working copy, a
 // program that keeps the project open and commits after the save, two users of one project saving
-// one after the other, and an export past a run the register of runs cannot show.
+// one after the other, and an export past a run the register of runs cannot show. The save itself:
+// one login in two suite folders saving at once, the end of the session while its question whether
+// to overwrite stands open, a kill between its write and its record, a journal mode switched while it
+// waits for the lock, and a project of another page size in WAL mode.
 // After each fault the sqlite3 client checks that the project database and every working copy of the
 // suite pass the integrity check and that no sample committed before the fault, by the driver or by
 // another user or program of the matrix, is missing from all of them. The driver answers No to
