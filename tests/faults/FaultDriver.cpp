@@ -14,6 +14,14 @@
 // PLOVA_FAULT_SAY_COPIED=1 prints "copied <file>" once a copy is written, before it is read back and
 // checked.
 //
+// Moments of the save: PLOVA_FAULT_SAY_LOCKING=1 prints "locking <file>" once the save has the project
+// database open and is about to ask for its write lock (and wait for another program's); with
+// PLOVA_FAULT_HOLD_WRITTEN=1 the save prints "written" once the project database holds the working
+// copy and holds there, before the record beside the working copy says so, until it is killed. With
+// PLOVA_FAULT_KEEP_ASKING=1 the save's question whether to overwrite what others changed is the
+// program's own box, which nobody answers: it prints "asking" and stays open in its event loop until
+// the process is ended from outside.
+//
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
 // one), open (File › Open on it), savesample (panel 8 "OK", overwriting it), build (Evaluate ›
@@ -36,12 +44,14 @@
 #include "commands/EingabeCommands.h"
 #include "commands/ExpImpRules.h"
 #include "frame/SessionEnd.h"
+#include "frame/WorkingCopy.h"
 #include "frame/frmMAIN.h"
 
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
+#include "platform/QtDialogService.h"
 #include "platform/RecordSet.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
@@ -84,9 +94,16 @@ public:
         case plova::MsgButtons::YesNo:
             // What another user or program committed since the start is not overwritten, unless the
             // matrix has put the project in place itself (PLOVA_FAULT_OVERWRITE=1).
-            if (request.text.contains(QStringLiteral("von einem anderen Benutzer oder Programm geändert")))
+            if (request.text.contains(QStringLiteral("von einem anderen Benutzer oder Programm geändert"))) {
+                if (qEnvironmentVariableIntValue("PLOVA_FAULT_KEEP_ASKING") == 1) {
+                    say(QStringLiteral("asking"));
+                    plova::QtDialogService unanswered;
+                    unanswered.setParentWindow(parentWindow());
+                    return unanswered.message(request);
+                }
                 return qEnvironmentVariableIntValue("PLOVA_FAULT_OVERWRITE") == 1 ? plova::MsgResult::Yes
                                                                                   : plova::MsgResult::No;
+            }
             return request.helpContext == 34 && !compactBeforeSave ? plova::MsgResult::No : plova::MsgResult::Yes;
         case plova::MsgButtons::YesNoCancel:
             return plova::MsgResult::Yes;
@@ -159,6 +176,16 @@ int main(int argc, char* argv[])
                 return;
             file.write(QByteArray(page, '\x5a'));
             say(QStringLiteral("damaged ") + copy);
+        });
+    }
+    if (qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_LOCKING") == 1)
+        plova::DatabaseFile::setBeforeWriteLock(
+            [](const QString& target) { say(QStringLiteral("locking ") + target); });
+    if (qEnvironmentVariableIntValue("PLOVA_FAULT_HOLD_WRITTEN") == 1) {
+        plova::WorkingCopy::setAfterProjectWritten([] {
+            say(QStringLiteral("written"));
+            for (;;)
+                QThread::msleep(100);
         });
     }
     QApplication app(argc, argv);

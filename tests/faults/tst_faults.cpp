@@ -8,7 +8,10 @@
 // start-ups, saves, compactions and an export, a damaged working copy left by an interrupted run,
 // an export from another suite folder while a user's interrupted run keeps its working copy, a
 // program that keeps the project open and commits after the save, two users of one project saving
-// one after the other, and an export past a run the register of runs cannot show.
+// one after the other, and an export past a run the register of runs cannot show. The save itself:
+// one login in two suite folders saving at once, the end of the session while its question whether
+// to overwrite stands open, a kill between its write and its record, a journal mode switched while it
+// waits for the lock, and a project of another page size in WAL mode.
 // After each fault the sqlite3 client checks that the project database and every working copy of the
 // suite pass the integrity check and that no sample committed before the fault, by the driver or by
 // another user or program of the matrix, is missing from all of them. The driver answers No to
@@ -117,6 +120,14 @@ private slots:
     void twoUsersSaveOneAfterTheOther();
     void exportWithARunTheRegisterCannotShow();
     void exportWhileAUsersRunIsInterrupted();
+    void oneUserInTwoSuiteFoldersSavesAtOnce();
+    void endWhileTheSaveAsksWhetherToOverwrite_data();
+    void endWhileTheSaveAsksWhetherToOverwrite();
+    void killBetweenTheSaveWriteAndItsRecord_data();
+    void killBetweenTheSaveWriteAndItsRecord();
+    void journalModeSwitchedWhileTheSaveWaits();
+    void projectOfAnotherPageSizeInWalMode_data();
+    void projectOfAnotherPageSizeInWalMode();
     void unusualUserName();
     void endWhileAnOperationRuns_data();
     void endWhileAnOperationRuns();
@@ -143,8 +154,10 @@ private:
     QString cycle();
     // Ends a run that a fault left behind, so that the next start finds no working copy.
     void settle(const SuiteFixture* suite = nullptr);
-    // Counts one injected fault and checks the files.
-    void checkAfterFault(const QString& what, const SuiteFixture* suite = nullptr);
+    // Counts one injected fault and checks the files. otherPCs: suite folders whose users work on this
+    // suite's project (one login on several PCs); their working copies count too.
+    void checkAfterFault(const QString& what, const SuiteFixture* suite = nullptr,
+                         const QList<const SuiteFixture*>& otherPCs = {});
     void restoreProject(const QByteArray& saved, const SuiteFixture* suite = nullptr);
     QString nextKen();
     // A suite whose project database holds about `megabytes` of measured points besides the demo
@@ -154,6 +167,12 @@ private:
     // folder), or the ADMIN row of another suite folder pointed at this suite's project.
     static void addUser(const SuiteFixture& suite, const QString& user);
     static void pointAt(const SuiteFixture& other, const SuiteFixture& suite);
+    // The driver on a suite, sent `signal` as soon as it prints a line that begins with `atLine`;
+    // onLine sees every line first. `gone`: the milliseconds from the signal until the process had
+    // ended (-1 when none was sent).
+    DriverRun signalAtLine(const QString& steps, const QString& atLine, int signal, const SuiteFixture& suite,
+                           const QProcessEnvironment& extra = {},
+                           const std::function<void(const QString& line)>& onLine = {}, qint64* gone = nullptr);
 
     bool m_full = false;
     std::map<int, std::unique_ptr<SuiteFixture>> m_largeSuites;
@@ -357,13 +376,17 @@ void TestFaults::startHolding(QProcess& driver, const QString& user, const QStri
              driver.peek(driver.bytesAvailable()).constData());
 }
 
-void TestFaults::checkAfterFault(const QString& what, const SuiteFixture* suite)
+void TestFaults::checkAfterFault(const QString& what, const SuiteFixture* suite,
+                                 const QList<const SuiteFixture*>& otherPCs)
 {
     const SuiteFixture& s = suite ? *suite : *m_suite;
     ++m_faults;
     QSet<QString> present;
+    QStringList databases = databasesOf(s);
+    for (const SuiteFixture* other : otherPCs)
+        databases += databasesOf(*other).mid(1);
     // The working copies of every user of the suite: a sample another user typed and kept counts too.
-    for (const QString& database : databasesOf(s)) {
+    for (const QString& database : std::as_const(databases)) {
         // Another program may be committing: the client waits for its lock as a program does.
         const QStringList wait{QStringLiteral("-cmd"), QStringLiteral(".timeout 20000")};
         const QStringList integrity = sqliteClient(database, QStringLiteral("PRAGMA integrity_check"), wait);
@@ -1049,6 +1072,430 @@ void TestFaults::exportWhileAUsersRunIsInterrupted()
     }
     checkAfterFault(QStringLiteral("an export while a user's run is interrupted"));
     checkAfterFault(QStringLiteral("the exporting user of another suite folder"), &annas);
+}
+
+namespace {
+
+void touch(const QString& path)
+{
+    QFile(path).open(QIODevice::WriteOnly);
+}
+
+// Everything in a folder, hidden files and folders included.
+QStringList everythingIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// What a user's folder holds that no run keeps there: a private copy under any name, a journal, a
+// temporary file.
+QStringList strangersInUserFolder(const QString& workingCopy)
+{
+    const QStringList kept{QStringLiteral("PLOVA.lock"), QStringLiteral("PLOVA.mdb"), QStringLiteral("PLOVA.project"),
+                           QStringLiteral("PLOVA.state"), QStringLiteral("PLOVA.verified")};
+    QStringList strangers = everythingIn(QFileInfo(workingCopy).path());
+    strangers.removeIf([&](const QString& name) { return kept.contains(name); });
+    return strangers;
+}
+
+// The boxes that speak of a damaged database, a file or path not found, or SQLite's "not an error".
+QStringList alarmingBoxes(const QStringList& boxes)
+{
+    QStringList alarming;
+    for (const QString& box : boxes) {
+        for (const char* word : {"beschädigt", "nicht gefunden", "damaged", "not found", "not an error"}) {
+            if (box.contains(QString::fromUtf8(word), Qt::CaseInsensitive)) {
+                alarming << box;
+                break;
+            }
+        }
+    }
+    return alarming;
+}
+
+const QString interruptedRunQuestion = QStringLiteral("Programm wurde während der Ausführung unterbrochen!");
+const QString projectFiles = QStringLiteral("PLOVA.mdb PLOVA.users");
+
+} // namespace
+
+DriverRun TestFaults::signalAtLine(const QString& steps, const QString& atLine, int signal, const SuiteFixture& suite,
+                                   const QProcessEnvironment& extra,
+                                   const std::function<void(const QString& line)>& onLine, qint64* gone)
+{
+    DriverRun result;
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
+    if (!driver.waitForStarted())
+        return result;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 signalled = -1;
+    const auto take = [&] {
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            result.lines << line;
+            if (line.startsWith(QLatin1String("typed ")))
+                m_typedIn[&suite] << line.mid(6);
+            if (onLine)
+                onLine(line);
+            if (signalled < 0 && line.startsWith(atLine) && driver.state() == QProcess::Running) {
+                ::kill(pid_t(driver.processId()), signal);
+                signalled = clock.elapsed();
+                result.killed = true;
+            }
+        }
+    };
+    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
+        driver.waitForReadyRead(10);
+        take();
+    }
+    const qint64 ended = clock.elapsed();
+    if (driver.state() == QProcess::Running) {
+        driver.kill();
+        driver.waitForFinished();
+    }
+    take();
+    if (driver.bytesAvailable() > 0)
+        result.lines << QString::fromUtf8(driver.readAll()).trimmed();
+    if (gone)
+        *gone = signalled < 0 ? -1 : ended - signalled;
+    result.exitCode = driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
+    return result;
+}
+
+// One login on two PCs: the same user name in two suite folders, both on one project folder, each
+// typing a sample and saving while the other's save is under way, at moments 0.15 s to 1 s apart,
+// on a project of 60 MB (a save copies, checks and writes it for longer than that). Each save's
+// private copy is its own: neither run reads, takes, removes or writes the other's. No box speaks of a
+// damaged database or of a file or path not found, nothing is left in the project folder but the
+// project database and its register nor in a user's folder but what a run keeps, and no sample is
+// lost: the later save finds the earlier one's and asks, and No keeps its own in its working copy.
+void TestFaults::oneUserInTwoSuiteFoldersSavesAtOnce()
+{
+    const SuiteFixture* large = largeSuite(60);
+    QVERIFY(large);
+    const QList<int> delays = m_full ? QList<int>{150, 300, 450, 600, 800, 1000} : QList<int>{300};
+    for (const int delay : delays) {
+        SuiteFixture ours;
+        QVERIFY2(ours.isValid(), qPrintable(ours.errorText()));
+        SuiteFixture theirs;
+        QVERIFY2(theirs.isValid(), qPrintable(theirs.errorText()));
+        QCOMPARE(theirs.options().user, ours.options().user);
+        pointAt(theirs, ours);
+        QVERIFY(QFile::remove(ours.projectDatabase()));
+        QVERIFY(QFile::copy(large->projectDatabase(), ours.projectDatabase()));
+        const auto forget = qScopeGuard([&] {
+            m_typedIn.remove(&ours);
+            m_typedIn.remove(&theirs);
+        });
+
+        const QString user = ours.options().user;
+        const QString firstKen = nextKen();
+        const QString secondKen = nextKen();
+        const QString goFirst = ours.root() + QStringLiteral("/go");
+        const QString goSecond = theirs.root() + QStringLiteral("/go");
+        QProcess first;
+        startHolding(first, user, QStringLiteral("start,add:%1,hold:%2,save,quit").arg(firstKen, goFirst), ours);
+        QProcess second;
+        startHolding(second, user, QStringLiteral("start,add:%1,hold:%2,save,quit").arg(secondKen, goSecond), theirs);
+        m_typedIn[&ours] << firstKen << secondKen;
+        touch(goFirst);
+        QThread::msleep(ulong(delay));
+        touch(goSecond);
+        // The first save is still under way as the second begins.
+        first.waitForReadyRead(0);
+        const bool overlapping = !first.peek(first.bytesAvailable()).contains("\nsaved\n");
+        QVERIFY2(overlapping, first.peek(first.bytesAvailable()).constData());
+        QVERIFY(first.waitForFinished(120000));
+        QVERIFY(second.waitForFinished(120000));
+        checkAfterFault(QStringLiteral("one login in two suite folders, saves %1 ms apart").arg(delay), &ours,
+                        {&theirs});
+
+        QStringList asked;
+        for (QProcess* driver : {&first, &second}) {
+            DriverRun said;
+            said.lines = QString::fromUtf8(driver->readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            const QString all = said.lines.join(QLatin1Char('\n'));
+            QVERIFY2(driver->exitStatus() == QProcess::NormalExit && driver->exitCode() == 0, qPrintable(all));
+            QVERIFY2(said.lines.contains(QStringLiteral("saved")), qPrintable(all));
+            QVERIFY2(alarmingBoxes(said.boxes()).isEmpty(), qPrintable(all));
+            asked << overwriteQuestions(said.boxes());
+        }
+        qInfo("saves %d ms apart: %lld overwrite questions", delay, qlonglong(asked.size()));
+        QCOMPARE(everythingIn(ours.projectFolder()).join(QLatin1Char(' ')), projectFiles);
+        for (const SuiteFixture* suite : {&ours, &theirs})
+            QCOMPARE(strangersInUserFolder(suite->workingCopy()), QStringList());
+    }
+}
+
+// The end of the session (a terminate signal) while the question whether to overwrite what another
+// program committed since the start stands open as the program's own box, unanswered, in a save
+// asked for or in the save of quitting: the process is gone within 3 s. The save wrote nothing (the
+// project database is the same file to the byte, and whole), left nothing in the project folder, and
+// the working copy with the typed sample is kept and offered at the next start.
+void TestFaults::endWhileTheSaveAsksWhetherToOverwrite_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::newRow("the save") << QStringLiteral("save");
+    QTest::newRow("the save when quitting") << QStringLiteral("quit");
+}
+
+void TestFaults::endWhileTheSaveAsksWhetherToOverwrite()
+{
+    QFETCH(QString, save);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString project = suite.projectDatabase();
+    const QString go = suite.root() + QStringLiteral("/go");
+    const QString ken = nextKen();
+    const QString theirs = QStringLiteral("P%1").arg(++m_counter);
+    QByteArray before;
+    QProcessEnvironment asking;
+    asking.insert(QStringLiteral("PLOVA_FAULT_KEEP_ASKING"), QStringLiteral("1"));
+    qint64 gone = -1;
+    const DriverRun ended = signalAtLine(
+        QStringLiteral("start,add:%1,hold:%2,%3").arg(ken, go, save), QStringLiteral("asking"), SIGTERM, suite, asking,
+        [&](const QString& line) {
+            if (line != QLatin1String("holding"))
+                return;
+            QCOMPARE(sqliteClient(project, sampleCommit(0, theirs)), QStringList());
+            m_typedIn[&suite] << theirs;
+            before = fileHash(project);
+            touch(go);
+        },
+        &gone);
+    const QString said = ended.lines.join(QLatin1Char('\n'));
+
+    QVERIFY2(ended.killed, qPrintable(said));
+    qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), gone);
+    QVERIFY2(gone >= 0 && gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
+    QVERIFY2(ended.exitCode == 0 && ended.lines.last() == QLatin1String("ended"), qPrintable(said));
+    QVERIFY2(ended.lines.lastIndexOf(QRegularExpression(QStringLiteral("^box "))) <
+                 ended.lines.indexOf(QStringLiteral("asking")),
+             qPrintable(said));
+    QVERIFY2(ended.lines.filter(QRegularExpression(QStringLiteral("^box "))).size() == (save == "quit" ? 2 : 1),
+             qPrintable(said));
+    QCOMPARE(fileHash(project), before);
+    QCOMPARE(integrityCheck(project), QStringLiteral("ok"));
+    QCOMPARE(everythingIn(suite.projectFolder()).join(QLatin1Char(' ')), projectFiles);
+    QCOMPARE(strangersInUserFolder(suite.workingCopy()), QStringList());
+    QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(QStringLiteral("the end of the session while the overwrite question of %1 is open").arg(save),
+                    &suite);
+
+    // Offered at the next start, taken up ("Ja"), and kept again by the careful No to the question.
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, &suite);
+    QVERIFY2(next.exitCode == 0 && next.boxes().value(0).startsWith(interruptedRunQuestion),
+             qPrintable(next.lines.join('\n')));
+    QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(QStringLiteral("the working copy kept at the end of the session, taken up"), &suite);
+}
+
+// A run killed (kill -9) between the save's write into the project database and its record of what it
+// wrote: the next start goes on with the interrupted run's working copy ("Ja") and saves it again
+// without asking, since the record named what was being written before the write; what another
+// program commits after the kill is still asked about, and No keeps it.
+void TestFaults::killBetweenTheSaveWriteAndItsRecord_data()
+{
+    QTest::addColumn<bool>("committedMeanwhile");
+    QTest::newRow("nothing since") << false;
+    QTest::newRow("another program commits after the kill") << true;
+}
+
+void TestFaults::killBetweenTheSaveWriteAndItsRecord()
+{
+    QFETCH(bool, committedMeanwhile);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString project = suite.projectDatabase();
+    const QString written = nextKen();
+    QProcessEnvironment hold;
+    hold.insert(QStringLiteral("PLOVA_FAULT_HOLD_WRITTEN"), QStringLiteral("1"));
+    const DriverRun killed = signalAtLine(QStringLiteral("start,add:%1,save,quit").arg(written),
+                                          QStringLiteral("written"), SIGKILL, suite, hold);
+    QVERIFY2(killed.killed && killed.exitCode == -1, qPrintable(killed.lines.join('\n')));
+    QVERIFY(sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(written));
+    QVERIFY(QFileInfo::exists(suite.workingCopy()));
+    checkAfterFault(QStringLiteral("kill -9 between the save's write and its record"), &suite);
+
+    const QString theirs = QStringLiteral("P%1").arg(++m_counter);
+    if (committedMeanwhile) {
+        QCOMPARE(sqliteClient(project, sampleCommit(0, theirs)), QStringList());
+        m_typedIn[&suite] << theirs;
+    }
+    const QString next = nextKen();
+    const DriverRun again = run(QStringLiteral("start,add:%1,save,quit").arg(next), {}, 0, {}, &suite);
+    const QString said = again.lines.join(QLatin1Char('\n'));
+    QVERIFY2(again.exitCode == 0 && again.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
+    const QStringList asked = overwriteQuestions(again.boxes());
+    const QStringList inProject = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+    if (committedMeanwhile) {
+        QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(theirs), qPrintable(said));
+        QVERIFY2(inProject.contains(theirs) && !inProject.contains(next), qPrintable(inProject.join(' ')));
+    } else {
+        QVERIFY2(asked.isEmpty() && again.boxes().size() == 1, qPrintable(said));
+        QVERIFY2(inProject.contains(written) && inProject.contains(next), qPrintable(inProject.join(' ')));
+        QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    }
+    checkAfterFault(QStringLiteral("the run killed between the save's write and its record, taken up"), &suite);
+}
+
+// Another program holds a write transaction on the project database in rollback-journal mode (it
+// rewrites a row as it was) while the user saves; while the save waits for the write lock it commits,
+// switches the project to WAL mode and commits a sample that stays in the -wal file, keeping the
+// database open. It keeps its lock from its commit to its switch (exclusive locking mode until then):
+// the save asks for the lock every millisecond and would otherwise take it in between, before any
+// switch. The save looks at the project as it is once it has the lock, in the mode it is in then:
+// where the sample was committed before, the save asks and No keeps it; where the save took the lock
+// between the switch and the sample's commit, it finds the project as it copied it, asks nothing, and
+// the sample lands after its write. Repeated at moments spread over the save's wait of 3 s.
+void TestFaults::journalModeSwitchedWhileTheSaveWaits()
+{
+    const QList<int> delays = m_full ? QList<int>{0, 100, 250, 400, 600, 800, 1100, 1400, 1800, 2200} : QList<int>{400};
+    int landed = 0;
+    for (const int delay : delays) {
+        SuiteFixture suite;
+        QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+        const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+        const QString project = suite.projectDatabase();
+        QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
+        const QString go = suite.root() + QStringLiteral("/go");
+        const QString ken = nextKen();
+        const QString theirs = QStringLiteral("W%1").arg(++m_counter);
+        std::unique_ptr<SqliteClientSession> other;
+        bool switched = false;
+        QProcessEnvironment locking;
+        locking.insert(QStringLiteral("PLOVA_FAULT_SAY_LOCKING"), QStringLiteral("1"));
+        const DriverRun saved =
+            run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(ken, go), {}, 0, locking, &suite,
+                [&](const QString& line) {
+                    if (line == QLatin1String("holding")) {
+                        other = std::make_unique<SqliteClientSession>(
+                            project, QStringLiteral(".timeout 20000\nPRAGMA locking_mode=EXCLUSIVE;\nBEGIN "
+                                                    "IMMEDIATE;\nUPDATE [E1] SET [KOM]=[KOM];"));
+                        touch(go);
+                    } else if (line.startsWith(QLatin1String("locking ")) && other && !switched) {
+                        QThread::msleep(ulong(delay));
+                        switched =
+                            other->run(QStringLiteral("COMMIT;\nPRAGMA locking_mode=NORMAL;\n") + walCommit(0, theirs));
+                        m_typedIn[&suite] << theirs;
+                    }
+                });
+        const QString said = saved.lines.join(QLatin1Char('\n'));
+        QVERIFY2(other && switched, other ? other->output().constData() : "no other program");
+        QVERIFY2(saved.exitCode == 0 && saved.lines.contains(QStringLiteral("saved")), qPrintable(said));
+        QVERIFY2(alarmingBoxes(saved.boxes()).isEmpty(), qPrintable(said));
+        checkAfterFault(QStringLiteral("the journal mode switched %1 ms into the save's wait").arg(delay), &suite);
+        QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
+        QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+
+        // Both took the number after the highest the project held: the same one where the sample was
+        // committed before the save's write, the next one where the project held the saved sample.
+        const QString numberOf = QStringLiteral("SELECT [ID] FROM [E1] WHERE [KEN]='%1'");
+        const QStringList theirsNumber = sqliteClient(project, numberOf.arg(theirs));
+        const QStringList kenNumber =
+            sqliteClient(QFileInfo::exists(suite.workingCopy()) ? suite.workingCopy() : project,
+                         numberOf.arg(QString(ken).replace(QLatin1Char('\''), QStringLiteral("''"))));
+        QVERIFY2(theirsNumber.size() == 1 && kenNumber.size() == 1,
+                 qPrintable(theirsNumber.join(' ') + QLatin1Char('/') + kenNumber.join(' ')));
+        const bool before = theirsNumber == kenNumber;
+        const QStringList asked = overwriteQuestions(saved.boxes());
+        const QStringList inProject = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+        QVERIFY2(inProject.contains(theirs), qPrintable(inProject.join(' ')));
+        if (before) {
+            ++landed;
+            QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(theirs), qPrintable(said));
+            QVERIFY2(!inProject.contains(ken), qPrintable(inProject.join(' ')));
+        } else {
+            QVERIFY2(asked.isEmpty() && inProject.contains(ken), qPrintable(said));
+        }
+        QCOMPARE(other->end(), 0);
+    }
+    qInfo("the sample was committed before the save's write %d times of %lld", landed, qlonglong(delays.size()));
+    QVERIFY(!m_full || landed > 0);
+}
+
+// Another program gives the project database pages of 8192 bytes and WAL mode (page_size, VACUUM,
+// journal_mode) after the user's start, closing it again or keeping it open. The VACUUM changed the
+// file: the save asks, and No writes nothing. The run taken up again answers Yes: the save writes the
+// working copy in the project's page size (SQLite writes no pages of another size into a database in
+// WAL mode), and the next saves, of that run and of a fresh one, ask nothing. No box speaks of
+// SQLite's "not an error"; the project keeps its page size and mode, and a commit of the program that
+// kept it open lands beside the saved samples.
+void TestFaults::projectOfAnotherPageSizeInWalMode_data()
+{
+    QTest::addColumn<bool>("keptOpen");
+    QTest::newRow("closed again") << false;
+    QTest::newRow("kept open by the program") << true;
+}
+
+void TestFaults::projectOfAnotherPageSizeInWalMode()
+{
+    QFETCH(bool, keptOpen);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString project = suite.projectDatabase();
+    const QString change = QStringLiteral("PRAGMA page_size=8192; VACUUM; PRAGMA journal_mode=WAL;");
+    const QString go = suite.root() + QStringLiteral("/go");
+    const QString refusedKen = nextKen();
+    std::unique_ptr<SqliteClientSession> other;
+    const DriverRun refused = run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(refusedKen, go), {}, 0, {},
+                                  &suite, [&](const QString& line) {
+                                      if (line != QLatin1String("holding"))
+                                          return;
+                                      if (keptOpen)
+                                          other = std::make_unique<SqliteClientSession>(project, change);
+                                      else
+                                          sqliteClient(project, change);
+                                      touch(go);
+                                  });
+    QVERIFY(!keptOpen || (other && other->isReady()));
+    const auto pageSizeAndMode = [&] {
+        return sqliteClient(project, QStringLiteral("PRAGMA page_size; PRAGMA journal_mode;")).join(' ');
+    };
+    QCOMPARE(pageSizeAndMode(), QStringLiteral("8192 wal"));
+    QVERIFY2(refused.exitCode == 0 && !overwriteQuestions(refused.boxes()).isEmpty(),
+             qPrintable(refused.lines.join('\n')));
+    QVERIFY2(alarmingBoxes(refused.boxes()).isEmpty(), qPrintable(refused.lines.join('\n')));
+    QVERIFY(!sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(refusedKen));
+    checkAfterFault(QStringLiteral("a project given another page size in WAL mode, the save answered No"), &suite);
+
+    QProcessEnvironment overwrite;
+    overwrite.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
+    const QStringList before = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+    const QString laterKen = nextKen();
+    const DriverRun written =
+        run(QStringLiteral("start,save,add:%1,save,quit").arg(laterKen), {}, 0, overwrite, &suite);
+    const QString said = written.lines.join(QLatin1Char('\n'));
+    QVERIFY2(written.exitCode == 0 && written.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
+    QVERIFY2(overwriteQuestions(written.boxes()).size() == 1 && written.boxes().size() == 2, qPrintable(said));
+    chooseAway(written.boxes(), before, &suite);
+    QCOMPARE(pageSizeAndMode(), QStringLiteral("8192 wal"));
+    const QStringList inProject = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+    QVERIFY2(inProject.contains(refusedKen) && inProject.contains(laterKen), qPrintable(inProject.join(' ')));
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    checkAfterFault(QStringLiteral("a project given another page size in WAL mode, the save answered Yes"), &suite);
+
+    const QString freshKen = nextKen();
+    const DriverRun fresh = run(QStringLiteral("start,add:%1,save,quit").arg(freshKen), {}, 0, {}, &suite);
+    QVERIFY2(fresh.exitCode == 0 && fresh.boxes().isEmpty(), qPrintable(fresh.lines.join('\n')));
+    QCOMPARE(pageSizeAndMode(), QStringLiteral("8192 wal"));
+    if (other) {
+        const QString theirs = QStringLiteral("P%1").arg(++m_counter);
+        QVERIFY2(other->run(sampleCommit(0, theirs)), other->output().constData());
+        m_typedIn[&suite] << theirs;
+        const QStringList seen = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+        QVERIFY2(seen.contains(theirs) && seen.contains(freshKen), qPrintable(seen.join(' ')));
+        QCOMPARE(other->end(), 0);
+    }
+    checkAfterFault(QStringLiteral("a project given another page size in WAL mode, saved again"), &suite);
 }
 
 void TestFaults::unusualUserName()
