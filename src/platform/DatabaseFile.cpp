@@ -1,5 +1,6 @@
 #include "DatabaseFile.h"
 
+#include "BackgroundWork.h"
 #include "Connection.h"
 #include "FileSystem.h"
 #include "LanguageText.h"
@@ -683,8 +684,9 @@ void DatabaseFile::verify(const QString& path, const QStringList& requiredTables
     // The check runs beside this thread, which keeps asking whether to go on: SQLite's walk over
     // the pages of a table asks no progress handler, and on a large file it takes seconds.
     Interruption interruption;
-    std::future<QString> found = std::async(
-        std::launch::async, [&] { return findProblem(path, requiredTables, named, language, &interruption); });
+    std::future<QString> found =
+        BackgroundWork::start([&interruption] { interruption.interrupt(); },
+                              [&] { return findProblem(path, requiredTables, named, language, &interruption); });
     bool stopped = false;
     try {
         while (found.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) {
