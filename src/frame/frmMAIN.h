@@ -151,7 +151,8 @@ public:
     void endWithoutDisplay();
     // The unload has run: the process is to end.
     bool isUnloaded() const;
-    // How long a session end waits for an open box or a running command before it ends without them.
+    // How long a session end waits for a running command to stop before it ends without it (a box
+    // waiting for its answer is not waited for).
     static constexpr int SessionEndWaitMilliseconds = 2500;
     // How the process is ended at once (tests record it instead).
     void setProcessEnd(std::function<void(int status)> end);

@@ -183,7 +183,7 @@ void frmMAIN::endSession(UnloadMode mode)
         return;
     // An operation or a box is still under way: it would go on with closed connections. The
     // operation stops at its next row, rolling back what it has not finished, and the end follows
-    // as soon as it has returned; a box nobody answers does not hold it up for long.
+    // as soon as it has returned; a box nobody answers does not hold it up.
     if (operationRunning() || QApplication::activeModalWidget() || !isEnabled()) {
         m_environment.requestStop();
         // A start-up that is stopped leaves what it had made as it was: a fresh copy holds nothing to
@@ -193,6 +193,12 @@ void frmMAIN::endSession(UnloadMode mode)
         if (!m_sessionEndWaiting.isValid())
             m_sessionEndWaiting.start();
         closeWaitingDialog();
+        // Nothing behind a box moves until it is answered, and nobody will answer it now: waiting
+        // would only bring the end nearer to the desktop's patience.
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            endWithoutUnload();
+            return;
+        }
         if (m_sessionEndWaiting.elapsed() < SessionEndWaitMilliseconds) {
             QTimer::singleShot(50, this, [this, mode] { endSession(mode); });
             return;

@@ -269,9 +269,9 @@ void TestShutdownMainWindow::sessionEndKeepsUnsavedWorkingCopy()
     QCOMPARE(sampleCount(suite.workingCopy()), inProject + 1);
 }
 
-// The session ends while a box waits for its answer: within a few seconds the run ends without
-// it, keeping the working copy with its changes and handing the row back; the next start can take
-// the copy.
+// The session ends while a box waits for its answer: nothing behind the box moves until it is
+// answered, so the run ends without it at once, keeping the working copy with its changes and
+// handing the row back; the next start can take the copy.
 void TestShutdownMainWindow::sessionEndWhileABoxIsOpen()
 {
     SuiteFixture suite;
@@ -288,13 +288,7 @@ void TestShutdownMainWindow::sessionEndWhileABoxIsOpen()
         box.open();
         QVERIFY(QApplication::activeModalWidget());
 
-        QElapsedTimer clock;
-        clock.start();
         run.main->endSession(UnloadMode::TaskManager);
-        QVERIFY(ended < 0);
-        QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 10000);
-        QVERIFY(clock.elapsed() >= frmMAIN::SessionEndWaitMilliseconds);
-        QVERIFY(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds + 2000);
         QCOMPARE(ended, 0);
         QVERIFY(run.main->isUnloaded());
         QVERIFY(run.boxes.messages().isEmpty());
