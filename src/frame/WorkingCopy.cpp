@@ -1,5 +1,6 @@
 #include "WorkingCopy.h"
 
+#include "InputRefusal.h"
 #include "VerifiedDatabases.h"
 
 #include "platform/Connection.h"
@@ -9,6 +10,7 @@
 #include "platform/ErrorBox.h"
 #include "platform/LanguageText.h"
 #include "platform/MainServices.h"
+#include "platform/TemporaryFile.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
 #include "platform/WaitPointer.h"
@@ -23,45 +25,6 @@
 namespace plova {
 
 namespace {
-
-const QString crlf = QStringLiteral("\r\n");
-
-QString number(float value)
-{
-    return Variant(value).toString();
-}
-
-// Tenths of a megabyte (10^6 bytes), halves to the even tenth; whole numbers keep it exact.
-qint64 tenths(qint64 numerator, qint64 denominator)
-{
-    const bool negative = (numerator < 0) != (denominator < 0);
-    numerator = numerator < 0 ? -numerator : numerator;
-    denominator = denominator < 0 ? -denominator : denominator;
-    qint64 quotient = numerator / denominator;
-    const qint64 twiceRest = 2 * (numerator % denominator);
-    if (twiceRest > denominator || (twiceRest == denominator && quotient % 2 != 0))
-        ++quotient;
-    return negative ? -quotient : quotient;
-}
-
-// While it lives the program's windows take no input, and the window system's close request gets
-// through to end the session: for the steps that take seconds and show no box.
-struct Refusing
-{
-    const std::function<void(bool)>& refuse;
-    explicit Refusing(const std::function<void(bool)>& r) : refuse(r)
-    {
-        if (refuse)
-            refuse(true);
-    }
-    ~Refusing()
-    {
-        if (refuse)
-            refuse(false);
-    }
-    Refusing(const Refusing&) = delete;
-    Refusing& operator=(const Refusing&) = delete;
-};
 
 std::function<void()>& beforeCompactionReplace()
 {
@@ -101,9 +64,9 @@ QString WorkingCopy::compactionPath(const QString& workingCopy)
     return FileSystem::buildPath(info.path(), name);
 }
 
-QString WorkingCopy::saveTemporaryPath(const QString& projectDatabase, const QString& user)
+QString WorkingCopy::saveCopyPattern(const QString& workingCopy)
 {
-    return projectDatabase + QLatin1Char('.') + user + QStringLiteral(".tmp");
+    return workingCopy + QStringLiteral(".save.XXXXXX");
 }
 
 QString WorkingCopy::projectMarkPath(const QString& workingCopy)
@@ -124,29 +87,38 @@ QString WorkingCopy::stateRecordPath(const QString& workingCopy)
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".state"));
 }
 
-// The record names the project database beside the checksum: a record of another project says
+// The record names the project database beside the checksums: a record of another project says
 // nothing about this one.
-std::optional<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QString& projectDatabase)
+QList<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QString& projectDatabase)
 {
     QFile record(stateRecordPath(workingCopy));
     if (!record.open(QIODevice::ReadOnly))
-        return std::nullopt;
+        return {};
     const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'));
     if (lines.size() < 2 || !FileSystem::samePath(lines.at(0), projectDatabase))
-        return std::nullopt;
-    bool ok = false;
-    const quint64 state = lines.at(1).trimmed().toULongLong(&ok, 16);
-    return ok ? std::optional<quint64>(state) : std::nullopt;
+        return {};
+    QList<quint64> states;
+    for (const QString& word : lines.at(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const quint64 state = word.toULongLong(&ok, 16);
+        if (!ok)
+            return {};
+        states << state;
+    }
+    return states;
 }
 
-// Written whole or not at all. A record that cannot be written leaves none: the next save then asks
-// before it writes, as it does when it finds the project changed.
-void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, quint64 state)
+// Written whole or not at all, and durable before it returns. A record that cannot be written leaves
+// none: the next save then asks before it writes, as it does when it finds the project changed.
+void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states)
 {
     const QString path = stateRecordPath(workingCopy);
+    QByteArrayList words;
+    for (const quint64 state : states)
+        words << QByteArray::number(state, 16);
     try {
-        FileSystem::writeWhole(path, QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' +
-                                         QByteArray::number(state, 16) + '\n');
+        FileSystem::writeWhole(path,
+                               QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' + words.join(' ') + '\n');
     } catch (const VbError&) {
         QFile::remove(path);
     }
@@ -254,7 +226,7 @@ bool WorkingCopy::prepare()
                                  MsgButtons::YesNo, MsgIcon::Question) == MsgResult::Yes) {
         markProject(workingCopy);
         // The interrupted run's copy goes on from what that run copied or last saved.
-        m_projectState = recordedState(workingCopy, projectDatabase());
+        m_projectStates = recordedState(workingCopy, projectDatabase());
         return true;
     }
     try {
@@ -317,19 +289,25 @@ WorkingCopy::KeptCopy WorkingCopy::checkKeptCopy(const QString& workingCopy)
     return KeptCopy::PutAside;
 }
 
-// A save, a compaction or a fresh copy killed before its rename left its temporary file behind,
-// in the shared project folder possibly as large as the project. They are this user's own (the
-// lock is held, so no run of this user is writing them) and never the only copy of anything: the
-// rename that would have made one of them count did not happen.
+// What a killed run of this user left beside its working copy: a fresh copy or a compaction killed
+// before its rename, the name a save's private copy had for a moment, and the temporary files of the
+// records written whole. They are provably this run's to remove: they lie in this suite's folder of
+// this user, whose lock this run holds, so no run is writing them; and none of them is the only copy
+// of anything, since the rename that would have made one of them count did not happen. Nothing in the
+// shared project folder is touched: whatever stands there may be another run's.
 void WorkingCopy::removeLeftovers(const QString& workingCopy)
 {
-    for (const QString& temporary :
-         {saveTemporaryPath(DatabaseFile::resolvedTarget(projectDatabase()), m_main.BENUTZER()),
-          compactionPath(workingCopy), freshTemporaryPath(workingCopy)}) {
-        QFile::remove(temporary);
-        for (const char* suffix : {"-journal", "-wal", "-shm"})
-            QFile::remove(temporary + QLatin1String(suffix));
-    }
+    TemporaryFile::removeWithJournals(compactionPath(workingCopy));
+    TemporaryFile::removeWithJournals(freshTemporaryPath(workingCopy));
+    const QFileInfo info(workingCopy);
+    const QDir folder = info.absoluteDir();
+    const QString base = info.completeBaseName();
+    const QStringList leftovers =
+        folder.entryList({info.fileName() + QStringLiteral(".save.*"), base + QStringLiteral(".state.*.tmp"),
+                          base + QStringLiteral(".verified.*.tmp"), base + QStringLiteral(".project.*.tmp")},
+                         QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : leftovers)
+        TemporaryFile::removeWithJournals(folder.filePath(name));
 }
 
 QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
@@ -367,10 +345,9 @@ QString WorkingCopy::freeDamagedPath(const QString& workingCopy)
 // - Check: SQLite's full check of the copy, this user's own from now on, unless its checksum equals
 //   bytes this user's runs already found sound (a start's check or a save's): bytes that passed once
 //   pass again. The header against the size is checked either way.
-// - Replace: the working copy an interrupted run left goes, with any journal beside it (it would be
-//   played into the fresh copy), only once the copy has shown itself sound: a damaged project
-//   database must not cost that copy too. Should the start die after that, there is no working copy
-//   and the next start simply copies again.
+// - Replace: the copy is renamed over the working copy an interrupted run left (its journals go
+//   first: they would be played into the fresh copy) only once the copy has shown itself sound: a
+//   damaged project database must not cost that copy too.
 void WorkingCopy::copyFresh(const QString& workingCopy)
 {
     const QString project = projectDatabase();
@@ -385,239 +362,12 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     check.shownAs = project;
     check.knownSound = [&](quint64 checksum) { return known == checksum; };
     check.keepGoing = keepGoing;
-    const quint64 copied = DatabaseFile::copyReplacing(
-        project, workingCopy, freshTemporaryPath(workingCopy), check,
-        [&](quint64) {
-            DatabaseFile::discard(workingCopy);
-            DatabaseFile::discardJournals(workingCopy);
-        },
-        DatabaseFile::Reading::ReadLocked);
+    const quint64 copied = DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy), check);
     if (known != copied)
         verified.remember(project, copied);
     // What the project held when this run copied it: the save writes over nothing else unasked.
-    m_projectState = copied;
-    recordState(workingCopy, project, copied);
-}
-
-bool WorkingCopy::save()
-{
-    const QString title = m_host.caption(QStringLiteral("mnuSPEICHERN"));
-    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, title});
-    WaitPointer pointer(WaitPointer::Start::Later);
-
-    float size = 0;
-    if (!guard.step([&] { size = megabytes(workingCopySize()); }))
-        return false;
-    if (size > 10) {
-        Environment& env = m_main.environment();
-        MessageRequest box;
-        box.text = compactionQuestion(m_main.SPRACHE(), size);
-        box.title = title;
-        box.buttons = MsgButtons::YesNo;
-        box.icon = MsgIcon::Question;
-        box.helpFile = FileSystem::buildPath(env.programFolder(), env.helpFileName());
-        box.helpContext = 34;
-        if (m_main.dialogs().message(box) == MsgResult::Yes)
-            compact();
-        // The session ends: the compaction stopped, and the copy back (SQLite's check of the whole
-        // file included) would keep the end waiting. The changes stay in the working copy, which the
-        // end keeps and the next start offers. An end that came as the compaction finished is let in
-        // here, before the copy begins.
-        env.letWindowsPaint();
-        if (env.stopRequested())
-            return false;
-    }
-
-    pointer.set(Qt::WaitCursor);
-    bool copied = false;
-    if (!guard.step([&] {
-            try {
-                copied = copyBack();
-            } catch (const VbError& error) {
-                // Stopped by the end of the session: nobody is left to answer a box.
-                if (error.number() == ErrorNumber::None && m_main.environment().stopRequested())
-                    return;
-                throw;
-            }
-        }))
-        return false;
-    // A copy that failed leaves the changes where they are: in the working copy, still to be saved.
-    if (copied)
-        m_main.setGEAENDERT(false);
-    pointer.set(Qt::ArrowCursor);
-    return copied;
-}
-
-// The size of the file cnnX has open: the one at the working copy's path, unless that was removed or
-// replaced meanwhile (a folder deleted, another run of the same user), when SQLite knows it.
-qint64 WorkingCopy::workingCopySize() const
-{
-    Connection* const connection = m_main.cnnX();
-    if (connection && connection->isOpen() && connection->fileReplaced()) {
-        return connection->scalar(QStringLiteral("PRAGMA page_count")).toDouble() *
-               connection->scalar(QStringLiteral("PRAGMA page_size")).toDouble();
-    }
-    return DatabaseFile::size(path());
-}
-
-// The save, in one line of steps: copy what cnnX holds -> check the copy -> write it into the project
-// database.
-// - Copy: through SQLite's online backup from cnnX itself, so that the save takes what this run wrote
-//   even when the file at the working copy's path is gone or is another run's.
-// - Check: SQLite's full check every time, before the copy goes into the project database: the
-//   working copy may have gone bad since it was checked (a disk, an interrupted write). A damaged one
-//   is reported under the working copy's name and the project database stays as it was.
-// - Write: into the live project database through SQLite's backup, one transaction under its write
-//   lock, so that another program that has it open (the sqlite3 client, another user's export, a
-//   program in WAL mode) keeps writing into the same file and loses nothing. Under that lock the save
-//   first looks whether the project database still holds what this run copied at its start or wrote at
-//   its last save; where another user or program changed it since, the user is asked before it is
-//   overwritten, with the samples it would lose named. A project database reached through a link is
-//   written where the link points.
-// Answers whether the project database now holds the working copy; false after No, with nothing
-// written and the changes still in the working copy.
-bool WorkingCopy::copyBack()
-{
-    const QString workingCopy = path();
-    Connection* const connection = m_main.cnnX();
-    if (!connection)
-        throw VbError(ErrorNumber::ObjectRequired);
-    if (!connection->fileReplaced() && DatabaseFile::hasJournal(workingCopy)) {
-        throw VbError(ErrorNumber::PermissionDenied,
-                      byLanguage(m_main.SPRACHE(),
-                                 QStringLiteral("The working copy is being written and cannot be copied now."),
-                                 QStringLiteral("Die Arbeitskopie wird gerade geschrieben und kann jetzt nicht "
-                                                "kopiert werden.")));
-    }
-    const QString project = projectDatabase();
-    const QString target = DatabaseFile::resolvedTarget(project);
-    const QString temporary = saveTemporaryPath(target, m_main.BENUTZER());
-    // The private copy goes on every way out; it is never the only copy of anything.
-    struct Discarded
-    {
-        const QString& path;
-        ~Discarded()
-        {
-            QFile::remove(path);
-            for (const char* suffix : {"-journal", "-wal", "-shm"})
-                QFile::remove(path + QLatin1String(suffix));
-        }
-    } discarded{temporary};
-
-    // The end of the session stops the save at its next step; the project stays as it was and the
-    // changes stay in the working copy, which the end keeps.
-    Environment& env = m_main.environment();
-    DatabaseFile::CopyCheck check;
-    check.requiredTables = Connection::projectTables();
-    check.shownAs = workingCopy;
-    check.keepGoing = [&env] {
-        env.letWindowsPaint();
-        return !env.stopRequested();
-    };
-    // The windows take no input while the save copies and writes, so that the close request gets
-    // through and ends the session; they take it again for the question and for any error box.
-    std::optional<Refusing> refusing(std::in_place, m_host.refuseInput);
-    const quint64 copied = DatabaseFile::copyChecked(*connection, temporary, check);
-
-    // Kept by the run itself: the record beside the working copy may be gone with its folder, or be
-    // another run's that took the working copy's path.
-    std::optional<quint64> expected = m_projectState;
-    for (;;) {
-        const DatabaseFile::Written written = DatabaseFile::writeInto(temporary, target, expected, check.keepGoing);
-        if (written.written)
-            break;
-        // Asked with no lock held: the project may change again while the box is open, and is then
-        // looked at again.
-        refusing.reset();
-        if (!overwriteConfirmed(temporary, target))
-            return false;
-        refusing.emplace(m_host.refuseInput);
-        expected = written.found;
-    }
-    refusing.reset();
-    m_projectState = copied;
-    if (!connection->fileReplaced()) {
-        recordState(workingCopy, project, copied);
-        // The project database now holds bytes that passed the check: the next start needs none.
-        VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, copied);
-    }
-    return true;
-}
-
-// The samples the project database holds that the copy about to be written lacks, by their
-// identification (a sample without one by its record number), in the order of their record numbers.
-QStringList WorkingCopy::samplesOnlyIn(const QString& project, const QString& copy)
-{
-    const QString sql = QStringLiteral("SELECT [ID], [KEN] FROM [E1] ORDER BY [ID]");
-    const auto name = [](const QStringList& row) {
-        const QString KEN = row.value(1).trimmed();
-        return KEN.isEmpty() ? QStringLiteral("ID ") + row.value(0) : KEN;
-    };
-    QSet<QString> kept;
-    for (const QStringList& row : DatabaseFile::rows(copy, sql))
-        kept.insert(name(row).toCaseFolded());
-    QStringList missing;
-    for (const QStringList& row : DatabaseFile::rows(project, sql)) {
-        if (!kept.contains(name(row).toCaseFolded()))
-            missing << name(row);
-    }
-    return missing;
-}
-
-bool WorkingCopy::overwriteConfirmed(const QString& copy, const QString& target)
-{
-    QStringList missing;
-    QString unreadable;
-    try {
-        if (QFileInfo(target).isFile())
-            missing = samplesOnlyIn(target, copy);
-    } catch (const VbError& error) {
-        // The box still asks; it says what could not be read instead of the samples.
-        unreadable = error.description();
-    }
-    MessageRequest box;
-    box.text = changedProjectQuestion(m_main.SPRACHE(), m_main.PROJEKT(), missing, unreadable);
-    box.title = m_host.caption(QStringLiteral("mnuSPEICHERN"));
-    box.buttons = MsgButtons::YesNo;
-    box.icon = MsgIcon::Question;
-    box.defaultButton = 1; // No: nothing is overwritten by a key pressed in haste
-    return m_main.dialogs().message(box) == MsgResult::Yes;
-}
-
-QString WorkingCopy::changedProjectQuestion(int language, const QString& project, const QStringList& missing,
-                                            const QString& unreadable)
-{
-    constexpr int Named = 5;
-    QString samples;
-    if (!missing.isEmpty()) {
-        samples = missing.mid(0, Named).join(QStringLiteral(", "));
-        if (missing.size() > Named)
-            samples += byLanguage(language, QStringLiteral(" and %1 more"), QStringLiteral(" und %1 weitere"))
-                           .arg(missing.size() - Named);
-    }
-    const QString lost =
-        !unreadable.isEmpty()
-            ? byLanguage(language, QStringLiteral("The samples of the project cannot be read: "),
-                         QStringLiteral("Die Datensätze des Projekts können nicht gelesen werden: ")) +
-                  unreadable
-        : missing.isEmpty()
-            ? byLanguage(language,
-                         QStringLiteral("The working copy holds every sample of the project, but its data differ."),
-                         QStringLiteral("Die Arbeitskopie enthält alle Datensätze des Projekts, aber andere Daten."))
-            : byLanguage(language, QStringLiteral("These samples of the project are missing in the working copy: "),
-                         QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: ")) +
-                  samples + QLatin1Char('.');
-    return byLanguage(language,
-                      QStringLiteral("Project ") + project +
-                          QStringLiteral(" was changed by another user or program since the start or the last "
-                                         "save!") +
-                          crlf + lost + crlf +
-                          QStringLiteral("Do you want to overwrite the project with the working copy all the same?"),
-                      QStringLiteral("Projekt ") + project +
-                          QStringLiteral(" wurde seit dem Start oder dem letzten Speichern von einem anderen Benutzer "
-                                         "oder Programm geändert!") +
-                          crlf + lost + crlf +
-                          QStringLiteral("Soll das Projekt trotzdem mit der Arbeitskopie überschrieben werden?"));
+    m_projectStates = {copied};
+    recordState(workingCopy, project, m_projectStates);
 }
 
 bool WorkingCopy::compact()
@@ -734,110 +484,6 @@ void WorkingCopy::remove()
     QFile::remove(projectMarkPath(workingCopy));
     QFile::remove(stateRecordPath(workingCopy));
     leaveRun(workingCopy);
-}
-
-float WorkingCopy::megabytes(qint64 bytes)
-{
-    return float(tenths(bytes, 100000)) / 10.0f;
-}
-
-float WorkingCopy::savingPercent(qint64 before, qint64 after)
-{
-    if (before <= 0)
-        return 0.0f;
-    return float(tenths((before - after) * 1000, before)) / 10.0f;
-}
-
-QString WorkingCopy::interruptedQuestion(int language)
-{
-    return byLanguage(language,
-                      QStringLiteral("Program was interuped during the execution!") + crlf +
-                          QStringLiteral("Do you want to save the changes till the interuption?"),
-                      QStringLiteral("Programm wurde während der Ausführung unterbrochen!") + crlf +
-                          QStringLiteral("Soll die bis zum Abbruch vorhandenen Daten gepeichert werden?"));
-}
-
-QString WorkingCopy::compactionQuestion(int language, float megabytes)
-{
-    return byLanguage(language,
-                      QStringLiteral("Database reaches ") + number(megabytes) + QStringLiteral(" MB! ") + crlf +
-                          QStringLiteral("Do you want to compact the file?"),
-                      QStringLiteral("Datenbank hat ") + number(megabytes) + QStringLiteral(" MB erreicht! ") + crlf +
-                          QStringLiteral("Soll die Datei komprimiert werden?"));
-}
-
-QString WorkingCopy::compactionReport(int language, float percent, float megabytes)
-{
-    return byLanguage(language,
-                      QStringLiteral("Database was compact about ") + number(percent) + QStringLiteral(" % to ") +
-                          number(megabytes) + QStringLiteral(" MB!"),
-                      QStringLiteral("Datenbank wurde um ") + number(percent) + QStringLiteral(" % auf ") +
-                          number(megabytes) + QStringLiteral(" MB komprimiert !"));
-}
-
-QString WorkingCopy::otherProjectMessage(int language, const QString& project)
-{
-    return byLanguage(language,
-                      QStringLiteral("The working copy holds unsaved data of project ") + project +
-                          QStringLiteral("!") + crlf + QStringLiteral("Please open project ") + project +
-                          QStringLiteral(" first and save or discard them there."),
-                      QStringLiteral("Die Arbeitskopie enthält nicht gespeicherte Daten von Projekt ") + project +
-                          QStringLiteral("!") + crlf + QStringLiteral("Bitte zuerst Projekt ") + project +
-                          QStringLiteral(" öffnen und sie dort speichern oder verwerfen."));
-}
-
-QString WorkingCopy::damagedCopyMessage(int language, const QString& problem, const QString& aside)
-{
-    return byLanguage(language,
-                      QStringLiteral("The working copy left by the interrupted run is damaged and cannot be used:") +
-                          crlf + problem + crlf +
-                          QStringLiteral("The project database stays as it is; the program goes on with a fresh "
-                                         "copy of it. The damaged working copy was put aside as ") +
-                          aside + QStringLiteral("."),
-                      QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt und kann nicht "
-                                     "übernommen werden:") +
-                          crlf + problem + crlf +
-                          QStringLiteral("Die Projektdatenbank bleibt unverändert; das Programm arbeitet mit einer "
-                                         "frischen Kopie weiter. Die beschädigte Arbeitskopie wurde als ") +
-                          aside + QStringLiteral(" beiseitegelegt."));
-}
-
-QString WorkingCopy::damagedCopyKeptMessage(int language, const QString& problem, const QString& reason,
-                                            const QString& workingCopy)
-{
-    return byLanguage(
-        language,
-        QStringLiteral("The working copy left by the interrupted run is damaged and cannot be used:") + crlf + problem +
-            crlf + QStringLiteral("It could not be put aside:") + crlf + reason + crlf +
-            QStringLiteral("PLOVA does not start. The damaged working copy stays as ") + workingCopy +
-            QStringLiteral("; please save it elsewhere or remove it, then start PLOVA again."),
-        QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt und kann nicht "
-                       "übernommen werden:") +
-            crlf + problem + crlf + QStringLiteral("Sie kann nicht beiseitegelegt werden:") + crlf + reason + crlf +
-            QStringLiteral("PLOVA startet nicht. Die beschädigte Arbeitskopie bleibt als ") + workingCopy +
-            QStringLiteral(" liegen; bitte an anderer Stelle sichern oder entfernen und PLOVA neu "
-                           "starten."));
-}
-
-QString WorkingCopy::replacedCopyMessage(int language, const QString& workingCopy)
-{
-    return byLanguage(language,
-                      QStringLiteral("The working copy ") + workingCopy +
-                          QStringLiteral(" is no longer the file this run works on (it was removed or replaced); it "
-                                         "cannot be compacted now. Please save the changes first."),
-                      QStringLiteral("Die Arbeitskopie ") + workingCopy +
-                          QStringLiteral(" ist nicht mehr die Datei, mit der dieser Lauf arbeitet (sie wurde gelöscht "
-                                         "oder ersetzt); sie kann jetzt nicht komprimiert werden. Bitte zuerst die "
-                                         "Änderungen speichern."));
-}
-
-QString WorkingCopy::alreadyOpenMessage(int language)
-{
-    return byLanguage(language,
-                      QStringLiteral("The project is already open!") + crlf +
-                          QStringLiteral("PLOVA is already running for this user in another window."),
-                      QStringLiteral("Das Projekt ist bereits geöffnet!") + crlf +
-                          QStringLiteral("PLOVA läuft für diesen Benutzer schon in einem anderen Fenster."));
 }
 
 } // namespace plova

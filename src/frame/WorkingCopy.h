@@ -13,6 +13,7 @@
 namespace plova {
 
 class MainServices;
+class PrivateCopy;
 
 // The per-user working copy of the project database. The program never edits the project
 // database itself: the start makes (or keeps) the working copy, every read and write of the run
@@ -46,9 +47,9 @@ public:
     QString path() const;
     // The compaction's temporary file: the working copy's name with TEMP before ".mdb", beside it.
     static QString compactionPath(const QString& workingCopy);
-    // Where the save writes the copy before it replaces the project database; one per user, so
-    // that two users saving the same project never share it.
-    static QString saveTemporaryPath(const QString& projectDatabase, const QString& user);
+    // The name the save's private copy is made under beside the working copy, its "XXXXXX" made new
+    // (PrivateCopy): the name is gone again as soon as SQLite has the file open.
+    static QString saveCopyPattern(const QString& workingCopy);
     // Where the start writes a fresh working copy before it takes its place.
     static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
@@ -62,13 +63,14 @@ public:
     // Beside the working copy: the project databases this user's runs last knew to be sound.
     static QString verifiedRecordPath(const QString& workingCopy);
     // Beside the working copy: what the project database held (its checksum, as DatabaseFile::writeInto
-    // reads it) when this working copy was copied from it or last saved into it. The save overwrites
-    // nothing else without asking.
+    // reads it) when this working copy was copied from it or last saved into it, and, while a save
+    // writes, also what that save writes. The save overwrites nothing else without asking. For a run
+    // that takes up an interrupted run's working copy; a running run keeps its own.
     static QString stateRecordPath(const QString& workingCopy);
-    static std::optional<quint64> recordedState(const QString& workingCopy, const QString& projectDatabase);
-    static void recordState(const QString& workingCopy, const QString& projectDatabase, quint64 state);
-    // The samples (identifications) the project database holds that the database `copy` lacks.
-    static QStringList samplesOnlyIn(const QString& project, const QString& copy);
+    static QList<quint64> recordedState(const QString& workingCopy, const QString& projectDatabase);
+    static void recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states);
+    // The samples (identifications) the project database holds that the save's copy lacks.
+    static QStringList samplesOnlyIn(const QString& project, const PrivateCopy& copy);
 
     // Beside the project database (through a link, beside the file it names): the register of the
     // runs that have a working copy of it, one file "*.run" per working copy naming it. A start
@@ -133,6 +135,9 @@ public:
     // written the compacted file and the compaction has let events in, just before the file replaces
     // the working copy. Empty: nothing runs.
     static void setBeforeCompactionReplace(std::function<void()> hook);
+    // For the tests of a run killed between the save's write and its record of what it wrote: runs
+    // once the project database holds the working copy, before the record says so. Empty: nothing runs.
+    static void setAfterProjectWritten(std::function<void()> hook);
 
     // Deletes the working copy at exit (cnnX closed before) and takes the run out of the project's
     // register. Throws VbError when it stays.
@@ -178,7 +183,7 @@ private:
     bool enterRun(const QString& workingCopy);
     void leaveRun(const QString& workingCopy);
     bool copyBack();
-    bool overwriteConfirmed(const QString& copy, const QString& target);
+    bool overwriteConfirmed(const PrivateCopy& copy, const QString& target, quint64 found);
     qint64 workingCopySize() const;
     bool reopen();
 
@@ -187,8 +192,9 @@ private:
     std::unique_ptr<InstanceLock> m_lock;
     bool m_heldByAnotherRun = false;
     bool m_startRefused = false;
-    // What the project database held when this run copied it or last saved into it; nullopt: unknown.
-    std::optional<quint64> m_projectState;
+    // What the project database held when this run copied it or last saved into it (checksums the
+    // save accepts without asking); empty: unknown, every save asks.
+    QList<quint64> m_projectStates;
 };
 
 } // namespace plova

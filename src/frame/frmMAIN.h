@@ -214,8 +214,6 @@ private:
     // moment would (changes, a command at work, a box waiting for its answer, a start that had not
     // replaced an interrupted run's copy yet).
     bool keepsWorkingCopyWithoutDisplay() const;
-    // Removes this run's temporary copies (the start's, the save's, the compaction's) with their journals.
-    void discardTemporaries();
 
     Environment& m_environment;
     DialogService& m_dialogs;

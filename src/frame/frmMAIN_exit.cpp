@@ -9,14 +9,13 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/Connection.h"
-#include "platform/DatabaseFile.h"
 #include "platform/Environment.h"
 #include "platform/RecordSet.h"
+#include "platform/TemporaryFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
-#include <QFile>
 #include <QMdiArea>
 #include <QMessageBox>
 #include <QScopedValueRollback>
@@ -284,7 +283,9 @@ void frmMAIN::endWithoutDisplay()
     m_environment.requestStop();
     BackgroundWork::stopAll();
     if (!m_unloaded && m_workingCopy && m_workingCopy->isLocked()) {
-        discardTemporaries();
+        // The copies under way (the start's, the compaction's) with their journals; the save's own
+        // copy has no name once SQLite has it open.
+        TemporaryFile::removeAll();
         // Only the run's own working copy goes, as at the unload.
         const bool own = !(m_cnnX && m_cnnX->isOpen() && m_cnnX->fileReplaced());
         if (own && !keepsWorkingCopyWithoutDisplay()) {
@@ -311,19 +312,6 @@ bool frmMAIN::keepsWorkingCopyWithoutDisplay() const
         return false;
     // A command at work, or a box whose answer may decide what becomes of the data.
     return operationRunning() || qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-}
-
-void frmMAIN::discardTemporaries()
-{
-    const QString workingCopy = m_workingCopy->path();
-    const QString project = DatabaseFile::resolvedTarget(m_workingCopy->projectDatabase());
-    for (const QString& temporary :
-         {WorkingCopy::freshTemporaryPath(workingCopy), WorkingCopy::compactionPath(workingCopy),
-          WorkingCopy::saveTemporaryPath(project, BENUTZER())}) {
-        QFile::remove(temporary);
-        for (const char* suffix : {"-journal", "-wal", "-shm"})
-            QFile::remove(temporary + QLatin1String(suffix));
-    }
 }
 
 void frmMAIN::setQuitInputCheck(std::function<bool()> letInputGo)

@@ -1,6 +1,8 @@
 #include "Connection.h"
 
+#include "DatabaseLocks.h"
 #include "LanguageText.h"
+#include "PrivateDatabase.h"
 
 #include <QDir>
 #include <QFile>
@@ -72,10 +74,7 @@ QString expectedType(int language, const QString& declared)
 // The system's error behind SQLite's last failure on the connection; 0 when there is none.
 int systemError(const QSqlDatabase& db)
 {
-    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return 0;
-    sqlite3* const sqlite = *static_cast<sqlite3* const*>(handle.constData());
+    sqlite3* const sqlite = PrivateDatabase::handleOf(db);
     return sqlite ? sqlite3_system_errno(sqlite) : 0;
 }
 
@@ -618,37 +617,12 @@ VbError Connection::refusal(const QSqlError& error) const
 
 // Who keeps the database from this connection after the wait: a program that writes it holds the
 // write lock; one that only reads it holds it open, and in rollback-journal mode a commit or an
-// exclusive lock waits for its readers. Told apart by asking for the write lock once, without waiting
-// (with the write lock already this connection's, nobody else writes).
+// exclusive lock waits for its readers (with the write lock already this connection's, nobody else
+// writes).
 VbError Connection::busyRefusal() const
 {
-    bool othersWrite = !m_writeTransaction;
-    if (m_transactionLevel == 0 && isOpen()) {
-        QSqlQuery query(database());
-        const int wait =
-            query.exec(QStringLiteral("PRAGMA busy_timeout")) && query.next() ? query.value(0).toInt() : 30000;
-        query.exec(QStringLiteral("PRAGMA busy_timeout=0"));
-        if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-            othersWrite = false;
-            query.exec(QStringLiteral("ROLLBACK"));
-        }
-        query.exec(QStringLiteral("PRAGMA busy_timeout=%1").arg(wait));
-    }
-    if (othersWrite)
-        return VbError(ErrorNumber::Database,
-                       germanUnlessEnglish(m_language,
-                                           QStringLiteral("The database \"%1\" is being written by another program."),
-                                           QStringLiteral("Die Datenbank \"%1\" wird gerade von einem anderen "
-                                                          "Programm geschrieben."))
-                           .arg(m_path));
-    return VbError(ErrorNumber::Database,
-                   germanUnlessEnglish(m_language,
-                                       QStringLiteral("The database \"%1\" is held open by another program, which "
-                                                      "reads it: it cannot be written now."),
-                                       QStringLiteral("Die Datenbank \"%1\" wird von einem anderen Programm offen "
-                                                      "gehalten, das sie liest: sie kann jetzt nicht geschrieben "
-                                                      "werden."))
-                       .arg(m_path));
+    const LockHolder holder = lockHolder(m_path, m_writeTransaction);
+    return VbError(ErrorNumber::Database, lockedOutText(m_path, holder, LockedOut::Write, m_language));
 }
 
 QVariant boundValue(const Variant& value)

@@ -9,48 +9,45 @@
 
 namespace plova {
 
-class Connection;
+class PrivateCopy;
 
-// Whole-file operations on the program's SQLite database files: the copies between the project
-// database and the working copy, and the compaction. Every failure throws VbError naming the file;
-// SQLite's own finding, where there is one, stands on a line of its own after the sentence.
+// Whole-file operations on the program's SQLite database files: the start's copy of the project
+// database, the save's write into it, the compaction, and the checks before any of them. Every failure
+// throws VbError naming the file; SQLite's own finding, where there is one, stands on a line of its
+// own after the sentence (DatabaseFailure.h).
 //
-// The project database is the lab's record. Every copy takes one line of steps, copy under lock ->
-// check -> replace, and two rules keep the record whole:
-// - A file another process may write is copied under SQLite's own locking: a read transaction of a
-//   private connection on the source for the whole copy, so another program's commit lands wholly
-//   before or wholly after it. The bytes are read raw only where the source is in rollback-journal
-//   mode and no other connection of this process has it open; a source in WAL mode keeps commits in
-//   its -wal file, and goes through SQLite's online backup, which reads them.
-// - A database file is replaced only by bytes that SQLite's full check (integrity_check) has passed
-//   since they were last written: a copy is checked after it is written and synced and before the
-//   one rename that puts it in place, so a failure or a crash at any moment leaves either the old
-//   file or the new one. The only copies not walked by SQLite again are those whose checksum
-//   equals bytes that passed the check before (the caller's record of sound databases names
-//   nothing else); their header is still checked against their size.
-// The rename happens under the target's write lock, once the commits a WAL beside it holds are in
-// the file: no commit of another program goes with the old file's -wal.
+// The project database is the lab's record, shared by the users of a project folder, and other
+// programs may have it open at any time in any journal mode. Two rules keep it whole:
+// - It is only ever read under SQLite's locks and written through SQLite: never renamed over, never
+//   written byte for byte while SQLite can lock it, its journals never removed while another
+//   connection may hold it. A program that has it open goes on with the same file and loses nothing.
+// - Nothing is written into it but bytes that SQLite's full check (integrity_check) has passed, and
+//   only under its write lock, after a look at what it holds under that same lock.
+//
+// The start's copy (copyReplacing) goes copy under lock -> check -> rename into place: its target is
+// the user's own working copy, which no other program has open. The save (writeInto) writes a checked
+// PrivateCopy into the live project database: see there.
 //
 // No function here opens a descriptor of its own on a database file that a connection of this
 // process may have open and closes it while that connection lives: closing any descriptor of a file
 // drops every POSIX lock the process holds on it, SQLite's included, and another program could then
-// write while SQLite reads. Sizes, journals and permissions are read through stat(); the copy's
-// checksum is read from the private temporary file only once SQLite has closed it; a source read
-// raw is opened under the lock and closed after the connection that holds it.
+// write while SQLite reads. Sizes, journals and permissions are read through stat(); a descriptor
+// opened on a database under a lock is closed only after the connections that hold it.
 class DatabaseFile
 {
 public:
+    // The journals SQLite may keep beside a database file.
+    static constexpr const char* JournalSuffixes[] = {"-journal", "-wal", "-shm"};
+
     // Size in bytes; throws 53 when the file does not exist.
     static qint64 size(const QString& path);
 
-    // The checksum copyReplacing() takes of its copy, of a file as it reads now; nullopt when it
-    // cannot be read. It leaves out the few header fields that SQLite's backup sets anew (the change
-    // counter, the schema cookie, the version numbers), so a copy and its source have the same one.
-    // Reads the file through a descriptor of its own: only for a file no connection of this process
-    // has open.
+    // The checksum by which the program tells two databases apart, of a file as it reads now (see
+    // FileContent in DatabaseBytes.h); nullopt when it cannot be read. Reads the file through a
+    // descriptor of its own: only for a file no connection of this process has open.
     static std::optional<quint64> checksum(const QString& path);
 
-    // How copyReplacing() checks its copy before the rename.
+    // How a copy is checked before it goes anywhere.
     struct CopyCheck
     {
         // Tables the copy must hold.
@@ -63,75 +60,61 @@ public:
         std::function<bool(quint64 checksum)> knownSound;
         // Asked every few hundredths of a second throughout: between the chunks of the copy, while
         // another program's lock is waited for, while the copy is read back and while SQLite checks
-        // it. When it answers false the copy stops, the temporary file goes, target stays as it was,
-        // and copyReplacing throws VbError 0 (the caller has asked for the stop and reports nothing).
+        // it. When it answers false the copy stops, the temporary file goes, the target stays as it
+        // was, and the step throws VbError 0 (the caller has asked for the stop and reports nothing).
         std::function<bool()> keepGoing;
     };
 
-    // How copyReplacing() reads its source. Either way a read transaction on the source holds SQLite's
-    // lock (in WAL mode, a snapshot) for the whole copy, so another program's commit lands wholly
-    // before or after it.
-    enum class Reading
-    {
-        // Through SQLite's online backup: for a source a connection of this process may have open.
-        Backup,
-        // As raw bytes through a descriptor of its own, opened once the private connection holds
-        // the read transaction, read only when it is the file that connection has open, and closed
-        // after it; several times faster for a large file. Only for a source that no other
-        // connection of this process has open. A source in WAL mode is read through the backup.
-        ReadLocked
-    };
-
-    // Replaces target by a copy of source: copy under lock -> check -> replace.
-    // - Copy: under a read transaction on source (another program committing into it is waited for,
-    //   up to 30 s, asking for the lock every millisecond; a hot journal met on the way is played
-    //   back first), into `temporary` (a file in the target's folder, removed first when a killed
-    //   copy left it behind), left in rollback-journal mode and synced.
+    // The start's copy: replaces target, a file no other program has open, by a copy of source.
+    // - Copy under lock: in a read transaction of a private connection on source, begun while
+    //   another private connection holds the write lock for a moment (WriterGate), so that a write
+    //   transaction under way lands wholly before the copy in every journal mode; a writer is waited
+    //   for up to 30 s, one that keeps its lock longer is not waited for further (the copy then holds
+    //   what was committed before that write). A hot journal met on the way is played back first.
+    //   A source in rollback-journal mode that no connection of this process has open is read as raw
+    //   bytes, through a descriptor opened once the transaction holds SQLite's lock and closed after
+    //   it; one in WAL mode keeps commits in its -wal file and is copied through SQLite's online
+    //   backup. The copy goes into `temporary` (a file in the target's folder; a killed copy's
+    //   leftover there goes first), is left in rollback-journal mode and synced.
     // - Check: its header against its size, then SQLite's integrity_check and the required tables
     //   unless check.knownSound knows its checksum.
-    // - Replace: beforeReplace, when given, runs once the copy has passed its check; when it throws,
-    //   target stays as it was. Then, under the target's write lock taken through SQLite (a program
-    //   with a write transaction open on it is waited for up to writerWaitMilliseconds, else the
-    //   copy is refused with 70), the commits a WAL beside the target holds are checkpointed into
-    //   it, the journals beside it removed (none of them may be taken for one of the new file) and
-    //   the copy renamed over it.
-    // Target keeps its permissions; a target that nobody may write (read-only) is refused, as any
-    // copy onto it would be. On failure the temporary file is removed and target is untouched.
-    // Returns (and hands beforeReplace) the checksum of the copy, as checksum() reads it.
+    // - Replace: under the target's write lock, the journals beside the target go and the copy is
+    //   renamed over it; target keeps its group and permissions.
+    // A target that nobody may write (read-only) is refused. On failure the temporary file is
+    // removed and target is untouched. Returns the checksum of the copy, as checksum() reads it.
     static quint64 copyReplacing(const QString& source, const QString& target, const QString& temporary,
-                                 const CopyCheck& check = {},
-                                 const std::function<void(quint64 checksum)>& beforeReplace = {},
-                                 Reading reading = Reading::Backup);
-    static constexpr int writerWaitMilliseconds = 3000;
+                                 const CopyCheck& check = {});
 
-    // The save's two steps. A database that other programs may hold open is never renamed over and
-    // its journals are never removed: whoever has it open would go on writing into the old file.
-    //
-    // Copies the database that `source` has open (its own file, whatever stands at its path now)
-    // through SQLite's online backup into the private file `temporary`, then checks the copy: its
-    // header against its size, SQLite's integrity_check and check.requiredTables (check.knownSound is
-    // not asked: a copy about to become the project is always walked). Answers the copy's checksum.
-    // check.keepGoing stops it (VbError 0); on failure the temporary file is removed.
-    static quint64 copyChecked(const Connection& source, const QString& temporary, const CopyCheck& check);
-
-    // What target held when writeInto() looked at it under its write lock: the checksum of its
-    // content (as checksum() reads a copy of it) or NoFile.
+    // What writeInto() found in target when it looked at it, and whether it wrote.
     static constexpr quint64 NoFile = 0;
     struct Written
     {
         bool written = false;
+        // The checksum of target's content as writeInto() found it (as checksum() would read a copy
+        // of it), or NoFile where no file stands at target.
         quint64 found = NoFile;
     };
-    // Writes the checked private copy into the live database target through SQLite's online backup:
-    // one transaction under target's write lock, in target's own journal mode, so that every
-    // connection to target sees either all of the old content or all of the new, and nothing another
-    // program commits is lost. Under that lock, before it writes, it reads what target holds; unless
-    // that equals `expected` (nullopt: never) it writes nothing and answers written false with what
-    // it found. Another program's write lock is waited for up to writerWaitMilliseconds, then it is
-    // refused with 70, saying whether that program writes target or holds it open to read it.
+    // The save's write: the checked private copy into the live database target.
+    // - Under target's write lock (another program's is waited for up to 3 s, then refused naming who
+    //   holds it), before any page is written, it looks at what target holds as every connection
+    //   sees it: its journal mode as the file says it then, and in WAL mode the commits its -wal
+    //   holds, carried into the file by a passive checkpoint (a reader on an older state is waited
+    //   for up to 3 s). Unless that is one of `accepted` it writes nothing and answers what it found.
+    //   NoFile among `accepted` lets it write where no file stands.
+    // - Then beforeWrite runs with the copy's checksum (the caller makes its record of what it is
+    //   about to write durable), and the copy goes in through SQLite's online backup: one transaction
+    //   in target's own journal mode, so every connection sees all of the old content or all of the
+    //   new. A target in WAL mode whose pages are of another size than the copy's gets the copy
+    //   rewritten in its page size first.
+    // - A target SQLite finds damaged can be neither locked nor written through SQLite, and no
+    //   program can be at work in it: it is looked at as raw bytes and, where accepted, written over
+    //   in place with the copy's bytes, its journals removed.
+    // - A target this user may not write is refused with 70 (after the look, where the file can be
+    //   looked at without its -wal: an unaccepted change is answered first).
     // keepGoing stops it (VbError 0) with target as it was.
-    static Written writeInto(const QString& copy, const QString& target, std::optional<quint64> expected,
-                             const std::function<bool()>& keepGoing = {});
+    static Written writeInto(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
+                             const std::function<void(quint64 writing)>& beforeWrite,
+                             const std::function<bool()>& keepGoing);
 
     // The rows `sql` gives on the database at path, each column as text, read through a private
     // read-only connection that changes nothing in the file. Throws naming the file.
@@ -148,11 +131,11 @@ public:
 
     // Throws unless the file opens as an SQLite database, passes SQLite's integrity_check (which,
     // unlike the quick check, also compares every index with its table) and holds the required
-    // tables (an empty file holds none). The messages name `shownAs` when given (a copy
-    // checked in place of the file it was copied from), else path. Reads only through SQLite.
-    // keepGoing, when given, is asked every few hundredths of a second while SQLite checks (the
-    // check then runs on a thread of its own, since SQLite walks a table's pages in one step that
-    // asks nobody); when it answers false SQLite is interrupted and verify throws VbError 0.
+    // tables (an empty file holds none). The messages name `shownAs` when given (a copy checked in
+    // place of the file it was copied from), else path. keepGoing, when given, is asked every few
+    // hundredths of a second while SQLite checks (the check then runs on a thread of its own, since
+    // SQLite walks a table's pages in one step that asks nobody); when it answers false SQLite is
+    // interrupted and verify throws VbError 0.
     static void verify(const QString& path, const QStringList& requiredTables = {}, const QString& shownAs = {},
                        const std::function<bool()>& keepGoing = {});
 
@@ -161,8 +144,8 @@ public:
     // again; without a journal nothing is opened. A writer still at work holds its journal: it is
     // waited for as a copy waits (30 s), and when it still writes, the file is said to be being
     // written by another program (70). Throws 3000 when SQLite cannot play the journal back.
-    // keepGoing, when given, is asked while the writer is waited for; when it answers false the
-    // wait ends and recover throws VbError 0.
+    // keepGoing is asked while the writer is waited for; when it answers false the wait ends and
+    // recover throws VbError 0.
     static void recover(const QString& path, const std::function<bool()>& keepGoing = {});
 
     // Writes a compacted copy of source into target (SQLite's VACUUM INTO, which syncs it to disk)
@@ -173,23 +156,25 @@ public:
     static bool vacuumInto(const QString& source, const QString& target, const std::function<bool()>& keepGoing = {});
 
     // Renames source over target in one step and makes the rename durable. Throws on failure;
-    // target is then unchanged.
+    // target is then unchanged. Never for a database another program may have open.
     static void replace(const QString& source, const QString& target);
 
     // Removes a leftover file; throws when it exists and cannot be removed (e.g. a folder in its place).
     static void discard(const QString& path);
 
-    // Removes the journal files SQLite may keep beside a database. Call it when the database
-    // itself is replaced or removed, so that a stale journal is never applied to another file.
+    // Removes the journal files SQLite may keep beside a database. Only for a database no other
+    // connection may hold: one that is replaced or removed, so that a stale journal is never applied
+    // to another file.
     static void discardJournals(const QString& path);
 
-    // For the fault matrix: runs on every copy of copyReplacing() once SQLite has written it, before
-    // it is read for its checksum, checked and renamed, so that damage can be done where only the
-    // check stands between it and the target. Empty: nothing runs.
+    // For the fault matrix: runs on every copy once SQLite has written it, before it is read for its
+    // checksum and checked, with a path through which the copy can be opened and written (the save's
+    // copy has no name of its own: /proc/self/fd/<n>), so that damage can be done where only the
+    // check stands between it and its target. Empty: nothing runs.
     static void setBeforeCheck(std::function<void(const QString& copy)> hook);
     // For tests: runs in every attempt of copyReplacing() once the read transaction on the source
     // has begun and before its bytes are read, so that the source can be replaced in between; and in
-    // writeInto() once the target's write lock is held, before the target is read.
+    // writeInto() once the target's write lock is held, before the target is looked at.
     static void setWhileLocked(std::function<void(const QString& source)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.

@@ -1337,10 +1337,13 @@ void tst_ExpImp::otherProjectIsOpenedAsItIs_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("exportRefusal"); // empty: the export goes in
     const QString written =
-        QStringLiteral("VB-Error: 3000\r\nDie Datenbank \"%1\" wird gerade von einem anderen Programm geschrieben.");
+        QStringLiteral("VB-Error: 3000\r\nDie Datenbank %1 wird gerade von einem anderen Programm geschrieben und kann "
+                       "jetzt nicht beschrieben werden. Bitte erneut versuchen, sobald das Programm mit dem Schreiben "
+                       "fertig ist.");
     const QString heldOpen =
-        QStringLiteral("VB-Error: 3000\r\nDie Datenbank \"%1\" wird von einem anderen Programm offen gehalten, das "
-                       "sie liest: sie kann jetzt nicht geschrieben werden.");
+        QStringLiteral("VB-Error: 3000\r\nDie Datenbank %1 wird gerade von einem anderen Programm gelesen und kann "
+                       "jetzt nicht beschrieben werden. Bitte erneut versuchen, sobald das Programm mit dem Lesen "
+                       "fertig ist.");
     QTest::newRow("WAL, nobody else") << "wal"
                                       << "nothing" << 3 << QString();
     QTest::newRow("WAL, a reader in a read transaction") << "wal"
@@ -1352,13 +1355,15 @@ void tst_ExpImp::otherProjectIsOpenedAsItIs_data()
     QTest::newRow("rollback journal, a reader, English")
         << "delete"
         << "reads" << 1
-        << "VB-Error: 3000\r\nThe database \"%1\" is held open by another program, which reads it: it cannot be "
-           "written now.";
+        << "VB-Error: 3000\r\nThe database %1 is held open by another program that is reading it, and cannot be "
+           "written now. Please try again once that program has finished reading.";
     QTest::newRow("rollback journal, a writer in a write transaction") << "delete"
                                                                        << "writes" << 3 << written;
     QTest::newRow("rollback journal, a writer, English")
         << "delete"
-        << "writes" << 1 << "VB-Error: 3000\r\nThe database \"%1\" is being written by another program.";
+        << "writes" << 1
+        << "VB-Error: 3000\r\nThe database %1 is being written by another program and cannot be written now. Please "
+           "try again once that program has finished writing.";
 }
 
 // The other project belongs to whoever keeps it: choosing its folder changes nothing persistent in

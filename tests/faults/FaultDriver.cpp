@@ -10,7 +10,7 @@
 // to the working copy, "started <0|1>", "saved", "compacted", "ended". Every box is printed as
 // "box <text>". PLOVA_FAULT_FSIZE limits the size of the files it writes;
 // PLOVA_FAULT_DAMAGE=<folder> overwrites a page in the middle of every copy made into that folder,
-// after the copy is written and synced and before it replaces its target ("damaged <file>").
+// after the copy is written and before it is checked and goes into its target ("damaged <file>").
 // PLOVA_FAULT_SAY_COPIED=1 prints "copied <file>" once a copy is written, before it is read back and
 // checked.
 //
@@ -147,8 +147,11 @@ int main(int argc, char* argv[])
         plova::DatabaseFile::setBeforeCheck([folder, sayCopied](const QString& copy) {
             if (sayCopied)
                 say(QStringLiteral("copied ") + copy);
-            if (folder.isEmpty() || QDir::cleanPath(QFileInfo(copy).absolutePath()) !=
-                                        QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
+            // The save's copy has no name of its own: it is reached through the process's descriptor,
+            // whose link names the folder it was made in.
+            const QFileInfo made(QFileInfo(copy).isSymLink() ? QFileInfo(copy).symLinkTarget() : copy);
+            if (folder.isEmpty() ||
+                QDir::cleanPath(made.absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
                 return;
             QFile file(copy);
             const qint64 page = 4096;

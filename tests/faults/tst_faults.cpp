@@ -617,7 +617,9 @@ void TestFaults::fullTargetFolder()
     QVERIFY2(noCopy.boxes().constFirst().contains(QStringLiteral("Datenträger voll: ")),
              qPrintable(noCopy.boxes().constFirst()));
     QVERIFY(!QFileInfo::exists(m_suite->workingCopy()));
-    QCOMPARE(QFileInfo(m_suite->workingCopy()).dir().entryList({QStringLiteral("*.tmp"), QStringLiteral("*TEMP.mdb")}),
+    QCOMPARE(QFileInfo(m_suite->workingCopy())
+                 .dir()
+                 .entryList({QStringLiteral("*.tmp"), QStringLiteral("*TEMP.mdb"), QStringLiteral("*.save.*")}),
              QStringList());
     checkAfterFault(QStringLiteral("full disk at the start"));
 
@@ -663,7 +665,9 @@ void TestFaults::fullDiskForOutputFiles()
     for (QDirIterator it(data, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         left << it.next();
     left << QDir(bitmapFolder).entryList(QDir::Files | QDir::Hidden);
-    left << QDir(userFolder).entryList({QStringLiteral("*TEMP*"), QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden);
+    left << QDir(userFolder)
+                .entryList({QStringLiteral("*TEMP*"), QStringLiteral("*.tmp"), QStringLiteral("*.save.*")},
+                           QDir::Files | QDir::Hidden);
     QCOMPARE(left, QStringList());
     checkAfterFault(QStringLiteral("full disk for the output files"));
     settle();
@@ -702,13 +706,14 @@ void TestFaults::damagedCopy()
     const QString ken = nextKen();
     QCOMPARE(run(QStringLiteral("start,add:%1").arg(ken)).exitCode, 0);
     const QByteArray savedBefore = fileHash(project);
-    const DriverRun noSave = run(QStringLiteral("start,save,quit"), {}, 0, damageIn(QFileInfo(project).path()));
+    const DriverRun noSave = run(QStringLiteral("start,save,quit"), {}, 0, damageIn(userFolder));
     QVERIFY2(damaged(noSave) >= 1, qPrintable(noSave.lines.join('\n')));
     QVERIFY2(noSave.boxes().join('\n').contains(QStringLiteral("beschädigt")), qPrintable(noSave.boxes().join('\n')));
     QCOMPARE(fileHash(project), savedBefore);
     QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
     QCOMPARE(QFileInfo(project).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files), QStringList());
-    checkAfterFault(QStringLiteral("save copy damaged before its rename"));
+    QCOMPARE(QDir(userFolder).entryList({QStringLiteral("*.save.*")}, QDir::Files), QStringList());
+    checkAfterFault(QStringLiteral("save copy damaged before it goes into the project"));
     settle();
     QVERIFY(sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
     checkAfterFault(QStringLiteral("damaged copies, settled"));
@@ -1218,7 +1223,9 @@ void TestFaults::endWhileAnOperationRuns()
     QVERIFY(QFileInfo::exists(suite.workingCopy()));
     QCOMPARE(sqliteClient(suite.workingCopy(), QStringLiteral("PRAGMA integrity_check")),
              QStringList{QStringLiteral("ok")});
-    QCOMPARE(QFileInfo(suite.workingCopy()).dir().entryList({QStringLiteral("*TEMP.mdb"), QStringLiteral("*.tmp")}),
+    QCOMPARE(QFileInfo(suite.workingCopy())
+                 .dir()
+                 .entryList({QStringLiteral("*TEMP.mdb"), QStringLiteral("*.tmp"), QStringLiteral("*.save.*")}),
              QStringList());
     // A compaction that was stopped left the working copy as it was, free pages included.
     if (megabytes > 0 && compaction)

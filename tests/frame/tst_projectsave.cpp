@@ -10,11 +10,13 @@
 #include "frame/WorkingCopy.h"
 #include "platform/DatabaseFile.h"
 #include "platform/LanguageText.h"
+#include "platform/VbError.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 #include <QtTest>
 
 using namespace plova;
@@ -43,8 +45,20 @@ struct HookReset
     {
         DatabaseFile::setWhileLocked({});
         DatabaseFile::setBeforeCheck({});
+        WorkingCopy::setAfterProjectWritten({});
     }
 };
+
+// A query of about half a second for the sqlite3 client, after which it goes on with what follows.
+const QString halfASecond = QStringLiteral(
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000000) SELECT count(*) FROM n;");
+
+// What a save left in a folder: its private copy under the name it had for a moment, or a file of
+// the old naming.
+QStringList saveLeftovers(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.save.*"), QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden);
+}
 
 } // namespace
 
@@ -69,6 +83,13 @@ private slots:
     void endOfTheSessionStopsTheSave();
     void saveTakesWhatTheConnectionHolds();
     void removedCopyIsNeitherClaimedNorCompacted();
+    void oneUserInTwoSuiteFoldersAtOverlappingMoments_data();
+    void oneUserInTwoSuiteFoldersAtOverlappingMoments();
+    void journalModeSwitchedWhileTheSaveWaits();
+    void projectOfAnotherPageSizeInWalMode_data();
+    void projectOfAnotherPageSizeInWalMode();
+    void runKilledBetweenTheWriteAndItsRecord();
+    void endOfTheSessionWhileTheSaveWaitsForALock();
 };
 
 // A program that keeps the project database open, in any journal mode, and commits after the save:
@@ -435,6 +456,198 @@ void TestProjectSave::removedCopyIsNeitherClaimedNorCompacted()
     QFile::setPermissions(run.projectDatabase(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     QVERIFY(run.workingCopy().save());
     QCOMPARE(test::sqliteClient(run.projectDatabase(), kens), list("B1 B2 B3"));
+}
+
+// One login on two PCs, each with a suite folder of its own, both on one project folder: the runs
+// share a user name, and each save's private copy is its own whatever the other run does at the same
+// moment (starts and clears its leftovers, or saves). The later save asks about the earlier one's
+// sample; nothing is lost and no run reports the other's files.
+void TestProjectSave::oneUserInTwoSuiteFoldersAtOverlappingMoments_data()
+{
+    QTest::addColumn<QString>("meanwhile");
+    QTest::newRow("the other run starts") << QStringLiteral("start");
+    QTest::newRow("the other run saves") << QStringLiteral("save");
+}
+
+void TestProjectSave::oneUserInTwoSuiteFoldersAtOverlappingMoments()
+{
+    QFETCH(QString, meanwhile);
+    HookReset reset;
+    WorkingCopyFixture first;
+    WorkingCopyFixture second;
+    second.setProjectsFolder(first.PROJEKTSPFAD());
+    QCOMPARE(second.projectDatabase(), first.projectDatabase());
+    QCOMPARE(second.BENUTZER(), first.BENUTZER());
+    QVERIFY(first.start());
+    first.addSample(QStringLiteral("T3"));
+    if (meanwhile == QLatin1String("save")) {
+        QVERIFY(second.start());
+        second.addSample(QStringLiteral("S3"));
+    }
+
+    // In the middle of the first run's save: its private copy is made and about to be checked.
+    bool done = false;
+    bool otherSaved = false;
+    DatabaseFile::setBeforeCheck([&](const QString&) {
+        if (done)
+            return;
+        done = true;
+        if (meanwhile == QLatin1String("start"))
+            otherSaved = second.start();
+        else
+            otherSaved = second.workingCopy().save();
+    });
+    const bool asks = meanwhile == QLatin1String("save");
+    if (asks)
+        first.scripted().queueMessage(MsgResult::No);
+    QCOMPARE(first.workingCopy().save(), !asks);
+    QVERIFY(done && otherSaved);
+    QVERIFY2(second.scripted().messages().isEmpty(), qPrintable(second.scripted().messageTexts().join('|')));
+    if (asks) {
+        QCOMPARE(first.scripted().messages().size(), 1);
+        QVERIFY2(first.scripted().messages().first().text.startsWith(
+                     QStringLiteral("Projekt P1 wurde seit dem Start oder dem letzten Speichern")),
+                 qPrintable(first.scripted().messages().first().text));
+        QVERIFY(first.scripted().messages().first().text.contains(QStringLiteral("S3")));
+        QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 S3"));
+        QCOMPARE(WorkingCopyFixture::samples(first.workingCopyPath()), list("B1 B2 T3"));
+        QVERIFY(first.GEAENDERT());
+    } else {
+        QVERIFY2(first.scripted().messages().isEmpty(), qPrintable(first.scripted().messageTexts().join('|')));
+        QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 T3"));
+    }
+    for (const WorkingCopyFixture* run : {&first, &second})
+        QCOMPARE(saveLeftovers(QFileInfo(run->workingCopyPath()).path()), QStringList());
+    QCOMPARE(saveLeftovers(first.projectFolder()), QStringList());
+    QCOMPARE(test::integrityCheck(first.projectDatabase()), QStringLiteral("ok"));
+}
+
+// Another program holds a write transaction on a project in rollback-journal mode; while the save
+// waits for it, it lets go, switches the project to WAL mode and commits a sample that only the -wal
+// holds. The save looks at the project as it is once it has the lock: it asks, and No keeps the
+// sample.
+void TestProjectSave::journalModeSwitchedWhileTheSaveWaits()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    test::SqliteClientSession other(project, QStringLiteral("PRAGMA journal_mode=DELETE;\nBEGIN IMMEDIATE;"));
+    QVERIFY2(other.isReady(), other.output().constData());
+    other.send(halfASecond + QStringLiteral("\nROLLBACK;\n") + test::walCommit(9, QStringLiteral("X9")));
+
+    run.scripted().queueMessage(MsgResult::No);
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QVERIFY2(run.scripted().messages().first().text.contains(QStringLiteral("X9")),
+             qPrintable(run.scripted().messages().first().text));
+    QVERIFY(run.GEAENDERT());
+    QVERIFY(other.run(kens + QLatin1Char(';')));
+    QVERIFY2(other.output().contains("B1\nB2\nX9"), other.output().constData());
+    QCOMPARE(other.end(), 0);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
+    QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+}
+
+// Another program gives the project pages of another size and WAL mode: SQLite writes no pages of
+// another size into a database in WAL mode. The save writes the copy in the project's page size; the
+// project keeps its size and mode, and the next save asks nothing.
+void TestProjectSave::projectOfAnotherPageSizeInWalMode_data()
+{
+    QTest::addColumn<bool>("keptOpen");
+    QTest::newRow("closed again") << false;
+    QTest::newRow("kept open by the program") << true;
+}
+
+void TestProjectSave::projectOfAnotherPageSizeInWalMode()
+{
+    QFETCH(bool, keptOpen);
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    const QString change = QStringLiteral("PRAGMA page_size=8192; VACUUM; PRAGMA journal_mode=WAL;");
+    std::unique_ptr<test::SqliteClientSession> other;
+    if (keptOpen) {
+        other = std::make_unique<test::SqliteClientSession>(project, change);
+        QVERIFY2(other->isReady(), other->output().constData());
+    } else {
+        test::sqliteClient(project, change);
+    }
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA page_size")), QStringList{QStringLiteral("8192")});
+
+    // The VACUUM changed the file, not a sample: the save asks, and Yes writes.
+    run.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY2(run.workingCopy().save(), qPrintable(run.scripted().messageTexts().join('|')));
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QVERIFY2(!run.scripted().messages().first().text.contains(QStringLiteral("not an error")),
+             qPrintable(run.scripted().messages().first().text));
+    QVERIFY(!run.GEAENDERT());
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA page_size")), QStringList{QStringLiteral("8192")});
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
+
+    run.addSample(QStringLiteral("B4"));
+    QVERIFY2(run.workingCopy().save(), qPrintable(run.scripted().messageTexts().join('|')));
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 B4"));
+    if (other)
+        QCOMPARE(other->end(), 0);
+    QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+}
+
+// A run killed after the project database took its working copy and before the record beside the
+// working copy said so: the record already named what was being written, so the run taken up again
+// ("Ja") finds the project as it left it and saves without a question.
+void TestProjectSave::runKilledBetweenTheWriteAndItsRecord()
+{
+    HookReset reset;
+    std::shared_ptr<QTemporaryDir> suite;
+    {
+        WorkingCopyFixture run;
+        suite = run.suite();
+        QVERIFY(run.start());
+        run.addSample(QStringLiteral("B3"));
+        // The process ends here as a kill would end it: nothing after this point runs.
+        WorkingCopy::setAfterProjectWritten([&] {
+            run.env().requestStop();
+            throw VbError(ErrorNumber::None);
+        });
+        QVERIFY(!run.workingCopy().save());
+        WorkingCopy::setAfterProjectWritten({});
+        QCOMPARE(test::sqliteClient(run.projectDatabase(), kens), list("B1 B2 B3"));
+    }
+    WorkingCopyFixture next(suite);
+    next.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(next.start());
+    QVERIFY(next.GEAENDERT());
+    next.addSample(QStringLiteral("B4"));
+    QVERIFY2(next.workingCopy().save(), qPrintable(next.scripted().messageTexts().join('|')));
+    QCOMPARE(next.scripted().messages().size(), 1); // the question about the interrupted run only
+    QCOMPARE(test::sqliteClient(next.projectDatabase(), kens), list("B1 B2 B3 B4"));
+}
+
+// The end of the session while the save waits for another program's write lock ends the wait at once:
+// no box follows, the project stays as it was and the changes stay in the working copy.
+void TestProjectSave::endOfTheSessionWhileTheSaveWaitsForALock()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    test::SqliteClientSession other(project, QStringLiteral("BEGIN IMMEDIATE;"));
+    QVERIFY2(other.isReady(), other.output().constData());
+
+    QTimer::singleShot(300, [&] { run.env().requestStop(); });
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!run.workingCopy().save());
+    QVERIFY2(waited.elapsed() < 1500, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(run.scripted().messages().isEmpty(), qPrintable(run.scripted().messageTexts().join('|')));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(other.end(), 0);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2"));
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectSave)

@@ -234,8 +234,8 @@ void TestShutdown::failedSaveAtQuitKeepsWorkingCopy()
         run.installFrameProgram();
         QVERIFY(run.start());
         run.addSample(QStringLiteral("B3"));
-        const QString temporary = WorkingCopy::saveTemporaryPath(run.projectDatabase(), QStringLiteral("TESTER"));
-        QVERIFY(QDir().mkpath(temporary + QStringLiteral("/in-the-way")));
+        // A project database nobody may write refuses the save.
+        QVERIFY(QFile::setPermissions(run.projectDatabase(), QFile::ReadOwner | QFile::ReadGroup));
         const QByteArray project = [&] {
             QFile file(run.projectDatabase());
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -264,7 +264,7 @@ void TestShutdown::failedSaveAtQuitKeepsWorkingCopy()
         QFile file(run.projectDatabase());
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), project);
-        QVERIFY(QDir(temporary).removeRecursively());
+        QVERIFY(QFile::setPermissions(run.projectDatabase(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         suite = run.suite();
     }
 

@@ -10,6 +10,7 @@
 #include "frame/VerifiedDatabases.h"
 
 #include "platform/DatabaseFile.h"
+#include "platform/DatabaseLocks.h"
 #include "platform/FileSystem.h"
 #include "platform/RecordSet.h"
 
@@ -173,6 +174,13 @@ QStringList addSpreadTable(const QString& database)
 
 const QStringList original{QStringLiteral("B1"), QStringLiteral("B2")};
 const QStringList withB3{QStringLiteral("B1"), QStringLiteral("B2"), QStringLiteral("B3")};
+
+// The names a save's private copy had beside the working copy and still has: none once a save is over.
+QStringList saveCopiesBeside(const QString& workingCopy)
+{
+    const QFileInfo info(workingCopy);
+    return info.absoluteDir().entryList({info.fileName() + QStringLiteral(".save.*")}, QDir::Files | QDir::Hidden);
+}
 
 // A run that ended without the shutdown (killed): cnnX was open, the working copy holds B3.
 std::shared_ptr<QTemporaryDir> interruptedRun()
@@ -740,17 +748,16 @@ void TestWorkingCopy::failedSaveKeepsEverything_data()
 {
     QTest::addColumn<QString>("fault");
     QTest::addColumn<int>("answer");
-    QTest::newRow("folder in place of the save's file, OK") << QStringLiteral("folder") << int(MsgResult::Ok);
-    QTest::newRow("folder in place of the save's file, Cancel") << QStringLiteral("folder") << int(MsgResult::Cancel);
     QTest::newRow("project folder is a file") << QStringLiteral("project folder is a file") << int(MsgResult::Ok);
     QTest::newRow("working copy being written") << QStringLiteral("journal") << int(MsgResult::Ok);
     QTest::newRow("working copy damaged") << QStringLiteral("damaged") << int(MsgResult::Ok);
     QTest::newRow("project database read-only") << QStringLiteral("read-only") << int(MsgResult::Ok);
+    QTest::newRow("project database read-only, Cancel") << QStringLiteral("read-only") << int(MsgResult::Cancel);
 }
 
-// The project folder cannot take the copy (the tests run as root, so a folder or file stands where
-// the copy is to go): the error box reports it, the project database is as before, the changes stay
-// in the working copy and the project stays marked as changed.
+// The save cannot write the project database: the error box reports it, the project database is as
+// before, the changes stay in the working copy and the project stays marked as changed. Where no
+// project database can be found (its folder is a file), the save first asks whether to make one.
 void TestWorkingCopy::failedSaveKeepsEverything()
 {
     QFETCH(QString, fault);
@@ -759,13 +766,10 @@ void TestWorkingCopy::failedSaveKeepsEverything()
     QVERIFY(run.start());
     run.addSample(QStringLiteral("B3"));
     const QString project = run.projectDatabase();
-    QString temporary = WorkingCopy::saveTemporaryPath(project, QStringLiteral("TESTER"));
     QByteArray projectBefore = contents(project);
     const QByteArray workingBefore = contents(run.workingCopyPath());
 
-    if (fault == QLatin1String("folder")) {
-        QVERIFY(QDir().mkpath(temporary + QStringLiteral("/in-the-way")));
-    } else if (fault == QLatin1String("project folder is a file")) {
+    if (fault == QLatin1String("project folder is a file")) {
         QVERIFY(QDir(run.projectFolder()).removeRecursively());
         writeFile(run.projectFolder(), "not a folder");
         projectBefore = contents(run.projectFolder());
@@ -782,10 +786,18 @@ void TestWorkingCopy::failedSaveKeepsEverything()
     }
     const QByteArray workingCopyNow = contents(run.workingCopyPath());
 
+    const bool noProject = fault == QLatin1String("project folder is a file");
+    if (noProject)
+        run.scripted().queueMessage(MsgResult::Yes);
     run.scripted().queueMessage(MsgResult(answer));
     QVERIFY(!run.workingCopy().save());
 
-    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(run.scripted().messages().size(), noProject ? 2 : 1);
+    if (noProject) {
+        const QString asked = run.scripted().messages().first().text;
+        QVERIFY2(asked.contains(QStringLiteral("Soll das Projekt trotzdem mit der Arbeitskopie überschrieben werden?")),
+                 qPrintable(asked));
+    }
     const MessageRequest& box = run.scripted().lastMessage();
     QVERIFY2(box.text.startsWith(QStringLiteral("VB-Error: ")), qPrintable(box.text));
     QCOMPARE(box.title, QStringLiteral("&Speichern"));
@@ -799,8 +811,7 @@ void TestWorkingCopy::failedSaveKeepsEverything()
         QCOMPARE(contents(project), projectBefore);
         QCOMPARE(WorkingCopyFixture::samples(project), original);
     }
-    if (fault != QLatin1String("folder") && fault != QLatin1String("project folder is a file"))
-        QVERIFY(!QFileInfo::exists(temporary));
+    QCOMPARE(saveCopiesBeside(run.workingCopyPath()), QStringList());
     if (fault != QLatin1String("damaged"))
         QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
 }
@@ -848,8 +859,7 @@ void TestWorkingCopy::killedSaveLeavesProjectIntact()
         WorkingCopyFixture run;
         QVERIFY(run.start());
         run.addSample(QStringLiteral("B3"));
-        const QString temporary = WorkingCopy::saveTemporaryPath(run.projectDatabase(), QStringLiteral("TESTER"));
-        writeFile(temporary, contents(run.workingCopyPath()).left(5000));
+        writeFile(run.workingCopyPath() + QStringLiteral(".save.Zq81Ka"), contents(run.workingCopyPath()).left(5000));
         suite = run.suite();
         // ... and the process dies here: no shutdown. The user then drops the interrupted changes.
     }
@@ -864,6 +874,7 @@ void TestWorkingCopy::killedSaveLeavesProjectIntact()
     QVERIFY(next.workingCopy().save());
     QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
     QCOMPARE(QDir(next.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(saveCopiesBeside(next.workingCopyPath()), QStringList());
 }
 
 // A project database that is a symbolic link stays one: the save writes the file it points to,
@@ -917,7 +928,7 @@ void TestWorkingCopy::damagedWorkingCopyIsNeverSaved()
     QVERIFY(run.GEAENDERT());
     QCOMPARE(contents(project), before);
     QCOMPARE(VerifiedDatabases(record).find(project), recorded);
-    QVERIFY(!QFile::exists(WorkingCopy::saveTemporaryPath(project, QStringLiteral("TESTER"))));
+    QCOMPARE(saveCopiesBeside(run.workingCopyPath()), QStringList());
 }
 
 void TestWorkingCopy::saveWaitsForAnotherWriter()
@@ -938,14 +949,14 @@ void TestWorkingCopy::saveWaitsForAnotherWriter()
         QElapsedTimer waited;
         waited.start();
         QVERIFY(!run.workingCopy().save());
-        QVERIFY(waited.elapsed() >= DatabaseFile::writerWaitMilliseconds - 100);
+        QVERIFY(waited.elapsed() >= SaveWaitMilliseconds - 100);
         QCOMPARE(run.scripted().messages().size(), 1);
         const MessageRequest& box = run.scripted().lastMessage();
         QVERIFY2(box.text.startsWith(QStringLiteral("VB-Error: 70\r\n")), qPrintable(box.text));
         QVERIFY2(box.text.contains(QStringLiteral("wird gerade von einem anderen Programm geschrieben")),
                  qPrintable(box.text));
         QVERIFY(run.GEAENDERT());
-        QVERIFY(!QFile::exists(WorkingCopy::saveTemporaryPath(project, QStringLiteral("TESTER"))));
+        QCOMPARE(saveCopiesBeside(run.workingCopyPath()), QStringList());
 
         QVERIFY(write.exec(QStringLiteral("COMMIT")));
         QSqlQuery read(db);
@@ -1144,20 +1155,27 @@ void TestWorkingCopy::lockThatCannotBeTakenRefusesTheStart()
     QCOMPARE(contents(next.workingCopyPath()), before);
 }
 
-// A killed save leaves a file as large as the project in the shared project folder, a killed
-// compaction PLOVATEMP.mdb, a killed start its fresh copy. The next start of the same user clears
-// its own, whichever answer it gets; another user's stay.
+// A save killed in the moment its private copy has a name leaves it beside the working copy, a killed
+// compaction PLOVATEMP.mdb, a killed start its fresh copy, a record written whole its temporary file.
+// The next start of the same user clears its own, whichever answer it gets; what lies in the shared
+// project folder (it may be another run's) and another user's stay.
 void TestWorkingCopy::killedRunsTemporaryFilesAreRemoved()
 {
     for (const MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
         const auto suite = interruptedRun();
         QVERIFY(suite);
         WorkingCopyFixture next(suite);
-        const QStringList own{WorkingCopy::saveTemporaryPath(next.projectDatabase(), QStringLiteral("TESTER")),
+        const QString userFolder = QFileInfo(next.workingCopyPath()).path();
+        const QStringList own{next.workingCopyPath() + QStringLiteral(".save.aB3dE9"),
                               WorkingCopy::compactionPath(next.workingCopyPath()),
-                              WorkingCopy::freshTemporaryPath(next.workingCopyPath())};
-        const QString others = WorkingCopy::saveTemporaryPath(next.projectDatabase(), QStringLiteral("OTHER"));
-        for (const QString& path : own + QStringList{others})
+                              WorkingCopy::freshTemporaryPath(next.workingCopyPath()),
+                              WorkingCopy::stateRecordPath(next.workingCopyPath()) + QStringLiteral(".4711.tmp"),
+                              WorkingCopy::verifiedRecordPath(next.workingCopyPath()) + QStringLiteral(".4711.tmp")};
+        const QStringList others{next.projectDatabase() + QStringLiteral(".TESTER.tmp"),
+                                 next.projectDatabase() + QStringLiteral(".save.aB3dE9"),
+                                 QDir(userFolder).filePath(QStringLiteral("../OTHER/PLOVA.mdb.save.aB3dE9"))};
+        QVERIFY(QDir().mkpath(QFileInfo(others.last()).path()));
+        for (const QString& path : own + others)
             writeFile(path, QByteArray(64 * 1024, 'x'));
         QCOMPARE(QFileInfo(own.at(1)).fileName(), QStringLiteral("PLOVATEMP.mdb"));
 
@@ -1165,7 +1183,8 @@ void TestWorkingCopy::killedRunsTemporaryFilesAreRemoved()
         QVERIFY(next.start());
         for (const QString& path : own)
             QVERIFY2(!QFile::exists(path), qPrintable(path));
-        QVERIFY(QFile::exists(others));
+        for (const QString& path : others)
+            QVERIFY2(QFile::exists(path), qPrintable(path));
         QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), answer == MsgResult::Yes ? withB3 : original);
     }
 }

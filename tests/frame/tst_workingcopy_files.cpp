@@ -255,8 +255,8 @@ void TestWorkingCopyFiles::temporaryNames()
     // A folder whose name holds ".mdb" does not shift the file out of the user's folder.
     QCOMPARE(WorkingCopy::compactionPath(QStringLiteral("/s/BENUTZER/A.MDBX/PLOVA.mdb")),
              QStringLiteral("/s/BENUTZER/A.MDBX/PLOVATEMP.mdb"));
-    QCOMPARE(WorkingCopy::saveTemporaryPath(QStringLiteral("/p/P1/PLOVA.mdb"), QStringLiteral("TESTER")),
-             QStringLiteral("/p/P1/PLOVA.mdb.TESTER.tmp"));
+    QCOMPARE(WorkingCopy::saveCopyPattern(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
+             QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb.save.XXXXXX"));
     QCOMPARE(InstanceLock::pathFor(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
              QStringLiteral("/s/BENUTZER/TESTER/PLOVA.lock"));
     QCOMPARE(WorkingCopy::projectMarkPath(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
@@ -294,8 +294,8 @@ void TestWorkingCopyFiles::failedCopyLeavesTargetIntact_data()
     QTest::newRow("source truncated") << QStringLiteral("source truncated") << int(ErrorNumber::Database);
     QTest::newRow("folder in place of the temporary file")
         << QStringLiteral("temporary folder") << int(ErrorNumber::PermissionDenied);
-    QTest::newRow("temporary file in a missing folder") << QStringLiteral("temporary unreachable") << 75;
-    QTest::newRow("folder in place of the target") << QStringLiteral("target folder") << 75;
+    QTest::newRow("temporary file in a missing folder") << QStringLiteral("temporary unreachable") << 76;
+    QTest::newRow("folder in place of the target") << QStringLiteral("target folder") << 70;
     QTest::newRow("read-only target") << QStringLiteral("target read-only") << int(ErrorNumber::PermissionDenied);
     QTest::newRow("copy damaged before the rename") << QStringLiteral("copy damaged") << int(ErrorNumber::Database);
     QTest::newRow("copy cut short before the rename") << QStringLiteral("copy cut") << int(ErrorNumber::Database);
@@ -377,26 +377,25 @@ void TestWorkingCopyFiles::copyAfterKilledCopyClearsLeftover()
 
 void TestWorkingCopyFiles::copyWhileAnotherProgramCommits_data()
 {
-    QTest::addColumn<DatabaseFile::Reading>("reading");
-    QTest::newRow("through SQLite's backup") << DatabaseFile::Reading::Backup;
-    QTest::newRow("raw under a read transaction") << DatabaseFile::Reading::ReadLocked;
+    QTest::addColumn<QString>("journal");
+    QTest::newRow("rollback journal, raw under a read transaction") << QStringLiteral("delete");
+    QTest::newRow("WAL, through SQLite's backup") << QStringLiteral("wal");
 }
 
 // Another program commits into the source back to back while it is copied again and again: each
 // copy is a whole database as it stood between two commits, none mixes pages of both sides.
 void TestWorkingCopyFiles::copyWhileAnotherProgramCommits()
 {
-    QFETCH(DatabaseFile::Reading, reading);
+    QFETCH(QString, journal);
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("busy.mdb"));
     const QString target = dir.filePath(QStringLiteral("copy.mdb"));
     makeDatabase(source, 300, 3000);
+    QCOMPARE(test::sqliteClient(source, QStringLiteral("PRAGMA journal_mode=%1").arg(journal)), QStringList{journal});
     test::SecondWriter writer(source);
     QVERIFY(writer.isWriting());
     for (int copy = 0; copy < 12; ++copy) {
-        QCOMPARE(thrownNumber([&] {
-                     DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp"), {}, {}, reading);
-                 }),
+        QCOMPARE(thrownNumber([&] { DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp")); }),
                  0);
         QCOMPARE(test::integrityCheck(target), QStringLiteral("ok"));
         QCOMPARE(rowCount(target), 300);
@@ -702,8 +701,7 @@ void TestWorkingCopyFiles::waitsAndChecksStopWhenAsked()
         if (step == QLatin1String("copy")) {
             DatabaseFile::CopyCheck check;
             check.keepGoing = keepGoing;
-            DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp"), check, {},
-                                        DatabaseFile::Reading::ReadLocked);
+            DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp"), check);
         } else if (step == QLatin1String("recover")) {
             DatabaseFile::recover(source, keepGoing);
         } else {

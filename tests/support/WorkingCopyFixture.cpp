@@ -142,7 +142,7 @@ QString WorkingCopyFixture::programFolder() const
 
 QString WorkingCopyFixture::projectFolder() const
 {
-    return m_suite + QStringLiteral("/PROJEKTE/P1");
+    return PROJEKTSPFAD() + QStringLiteral("/P1");
 }
 
 QString WorkingCopyFixture::projectDatabase() const
@@ -167,6 +167,8 @@ QString WorkingCopyFixture::frameProgramPath() const
 
 QString WorkingCopyFixture::PROJEKTSPFAD() const
 {
+    if (!m_projectsFolder.isEmpty())
+        return m_projectsFolder;
     return m_suite + QStringLiteral("/PROJEKTE");
 }
 

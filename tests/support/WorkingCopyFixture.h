@@ -57,6 +57,9 @@ public:
     void setDeveloperMode(bool on) { m_developerMode = on; }
     void removeAdminRow();
     void installFrameProgram();
+    // The projects folder of another suite, as a second PC's suite whose ADMIN row points at one
+    // shared project folder.
+    void setProjectsFolder(const QString& folder) { m_projectsFolder = folder; }
 
     WorkingCopy& workingCopy() { return *m_workingCopy; }
     Shutdown& shutdown() { return *m_shutdown; }
@@ -97,6 +100,7 @@ private:
 
     std::shared_ptr<QTemporaryDir> m_dir;
     QString m_suite;
+    QString m_projectsFolder;
     Environment m_environment;
     ScriptedDialogService m_dialogs;
     int m_language = 3;

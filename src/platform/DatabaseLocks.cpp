@@ -1,0 +1,143 @@
+#include "DatabaseLocks.h"
+
+#include "DatabaseFailure.h"
+#include "LanguageText.h"
+#include "VbError.h"
+
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace plova {
+
+LockWait::LockWait(sqlite3* db, int milliseconds, std::function<bool()> keepGoing)
+    : m_db(db), m_deadline(milliseconds), m_keepGoing(std::move(keepGoing))
+{
+    m_sinceAsked.start();
+    if (m_db)
+        sqlite3_busy_handler(m_db, &LockWait::busy, this);
+}
+
+LockWait::~LockWait()
+{
+    if (m_db)
+        sqlite3_busy_handler(m_db, nullptr, nullptr);
+}
+
+void LockWait::throwIfStopped() const
+{
+    if (m_stopped)
+        throw VbError(ErrorNumber::None);
+}
+
+bool LockWait::again()
+{
+    const bool goingOn = goOn();
+    throwIfStopped();
+    if (goingOn)
+        ::usleep(1000);
+    return goingOn;
+}
+
+bool LockWait::goOn() noexcept
+{
+    if (m_stopped || m_deadline.hasExpired())
+        return false;
+    if (m_keepGoing && m_sinceAsked.elapsed() >= 25) {
+        m_sinceAsked.restart();
+        try {
+            m_stopped = !m_keepGoing();
+        } catch (...) {
+            // Nothing may leave through SQLite; a question that fails ends the wait.
+            m_stopped = true;
+        }
+    }
+    return !m_stopped;
+}
+
+int LockWait::busy(void* self, int) noexcept
+{
+    auto& wait = *static_cast<LockWait*>(self);
+    if (!wait.goOn())
+        return 0;
+    ::usleep(1000);
+    return 1;
+}
+
+LockHolder lockHolder(const QString& path, bool callerWrites)
+{
+    if (callerWrites)
+        return LockHolder::Reader;
+    PrivateDatabase probe(path, PrivateDatabase::Access::ReadWrite);
+    if (probe.isOpen() && !probe.readOnly()) {
+        QSqlQuery query(probe.database());
+        if (query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+            query.exec(QStringLiteral("ROLLBACK"));
+            return LockHolder::Reader;
+        }
+    }
+    return LockHolder::Writer;
+}
+
+QString lockedOutText(const QString& path, LockHolder holder, LockedOut what, int language)
+{
+    const QString shown = shownPath(path);
+    if (holder == LockHolder::Reader) {
+        return germanUnlessEnglish(
+                   language,
+                   QStringLiteral("The database %1 is held open by another program that is reading it, and cannot "
+                                  "be written now. Please try again once that program has finished reading."),
+                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm gelesen und kann jetzt "
+                                  "nicht beschrieben werden. Bitte erneut versuchen, sobald das Programm mit dem "
+                                  "Lesen fertig ist."))
+            .arg(shown);
+    }
+    if (what == LockedOut::Replace) {
+        return germanUnlessEnglish(language,
+                                   QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                  "replaced now."),
+                                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                  "und kann jetzt nicht ersetzt werden."))
+            .arg(shown);
+    }
+    if (what == LockedOut::Copy) {
+        return germanUnlessEnglish(language,
+                                   QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                  "copied now."),
+                                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                  "und kann jetzt nicht kopiert werden."))
+            .arg(shown);
+    }
+    return germanUnlessEnglish(language,
+                               QStringLiteral("The database %1 is being written by another program and cannot be "
+                                              "written now. Please try again once that program has finished writing."),
+                               QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben und "
+                                              "kann jetzt nicht beschrieben werden. Bitte erneut versuchen, sobald das "
+                                              "Programm mit dem Schreiben fertig ist."))
+        .arg(shown);
+}
+
+void failLockedOut(const QString& path, LockHolder holder, LockedOut what)
+{
+    throw VbError(ErrorNumber::PermissionDenied, lockedOutText(path, holder, what, programLanguage()));
+}
+
+WriterGate::WriterGate(const QString& path, const std::function<bool()>& keepGoing)
+    : m_db(path, PrivateDatabase::Access::ReadWrite)
+{
+    if (!m_db.isOpen() || m_db.readOnly() || !QFileInfo(path).isWritable())
+        return;
+    const LockWait wait(m_db.handle(), CopyWaitMilliseconds, keepGoing);
+    m_held = QSqlQuery(m_db.database()).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    wait.throwIfStopped();
+}
+
+WriterGate::~WriterGate()
+{
+    if (m_held)
+        QSqlQuery(m_db.database()).exec(QStringLiteral("ROLLBACK"));
+}
+
+} // namespace plova

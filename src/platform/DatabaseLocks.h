@@ -1,0 +1,99 @@
+#pragma once
+
+#include "PrivateDatabase.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+
+struct sqlite3;
+
+namespace plova {
+
+// How long a step waits for another program's lock. The start's copy, and the recovery before it,
+// wait as long as a program may take for one write (an export of many samples); the save waits for a
+// moment only: its user waits with it and can save again.
+constexpr int CopyWaitMilliseconds = 30000;
+constexpr int SaveWaitMilliseconds = 3000;
+
+// The one wait for another program's lock, for every step that waits. While it lives, a connection
+// that meets a lock asks for it again every millisecond until the deadline: a program committing back
+// to back leaves the file free only for moments, which SQLite's own waits, growing to a tenth of a
+// second, miss one after another. keepGoing is asked every few hundredths of a second meanwhile; once
+// it answers false the wait ends at once and stopped() says so, so that every wait hears the end of
+// the session.
+class LockWait
+{
+public:
+    LockWait(sqlite3* db, int milliseconds, std::function<bool()> keepGoing);
+    ~LockWait();
+    LockWait(const LockWait&) = delete;
+    LockWait& operator=(const LockWait&) = delete;
+
+    bool stopped() const { return m_stopped; }
+    // Throws VbError 0 when the wait was stopped: the caller reports nothing.
+    void throwIfStopped() const;
+    // For a wait that is no lock request of SQLite's (a checkpoint that has to be asked again): true
+    // after a millisecond's pause while the deadline has not passed; throws VbError 0 once keepGoing
+    // answers false.
+    bool again();
+
+private:
+    static int busy(void* self, int) noexcept;
+    bool goOn() noexcept;
+
+    sqlite3* m_db;
+    QDeadlineTimer m_deadline;
+    std::function<bool()> m_keepGoing;
+    QElapsedTimer m_sinceAsked;
+    bool m_stopped = false;
+};
+
+// Who keeps a database from being written: another program that writes it (it holds the write lock),
+// or one that only reads it (in rollback-journal mode a commit waits for its readers; in WAL mode a
+// reader on an older state keeps it from being read whole).
+enum class LockHolder
+{
+    Writer,
+    Reader
+};
+// Asked once, without waiting, through a connection of its own. `callerWrites`: the caller holds the
+// write lock itself, so whoever keeps it waiting only reads.
+LockHolder lockHolder(const QString& path, bool callerWrites = false);
+
+// What the locked-out step wanted to do with the database.
+enum class LockedOut
+{
+    Copy,
+    Write,
+    Replace
+};
+// The one text that says which other program keeps a database from this one, in `language` (1 English,
+// otherwise German).
+QString lockedOutText(const QString& path, LockHolder holder, LockedOut what, int language);
+// Throws 70 with that text in the program's language.
+[[noreturn]] void failLockedOut(const QString& path, LockHolder holder, LockedOut what);
+
+// While it lives no other program has a write transaction open on the file: it holds the write lock,
+// once a writer under way has committed (waited for up to CopyWaitMilliseconds). A reader that
+// begins its transaction meanwhile starts after every write that had begun, in every journal mode:
+// in WAL mode it would otherwise not wait for the writer and read the state before it. Where the file
+// cannot be opened for writing (a folder this user may only read), nobody here writes it either, and
+// the gate holds nothing. A writer that keeps its lock past the wait is not waited for further: the
+// reader then reads what was committed before that write.
+class WriterGate
+{
+public:
+    WriterGate(const QString& path, const std::function<bool()>& keepGoing);
+    ~WriterGate();
+    WriterGate(const WriterGate&) = delete;
+    WriterGate& operator=(const WriterGate&) = delete;
+
+private:
+    PrivateDatabase m_db;
+    bool m_held = false;
+};
+
+} // namespace plova

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QElapsedTimer>
+
+#include <functional>
+
+class QSqlDatabase;
+struct sqlite3;
+
+namespace plova {
+
+// Asks the caller of a long statement now and then whether to go on, through SQLite's progress
+// handler on the connection; SQLite ends the statement as interrupted once it says no. SQLite calls
+// it every few thousand steps of its machine, far more often than the question is worth asking: it is
+// asked every few hundredths of a second. An empty keepGoing asks nothing.
+class StopQuestion
+{
+public:
+    StopQuestion(const QSqlDatabase& db, const std::function<bool()>& keepGoing);
+    StopQuestion(sqlite3* db, const std::function<bool()>& keepGoing);
+    ~StopQuestion();
+    StopQuestion(const StopQuestion&) = delete;
+    StopQuestion& operator=(const StopQuestion&) = delete;
+
+    bool stopped() const { return m_stopped; }
+
+private:
+    static int ask(void* self) noexcept;
+
+    const std::function<bool()>& m_keepGoing;
+    sqlite3* m_db = nullptr;
+    QElapsedTimer m_sinceAsked;
+    bool m_stopped = false;
+};
+
+} // namespace plova
