@@ -193,7 +193,7 @@ void frmMAIN::endSession(UnloadMode mode)
             m_sessionEndWaiting.start();
         closeWaitingDialog();
         // Nothing behind a box moves until it is answered, and nobody will answer it now: waiting
-        // would only bring the end nearer to the desktop's patience.
+        // for it would only use up the time the desktop gives a program to end.
         if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             endWithoutUnload();
             return;

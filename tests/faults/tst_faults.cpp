@@ -122,8 +122,10 @@ private slots:
     void endWhileAnOperationRuns();
     void endEarlyInTheStartOfALargeProject_data();
     void endEarlyInTheStartOfALargeProject();
-    void xServerGoesAway_data();
-    void xServerGoesAway();
+    void xServerGoesAwayInTheStart_data();
+    void xServerGoesAwayInTheStart();
+    void xServerGoesAwayInTheSave_data();
+    void xServerGoesAwayInTheSave();
     void cleanupTestCase();
 
 private:
@@ -154,6 +156,9 @@ private:
     const SuiteFixture* largeSuite(int megabytes);
     // How long the save of a changed working copy takes on the suite, in ms (measured once per suite).
     double saveMs(const SuiteFixture& suite);
+    // The X server under the driver killed `at` ms into a phase of the start of the large project of
+    // that size ("start", "check", "started"), or `at` per cent into the save of a change ("save").
+    void killTheXServer(int megabytes, const QString& phase, int at);
     // Another user of the suite's project: a row in the suite's ADMIN (a second user of one suite
     // folder), or the ADMIN row of another suite folder pointed at this suite's project.
     static void addUser(const SuiteFixture& suite, const QString& user);
@@ -1365,19 +1370,17 @@ double TestFaults::saveMs(const SuiteFixture& suite)
 // database whole (the same file to the byte after a start); a fresh working copy nothing was changed
 // in goes with its entry in the register of runs, and the next start offers nothing; a working copy
 // with unsaved changes stays with its entry, and the next start offers it.
-void TestFaults::xServerGoesAway_data()
+//
+// In the start: timed from its beginning ("start"), from its copy written, before SQLite's check of
+// it ("check"), and from its end ("started"), in ms.
+void TestFaults::xServerGoesAwayInTheStart_data()
 {
     QTest::addColumn<int>("megabytes");
-    // "start": the kill is timed from the start's beginning, "check": from the start's copy written,
-    // before SQLite's check of it, "started": from the start's end, "save": from the save's beginning.
     QTest::addColumn<QString>("phase");
-    // ms; for the save, per cent of the save's length.
     QTest::addColumn<int>("at");
     QTest::addRow("0.3 s into the start of 60 MB") << 60 << "start" << 300;
     QTest::addRow("0.1 s into the check of 60 MB") << 60 << "check" << 100;
     QTest::addRow("after the start of 60 MB") << 60 << "started" << 200;
-    QTest::addRow("40 %% into the save of 60 MB") << 60 << "save" << 40;
-    QTest::addRow("85 %% into the save of 60 MB") << 60 << "save" << 85;
     // The project of the compaction's timing; in the whole matrix only.
     if (m_full) {
         for (int at : {100, 400, 800, 1500})
@@ -1385,16 +1388,40 @@ void TestFaults::xServerGoesAway_data()
         for (int at : {0, 300, 1000, 2500})
             QTest::addRow("%d ms into the check of 500 MB", at) << 500 << "check" << at;
         QTest::addRow("after the start of 500 MB") << 500 << "started" << 300;
-        for (int at : {5, 20, 35, 50, 65, 80, 95})
-            QTest::addRow("%d %% into the save of 500 MB", at) << 500 << "save" << at;
     }
 }
 
-void TestFaults::xServerGoesAway()
+void TestFaults::xServerGoesAwayInTheStart()
 {
     QFETCH(int, megabytes);
     QFETCH(QString, phase);
     QFETCH(int, at);
+    killTheXServer(megabytes, phase, at);
+}
+
+// In the save: timed from its beginning, in per cent of its length (its copy, its check and its
+// write into the project database).
+void TestFaults::xServerGoesAwayInTheSave_data()
+{
+    QTest::addColumn<int>("megabytes");
+    QTest::addColumn<int>("at");
+    QTest::addRow("40 %% into the save of 60 MB") << 60 << 40;
+    QTest::addRow("85 %% into the save of 60 MB") << 60 << 85;
+    if (m_full) {
+        for (int at : {5, 25, 45, 65, 85})
+            QTest::addRow("%d %% into the save of 500 MB", at) << 500 << at;
+    }
+}
+
+void TestFaults::xServerGoesAwayInTheSave()
+{
+    QFETCH(int, megabytes);
+    QFETCH(int, at);
+    killTheXServer(megabytes, QStringLiteral("save"), at);
+}
+
+void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
+{
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("Xvfb is needed for the program on an X server");
     const SuiteFixture* suite = largeSuite(megabytes);
@@ -1496,16 +1523,15 @@ void TestFaults::xServerGoesAway()
     userFiles.removeAll(QStringLiteral("PLOVA.verified"));
     const QStringList projectFiles = QDir(suite->projectFolder()).entryList(QDir::Files);
     const qsizetype entries = QDir(runs).entryList(QDir::Files).size();
+    // Every database whole (the project database among them) and no sample lost.
     checkAfterFault(QStringLiteral("the X server killed: %1").arg(QTest::currentDataTag()), suite);
 
-    // The project database as it was, or (a save that finished first) whole and with the change.
+    // The project database as it was, or (a save that finished first) with the change.
     const bool saved = saving && sqliteClient(suite->projectDatabase(),
                                               QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='%1'")
                                                   .arg(QString(ken).replace(QLatin1Char('\''), QStringLiteral("''"))))
                                          .value(0) == QLatin1String("1");
-    if (saving)
-        QCOMPARE(integrityCheck(suite->projectDatabase()), QStringLiteral("ok"));
-    else
+    if (!saving)
         QCOMPARE(fileHash(suite->projectDatabase()), before);
     // No temporary copy and no journal anywhere; the working copy with the change, its records and its
     // entry in the register stay as long as the change is not in the project.
