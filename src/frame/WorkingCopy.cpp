@@ -416,14 +416,14 @@ bool WorkingCopy::compact()
                 try {
                     // An end that came as SQLite finished is let in before the replacement too.
                     if (!DatabaseFile::vacuumInto(workingCopy, temporary, keepGoing) || !keepGoing()) {
-                        QFile::remove(temporary);
+                        TemporaryFile::removeWithJournals(temporary);
                         return;
                     }
                     if (beforeCompactionReplace())
                         beforeCompactionReplace()();
                     DatabaseFile::replace(temporary, workingCopy);
                 } catch (...) {
-                    QFile::remove(temporary);
+                    TemporaryFile::removeWithJournals(temporary);
                     // The program is being ended: nobody is left to answer a box.
                     if (env.stopRequested())
                         return;

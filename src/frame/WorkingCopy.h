@@ -16,10 +16,12 @@ class MainServices;
 class PrivateCopy;
 
 // The per-user working copy of the project database. The program never edits the project
-// database itself: the start makes (or keeps) the working copy, every read and write of the run
-// goes through cnnX on it, the save command copies it back, the compaction shrinks it and the
-// shutdown deletes it. Every copy replaces its target only with a complete, checked file, so no
-// failure at any moment costs the project database or the changes in the working copy.
+// database sample by sample: the start makes (or keeps) the working copy, every read and write of
+// the run goes through cnnX on it, the save writes it back into the live project database, the
+// compaction shrinks it and the shutdown deletes it. The working copy is replaced only by a complete,
+// checked file, and the project database is written only through SQLite, with a checked copy, under
+// its write lock and after a look at what it holds (DatabaseFile), so no failure at any moment costs
+// the project database or the changes in the working copy.
 class WorkingCopy
 {
 public:
@@ -121,9 +123,10 @@ public:
     // After prepare(): the start is refused and this run is to end (the lock is released).
     bool startRefused() const { return m_startRefused; }
 
-    // mnuSPEICHERN_Click: offers the compaction above 10 MB, then copies the working copy back
-    // over the project database and clears the changed flag. Answers whether the project database
-    // now holds the working copy; on false the flag stays set.
+    // mnuSPEICHERN_Click: offers the compaction above 10 MB, then writes the working copy into the
+    // project database (asking first where another user or program changed it) and clears the
+    // changed flag. Answers whether the project database now holds the working copy; on false the
+    // flag stays set.
     bool save();
 
     // mnuKOMPRIMIEREN_Click: compacts the working copy and reopens cnnX. The working copy is

@@ -151,6 +151,19 @@ QString headerProblem(const QByteArray& header, qint64 fileSize)
     return {};
 }
 
+int writeAt(int fd, const char* data, qint64 size, qint64 offset)
+{
+    for (qint64 done = 0; done < size;) {
+        const ssize_t put = ::pwrite(fd, data + done, size_t(size - done), off_t(offset + done));
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return put < 0 ? errno : ENOSPC;
+        done += put;
+    }
+    return 0;
+}
+
 void writeBack(int fd, qint64 written, qint64& started)
 {
     while (written - started >= WriteBackStretch) {

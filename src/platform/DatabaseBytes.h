@@ -46,6 +46,10 @@ QString headerProblem(const QByteArray& header, qint64 fileSize);
 // The page size the header gives; 0 for no SQLite header.
 int headerPageSize(const QByteArray& header);
 
+// Writes `size` bytes at `offset` of the file behind fd, as many system calls as it takes. Answers 0, or
+// the errno of the failure (ENOSPC where the system wrote nothing and said nothing).
+int writeAt(int fd, const char* data, qint64 size, qint64 offset);
+
 // The stretch of a copy that may wait in the system's cache to be written: the sync that makes a copy
 // durable waits for what is still unwritten, and nothing asks whether to go on meanwhile. A copy
 // starts writing each stretch out as it is complete and lets at most two wait, so that the sync at

@@ -34,6 +34,12 @@ std::function<void(const QString&)>& whileLocked()
     return hook;
 }
 
+std::function<void(const QString&)>& beforeWriteLock()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 } // namespace
 
 const std::function<void(const QString&)>& beforeCheckHook()
@@ -44,6 +50,16 @@ const std::function<void(const QString&)>& beforeCheckHook()
 const std::function<void(const QString&)>& whileLockedHook()
 {
     return whileLocked();
+}
+
+const std::function<void(const QString&)>& beforeWriteLockHook()
+{
+    return beforeWriteLock();
+}
+
+void DatabaseFile::setBeforeWriteLock(std::function<void(const QString& target)> hook)
+{
+    beforeWriteLock() = std::move(hook);
 }
 
 void DatabaseFile::setBeforeCheck(std::function<void(const QString& copy)> hook)

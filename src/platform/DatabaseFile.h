@@ -176,6 +176,9 @@ public:
     // has begun and before its bytes are read, so that the source can be replaced in between; and in
     // writeInto() once the target's write lock is held, before the target is looked at.
     static void setWhileLocked(std::function<void(const QString& source)> hook);
+    // For tests: runs in writeInto() once the target is open, before its write lock is asked for, so
+    // that another program can change it (its journal mode) while the write waits.
+    static void setBeforeWriteLock(std::function<void(const QString& target)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.
     static bool hasJournal(const QString& path);

@@ -155,14 +155,8 @@ Attempt readRaw(Descriptor& in, const QString& source, const QString& copy, cons
         }
         if (got == 0)
             break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::write(out.get(), data.constData() + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                failOnSystemError(copy, put < 0 ? errno : ENOSPC);
-            done += put;
-        }
+        if (const int error = writeAt(out.get(), data.constData(), got, written); error != 0)
+            failOnSystemError(copy, error);
         written += got;
         writeBack(out.get(), written, writingStarted);
         askToGoOn(keepGoing);

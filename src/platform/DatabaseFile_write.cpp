@@ -159,6 +159,8 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
     // A step of no pages takes the target's write lock and keeps it until the backup is finished:
     // from the look at what the target holds to the commit of the new content, no other program
     // writes it. In rollback-journal mode the lock keeps readers out too; in WAL mode they read on.
+    if (beforeWriteLockHook())
+        beforeWriteLockHook()(target);
     int stepped = SQLITE_OK;
     {
         const LockWait wait(in, SaveWaitMilliseconds, keepGoing);
@@ -233,14 +235,8 @@ DatabaseFile::Written writeOverDamaged(const PrivateCopy& copy, const QString& t
             failOnSystemError(copy.shownAs(), errno);
         if (got == 0)
             break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put = ::pwrite(file.get(), data.constData() + done, size_t(got - done), off_t(at + done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0)
-                failOnSystemError(target, put < 0 ? errno : ENOSPC);
-            done += put;
-        }
+        if (const int error = writeAt(file.get(), data.constData(), got, at); error != 0)
+            failOnSystemError(target, error);
         at += got;
     }
     if (::ftruncate(file.get(), off_t(copy.size())) != 0 || ::fsync(file.get()) != 0)

@@ -33,5 +33,6 @@ void backupPages(sqlite3* into, sqlite3* from, const QString& read, const QStrin
 // The hooks of the tests (DatabaseFile::setBeforeCheck, setWhileLocked); empty when none is set.
 const std::function<void(const QString&)>& beforeCheckHook();
 const std::function<void(const QString&)>& whileLockedHook();
+const std::function<void(const QString&)>& beforeWriteLockHook();
 
 } // namespace plova

@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -45,6 +47,7 @@ struct HookReset
     {
         DatabaseFile::setWhileLocked({});
         DatabaseFile::setBeforeCheck({});
+        DatabaseFile::setBeforeWriteLock({});
         WorkingCopy::setAfterProjectWritten({});
     }
 };
@@ -90,6 +93,7 @@ private slots:
     void projectOfAnotherPageSizeInWalMode();
     void runKilledBetweenTheWriteAndItsRecord();
     void endOfTheSessionWhileTheSaveWaitsForALock();
+    void projectSQLiteOpensOnlyForReading();
 };
 
 // A program that keeps the project database open, in any journal mode, and commits after the save:
@@ -461,7 +465,7 @@ void TestProjectSave::removedCopyIsNeitherClaimedNorCompacted()
 // One login on two PCs, each with a suite folder of its own, both on one project folder: the runs
 // share a user name, and each save's private copy is its own whatever the other run does at the same
 // moment (starts and clears its leftovers, or saves). The later save asks about the earlier one's
-// sample; nothing is lost and no run reports the other's files.
+// sample, and what Yes writes is its own working copy; no run reports the other's files.
 void TestProjectSave::oneUserInTwoSuiteFoldersAtOverlappingMoments_data()
 {
     QTest::addColumn<QString>("meanwhile");
@@ -499,8 +503,8 @@ void TestProjectSave::oneUserInTwoSuiteFoldersAtOverlappingMoments()
     });
     const bool asks = meanwhile == QLatin1String("save");
     if (asks)
-        first.scripted().queueMessage(MsgResult::No);
-    QCOMPARE(first.workingCopy().save(), !asks);
+        first.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(first.workingCopy().save());
     QVERIFY(done && otherSaved);
     QVERIFY2(second.scripted().messages().isEmpty(), qPrintable(second.scripted().messageTexts().join('|')));
     if (asks) {
@@ -509,42 +513,43 @@ void TestProjectSave::oneUserInTwoSuiteFoldersAtOverlappingMoments()
                      QStringLiteral("Projekt P1 wurde seit dem Start oder dem letzten Speichern")),
                  qPrintable(first.scripted().messages().first().text));
         QVERIFY(first.scripted().messages().first().text.contains(QStringLiteral("S3")));
-        QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 S3"));
-        QCOMPARE(WorkingCopyFixture::samples(first.workingCopyPath()), list("B1 B2 T3"));
-        QVERIFY(first.GEAENDERT());
+        QCOMPARE(WorkingCopyFixture::samples(second.workingCopyPath()), list("B1 B2 S3"));
     } else {
         QVERIFY2(first.scripted().messages().isEmpty(), qPrintable(first.scripted().messageTexts().join('|')));
-        QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 T3"));
     }
+    QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 T3"));
+    QVERIFY(!first.GEAENDERT());
     for (const WorkingCopyFixture* run : {&first, &second})
         QCOMPARE(saveLeftovers(QFileInfo(run->workingCopyPath()).path()), QStringList());
     QCOMPARE(saveLeftovers(first.projectFolder()), QStringList());
     QCOMPARE(test::integrityCheck(first.projectDatabase()), QStringLiteral("ok"));
 }
 
-// Another program holds a write transaction on a project in rollback-journal mode; while the save
-// waits for it, it lets go, switches the project to WAL mode and commits a sample that only the -wal
-// holds. The save looks at the project as it is once it has the lock: it asks, and No keeps the
-// sample.
+// Another program switches a project in rollback-journal mode to WAL mode while the save waits for
+// the write lock, and commits a sample that only the -wal holds. The save looks at the project as it
+// is once it has the lock: it asks, and No keeps the sample.
 void TestProjectSave::journalModeSwitchedWhileTheSaveWaits()
 {
+    HookReset reset;
     WorkingCopyFixture run;
     QVERIFY(run.start());
     run.addSample(QStringLiteral("B3"));
     const QString project = run.projectDatabase();
-    test::SqliteClientSession other(project, QStringLiteral("PRAGMA journal_mode=DELETE;\nBEGIN IMMEDIATE;"));
-    QVERIFY2(other.isReady(), other.output().constData());
-    other.send(halfASecond + QStringLiteral("\nROLLBACK;\n") + test::walCommit(9, QStringLiteral("X9")));
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
+    std::unique_ptr<test::SqliteClientSession> other;
+    DatabaseFile::setBeforeWriteLock([&](const QString&) {
+        if (!other)
+            other = std::make_unique<test::SqliteClientSession>(project, test::walCommit(9, QStringLiteral("X9")));
+    });
 
     run.scripted().queueMessage(MsgResult::No);
     QVERIFY(!run.workingCopy().save());
+    QVERIFY(other && other->isReady());
     QCOMPARE(run.scripted().messages().size(), 1);
     QVERIFY2(run.scripted().messages().first().text.contains(QStringLiteral("X9")),
              qPrintable(run.scripted().messages().first().text));
     QVERIFY(run.GEAENDERT());
-    QVERIFY(other.run(kens + QLatin1Char(';')));
-    QVERIFY2(other.output().contains("B1\nB2\nX9"), other.output().constData());
-    QCOMPARE(other.end(), 0);
+    QCOMPARE(other->end(), 0);
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
     QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
 }
@@ -648,6 +653,40 @@ void TestProjectSave::endOfTheSessionWhileTheSaveWaitsForALock()
     QCOMPARE(other.end(), 0);
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2"));
     QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
+}
+
+// A project database SQLite can open only for reading (as for a user whom only its owner lets write):
+// the save says so in plain words, after the question where the project changed, and the changes wait
+// in the working copy for a save once the file may be written.
+void TestProjectSave::projectSQLiteOpensOnlyForReading()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    QCOMPARE(test::sqliteClient(project, test::sampleCommit(9, QStringLiteral("X9"))), QStringList());
+    // The immutable attribute keeps root from writing too, where the permission bits would not.
+    const auto chattr = [&](const char* flag) {
+        return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), project}) == 0;
+    };
+    if (!chattr("+i"))
+        QSKIP("the file system cannot make the project database immutable here");
+    const auto writable = qScopeGuard([&] { chattr("-i"); });
+
+    run.scripted().queueMessages({MsgResult::Yes, MsgResult::Ok});
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 2);
+    QCOMPARE(run.scripted().messages().first().text,
+             germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")));
+    QCOMPARE(run.scripted().messages().last().text,
+             QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(project));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
+
+    QVERIFY(chattr("-i"));
+    run.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(run.workingCopy().save());
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
 }
 
 QTEST_GUILESS_MAIN(TestProjectSave)

@@ -528,7 +528,9 @@ void TestWorkingCopy::damagedProjectDoesNotCostLeftoverCopy()
 
     // After OK the start goes on with that copy. It holds what the project database lacks, so the
     // quit asks; the project database is no longer what the interrupted run copied, so the save asks
-    // too, and Yes puts the sound copy in place of the damaged project database.
+    // too, and Yes writes the sound copy over the damaged project database, in the same file.
+    struct stat damaged = {};
+    QCOMPARE(::stat(QFile::encodeName(next.projectDatabase()).constData(), &damaged), 0);
     QVERIFY(next.GEAENDERT());
     next.openWorkingConnection();
     next.scripted().clear();
@@ -544,6 +546,9 @@ void TestWorkingCopy::damagedProjectDoesNotCostLeftoverCopy()
              qPrintable(next.scripted().lastMessage().text));
     DatabaseFile::verify(next.projectDatabase());
     QCOMPARE(WorkingCopyFixture::samples(next.projectDatabase()), withB3);
+    struct stat written = {};
+    QCOMPARE(::stat(QFile::encodeName(next.projectDatabase()).constData(), &written), 0);
+    QCOMPARE(written.st_ino, damaged.st_ino);
     QVERIFY(!QFile::exists(next.workingCopyPath()));
 }
 

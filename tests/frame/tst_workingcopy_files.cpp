@@ -7,6 +7,7 @@
 
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
+#include "platform/PrivateCopy.h"
 #include "platform/VbError.h"
 
 #include "SecondWriter.h"
@@ -155,6 +156,7 @@ private slots:
     void vacuumIntoIsAsSmallAsTheClients();
     void vacuumIntoStopsWhenAsked();
     void failedVacuumLeavesNoTemporary();
+    void writeIntoALiveDatabaseStopsBetweenItsSteps();
     void waitsAndChecksStopWhenAsked_data();
     void waitsAndChecksStopWhenAsked();
 
@@ -622,6 +624,41 @@ void TestWorkingCopyFiles::vacuumIntoIsAsSmallAsTheClients()
     QVERIFY2(DatabaseFile::size(target) <= DatabaseFile::size(client) * 101 / 100,
              qPrintable(QStringLiteral("%1 > %2").arg(DatabaseFile::size(target)).arg(DatabaseFile::size(client))));
     QVERIFY(DatabaseFile::size(target) < DatabaseFile::size(source) * 3 / 4 + 8192);
+}
+
+// The write of a large copy into a live database asks between its steps whether to go on: stopped
+// after two of them, the database is as it was, with no journal beside it.
+void TestWorkingCopyFiles::writeIntoALiveDatabaseStopsBetweenItsSteps()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("working.mdb"));
+    const QString target = dir.filePath(QStringLiteral("project.mdb"));
+    makeDatabase(source, 100, 1000, 40 << 20);
+    makeDatabase(target, 7);
+    const Connection working(source, {QStringLiteral("T")}, QStringLiteral("working"));
+    PrivateCopy copy(dir.filePath(QStringLiteral("working.mdb.save.XXXXXX")), source);
+    copy.copyFrom(working, {QStringLiteral("T")}, {});
+    const QByteArray before = contents(target);
+
+    bool writing = false;
+    int asked = 0;
+    bool stopped = false;
+    try {
+        DatabaseFile::writeInto(
+            copy, target, {DatabaseFile::checksum(target).value()}, [&](quint64) { writing = true; },
+            [&] { return !writing || ++asked < 3; });
+    } catch (const VbError& error) {
+        stopped = error.number() == ErrorNumber::None;
+    }
+    QVERIFY(stopped);
+    QCOMPARE(asked, 3);
+    QCOMPARE(contents(target), before);
+    QVERIFY(!DatabaseFile::hasJournal(target));
+    QCOMPARE(test::integrityCheck(target), QStringLiteral("ok"));
+
+    // Not stopped, the same write goes through.
+    QVERIFY(DatabaseFile::writeInto(copy, target, {DatabaseFile::checksum(target).value()}, {}, {}).written);
+    QCOMPARE(rowCount(target), 100);
 }
 
 // Asked now and then while SQLite works, "stop" ends the compaction at once: nothing is left of the
