@@ -71,8 +71,6 @@ public:
     static QString stateRecordPath(const QString& workingCopy);
     static QList<quint64> recordedState(const QString& workingCopy, const QString& projectDatabase);
     static void recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states);
-    // The samples (identifications) the project database holds that the save's copy lacks.
-    static QStringList samplesOnlyIn(const QString& project, const PrivateCopy& copy);
 
     // Beside the project database (through a link, beside the file it names): the register of the
     // runs that have a working copy of it, one file "*.run" per working copy naming it. A start
@@ -162,11 +160,19 @@ public:
     static QString otherProjectMessage(int language, const QString& project);
     // The compaction refused: the file at the working copy's path is no longer the one cnnX has open.
     static QString replacedCopyMessage(int language, const QString& workingCopy);
+    // What the save found in the project database it is about to overwrite (RecordDifferences).
+    struct ProjectFindings
+    {
+        QStringList missing;   // the samples it holds and the working copy lacks, by name: they would go
+        QStringList differing; // the samples both hold, differently: they would be changed
+        bool absent = false;   // no project database is there (nothing, or a folder at its path)
+        QString unreadable;    // why it cannot be read (the error's description); empty when it could
+    };
     // Asked by the save before it overwrites a project database that changed since this run copied
-    // it or last saved into it; `missing` names the samples the overwrite would lose, `unreadable` why
-    // they could not be read (empty when they could).
-    static QString changedProjectQuestion(int language, const QString& project, const QStringList& missing,
-                                          const QString& unreadable = {});
+    // it or last saved into it: it names by record what Yes would remove or change in the project, or
+    // says that the project database `database` does not exist or cannot be read.
+    static QString changedProjectQuestion(int language, const QString& project, const QString& database,
+                                          const ProjectFindings& found);
     static QString notEnteredMessage(int language, const QString& register_);
 
 private:
@@ -186,7 +192,9 @@ private:
     bool enterRun(const QString& workingCopy);
     void leaveRun(const QString& workingCopy);
     bool copyBack();
-    bool overwriteConfirmed(const PrivateCopy& copy, const QString& target, quint64 found);
+    ProjectFindings projectFindings(const PrivateCopy& copy, const QString& target,
+                                    const std::function<bool()>& keepGoing);
+    bool overwriteConfirmed(const QString& target, const ProjectFindings& found);
     qint64 workingCopySize() const;
     bool reopen();
 

@@ -13,6 +13,7 @@
 #include "platform/LanguageText.h"
 #include "platform/MainServices.h"
 #include "platform/PrivateCopy.h"
+#include "platform/RecordDifferences.h"
 #include "platform/Variant.h"
 #include "platform/VbError.h"
 #include "platform/WaitPointer.h"
@@ -20,8 +21,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSet>
-#include <QSqlQuery>
 
 #include <optional>
 
@@ -161,10 +160,13 @@ bool WorkingCopy::copyBack()
         const DatabaseFile::Written written = DatabaseFile::writeInto(copy, target, accepted, beforeWrite, keepGoing);
         if (written.written)
             break;
+        // What Yes would overwrite is looked at while the windows still take no input: on a large
+        // project it takes seconds, and the end of the session stops it as it stops the copy.
+        const ProjectFindings found = projectFindings(copy, target, keepGoing);
         // Asked with no lock held: the project may change again while the box is open, and is then
         // looked at again.
         refusing.reset();
-        if (!overwriteConfirmed(copy, target, written.found))
+        if (!overwriteConfirmed(target, found))
             return false;
         refusing.emplace(m_host.refuseInput);
         accepted = {written.found};
@@ -181,42 +183,32 @@ bool WorkingCopy::copyBack()
     return true;
 }
 
-// The samples the project database holds that the copy about to be written lacks, by their
-// identification (a sample without one by its record number), in the order of their record numbers.
-QStringList WorkingCopy::samplesOnlyIn(const QString& project, const PrivateCopy& copy)
+// What the project database holds that the save's copy would remove or change, by record, read
+// through the copy's own connection. A project database that is not there, or cannot be read, is
+// said so in the question.
+WorkingCopy::ProjectFindings WorkingCopy::projectFindings(const PrivateCopy& copy, const QString& target,
+                                                          const std::function<bool()>& keepGoing)
 {
-    const QString sql = QStringLiteral("SELECT [ID], [KEN] FROM [E1] ORDER BY [ID]");
-    const auto name = [](const QStringList& row) {
-        const QString KEN = row.value(1).trimmed();
-        return KEN.isEmpty() ? QStringLiteral("ID ") + row.value(0) : KEN;
-    };
-    QSet<QString> kept;
-    QSqlQuery query(copy.database());
-    if (query.exec(sql)) {
-        while (query.next())
-            kept.insert(name({query.value(0).toString(), query.value(1).toString()}).toCaseFolded());
+    ProjectFindings found;
+    try {
+        const RecordDifferences differences = RecordDifferences::between(copy.database(), target, keepGoing);
+        found.missing = differences.missing;
+        found.differing = differences.differing;
+    } catch (const VbError& error) {
+        if (error.number() == ErrorNumber::None)
+            throw;
+        if (error.number() == ErrorNumber::FileNotFound)
+            found.absent = true;
+        else
+            found.unreadable = error.description();
     }
-    QStringList missing;
-    for (const QStringList& row : DatabaseFile::rows(project, sql)) {
-        if (!kept.contains(name(row).toCaseFolded()))
-            missing << name(row);
-    }
-    return missing;
+    return found;
 }
 
-bool WorkingCopy::overwriteConfirmed(const PrivateCopy& copy, const QString& target, quint64 found)
+bool WorkingCopy::overwriteConfirmed(const QString& target, const ProjectFindings& found)
 {
-    QStringList missing;
-    QString unreadable;
-    try {
-        if (found != DatabaseFile::NoFile)
-            missing = samplesOnlyIn(target, copy);
-    } catch (const VbError& error) {
-        // The box still asks; it says what could not be read instead of the samples.
-        unreadable = error.description();
-    }
     MessageRequest box;
-    box.text = changedProjectQuestion(m_main.SPRACHE(), m_main.PROJEKT(), missing, unreadable);
+    box.text = changedProjectQuestion(m_main.SPRACHE(), m_main.PROJEKT(), target, found);
     box.title = m_host.caption(QStringLiteral("mnuSPEICHERN"));
     box.buttons = MsgButtons::YesNo;
     box.icon = MsgIcon::Question;

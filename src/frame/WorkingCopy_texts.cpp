@@ -5,6 +5,8 @@
 #include "platform/LanguageText.h"
 #include "platform/Variant.h"
 
+#include <QDir>
+
 namespace plova {
 
 namespace {
@@ -135,40 +137,67 @@ QString WorkingCopy::alreadyOpenMessage(int language)
                           QStringLiteral("PLOVA läuft für diesen Benutzer schon in einem anderen Fenster."));
 }
 
-QString WorkingCopy::changedProjectQuestion(int language, const QString& project, const QStringList& missing,
-                                            const QString& unreadable)
+namespace {
+
+// A few names, then how many more.
+QString fewNames(int language, const QStringList& names)
 {
     constexpr int Named = 5;
-    QString samples;
-    if (!missing.isEmpty()) {
-        samples = missing.mid(0, Named).join(QStringLiteral(", "));
-        if (missing.size() > Named)
-            samples += byLanguage(language, QStringLiteral(" and %1 more"), QStringLiteral(" und %1 weitere"))
-                           .arg(missing.size() - Named);
-    }
-    const QString lost =
-        !unreadable.isEmpty()
-            ? byLanguage(language, QStringLiteral("The samples of the project cannot be read: "),
-                         QStringLiteral("Die Datensätze des Projekts können nicht gelesen werden: ")) +
-                  unreadable
-        : missing.isEmpty()
-            ? byLanguage(language,
-                         QStringLiteral("The working copy holds every sample of the project, but its data differ."),
-                         QStringLiteral("Die Arbeitskopie enthält alle Datensätze des Projekts, aber andere Daten."))
-            : byLanguage(language, QStringLiteral("These samples of the project are missing in the working copy: "),
-                         QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: ")) +
-                  samples + QLatin1Char('.');
+    QString text = names.mid(0, Named).join(QStringLiteral(", "));
+    if (names.size() > Named)
+        text += byLanguage(language, QStringLiteral(" and %1 more"), QStringLiteral(" und %1 weitere"))
+                    .arg(names.size() - Named);
+    return text;
+}
+
+// The save's question around what it found in the project.
+QString overwriteQuestion(int language, const QString& project, const QString& found)
+{
     return byLanguage(language,
                       QStringLiteral("Project ") + project +
                           QStringLiteral(" was changed by another user or program since the start or the last "
                                          "save!") +
-                          crlf + lost + crlf +
+                          crlf + found + crlf +
                           QStringLiteral("Do you want to overwrite the project with the working copy all the same?"),
                       QStringLiteral("Projekt ") + project +
                           QStringLiteral(" wurde seit dem Start oder dem letzten Speichern von einem anderen Benutzer "
                                          "oder Programm geändert!") +
-                          crlf + lost + crlf +
+                          crlf + found + crlf +
                           QStringLiteral("Soll das Projekt trotzdem mit der Arbeitskopie überschrieben werden?"));
+}
+
+} // namespace
+
+QString WorkingCopy::changedProjectQuestion(int language, const QString& project, const QString& database,
+                                            const ProjectFindings& found)
+{
+    const QString file = QDir::toNativeSeparators(database);
+    if (found.absent)
+        return overwriteQuestion(language, project,
+                                 byLanguage(language, QStringLiteral("The project database %1 does not exist."),
+                                            QStringLiteral("Die Projektdatenbank %1 ist nicht vorhanden."))
+                                     .arg(file));
+    if (!found.unreadable.isEmpty())
+        return overwriteQuestion(language, project,
+                                 byLanguage(language, QStringLiteral("The project database %1 cannot be read:"),
+                                            QStringLiteral("Die Projektdatenbank %1 kann nicht gelesen werden:"))
+                                         .arg(file) +
+                                     crlf + found.unreadable);
+    QStringList lines;
+    if (!found.missing.isEmpty())
+        lines << byLanguage(language, QStringLiteral("These samples of the project are missing in the working copy: "),
+                            QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: ")) +
+                     fewNames(language, found.missing) + QLatin1Char('.');
+    if (!found.differing.isEmpty())
+        lines << byLanguage(language, QStringLiteral("These samples of the project differ in the working copy: "),
+                            QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: ")) +
+                     fewNames(language, found.differing) + QLatin1Char('.');
+    if (lines.isEmpty())
+        lines << byLanguage(language,
+                            QStringLiteral("No sample of the project is missing in the working copy or differs there."),
+                            QStringLiteral("Kein Datensatz des Projekts fehlt in der Arbeitskopie oder ist dort "
+                                           "anders."));
+    return overwriteQuestion(language, project, lines.join(crlf));
 }
 
 } // namespace plova

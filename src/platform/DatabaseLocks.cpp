@@ -102,6 +102,14 @@ QString lockedOutText(const QString& path, LockHolder holder, LockedOut what, in
                                                   "und kann jetzt nicht ersetzt werden."))
             .arg(shown);
     }
+    if (what == LockedOut::Read) {
+        return germanUnlessEnglish(language,
+                                   QStringLiteral("The database %1 is being written by another program and cannot be "
+                                                  "read now."),
+                                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
+                                                  "und kann jetzt nicht gelesen werden."))
+            .arg(shown);
+    }
     if (what == LockedOut::Copy) {
         return germanUnlessEnglish(language,
                                    QStringLiteral("The database %1 is being written by another program and cannot be "

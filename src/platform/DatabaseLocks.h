@@ -68,7 +68,8 @@ enum class LockedOut
 {
     Copy,
     Write,
-    Replace
+    Replace,
+    Read
 };
 // The one text that says which other program keeps a database from this one, in `language` (1 English,
 // otherwise German).

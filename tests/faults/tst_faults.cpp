@@ -947,7 +947,8 @@ void TestFaults::twoUsersSaveOneAfterTheOther()
         const QString said = QString::fromUtf8(first.readAll());
         QCOMPARE(first.exitCode(), 0);
         const QStringList asked = overwriteQuestions(said.split(QLatin1Char('\n')));
-        QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(QStringLiteral("fehlen in der Arbeitskopie: ")) &&
+        // Both samples took the next record number: the other's is the record the save would change.
+        QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(QStringLiteral("sind in der Arbeitskopie anders: ")) &&
                      asked.constFirst().contains(theirs),
                  qPrintable(said));
         QVERIFY(sqliteClient(ours.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(theirs));

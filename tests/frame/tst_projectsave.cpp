@@ -74,6 +74,8 @@ private slots:
     void anotherProgramsCommitAfterTheSaveIsKept();
     void changeSinceTheStartIsAskedAbout_data();
     void changeSinceTheStartIsAskedAbout();
+    void questionNamesWhatYesWouldOverwrite_data();
+    void questionNamesWhatYesWouldOverwrite();
     void lastSaveIsWhatTheNextOneExpects();
     void questionNamesAFewSamplesThenCounts_data();
     void questionNamesAFewSamplesThenCounts();
@@ -163,8 +165,7 @@ void TestProjectSave::changeSinceTheStartIsAskedAbout()
     const MessageRequest asked = run.scripted().messages().first();
     const QString lost = before.contains(QStringLiteral("X9"))
                              ? QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")
-                             : QStringLiteral("Die Arbeitskopie enthält alle Datensätze des Projekts, aber andere "
-                                              "Daten.");
+                             : QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1.");
     QCOMPARE(asked.text, germanQuestion(lost));
     QCOMPARE(asked.title, QStringLiteral("&Speichern"));
     QCOMPARE(asked.buttons, MsgButtons::YesNo);
@@ -182,6 +183,52 @@ void TestProjectSave::changeSinceTheStartIsAskedAbout()
         QVERIFY(run.workingCopy().save());
         QCOMPARE(run.scripted().messages().size(), 1);
     }
+}
+
+// The question names what Yes would remove or change: a record another program added under an
+// identification the working copy has too, a project that only another program's VACUUM changed, and
+// a project database deleted or replaced by a folder during the run. No leaves the project as it is.
+void TestProjectSave::questionNamesWhatYesWouldOverwrite_data()
+{
+    QTest::addColumn<QString>("change"); // SQL another program runs, or what becomes of the file
+    QTest::addColumn<QString>("found");  // %1: the project database
+    QTest::newRow("a record of an identification the working copy has")
+        << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,'B1',0);")
+        << QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: B1 (ID 9).");
+    QTest::newRow("vacuumed") << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; INSERT INTO [E1] ([ID],[KEN],[KOM],"
+                                                "[AKT]) VALUES (2,'B2','Sand',0); VACUUM;")
+                              << QStringLiteral("Kein Datensatz des Projekts fehlt in der Arbeitskopie oder ist dort "
+                                                "anders.");
+    QTest::newRow("deleted") << QStringLiteral("deleted")
+                             << QStringLiteral("Die Projektdatenbank %1 ist nicht vorhanden.");
+    QTest::newRow("a folder in its place")
+        << QStringLiteral("folder") << QStringLiteral("Die Projektdatenbank %1 ist nicht vorhanden.");
+}
+
+void TestProjectSave::questionNamesWhatYesWouldOverwrite()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, found);
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    if (change == QLatin1String("deleted") || change == QLatin1String("folder")) {
+        QVERIFY(QFile::remove(project));
+        if (change == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(project));
+    } else {
+        QCOMPARE(test::sqliteClient(project, change), QStringList());
+    }
+    const QStringList before = QFileInfo(project).isFile() ? test::sqliteClient(project, kens) : QStringList();
+
+    run.scripted().queueMessage(MsgResult::No);
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(run.scripted().messages().first().text, germanQuestion(found.arg(QDir::toNativeSeparators(project))));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(QFileInfo(project).isFile() ? test::sqliteClient(project, kens) : QStringList(), before);
+    QCOMPARE(QFileInfo(project).isDir(), change == QLatin1String("folder"));
 }
 
 // What a save wrote is what the next save expects: a run that saves twice asks nothing, and a commit
@@ -209,33 +256,80 @@ void TestProjectSave::questionNamesAFewSamplesThenCounts_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QStringList>("differing");
+    QTest::addColumn<bool>("absent");
+    QTest::addColumn<QString>("unreadable");
     QTest::addColumn<QString>("text");
-    QTest::newRow("five, German") << 3 << list("X1 X2 X3 X4 X5")
+    const QString english =
+        QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n%1\r\n"
+                       "Do you want to overwrite the project with the working copy all the same?");
+    const QString unreadable = QStringLiteral("Die Datenbank /p/P1/PLOVA.mdb ist beschädigt oder keine Datenbank.\r\n"
+                                              "SQLite: file is not a database");
+    QTest::newRow("five, German") << 3 << list("X1 X2 X3 X4 X5") << QStringList() << false << QString()
                                   << germanQuestion(QStringLiteral(
                                          "Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, "
                                          "X5."));
-    QTest::newRow("seven, German") << 3 << list("X1 X2 X3 X4 X5 X6 X7")
+    QTest::newRow("seven, German") << 3 << list("X1 X2 X3 X4 X5 X6 X7") << QStringList() << false << QString()
                                    << germanQuestion(QStringLiteral(
                                           "Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, "
                                           "X5 und 2 weitere."));
     QTest::newRow("seven, English")
-        << 1 << list("X1 X2 X3 X4 X5 X6 X7")
-        << QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n"
-                          "These samples of the project are missing in the working copy: X1, X2, X3, X4, X5 and 2 "
-                          "more.\r\nDo you want to overwrite the project with the working copy all the same?");
-    QTest::newRow("none, English")
-        << 1 << QStringList()
-        << QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n"
-                          "The working copy holds every sample of the project, but its data differ.\r\n"
-                          "Do you want to overwrite the project with the working copy all the same?");
+        << 1 << list("X1 X2 X3 X4 X5 X6 X7") << QStringList() << false << QString()
+        << english.arg(QStringLiteral("These samples of the project are missing in the working copy: X1, X2, X3, X4, "
+                                      "X5 and 2 more."));
+    QTest::newRow("differing, German")
+        << 3 << QStringList() << QStringList{QStringLiteral("B1"), QStringLiteral("B3 (ID 3)"), QStringLiteral("ID 7")}
+        << false << QString()
+        << germanQuestion(
+               QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1, B3 (ID 3), ID 7."));
+    QTest::newRow("six differing, English")
+        << 1 << QStringList() << list("B1 B2 B3 B4 B5 B6") << false << QString()
+        << english.arg(QStringLiteral("These samples of the project differ in the working copy: B1, B2, B3, B4, B5 "
+                                      "and 1 more."));
+    QTest::newRow("missing and differing, German")
+        << 3 << list("X1 X2 X3 X4 X5 X6") << list("B1 B2 B3 B4 B5 B6 B7 B8") << false << QString()
+        << germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, X5 "
+                                         "und 1 weitere.\r\n"
+                                         "Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1, B2, B3, "
+                                         "B4, B5 und 3 weitere."));
+    QTest::newRow("missing and differing, English")
+        << 1 << list("X9") << list("B2") << false << QString()
+        << english.arg(QStringLiteral("These samples of the project are missing in the working copy: X9.\r\n"
+                                      "These samples of the project differ in the working copy: B2."));
+    QTest::newRow("none, German")
+        << 3 << QStringList() << QStringList() << false << QString()
+        << germanQuestion(
+               QStringLiteral("Kein Datensatz des Projekts fehlt in der Arbeitskopie oder ist dort anders."));
+    QTest::newRow("none, English") << 1 << QStringList() << QStringList() << false << QString()
+                                   << english.arg(QStringLiteral(
+                                          "No sample of the project is missing in the working copy or differs there."));
+    QTest::newRow("absent, German") << 3 << QStringList() << QStringList() << true << QString()
+                                    << germanQuestion(
+                                           QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb ist nicht vorhanden."));
+    QTest::newRow("absent, English") << 1 << QStringList() << QStringList() << true << QString()
+                                     << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb does not "
+                                                                   "exist."));
+    QTest::newRow("unreadable, German")
+        << 3 << QStringList() << QStringList() << false << unreadable
+        << germanQuestion(QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb kann nicht gelesen werden:\r\n") +
+                          unreadable);
+    QTest::newRow("unreadable, English")
+        << 1 << QStringList() << QStringList() << false << unreadable
+        << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb cannot be read:\r\n") + unreadable);
 }
 
 void TestProjectSave::questionNamesAFewSamplesThenCounts()
 {
     QFETCH(int, language);
     QFETCH(QStringList, missing);
+    QFETCH(QStringList, differing);
+    QFETCH(bool, absent);
+    QFETCH(QString, unreadable);
     QFETCH(QString, text);
-    QCOMPARE(WorkingCopy::changedProjectQuestion(language, QStringLiteral("P1"), missing), text);
+    const WorkingCopy::ProjectFindings found{missing, differing, absent, unreadable};
+    QCOMPARE(
+        WorkingCopy::changedProjectQuestion(language, QStringLiteral("P1"), QStringLiteral("/p/P1/PLOVA.mdb"), found),
+        text);
 }
 
 // Two users of one project: the second saves first; the first is asked, naming the second's sample,
@@ -255,7 +349,7 @@ void TestProjectSave::twoUsersSavingOneAfterTheOther()
     first.scripted().queueMessage(MsgResult::No);
     QVERIFY(!first.workingCopy().save());
     QCOMPARE(first.scripted().messages().first().text,
-             germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: O3.")));
+             germanQuestion(QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: O3.")));
     QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 O3"));
 
     // Quitting keeps the first user's working copy for the next start, as a failed save does.

@@ -978,7 +978,7 @@ void TestWorkingCopy::saveWaitsForAnotherWriter()
     QVERIFY(run.workingCopy().save());
     QCOMPARE(run.scripted().messages().size(), 1);
     QVERIFY2(run.scripted().lastMessage().text.contains(
-                 QStringLiteral("Die Arbeitskopie enthält alle Datensätze des Projekts, aber andere Daten.")),
+                 QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1.")),
              qPrintable(run.scripted().lastMessage().text));
     QCOMPARE(WorkingCopyFixture::samples(project), withB3);
 }

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace plova {
+
+// What writing a copy over the project database would remove or change there, record by record. A
+// record is a sample: its record number (E1.ID; 0 is the multi-sample record) and every row keyed by
+// that number in the tables of a project database (Connection::projectTables()); a table without an
+// ID column (M1, the comment of the multi-sample evaluation) belongs to record 0 as a whole.
+//
+// Records are named by their identification (E1.KEN, trimmed; the project's, else the copy's), "ID 7"
+// where there is none, and "B3 (ID 9)" where records of the two databases share one identification
+// (letter case aside), so that the user can tell which of them is meant. Both lists are in the order
+// of the record numbers.
+struct RecordDifferences
+{
+    // The records the project holds in any of its tables and the copy holds in none: writing the copy
+    // removes them.
+    QStringList missing;
+    // The records both hold whose rows differ in any column of any table, a row the one holds more
+    // often than the other included: writing the copy changes them. Records only the copy holds are
+    // in neither list; writing adds them and takes nothing of the project's.
+    QStringList differing;
+
+    // Compares the database that `copy` (an open connection of this process) has open with the
+    // project database at `project`, which is read through `copy`: attached read-only under a name
+    // of its own, inside one read transaction (all of it one state, the commits a WAL holds
+    // included), and detached again on every way out. Nothing is written into either file and no
+    // write lock is taken; a writer in the middle of its commit is waited for, up to
+    // SaveWaitMilliseconds. Each table is read in one statement per database,
+    // whatever the number of records. The connection must have no transaction open; while the
+    // comparison runs it takes the connection's busy and progress handlers, and it puts the busy
+    // timeout back afterwards.
+    //
+    // keepGoing, when given, is asked every few hundredths of a second; when it answers false the
+    // comparison stops and throws VbError 0, both files as they were.
+    //
+    // Throws VbError naming the project database: FileNotFound (53) when no file stands at its path
+    // (nothing, or a folder); any other number when it cannot be read (no database, damaged, not this
+    // user's to read, held by a writer) or is not built like the copy (a table or a field the one
+    // has and the other lacks). SQLite's own finding, where there is one, is on a line of its own.
+    static RecordDifferences between(const QSqlDatabase& copy, const QString& project,
+                                     const std::function<bool()>& keepGoing = {});
+};
+
+} // namespace plova
