@@ -118,8 +118,8 @@ QList<ExpImpEntry> ExpImpRules::LISTEFUELLEN(Connection& connection)
     return list;
 }
 
-void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected,
-                       Connection& target, bool intoOtherProject)
+QList<VbError> ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected,
+                                 Connection& target, bool intoOtherProject)
 {
     QList<qint32> ids;
     for (int row = 0; row < sourceList.size(); ++row) {
@@ -127,7 +127,7 @@ void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList,
             ids.append(sourceList.at(row).ID);
     }
     if (ids.isEmpty())
-        return;
+        return {};
     SampleCopier copier(m_main.dialogs(), m_main.environment().programTitle(), m_SPRACHE);
     // Between samples the dialog paints and the end of the program is heard; the copy then stops.
     copier.setStopCheck([this] {
@@ -153,13 +153,26 @@ void ExpImpRules::copy(Connection& source, const QList<ExpImpEntry>& sourceList,
         for (const SampleCopier::Copied& sample : copied)
             m_exported << sample.KEN;
     }
+    return copier.reported();
 }
 
-void ExpImpRules::refill(QList<ExpImpEntry>& list, Connection& connection)
+void ExpImpRules::refill(QList<ExpImpEntry>& list, Connection& connection, const QList<VbError>& told)
 {
     GuardedSteps guarded(m_main.dialogs(), dialogErrorStyle(m_main));
     list.clear();
-    guarded.step([&] { list = LISTEFUELLEN(connection); });
+    guarded.step([&] {
+        try {
+            list = LISTEFUELLEN(connection);
+        } catch (const VbError& error) {
+            // The copy has said it: a full disk that kept a sample out of the database also keeps
+            // SQLite from rolling that sample's pages back, and so from reading the database.
+            if (std::any_of(told.cbegin(), told.cend(), [&](const VbError& shown) {
+                    return shown.number() == error.number() && shown.description() == error.description();
+                }))
+                return;
+            throw;
+        }
+    });
 }
 
 // A user's save copies the working copy over the project database: whatever was exported into it
@@ -300,8 +313,8 @@ void ExpImpRules::cmdEXP_Click(const QList<int>& selectedIMP)
     // Looked at now, not when the project was chosen: the other user may have started since.
     if (isOpenElsewhere(m_external->filePath()))
         return;
-    copy(*cnnX, m_lstIMP, selectedIMP, *m_external, true);
-    refill(m_lstEXP, *m_external);
+    const QList<VbError> told = copy(*cnnX, m_lstIMP, selectedIMP, *m_external, true);
+    refill(m_lstEXP, *m_external, told);
 }
 
 void ExpImpRules::cmdIMP_Click(const QList<int>& selectedEXP)
@@ -309,8 +322,8 @@ void ExpImpRules::cmdIMP_Click(const QList<int>& selectedEXP)
     Connection* cnnX = m_main.cnnX();
     if (!m_open || !m_external || !m_external->isOpen() || !cnnX || selectedEXP.isEmpty())
         return;
-    copy(*m_external, m_lstEXP, selectedEXP, *cnnX, false);
-    refill(m_lstIMP, *cnnX);
+    const QList<VbError> told = copy(*m_external, m_lstEXP, selectedEXP, *cnnX, false);
+    refill(m_lstIMP, *cnnX, told);
 }
 
 void ExpImpRules::Form_Unload()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VbError.h"
+
 #include <QList>
 #include <QString>
 
@@ -85,9 +87,11 @@ private:
     QString openElsewhereText(const QString& target) const;
     QString replacedText(const Connection& target, const QStringList& exported) const;
     void openFolder(const QString& folder);
-    void copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected, Connection& target,
-              bool intoOtherProject);
-    void refill(QList<ExpImpEntry>& list, Connection& connection);
+    // Answers the failures the copy's boxes have shown.
+    QList<VbError> copy(Connection& source, const QList<ExpImpEntry>& sourceList, const QList<int>& selected,
+                        Connection& target, bool intoOtherProject);
+    // A failure that is one of `told` shows no box again: the list is empty then.
+    void refill(QList<ExpImpEntry>& list, Connection& connection, const QList<VbError>& told = {});
 
     MainServices& m_main;
     int m_SPRACHE = 0;

@@ -58,6 +58,7 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
 {
     m_cancelled = false;
     m_copied.clear();
+    m_reported.clear();
     QList<Copied>& copied = m_copied;
     WaitPointer pointer;
     GuardedSteps guarded(
@@ -67,6 +68,10 @@ QList<SampleCopier::Copied> SampleCopier::KOPIEREN(Connection& source, const QLi
         const bool goOn = guarded.step([&] {
             try {
                 body();
+            } catch (const VbError& error) {
+                pointer.restore();
+                m_reported.append(error);
+                throw;
             } catch (...) {
                 pointer.restore();
                 throw;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/VbError.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -51,6 +53,8 @@ public:
     bool cancelled() const { return m_cancelled; }
     // What the copy under way has copied so far (what KOPIEREN returns at its end).
     const QList<Copied>& copied() const { return m_copied; }
+    // The failures the last copy's error boxes have shown, in their order.
+    const QList<VbError>& reported() const { return m_reported; }
 
     // Asked after each sample: true stops the copy there, with that sample whole in the target.
     void setStopCheck(std::function<bool()> stop) { m_stop = std::move(stop); }
@@ -68,6 +72,7 @@ private:
     int m_language = 3;
     bool m_cancelled = false;
     QList<Copied> m_copied;
+    QList<VbError> m_reported;
     std::function<bool()> m_stop;
     std::function<QString()> m_targetCheck;
 };

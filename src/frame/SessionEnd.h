@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class QSessionManager;
 class QSocketNotifier;
 
@@ -13,6 +15,13 @@ namespace plova {
 // (the user logs off, the system shuts down) or the process is asked to terminate (SIGTERM,
 // SIGHUP, SIGINT: the task manager's way on this system). The main window then shuts down as for
 // those unload modes instead of dying with its working copy half handled.
+//
+// One end does not wait for the main window: the display connection breaks (the X server goes away
+// with a logout that takes the display with it, a remote session is dropped), and Qt ends the
+// process itself, with a warning and exit() from inside the event processing, wherever the program
+// was. The end set with setEndWithoutDisplay() then runs at once instead, at Qt's warning while the
+// connection is gone, or at the latest when exit() begins, before the destructors of whatever was
+// made before this object; any other exit() that comes while it is set takes the same way.
 class SessionEnd : public QObject
 {
     Q_OBJECT
@@ -24,15 +33,25 @@ public:
     // Sends one of the handled signals to this process; for the tests of the whole path.
     static void raiseTerminate();
 
+    // What runs when the process is ended under the program (above): on the window's thread, which
+    // makes these objects, once, and it ends the process itself. Empty: nothing runs. One object of a
+    // process is asked: the one made last.
+    void setEndWithoutDisplay(std::function<void()> end);
+
 signals:
     void ending(plova::UnloadMode mode);
 
 private:
     void readSignal();
     void commitData(QSessionManager& manager);
+    // Runs the end without a display of the object made last, where it may run now.
+    static void endWithoutDisplayNow();
+    static void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
+    static void onExit();
 
     QSocketNotifier* m_notifier = nullptr;
     bool m_sent = false;
+    std::function<void()> m_endWithoutDisplay;
 };
 
 } // namespace plova

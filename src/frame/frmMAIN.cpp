@@ -4,6 +4,7 @@
 #include "MainWindowTexts.h"
 #include "PanelStatusBar.h"
 #include "ProgressBarIndicator.h"
+#include "SessionEnd.h"
 #include "frmINFO.h"
 #include "mdiAUTOSTART.h"
 
@@ -55,6 +56,10 @@ frmMAIN::frmMAIN(Environment& environment, DialogService& dialogs, QWidget* pare
 
 frmMAIN::~frmMAIN()
 {
+    // What is destroyed from here on cannot end the run any more.
+    if (m_sessionEnd)
+        m_sessionEnd->setEndWithoutDisplay({});
+    m_environment.setWhenDisplayLost({});
     unloadDialogSlots();
     // Child windows may hold data objects on the connections; they go before the connections do.
     for (QMdiSubWindow* window : m_mdiArea->subWindowList())

@@ -4,6 +4,7 @@
 #include "Shutdown.h"
 #include "WorkingCopy.h"
 
+#include "platform/FileSystem.h"
 #include "platform/MainServices.h"
 
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <unistd.h>
 
@@ -142,9 +144,15 @@ public:
     // shuts down as for that unload mode, without questions. A running operation is first stopped
     // at its next row; the working copy then stays for the next start and the process ends.
     void endSession(plova::UnloadMode mode);
+    // The process is being ended under the program (SessionEnd::setEndWithoutDisplay: the display
+    // connection broke, and Qt ends the process from wherever the program was): with no box and no
+    // window touched (the display is gone), every worker thread stopped, it leaves what a terminate
+    // signal at this moment would leave and ends the process.
+    void endWithoutDisplay();
     // The unload has run: the process is to end.
     bool isUnloaded() const;
-    // How long a session end waits for an open box or a running command before it ends without them.
+    // How long a session end waits for a running command to stop before it ends without it (a box
+    // waiting for its answer is not waited for).
     static constexpr int SessionEndWaitMilliseconds = 2500;
     // How the process is ended at once (tests record it instead).
     void setProcessEnd(std::function<void(int status)> end);
@@ -197,6 +205,15 @@ private:
     void unloadWindows();
     void closeWaitingDialog();
     void endWithoutUnload();
+    // The ADMIN row back to the frame program, with no box: nobody is left to read one.
+    void handBackQuietly();
+    // A pump found the display connection gone: the operation under way stops at its next row, as at
+    // the end of the session, and the end follows when Qt looks at the connection again.
+    void displayLost();
+    // Whether the end without a display keeps the working copy: as a terminate signal at the same
+    // moment would (changes, a command at work, a box waiting for its answer, a start that had not
+    // replaced an interrupted run's copy yet).
+    bool keepsWorkingCopyWithoutDisplay() const;
 
     Environment& m_environment;
     DialogService& m_dialogs;
@@ -244,6 +261,9 @@ private:
     bool m_starting = false;
     QList<std::function<void()>> m_heldInput;
     bool m_unloaded = false;
+    // The start prepares the working copy, and what stood at its path before (an interrupted run's copy).
+    bool m_preparing = false;
+    std::optional<FileSystem::Identity> m_copyBeforeStart;
     // Another run of the program for this user holds the working copy: this start ends.
     bool m_anotherRunOwnsWorkingCopy = false;
     // The working copy holds another project's unsaved data, or its lock cannot be taken: this

@@ -7,15 +7,18 @@
 #include "Shutdown.h"
 #include "WorkingCopy.h"
 
+#include "platform/BackgroundWork.h"
 #include "platform/Connection.h"
 #include "platform/Environment.h"
 #include "platform/RecordSet.h"
+#include "platform/TemporaryFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QMdiArea>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 #include <unistd.h>
@@ -79,7 +82,13 @@ bool frmMAIN::prepareWorkingCopy()
     if (!m_sessionEnd) {
         m_sessionEnd = new SessionEnd(this);
         connect(m_sessionEnd, &SessionEnd::ending, this, &frmMAIN::endSession);
+        m_sessionEnd->setEndWithoutDisplay([this] { endWithoutDisplay(); });
+        m_environment.setWhenDisplayLost([this] { displayLost(); });
     }
+    // Until prepare() has returned, a file at the working copy's path that was there before is an
+    // interrupted run's copy, still to be offered; one that was not is this start's own fresh copy.
+    m_copyBeforeStart = FileSystem::identity(copy.path());
+    const QScopedValueRollback<bool> preparing(m_preparing, true);
     const bool changed = copy.prepare();
     if (copy.startRefused())
         m_workingCopyRefused = true;
@@ -173,7 +182,7 @@ void frmMAIN::endSession(UnloadMode mode)
         return;
     // An operation or a box is still under way: it would go on with closed connections. The
     // operation stops at its next row, rolling back what it has not finished, and the end follows
-    // as soon as it has returned; a box nobody answers does not hold it up for long.
+    // as soon as it has returned; a box nobody answers does not hold it up.
     if (operationRunning() || QApplication::activeModalWidget() || !isEnabled()) {
         m_environment.requestStop();
         // A start-up that is stopped leaves what it had made as it was: a fresh copy holds nothing to
@@ -183,6 +192,12 @@ void frmMAIN::endSession(UnloadMode mode)
         if (!m_sessionEndWaiting.isValid())
             m_sessionEndWaiting.start();
         closeWaitingDialog();
+        // Nothing behind a box moves until it is answered, and nobody will answer it now: waiting
+        // for it would only use up the time the desktop gives a program to end.
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            endWithoutUnload();
+            return;
+        }
         if (m_sessionEndWaiting.elapsed() < SessionEndWaitMilliseconds) {
             QTimer::singleShot(50, this, [this, mode] { endSession(mode); });
             return;
@@ -224,23 +239,79 @@ void frmMAIN::closeWaitingDialog()
 // run) and is offered at the next start; only the hand-over row goes back to the frame program.
 void frmMAIN::endWithoutUnload()
 {
-    if (!developerMode() && m_cnnARCHIV) {
-        try {
-            RecordSet rs(*m_cnnARCHIV, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
-                         QList<Variant>{BENUTZER()});
-            if (!rs.atEnd()) {
-                rs.moveFirst();
-                rs.setField(QStringLiteral("PROG"), Variant(QStringLiteral("KALDOR")));
-                rs.update();
-            }
-            rs.close();
-        } catch (const VbError&) {
-            // No box can be shown now; the next start writes the row again.
-        }
-    }
+    handBackQuietly();
     m_workingCopy->unlock();
     m_unloaded = true;
     m_endProcess(0);
+}
+
+void frmMAIN::handBackQuietly()
+{
+    if (developerMode() || !m_cnnARCHIV)
+        return;
+    try {
+        RecordSet rs(*m_cnnARCHIV, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
+                     QList<Variant>{BENUTZER()});
+        if (!rs.atEnd()) {
+            rs.moveFirst();
+            rs.setField(QStringLiteral("PROG"), Variant(QStringLiteral("KALDOR")));
+            rs.update();
+        }
+        rs.close();
+    } catch (const VbError&) {
+        // No box can be shown now; the next start writes the row again.
+    }
+}
+
+void frmMAIN::displayLost()
+{
+    // As endSession() takes an end that comes while something runs: what it had not finished is
+    // rolled back, and the working copy it worked on stays. A start that is stopped keeps only what
+    // its changed flag says.
+    if (operationRunning() && !m_starting)
+        m_operationStopped = true;
+}
+
+// Qt ends the process from wherever the program was when the display connection broke: in a pump
+// of an operation (the copy of the start or of the save, SQLite's check, a command's rows), in a box
+// or in the event loop. The operation cannot be stopped at its next row any more, and nothing can be
+// shown: what it had made and not finished goes with the process (its temporary copy; a write into
+// a database is left to SQLite's journal, which the next reader plays back), SQLite's check on its
+// thread is stopped first, and the working copy is kept or removed as at a terminate signal.
+void frmMAIN::endWithoutDisplay()
+{
+    m_environment.requestStop();
+    BackgroundWork::stopAll();
+    if (!m_unloaded && m_workingCopy && m_workingCopy->isLocked()) {
+        // The copies under way (the start's, the compaction's) with their journals; the save's own
+        // copy has no name once SQLite has it open.
+        TemporaryFile::removeAll();
+        // Only the run's own working copy goes, as at the unload.
+        const bool own = !(m_cnnX && m_cnnX->isOpen() && m_cnnX->fileReplaced());
+        if (own && !keepsWorkingCopyWithoutDisplay()) {
+            try {
+                m_workingCopy->remove();
+            } catch (const VbError&) {
+                // Left behind, it is offered at the next start like any interrupted run's copy.
+            }
+        }
+        handBackQuietly();
+        m_workingCopy->unlock();
+        m_unloaded = true;
+    }
+    m_endProcess(0);
+}
+
+bool frmMAIN::keepsWorkingCopyWithoutDisplay() const
+{
+    if (m_GEAENDERT || m_operationStopped)
+        return true;
+    if (m_preparing)
+        return m_copyBeforeStart && m_copyBeforeStart == FileSystem::identity(m_workingCopy->path());
+    if (m_starting)
+        return false;
+    // A command at work, or a box whose answer may decide what becomes of the data.
+    return operationRunning() || qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 }
 
 void frmMAIN::setQuitInputCheck(std::function<bool()> letInputGo)

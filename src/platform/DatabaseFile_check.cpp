@@ -2,6 +2,7 @@
 
 #include "DatabaseFile.h"
 
+#include "BackgroundWork.h"
 #include "Connection.h"
 #include "DatabaseFailure.h"
 #include "DatabaseLocks.h"
@@ -118,7 +119,8 @@ void checkDatabase(const PrivateDatabase& db, const QStringList& requiredTables,
     // pages of a table asks no progress handler, and on a large file it takes seconds.
     Interruption interruption(handle);
     std::future<QString> found =
-        std::async(std::launch::async, [&] { return findProblem(handle, requiredTables, named, language); });
+        BackgroundWork::start([&interruption] { interruption.interrupt(); },
+                              [&] { return findProblem(handle, requiredTables, named, language); });
     bool stopped = false;
     try {
         while (found.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) {

@@ -1,5 +1,6 @@
 #include "Environment.h"
 
+#include "DisplayConnection.h"
 #include "LanguageText.h"
 #include "VbError.h"
 
@@ -178,6 +179,19 @@ QEventLoop::ProcessEventsFlags pumpFlags()
 
 } // namespace
 
+bool Environment::displayGone()
+{
+    if (m_displayLost)
+        return true;
+    if (!DisplayConnection::lost())
+        return false;
+    m_displayLost = true;
+    if (m_whenDisplayLost)
+        m_whenDisplayLost();
+    requestStop();
+    return true;
+}
+
 void Environment::wait(int ms)
 {
     if (ms <= 0)
@@ -188,6 +202,8 @@ void Environment::wait(int ms)
     const Pump pump(m_pumpDepth);
     QDeadlineTimer deadline(ms);
     while (!deadline.hasExpired() && !m_stopRequested) {
+        if (displayGone())
+            break;
         if (QCoreApplication::instance())
             QCoreApplication::processEvents(pumpFlags(), 10);
         if (m_stopRequested)
@@ -203,6 +219,8 @@ void Environment::processEvents()
     if (!QCoreApplication::instance())
         return;
     const Pump pump(m_pumpDepth);
+    if (displayGone())
+        return;
     QCoreApplication::processEvents();
 }
 
@@ -212,6 +230,8 @@ void Environment::letWindowsPaint()
         return;
     {
         const Pump pump(m_pumpDepth);
+        if (displayGone())
+            return;
         QCoreApplication::processEvents(pumpFlags());
     }
     deliverHeldInput();

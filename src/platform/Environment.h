@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 namespace plova {
@@ -100,6 +101,14 @@ public:
     void requestStop() { m_stopRequested = true; }
     bool stopRequested() const { return m_stopRequested; }
 
+    // The display connection is gone (DisplayConnection::lost): Qt would end the process from inside
+    // the next pump above, in the middle of the operation that pumps. The pumps hand Qt nothing from
+    // then on and ask for the stop instead, so that the operation stops at its next row as for the end
+    // of the session; `told` runs once, inside the pump that found the connection gone, before the
+    // stop is asked for.
+    void setWhenDisplayLost(std::function<void()> told) { m_whenDisplayLost = std::move(told); }
+    bool displayLost() const { return m_displayLost; }
+
     // Starts another program detached; false when it could not be started.
     bool startProgram(const QString& path, const QStringList& arguments = {});
     void setRecordStartsOnly(bool on) { m_recordStartsOnly = on; }
@@ -116,6 +125,9 @@ public:
     FileSystem& fileSystem() { return *m_fileSystem; }
 
 private:
+    // Inside a pump: whether the display connection is gone (told once, and the stop asked for).
+    bool displayGone();
+
     QString m_programFolder;
     QString m_productName;
     QString m_legalCopyright;
@@ -128,6 +140,8 @@ private:
     qint64 m_waited = 0;
     int m_pumpDepth = 0;
     bool m_stopRequested = false;
+    bool m_displayLost = false;
+    std::function<void()> m_whenDisplayLost;
     bool m_recordStartsOnly = false;
     QStringList m_started;
     QStringList m_openedDocuments;

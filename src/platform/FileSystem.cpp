@@ -73,6 +73,14 @@ bool FileSystem::samePath(const QString& a, const QString& b)
     return !canonical.isEmpty() && canonical == second.canonicalFilePath();
 }
 
+std::optional<FileSystem::Identity> FileSystem::identity(const QString& path)
+{
+    struct stat status = {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return Identity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
 bool FileSystem::fileExists(const QString& path) const
 {
     const QFileInfo info(path);

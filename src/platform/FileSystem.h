@@ -3,6 +3,8 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace plova {
 
@@ -57,6 +59,11 @@ public:
     // taken out, or, where both exist, the same file through any links. The one comparison of paths
     // that name a database, a working copy or a user's folder.
     static bool samePath(const QString& a, const QString& b);
+
+    // What tells a file apart from another that later takes its path (device and inode, through any
+    // links); nullopt where nothing is. Equal only for the same file.
+    using Identity = std::pair<quint64, quint64>;
+    static std::optional<Identity> identity(const QString& path);
 
     // The runtime's number for a failure the system reports by errno: 61 disk full (also the
     // file-size limit), 70 permission denied, 76 path not found, 75 anything else.

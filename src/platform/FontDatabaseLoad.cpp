@@ -1,5 +1,6 @@
 #include "FontDatabaseLoad.h"
 
+#include "BackgroundWork.h"
 #include "FontMapping.h"
 
 #include <QFontMetrics>
@@ -9,7 +10,8 @@ namespace plova {
 
 FontDatabaseLoad::FontDatabaseLoad()
 {
-    m_loaded = std::async(std::launch::async, [] {
+    // Nothing can hurry it: the end of the process waits the few milliseconds it takes.
+    m_loaded = BackgroundWork::start({}, [] {
         // Measuring with the window font and the program's face fills what the font database keeps
         // for every thread: the font list and each family's substitutes. The engines themselves are
         // per thread and are made again where the widgets measure.

@@ -1,8 +1,10 @@
 // The export/import dialog in the running program: the File menu's command opens it over the real
 // main window, a sample is exported into another project, and the project is marked changed.
 
+#include "FileSizeLimit.h"
 #include "ProgramFixture.h"
 #include "ProjectFiles.h"
+#include "SqliteClient.h"
 #include "TestOutput.h"
 
 #include "commands/frmEXPIMP.h"
@@ -73,6 +75,7 @@ private slots:
     void exportFromTheFileMenu();
     void closingWithoutAProjectLeavesTheProjectUnchanged();
     void aClickSelectsTheFolderUnderThePointer();
+    void aFullDiskIsToldOnce();
 };
 
 void tst_ExpImpWindow::exportFromTheFileMenu()
@@ -198,6 +201,43 @@ void tst_ExpImpWindow::aClickSelectsTheFolderUnderThePointer()
     });
     QVERIFY(clicked);
     QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+}
+
+// The disk is full while a sample is exported through the dialog: no room for the sample, nor for
+// SQLite to write back the pages it had changed, so that the other project cannot even be read until
+// there is room again. One box says so, naming the file, and the project takes nothing of the sample.
+void tst_ExpImpWindow::aFullDiskIsToldOnce()
+{
+    Program p;
+    const QString target = p.otherFolder + QStringLiteral("/PLOVA.mdb");
+    // A megabyte of measured points for the first sample of the list.
+    p.main->cnnX()->execute(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i+1 FROM n WHERE i<19999) INSERT INTO "
+                       "[G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) SELECT (SELECT [ID] FROM [E1] WHERE "
+                       "[ID]<>0 ORDER BY [KEN] LIMIT 1), 20, 'P', i % 7, i % 4000, i * 0.001, i * 0.002 FROM n"));
+    p.boxes.queueMessage(MsgResult::Ok);
+    bool exported = false;
+    p.exportImport([&](frmEXPIMP& dialog) {
+        dialog.dirEXP()->setCurrentIndex(dialog.folders()->index(p.otherFolder));
+        QCOMPARE(dialog.lstEXP()->count(), 1);
+        dialog.lstIMP()->item(0)->setSelected(true);
+        {
+            // Room for half of what the other project holds already.
+            FileSizeLimit full(QFileInfo(target).size() / 2);
+            QVERIFY(full.isSet());
+            dialog.cmdEXP()->click();
+        }
+        exported = true;
+        dialog.cmdSCHLIESSEN()->click();
+    });
+    QVERIFY(exported);
+    QCOMPARE(p.boxes.messageTexts(),
+             QStringList{QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + QDir::toNativeSeparators(target)});
+    QCOMPARE(p.boxes.lastMessage().title, QStringLiteral("Export/Import"));
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+    // With room again, SQLite takes back what it had written of the sample.
+    QCOMPARE(sqliteClient(target, QStringLiteral("PRAGMA integrity_check; SELECT [KEN] FROM [E1];")),
+             (QStringList{QStringLiteral("ok"), QStringLiteral("KB 1/2")}));
 }
 
 QTEST_MAIN(tst_ExpImpWindow)

@@ -133,6 +133,10 @@ private slots:
     void endWhileAnOperationRuns();
     void endEarlyInTheStartOfALargeProject_data();
     void endEarlyInTheStartOfALargeProject();
+    void xServerGoesAwayInTheStart_data();
+    void xServerGoesAwayInTheStart();
+    void xServerGoesAwayInTheSave_data();
+    void xServerGoesAwayInTheSave();
     void cleanupTestCase();
 
 private:
@@ -163,6 +167,11 @@ private:
     // A suite whose project database holds about `megabytes` of measured points besides the demo
     // samples, made once per size for the tests that only start on it.
     const SuiteFixture* largeSuite(int megabytes);
+    // How long the save of a changed working copy takes on the suite, in ms (measured once per suite).
+    double saveMs(const SuiteFixture& suite);
+    // The X server under the driver killed `at` ms into a phase of the start of the large project of
+    // that size ("start", "check", "started"), or `at` per cent into the save of a change ("save").
+    void killTheXServer(int megabytes, const QString& phase, int at);
     // Another user of the suite's project: a row in the suite's ADMIN (a second user of one suite
     // folder), or the ADMIN row of another suite folder pointed at this suite's project.
     static void addUser(const SuiteFixture& suite, const QString& user);
@@ -176,6 +185,8 @@ private:
 
     bool m_full = false;
     std::map<int, std::unique_ptr<SuiteFixture>> m_largeSuites;
+    QHash<const SuiteFixture*, double> m_saveMs;
+    int m_xServersEnded = 0;
     QString m_driver;
     std::unique_ptr<SuiteFixture> m_suite;
     // Every sample the driver reported as committed, by suite (nullptr: the main one).
@@ -1779,6 +1790,215 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
     QCOMPARE(QDir(suite->projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
     QCOMPARE(sqliteClient(suite->archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
+}
+
+double TestFaults::saveMs(const SuiteFixture& suite)
+{
+    if (!m_saveMs.contains(&suite)) {
+        QElapsedTimer clock;
+        double ms = 0;
+        run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, 0, {}, &suite, [&](const QString& line) {
+            if (line == QLatin1String("phase save"))
+                clock.start();
+            else if (line == QLatin1String("saved"))
+                ms = clock.nsecsElapsed() / 1e6;
+        });
+        m_saveMs.insert(&suite, ms);
+        qInfo("the save of %.0f MB takes %.0f ms", QFileInfo(suite.projectDatabase()).size() / 1e6, ms);
+    }
+    return m_saveMs.value(&suite);
+}
+
+// The X server goes away under the program (a logout that takes the display with it, a remote session
+// dropped), killed at points spread over the start of a large project (its copy, SQLite's check of
+// the copy, the window shown) and over the save of a change into it (the save's copy, its check and
+// its write into the project database). Qt ends a program whose display connection broke by itself;
+// the program must leave what a terminate signal at the same moment leaves: the process ends on its
+// own, exit status 0 and no crash, within 3 s and with no box; no temporary copy; the project
+// database whole (the same file to the byte after a start); a fresh working copy nothing was changed
+// in goes with its entry in the register of runs, and the next start offers nothing; a working copy
+// with unsaved changes stays with its entry, and the next start offers it.
+//
+// In the start: timed from its beginning ("start"), from its copy written, before SQLite's check of
+// it ("check"), and from its end ("started"), in ms.
+void TestFaults::xServerGoesAwayInTheStart_data()
+{
+    QTest::addColumn<int>("megabytes");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<int>("at");
+    QTest::addRow("0.3 s into the start of 60 MB") << 60 << "start" << 300;
+    QTest::addRow("0.1 s into the check of 60 MB") << 60 << "check" << 100;
+    QTest::addRow("after the start of 60 MB") << 60 << "started" << 200;
+    // The project of the compaction's timing; in the whole matrix only.
+    if (m_full) {
+        for (int at : {100, 400, 800, 1500})
+            QTest::addRow("%d ms into the start of 500 MB", at) << 500 << "start" << at;
+        for (int at : {0, 300, 1000, 2500})
+            QTest::addRow("%d ms into the check of 500 MB", at) << 500 << "check" << at;
+        QTest::addRow("after the start of 500 MB") << 500 << "started" << 300;
+    }
+}
+
+void TestFaults::xServerGoesAwayInTheStart()
+{
+    QFETCH(int, megabytes);
+    QFETCH(QString, phase);
+    QFETCH(int, at);
+    killTheXServer(megabytes, phase, at);
+}
+
+// In the save: timed from its beginning, in per cent of its length (its copy, its check and its
+// write into the project database).
+void TestFaults::xServerGoesAwayInTheSave_data()
+{
+    QTest::addColumn<int>("megabytes");
+    QTest::addColumn<int>("at");
+    QTest::addRow("40 %% into the save of 60 MB") << 60 << 40;
+    QTest::addRow("85 %% into the save of 60 MB") << 60 << 85;
+    if (m_full) {
+        for (int at : {5, 25, 45, 65, 85})
+            QTest::addRow("%d %% into the save of 500 MB", at) << 500 << at;
+    }
+}
+
+void TestFaults::xServerGoesAwayInTheSave()
+{
+    QFETCH(int, megabytes);
+    QFETCH(int, at);
+    killTheXServer(megabytes, QStringLiteral("save"), at);
+}
+
+void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    const SuiteFixture* suite = largeSuite(megabytes);
+    QVERIFY(suite);
+    const bool saving = phase == QLatin1String("save");
+    const int delay = saving ? int(saveMs(*suite) * at / 100) : at;
+    const QString userFolder = QFileInfo(suite->workingCopy()).absolutePath();
+    const QString runs = suite->projectFolder() + QStringLiteral("/PLOVA.users");
+    // Every start checks its copy in full: the record of what this user found sound goes.
+    QFile::remove(userFolder + QStringLiteral("/PLOVA.verified"));
+    const QByteArray before = fileHash(suite->projectDatabase());
+    const QString ken = nextKen();
+
+    // An X server of its own, which tells its display number once it takes connections.
+    QProcess xServer;
+    xServer.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    QVERIFY(xServer.waitForStarted());
+    const auto noServer = qScopeGuard([&] {
+        xServer.kill();
+        xServer.waitForFinished();
+    });
+    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
+        xServer.waitForReadyRead(100);
+    const QString display = QString::fromLatin1(xServer.readLine()).trimmed();
+    QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
+
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_COPIED"), QStringLiteral("1"));
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    const QString steps = saving ? QStringLiteral("start,add:%1,save,run").arg(ken) : QStringLiteral("start,run");
+    driver.start(m_driver, {suite->programFolder(), suite->settingsFile(), suite->options().user, steps});
+    QVERIFY(driver.waitForStarted());
+    const QString from = phase == QLatin1String("check")     ? QStringLiteral("copied ")
+                         : phase == QLatin1String("started") ? QStringLiteral("started 1")
+                                                             : QStringLiteral("phase ") + phase;
+    QStringList lines;
+    qsizetype killedAt = -1;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 killed = -1;
+    const auto take = [&] {
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            lines << line;
+            if (line.startsWith(QLatin1String("typed ")))
+                m_typedIn[suite].append(line.mid(6));
+        }
+    };
+    while (driver.state() == QProcess::Running && clock.elapsed() < 300000) {
+        driver.waitForReadyRead(5);
+        take();
+        if (killed < 0 &&
+            std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.startsWith(from); })) {
+            // Read on meanwhile: what the driver says up to the kill comes before it.
+            QElapsedTimer waited;
+            waited.start();
+            for (qint64 left = delay; left > 0; left = delay - waited.elapsed()) {
+                driver.waitForReadyRead(int(left));
+                take();
+            }
+            // One after the other as a crash or a dropped connection, and as a logout ends the server.
+            if (++m_xServersEnded % 2 == 1)
+                xServer.kill();
+            else
+                xServer.terminate();
+            killed = clock.elapsed();
+            driver.waitForReadyRead(0);
+            take();
+            killedAt = lines.size();
+        }
+    }
+    const qint64 gone = clock.elapsed() - killed;
+    if (driver.state() == QProcess::Running) {
+        driver.kill();
+        driver.waitForFinished();
+    }
+    take();
+    lines += QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QString said = lines.join(QLatin1Char('\n'));
+    // Whatever a failed case left, the next case starts as a session's end leaves the suite.
+    const auto settled = qScopeGuard([&] { settle(suite); });
+
+    QVERIFY2(killed >= 0, qPrintable(said));
+    qInfo("%s: process gone %lld ms after the X server", QTest::currentDataTag(), gone);
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0,
+             qPrintable(QStringLiteral("exit status %1\n").arg(driver.exitCode()) + said));
+    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
+    for (qsizetype i = killedAt; i < lines.size(); ++i)
+        QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
+    // The files as the program left them, before any reader (the sqlite3 client included) plays back
+    // a journal left beside a database.
+    QStringList userFiles = QDir(userFolder).entryList(QDir::Files);
+    userFiles.removeAll(QStringLiteral("PLOVA.verified"));
+    const QStringList projectFiles = QDir(suite->projectFolder()).entryList(QDir::Files);
+    const qsizetype entries = QDir(runs).entryList(QDir::Files).size();
+    // Every database whole (the project database among them) and no sample lost.
+    checkAfterFault(QStringLiteral("the X server killed: %1").arg(QTest::currentDataTag()), suite);
+
+    // The project database as it was, or (a save that finished first) with the change.
+    const bool saved = saving && sqliteClient(suite->projectDatabase(),
+                                              QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='%1'")
+                                                  .arg(QString(ken).replace(QLatin1Char('\''), QStringLiteral("''"))))
+                                         .value(0) == QLatin1String("1");
+    if (!saving)
+        QCOMPARE(fileHash(suite->projectDatabase()), before);
+    // No temporary copy and no journal anywhere; the working copy with the change, its records and its
+    // entry in the register stay as long as the change is not in the project.
+    const bool kept = saving && !saved;
+    QStringList expected{QStringLiteral("PLOVA.lock")};
+    if (kept)
+        expected << QStringLiteral("PLOVA.mdb") << QStringLiteral("PLOVA.project") << QStringLiteral("PLOVA.state");
+    QCOMPARE(userFiles, expected);
+    QCOMPARE(projectFiles, QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(entries, kept ? 1 : 0);
+    QCOMPARE(sqliteClient(suite->archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+
+    // The next start offers the working copy with the change, and nothing else.
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, suite);
+    QCOMPARE(next.exitCode, 0);
+    const QStringList offered =
+        next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!"));
+    QCOMPARE(offered.size(), kept ? 1 : 0);
 }
 
 void TestFaults::cleanupTestCase()

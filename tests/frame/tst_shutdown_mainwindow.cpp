@@ -7,6 +7,7 @@
 #include "frame/SessionEnd.h"
 #include "frame/frmMAIN.h"
 
+#include "platform/BackgroundWork.h"
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/Environment.h"
@@ -25,6 +26,10 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 using namespace plova;
 using plova::test::SuiteFixture;
@@ -43,11 +48,24 @@ int sampleCount(const QString& path)
     return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong();
 }
 
+// Answers from the queue; `whenShown`, when set, runs first, once, as the next box comes.
+struct WatchedBoxes : ScriptedDialogService
+{
+    std::function<void()> whenShown;
+    MsgResult message(const MessageRequest& request) override
+    {
+        if (whenShown)
+            std::exchange(whenShown, {})();
+        return ScriptedDialogService::message(request);
+    }
+    using ScriptedDialogService::message;
+};
+
 // One run of the program on the suite.
 struct Run
 {
     Environment env = Environment::forTests();
-    ScriptedDialogService boxes;
+    WatchedBoxes boxes;
     std::unique_ptr<frmMAIN> main;
 
     explicit Run(const SuiteFixture& suite)
@@ -100,6 +118,8 @@ private slots:
     void signalInTheCompactionsLastPhase();
     void signalDuringTheStartUpCopy();
     void signalAsTheStartShowsTheWindow();
+    void endWithoutDisplay_data();
+    void endWithoutDisplay();
     void secondStartForSameUserEnds();
 };
 
@@ -249,9 +269,9 @@ void TestShutdownMainWindow::sessionEndKeepsUnsavedWorkingCopy()
     QCOMPARE(sampleCount(suite.workingCopy()), inProject + 1);
 }
 
-// The session ends while a box waits for its answer: within a few seconds the run ends without
-// it, keeping the working copy with its changes and handing the row back; the next start can take
-// the copy.
+// The session ends while a box waits for its answer: nothing behind the box moves until it is
+// answered, so the run ends without it at once, keeping the working copy with its changes and
+// handing the row back; the next start can take the copy.
 void TestShutdownMainWindow::sessionEndWhileABoxIsOpen()
 {
     SuiteFixture suite;
@@ -268,13 +288,7 @@ void TestShutdownMainWindow::sessionEndWhileABoxIsOpen()
         box.open();
         QVERIFY(QApplication::activeModalWidget());
 
-        QElapsedTimer clock;
-        clock.start();
         run.main->endSession(UnloadMode::TaskManager);
-        QVERIFY(ended < 0);
-        QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 10000);
-        QVERIFY(clock.elapsed() >= frmMAIN::SessionEndWaitMilliseconds);
-        QVERIFY(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds + 2000);
         QCOMPARE(ended, 0);
         QVERIFY(run.main->isUnloaded());
         QVERIFY(run.boxes.messages().isEmpty());
@@ -372,6 +386,132 @@ void TestShutdownMainWindow::signalAsTheStartShowsTheWindow()
     Run next(suite);
     QVERIFY(next.main->MDIForm_Load().running);
     QVERIFY2(next.boxes.messages().isEmpty(), qPrintable(next.boxes.messages().value(0).text));
+}
+
+// The display connection breaks, and Qt ends the process from wherever the program was: what is
+// left at that moment is what a terminate signal would leave. Each row is a moment of the run; the
+// files are looked at as the process ends, and the next start shows whether it offers the copy.
+void TestShutdownMainWindow::endWithoutDisplay_data()
+{
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<bool>("kept");
+    QTest::addRow("idle, a fresh copy nothing was changed in") << "idle" << false;
+    QTest::addRow("idle, changes not saved") << "changed" << true;
+    QTest::addRow("a command at work on an unchanged copy") << "command" << true;
+    QTest::addRow("a box waits for its answer") << "box" << true;
+    QTest::addRow("the start asks about an interrupted run's copy") << "question" << true;
+    QTest::addRow("the start's copy is written, before its check") << "copied" << false;
+    QTest::addRow("SQLite checks the start's copy on its thread") << "check" << false;
+}
+
+void TestShutdownMainWindow::endWithoutDisplay()
+{
+    QFETCH(QString, moment);
+    QFETCH(bool, kept);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const QString userFolder = QFileInfo(suite.workingCopy()).absolutePath();
+    const QString runs = suite.projectFolder() + QStringLiteral("/PLOVA.users");
+    if (moment == QLatin1String("question")) {
+        Run interrupted(suite);
+        QVERIFY(interrupted.main->MDIForm_Load().running);
+        interrupted.addSample(QStringLiteral("NEU1"));
+        interrupted.main->endSession(UnloadMode::SessionEnd);
+        QVERIFY(QFile::exists(suite.workingCopy()));
+    }
+    if (moment == QLatin1String("check")) {
+        // Enough for SQLite's check to take a while on its thread.
+        QVERIFY(
+            test::sqliteClient(suite.projectDatabase(),
+                               QStringLiteral("CREATE TABLE [PAD] ([K] INTEGER PRIMARY KEY, [V] TEXT UNIQUE); "
+                                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE "
+                                              "i<300000) INSERT INTO [PAD] ([V]) SELECT hex(randomblob(16)) FROM n;"))
+                .isEmpty());
+    }
+
+    // What is there as the process ends.
+    struct Left
+    {
+        int status = -1;
+        bool workingCopy = false;
+        bool projectMark = false;
+        QStringList temporaries;
+        QStringList entries;
+        QString prog;
+        int threads = -1;
+    } left;
+    {
+        Run run(suite);
+        run.main->setProcessEnd([&](int status) {
+            if (left.status >= 0)
+                return;
+            left.status = status;
+            left.workingCopy = QFile::exists(suite.workingCopy());
+            left.projectMark = QFile::exists(userFolder + QStringLiteral("/PLOVA.project"));
+            const QStringList temporary{QStringLiteral("*.tmp"), QStringLiteral("*TEMP.mdb")};
+            left.temporaries = QDir(userFolder).entryList(temporary) + QDir(suite.projectFolder()).entryList(temporary);
+            left.entries = QDir(runs).entryList(QDir::Files);
+            left.prog = prog(suite);
+            left.threads = BackgroundWork::running();
+        });
+        const auto end = [&run] { run.main->endWithoutDisplay(); };
+        const auto noHook = qScopeGuard([] { DatabaseFile::setBeforeCheck({}); });
+        QTimer whileChecked;
+        if (moment == QLatin1String("copied")) {
+            DatabaseFile::setBeforeCheck([&](const QString&) { end(); });
+        } else if (moment == QLatin1String("check")) {
+            // Once the copy is written, at the first look at the events while SQLite's check runs.
+            DatabaseFile::setBeforeCheck([&](const QString&) {
+                QObject::connect(&whileChecked, &QTimer::timeout, [&] {
+                    if (BackgroundWork::running() > 0 && left.status < 0)
+                        end();
+                });
+                whileChecked.start(1);
+            });
+        } else if (moment == QLatin1String("question")) {
+            run.boxes.whenShown = end;
+            run.boxes.queueMessage(MsgResult::Yes);
+        }
+        run.main->MDIForm_Load();
+        whileChecked.stop();
+        if (moment == QLatin1String("changed")) {
+            run.addSample(QStringLiteral("NEU2"));
+            end();
+        } else if (moment == QLatin1String("idle")) {
+            end();
+        } else if (moment == QLatin1String("command")) {
+            QAction* item = run.main->menuItem(QStringLiteral("mnuEXPIMP"));
+            run.main->setMenuCommand(QStringLiteral("mnuEXPIMP"), end);
+            item->setEnabled(true);
+            item->trigger();
+        } else if (moment == QLatin1String("box")) {
+            QMessageBox box(QMessageBox::Question, QStringLiteral("PLOVA"), QStringLiteral("Eine offene Frage"),
+                            QMessageBox::Yes | QMessageBox::No, run.main.get());
+            box.open();
+            end();
+            box.close();
+        }
+        QCOMPARE(left.status, 0);
+        QVERIFY(run.main->isUnloaded());
+        // No box of its own: the question that was open is the only one.
+        QCOMPARE(run.boxes.messageTexts(), moment == QLatin1String("question")
+                                               ? QStringList{WorkingCopy::interruptedQuestion(3)}
+                                               : QStringList());
+    }
+    QCOMPARE(left.workingCopy, kept);
+    QCOMPARE(left.projectMark, kept);
+    QCOMPARE(left.temporaries, QStringList());
+    // The run stays in the register as long as its working copy does.
+    QCOMPARE(left.entries.size(), kept ? 1 : 0);
+    QCOMPARE(left.prog, QStringLiteral("KALDOR"));
+    QCOMPARE(left.threads, 0);
+
+    Run next(suite);
+    if (kept)
+        next.boxes.queueMessage(MsgResult::Yes);
+    QVERIFY(next.main->MDIForm_Load().running);
+    QCOMPARE(next.boxes.messageTexts(), kept ? QStringList{WorkingCopy::interruptedQuestion(3)} : QStringList());
+    QVERIFY(!next.boxes.unexpected());
 }
 
 // A second start for the same user while the first runs: it says the project is already open and

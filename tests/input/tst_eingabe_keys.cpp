@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -241,6 +242,36 @@ private slots:
         QTest::keyClick(m_window->txtKEN(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(m_main->panelClicks(), (QList<int>{8, 8}));
         QCOMPARE(QApplication::focusWidget(), m_window->txtKEN());
+    }
+
+    // While a command keeps the window disabled, its keys and a click on it run nothing of the
+    // window's: no tab switched, no save, no quit. Enabled again, the same keys work.
+    void aDisabledWindowTakesNoInput()
+    {
+        show();
+        focus(m_window->txtKOM());
+        const int tab = m_window->SSTab()->currentIndex();
+        m_window->setEnabled(false);
+        const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            // As the window system delivers them, to the window that has the keys.
+            QTest::keyClick(m_window->windowHandle(), key, modifiers);
+            // And straight at the control that had the keys.
+            QTest::keyClick(m_window->txtKOM(), key, modifiers);
+        };
+        press(Qt::Key_PageUp);
+        press(Qt::Key_S, Qt::ControlModifier);
+        press(Qt::Key_Q, Qt::AltModifier);
+        QTabBar* tabs = m_window->SSTab()->tabBar();
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect((tab + 1) % tabs->count()).center());
+        QTest::mouseClick(m_window->txtKOM(), Qt::LeftButton);
+        QCOMPARE(m_window->SSTab()->currentIndex(), tab);
+        QCOMPARE(m_main->panelClicks(), QList<int>());
+        QCOMPARE(m_main->beendenCalls(), 0);
+
+        m_window->setEnabled(true);
+        focus(m_window->txtKOM());
+        QTest::keyClick(m_window->windowHandle(), Qt::Key_PageUp);
+        QVERIFY(m_window->SSTab()->currentIndex() != tab);
     }
 
     // A text box copies its own selection; the window leaves Ctrl+C to it.

@@ -59,6 +59,7 @@ private slots:
     void hitTest_data();
     void hitTest();
     void clickTogglesTheFlagAndMarksTheProjectChanged();
+    void aDisabledPageTakesNoInput();
     void printsOnePageLowerThanTheScreen();
     void cancelledPrintGivesNoPageAndKeepsTheScreenUsable();
     void printAskedForWhileAPassDrawsIsRefusedAloud();
@@ -253,6 +254,44 @@ void tst_PageOutput::clickTogglesTheFlagAndMarksTheProjectChanged()
     // A box outside the band does nothing.
     page.picBILD12_MouseDown(Qt::LeftButton, 0, 10.0f, 224.0f - shift);
     QCOMPARE(flag(QStringLiteral("WV")), 1);
+    QVERIFY(!f.dialogs().unexpected());
+}
+
+// While a command keeps the window disabled, a click into a carried-out box and the page's keys
+// run nothing of the page's: no flag toggled, no panel command, no other page. Enabled again, the
+// same click toggles the flag.
+void tst_PageOutput::aDisabledPageTakesNoInput()
+{
+    Fixture f;
+    SingleSamplePage& other = f.load(SinglePageDescriptor::input());
+    SingleSamplePage& page = f.load(SinglePageDescriptor::result());
+    f.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.area));
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    other.hidePage();
+    page.showPage();
+    page.setFocus(Qt::OtherFocusReason);
+    const QPoint box = page.picBILD12()->toPixels(QPointF(2.5, 69.0)).toPoint();
+    const auto flag = [&] { return f.count(QStringLiteral("SELECT COUNT(*) FROM [E5] WHERE [ID]=7 AND [SA]=1")); };
+
+    f.area.setEnabled(false);
+    QTest::mouseClick(page.picBILD12(), Qt::LeftButton, {}, box);
+    for (const QKeyCombination key : {QKeyCombination(Qt::Key_PageDown), Qt::ControlModifier | Qt::Key_S,
+                                      Qt::AltModifier | Qt::Key_Q, QKeyCombination(Qt::Key_Escape)}) {
+        // As the window system delivers them, to the window that has the keys, and straight at the page.
+        QTest::keyClick(f.area.windowHandle(), key.key(), key.keyboardModifiers());
+        QTest::keyClick(&page, key.key(), key.keyboardModifiers());
+    }
+    QCOMPARE(flag(), 0);
+    QVERIFY(!f.main.GEAENDERT());
+    QCOMPARE(f.main.panelClicks(), QList<int>());
+    QCOMPARE(f.main.beendenCalls(), 0);
+    QVERIFY(page.isVisible() && !other.isVisible());
+
+    f.area.setEnabled(true);
+    QTest::mouseClick(page.picBILD12(), Qt::LeftButton, {}, box);
+    QCOMPARE(flag(), 1);
     QVERIFY(!f.dialogs().unexpected());
 }
 
