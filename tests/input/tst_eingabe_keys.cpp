@@ -274,6 +274,28 @@ private slots:
         QVERIFY(m_window->SSTab()->currentIndex() != tab);
     }
 
+    // Qt hands a key to the event filters before a disabled control refuses it. setEnabled moves the
+    // keys away from the control first; a control disabled while it keeps them shows that the
+    // window's own filter refuses the key as well.
+    void aDisabledControlThatKeepsTheKeysRunsNothing()
+    {
+        show();
+        focus(m_window->txtKOM());
+        const int tab = m_window->SSTab()->currentIndex();
+        m_window->txtKOM()->setAttribute(Qt::WA_Disabled, true);
+        QCOMPARE(QApplication::focusWidget(), m_window->txtKOM());
+        QTest::keyClick(m_window->txtKOM(), Qt::Key_PageUp);
+        QTest::keyClick(m_window->txtKOM(), Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(m_window->txtKOM(), Qt::Key_Q, Qt::AltModifier);
+        QCOMPARE(m_window->SSTab()->currentIndex(), tab);
+        QCOMPARE(m_main->panelClicks(), QList<int>());
+        QCOMPARE(m_main->beendenCalls(), 0);
+
+        m_window->txtKOM()->setAttribute(Qt::WA_Disabled, false);
+        QTest::keyClick(m_window->txtKOM(), Qt::Key_PageUp);
+        QVERIFY(m_window->SSTab()->currentIndex() != tab);
+    }
+
     // A text box copies its own selection; the window leaves Ctrl+C to it.
     void copyInTextBox()
     {

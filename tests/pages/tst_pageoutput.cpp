@@ -11,6 +11,7 @@
 #include "platform/PrinterTarget.h"
 #include "platform/RecordingTarget.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -60,6 +61,7 @@ private slots:
     void hitTest();
     void clickTogglesTheFlagAndMarksTheProjectChanged();
     void aDisabledPageTakesNoInput();
+    void aDisabledPageThatKeepsTheKeysRunsNothing();
     void printsOnePageLowerThanTheScreen();
     void cancelledPrintGivesNoPageAndKeepsTheScreenUsable();
     void printAskedForWhileAPassDrawsIsRefusedAloud();
@@ -292,6 +294,35 @@ void tst_PageOutput::aDisabledPageTakesNoInput()
     f.area.setEnabled(true);
     QTest::mouseClick(page.picBILD12(), Qt::LeftButton, {}, box);
     QCOMPARE(flag(), 1);
+    QVERIFY(!f.dialogs().unexpected());
+}
+
+// Qt hands a key to the event filters before a disabled widget refuses it. setEnabled moves the keys
+// away from the page first; a page disabled while it keeps them shows that its own filter refuses the
+// key as well.
+void tst_PageOutput::aDisabledPageThatKeepsTheKeysRunsNothing()
+{
+    Fixture f;
+    f.load(SinglePageDescriptor::input());
+    SingleSamplePage& page = f.load(SinglePageDescriptor::result());
+    f.area.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&f.area));
+    f.area.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f.area));
+    page.showPage();
+    page.setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), &page);
+
+    page.setAttribute(Qt::WA_Disabled, true);
+    for (const QKeyCombination key :
+         {Qt::ControlModifier | Qt::Key_S, Qt::AltModifier | Qt::Key_Q, QKeyCombination(Qt::Key_Escape)})
+        QTest::keyClick(&page, key.key(), key.keyboardModifiers());
+    QCOMPARE(f.main.panelClicks(), QList<int>());
+    QCOMPARE(f.main.beendenCalls(), 0);
+
+    page.setAttribute(Qt::WA_Disabled, false);
+    QTest::keyClick(&page, Qt::Key_Escape);
+    QCOMPARE(f.main.panelClicks().size(), 1);
     QVERIFY(!f.dialogs().unexpected());
 }
 
