@@ -28,13 +28,16 @@
 // Calculate), arm:<term|close>:<ms> (once the next operation, a save or a compaction included, has
 // run that long and lets events in, a terminate signal to the process or a close of the main
 // window; prints "signal" or "closing"), run (the program's event loop, as after a start),
-// multiple (Evaluate › Calculate Multiple over every sample). With PLOVA_FAULT_X11=1 the program
-// runs on the X display it is given instead of offscreen, and arm:wmclose:<ms> sends the window
-// manager's close request to the main window from another client through the X server.
-// "returned <step>" follows each of these commands, and an end of the process by the program itself
-// prints "ended". PLOVA_FAULT_WAITS=1 keeps the program's pauses. export:<project folder> exports
-// every sample of the working copy into that project through the export/import dialog's rules and
-// prints "exported <identification>" for each sample the target then holds.
+// multiple (Evaluate › Calculate Multiple over every sample), print (panel 2: every page of a build
+// into the PDF file PLOVA_FAULT_PRINT_FILE names, in PLOVA_FAULT_PRINT_COPIES copies). With
+// PLOVA_FAULT_X11=1 the program runs on the X display it is given instead of offscreen,
+// arm:wmclose:<ms> sends the window manager's close request to the main window from another client
+// through the X server, and arm:xgone:<ms> kills that X server, the process PLOVA_FAULT_X_SERVER
+// names (prints "xgone"). "returned <step>" follows each of these commands, and an end of the
+// process by the program itself prints "ended". PLOVA_FAULT_WAITS=1 keeps the program's pauses.
+// export:<project folder> exports every sample of the working copy into that project through the
+// export/import dialog's rules (a command, which arm reaches too) and prints "exported
+// <identification>" for each sample the target then holds.
 //
 // Output files: limit:<bytes> limits the size of the files the program writes from then on (a full
 // disk); word (panel 13, the active page to the word processor; "opened <file>" for a document handed
@@ -63,10 +66,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QPrinter>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
+#include <csignal>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -119,13 +125,32 @@ public:
         return std::nullopt;
     }
     std::optional<qint32> chooseColor(qint32, const QString&) override { return std::nullopt; }
-    bool choosePrinter(plova::PrintRequest&) override { return false; }
+    // Cancelled, unless a file to print into is named.
+    bool choosePrinter(plova::PrintRequest& request) override
+    {
+        const QString file = qEnvironmentVariable("PLOVA_FAULT_PRINT_FILE");
+        if (file.isEmpty() || !request.printer)
+            return false;
+        request.printer->setOutputFormat(QPrinter::PdfFormat);
+        request.printer->setOutputFileName(file);
+        request.copies = std::max(1, qEnvironmentVariableIntValue("PLOVA_FAULT_PRINT_COPIES"));
+        return true;
+    }
     // Yes to the compaction the save offers above 10 MB.
     bool compactBeforeSave = false;
     std::optional<QString> chooseFolder(const plova::FileRequest&) override { return std::nullopt; }
     std::optional<QString> chooseOpenFile(const plova::FileRequest&) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const plova::FileRequest&) override { return std::nullopt; }
 };
+
+// The X server the program runs on, as a crash or a dropped remote session ends it: the process
+// PLOVA_FAULT_X_SERVER names.
+void killXServer()
+{
+    const pid_t server = pid_t(qEnvironmentVariableIntValue("PLOVA_FAULT_X_SERVER"));
+    if (server > 0)
+        ::kill(server, SIGKILL);
+}
 
 // A sample with a long stage list, committed to the working copy as the only active sample and
 // already evaluated (so that Calculate builds its page).
@@ -225,6 +250,9 @@ int main(int argc, char* argv[])
         if (armed == QLatin1String("term")) {
             say(QStringLiteral("signal"));
             plova::SessionEnd::raiseTerminate();
+        } else if (armed == QLatin1String("xgone")) {
+            say(QStringLiteral("xgone"));
+            killXServer();
         } else if (armed == QLatin1String("wmclose")) {
             say(QStringLiteral("closing"));
             QProcess::startDetached(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE), {QString::number(window.winId())});
@@ -305,6 +333,9 @@ int main(int argc, char* argv[])
                 for (const QString& document : environment.openedDocuments())
                     say(QStringLiteral("opened ") + document);
                 say(QStringLiteral("returned word"));
+            } else if (name == QLatin1String("print")) {
+                command([&] { window.stbMAIN_PanelClick(plova::Panel::Print); });
+                say(QStringLiteral("returned print"));
             } else if (name == QLatin1String("copy")) {
                 command([&] { window.stbMAIN_PanelClick(plova::Panel::ScreenCopy); });
                 say(QStringLiteral("returned copy"));
@@ -326,7 +357,7 @@ int main(int argc, char* argv[])
                 QList<int> all;
                 for (int row = 0; row < rules.lstIMP().size(); ++row)
                     all << row;
-                rules.cmdEXP_Click(all);
+                command([&] { rules.cmdEXP_Click(all); });
                 if (plova::Connection* target = rules.external()) {
                     plova::RecordSet kens = target->openRecordSet(QStringLiteral("SELECT [KEN] FROM [E1]"));
                     for (; !kens.atEnd(); kens.moveNext())

@@ -137,6 +137,8 @@ private slots:
     void xServerGoesAwayInTheStart();
     void xServerGoesAwayInTheSave_data();
     void xServerGoesAwayInTheSave();
+    void xServerGoesAwayInACommand_data();
+    void xServerGoesAwayInACommand();
     void cleanupTestCase();
 
 private:
@@ -1868,6 +1870,24 @@ void TestFaults::xServerGoesAwayInTheSave()
     killTheXServer(megabytes, QStringLiteral("save"), at);
 }
 
+namespace {
+
+// An X server of its own, which tells its display number once it takes connections; "" where it
+// does not start.
+QString startXServer(QProcess& xServer)
+{
+    xServer.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!xServer.waitForStarted())
+        return {};
+    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
+        xServer.waitForReadyRead(100);
+    return QString::fromLatin1(xServer.readLine()).trimmed();
+}
+
+} // namespace
+
 void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -1883,19 +1903,12 @@ void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
     const QByteArray before = fileHash(suite->projectDatabase());
     const QString ken = nextKen();
 
-    // An X server of its own, which tells its display number once it takes connections.
     QProcess xServer;
-    xServer.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    QVERIFY(xServer.waitForStarted());
     const auto noServer = qScopeGuard([&] {
         xServer.kill();
         xServer.waitForFinished();
     });
-    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
-        xServer.waitForReadyRead(100);
-    const QString display = QString::fromLatin1(xServer.readLine()).trimmed();
+    const QString display = startXServer(xServer);
     QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
 
     QProcess driver;
@@ -1999,6 +2012,141 @@ void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
     const QStringList offered =
         next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!"));
     QCOMPARE(offered.size(), kept ? 1 : 0);
+}
+
+// The X server killed while a command runs on it (the driver kills it once the command has run a
+// while and lets events in): the compaction, that of a save, Calculate Multiple, a page build, a print
+// into a file and an export into another project. The process ends within 3 s with status 0 and no
+// box; the working copy with the typed sample stays whole, with its entry, and nothing temporary
+// beside it; the project database is the same file to the byte, no PDF is half written, and the
+// other project of the export is whole, without the sample or with it whole. The next start offers
+// the working copy.
+void TestFaults::xServerGoesAwayInACommand_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<int>("megabytes");
+    const QString sample = QStringLiteral("start,stages:STUFEN:8000,");
+    QTest::addRow("a compaction of 60 MB") << sample + QStringLiteral("arm:xgone:150,compact,run") << 60;
+    QTest::addRow("the compaction of a save, 60 MB")
+        << sample + QStringLiteral("compactonsave,arm:xgone:150,save,run") << 60;
+    QTest::addRow("Calculate Multiple") << sample + QStringLiteral("arm:xgone:300,multiple,run") << 0;
+    QTest::addRow("a page build") << sample + QStringLiteral("arm:xgone:100,build,run") << 0;
+    QTest::addRow("a print of 300 copies") << sample + QStringLiteral("build,arm:xgone:150,print,run") << 0;
+    QTest::addRow("an export") << sample + QStringLiteral("arm:xgone:20,export:%1,run") << 0;
+}
+
+void TestFaults::xServerGoesAwayInACommand()
+{
+    QFETCH(QString, steps);
+    QFETCH(int, megabytes);
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    SuiteFixture other(userNamed(QStringLiteral("ANNA")));
+    QVERIFY2(other.isValid(), qPrintable(other.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    if (megabytes > 0)
+        QVERIFY(addMeasuredPoints(suite.projectDatabase(), megabytes));
+    if (steps.contains(QLatin1String("export:")))
+        steps = steps.arg(other.projectFolder());
+    const QByteArray before = fileHash(suite.projectDatabase());
+    const QByteArray otherBefore = fileHash(other.projectDatabase());
+    const QString printed = suite.root() + QStringLiteral("/printed.pdf");
+
+    QProcess xServer;
+    const auto noServer = qScopeGuard([&] {
+        xServer.kill();
+        xServer.waitForFinished();
+    });
+    const QString display = startXServer(xServer);
+    QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    environment.insert(QStringLiteral("PLOVA_FAULT_X_SERVER"), QString::number(xServer.processId()));
+    environment.insert(QStringLiteral("PLOVA_FAULT_WAITS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_FILE"), printed);
+    environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_COPIES"), QStringLiteral("300"));
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
+    QVERIFY(driver.waitForStarted());
+    QStringList lines;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 gone = -1;
+    qint64 ended = -1;
+    const auto take = [&] {
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            lines << line;
+            if (gone < 0 && line == QLatin1String("xgone"))
+                gone = clock.elapsed();
+            if (ended < 0 && line == QLatin1String("ended"))
+                ended = clock.elapsed();
+            if (line.startsWith(QLatin1String("typed ")))
+                m_typedIn[&suite].append(line.mid(6));
+        }
+    };
+    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
+        driver.waitForReadyRead(20);
+        take();
+    }
+    if (driver.state() == QProcess::Running) {
+        driver.kill();
+        driver.waitForFinished();
+    }
+    take();
+    const QString said = lines.join(QLatin1Char('\n'));
+
+    // The server went while the command ran. The command stops at its next row (and may return,
+    // stopped) or the process ends under it.
+    const qsizetype killedAt = lines.indexOf(QStringLiteral("xgone"));
+    QVERIFY2(killedAt >= 0, qPrintable(said));
+    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
+    QCOMPARE(lines.last(), QStringLiteral("ended"));
+    QVERIFY2(ended - gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - gone) + said));
+    qInfo("%s: process gone %lld ms after the X server", QTest::currentDataTag(), ended - gone);
+    for (qsizetype i = killedAt; i < lines.size(); ++i)
+        QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
+
+    // As the program left them, before any reader plays back a journal.
+    const QDir userFolder = QFileInfo(suite.workingCopy()).dir();
+    QStringList userFiles = userFolder.entryList(QDir::Files | QDir::Hidden);
+    userFiles.removeAll(QStringLiteral("PLOVA.verified"));
+    QCOMPARE(userFiles, (QStringList{QStringLiteral("PLOVA.lock"), QStringLiteral("PLOVA.mdb"),
+                                     QStringLiteral("PLOVA.project"), QStringLiteral("PLOVA.state")}));
+    QCOMPARE(QDir(suite.projectFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(QDir(suite.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files).size(), 1);
+    QVERIFY(!QFileInfo::exists(printed));
+    QCOMPARE(fileHash(suite.projectDatabase()), before);
+    checkAfterFault(QStringLiteral("the X server killed during %1").arg(QTest::currentDataTag()), &suite);
+    QCOMPARE(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E3] WHERE [ID]=(SELECT [ID] FROM "
+                                                              "[E1] WHERE [KEN]='STUFEN') AND [SI]=50+[NR]")),
+             QStringList{QStringLiteral("8000")});
+    QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+    // A compaction that was stopped left the working copy as it was, free pages included.
+    if (steps.contains(QLatin1String("compact")))
+        QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("PRAGMA freelist_count")).value(0).toInt() > 0);
+    if (fileHash(other.projectDatabase()) != otherBefore) {
+        QCOMPARE(integrityCheck(other.projectDatabase()), QStringLiteral("ok"));
+        const QString inOther =
+            sqliteClient(other.projectDatabase(),
+                         QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='STUFEN';SELECT COUNT(*) FROM [E3] "
+                                        "WHERE [ID]=(SELECT [ID] FROM [E1] WHERE [KEN]='STUFEN') AND [SI]=50+[NR]"))
+                .join(' ');
+        QVERIFY2(inOther == QLatin1String("0 0") || inOther == QLatin1String("1 8000"), qPrintable(inOther));
+    }
+
+    // The next start offers the working copy with the sample.
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, &suite);
+    QCOMPARE(next.exitCode, 0);
+    QCOMPARE(next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!")).size(), 1);
+    settle(&suite);
 }
 
 void TestFaults::cleanupTestCase()
