@@ -94,29 +94,24 @@ QString lockedOutText(const QString& path, LockHolder holder, LockedOut what, in
                                   "Lesen fertig ist."))
             .arg(shown);
     }
-    if (what == LockedOut::Replace) {
-        return germanUnlessEnglish(language,
-                                   QStringLiteral("The database %1 is being written by another program and cannot be "
-                                                  "replaced now."),
-                                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
-                                                  "und kann jetzt nicht ersetzt werden."))
-            .arg(shown);
-    }
-    if (what == LockedOut::Read) {
-        return germanUnlessEnglish(language,
-                                   QStringLiteral("The database %1 is being written by another program and cannot be "
-                                                  "read now."),
-                                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
-                                                  "und kann jetzt nicht gelesen werden."))
-            .arg(shown);
-    }
-    if (what == LockedOut::Copy) {
-        return germanUnlessEnglish(language,
-                                   QStringLiteral("The database %1 is being written by another program and cannot be "
-                                                  "copied now."),
-                                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben "
-                                                  "und kann jetzt nicht kopiert werden."))
-            .arg(shown);
+    // The whole-file steps: what this one cannot do now, in both languages.
+    const auto step = [&](const char* english, const char* german) {
+        return germanUnlessEnglish(
+                   language,
+                   QStringLiteral("The database %1 is being written by another program and cannot be %2 now."),
+                   QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben und kann jetzt "
+                                  "nicht %2 werden."))
+            .arg(shown, germanUnlessEnglish(language, QLatin1String(english), QLatin1String(german)));
+    };
+    switch (what) {
+    case LockedOut::Replace:
+        return step("replaced", "ersetzt");
+    case LockedOut::Read:
+        return step("read", "gelesen");
+    case LockedOut::Copy:
+        return step("copied", "kopiert");
+    case LockedOut::Write:
+        break;
     }
     return germanUnlessEnglish(language,
                                QStringLiteral("The database %1 is being written by another program and cannot be "

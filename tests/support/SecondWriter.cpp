@@ -34,7 +34,8 @@ int SecondWriter::stop()
         return m_commits;
     // The writer ends after the commit under way when it is told to.
     ::kill(pid_t(m_process.processId()), SIGTERM);
-    if (!m_process.waitForFinished(15000)) {
+    // Its commit may wait for a lock up to its busy timeout (10 s) first, on a loaded machine longer.
+    if (!m_process.waitForFinished(30000)) {
         m_process.kill();
         m_process.waitForFinished();
     }
