@@ -6,6 +6,8 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
@@ -17,13 +19,18 @@ namespace plova {
 
 namespace {
 
-// The signal handler may only write a byte; the event loop reads it and does the work.
+// The signal handler may only write a byte; the event loop reads it and does the work. Neither end
+// blocks: a burst of signals that fills the socket loses bytes, not the handler's return.
 int g_signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    // The signal may land between a system call of the code it interrupts and that code's look at
+    // errno.
+    const int interrupted = errno;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
+    errno = interrupted;
 }
 
 const int handledSignals[] = {SIGTERM, SIGHUP, SIGINT};
@@ -34,7 +41,17 @@ const int handledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 SessionEnd* g_current = nullptr;
 bool g_endingWithoutDisplay = false;
 std::thread::id g_windowThread;
-QtMessageHandler g_previousHandler = nullptr;
+// Messages of every thread pass through onMessage on their way to it.
+std::atomic<QtMessageHandler> g_previousHandler = nullptr;
+
+// What Qt's X11 platform says, from the window thread's event processing, right before it calls
+// exit() for a display connection that broke. Every other message, on whatever thread and under
+// whatever lock of Qt's or SQLite's it is given, leaves the end alone.
+bool displayConnectionBroke(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")) &&
+           DisplayConnection::lost();
+}
 
 } // namespace
 
@@ -43,12 +60,15 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
     // Once per process: neither can be taken back, and the newest object is asked.
     static const bool hooked = [] {
         g_windowThread = std::this_thread::get_id();
-        g_previousHandler = qInstallMessageHandler(&SessionEnd::onMessage);
+        // The handler in place is taken before this one comes: meanwhile Qt's own prints what comes.
+        g_previousHandler = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(&SessionEnd::onMessage);
         return std::atexit(&SessionEnd::onExit) == 0;
     }();
     Q_UNUSED(hooked);
     g_current = this;
-    if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+    if (g_signalPipe[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
         g_signalPipe[0] = g_signalPipe[1] = -1;
     }
     if (g_signalPipe[1] >= 0) {
@@ -119,10 +139,10 @@ void SessionEnd::endWithoutDisplayNow()
 // Qt warns before it ends the process for a broken display connection; nothing is destroyed yet.
 void SessionEnd::onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
+    if (const QtMessageHandler previous = g_previousHandler.load())
+        previous(type, context, text);
     if (std::this_thread::get_id() == g_windowThread && g_current && !g_endingWithoutDisplay &&
-        DisplayConnection::lost())
+        displayConnectionBroke(type, text))
         endWithoutDisplayNow();
 }
 

@@ -19,9 +19,13 @@ namespace plova {
 // One end does not wait for the main window: the display connection breaks (the X server goes away
 // with a logout that takes the display with it, a remote session is dropped), and Qt ends the
 // process itself, with a warning and exit() from inside the event processing, wherever the program
-// was. The end set with setEndWithoutDisplay() then runs at once instead, at Qt's warning while the
-// connection is gone, or at the latest when exit() begins, before the destructors of whatever was
-// made before this object; any other exit() that comes while it is set takes the same way.
+// was. The end set with setEndWithoutDisplay() then runs at once instead, at that warning of Qt's
+// (no other message starts it: another may come while Qt or SQLite holds a lock the end would need),
+// or at the latest when exit() begins, before the destructors of whatever was made before the first
+// of these objects; any other exit() that comes while it is set takes the same way. What was made
+// after that may already be destroyed then: the end uses only what is never destroyed (the registers
+// of BackgroundWork and TemporaryFile, SQLite itself through writeAtTheEnd) and the program's own
+// objects, which exit() leaves alone.
 class SessionEnd : public QObject
 {
     Q_OBJECT

@@ -35,6 +35,11 @@
 // through the X server, and arm:xgone:<ms> kills that X server, the process PLOVA_FAULT_X_SERVER
 // names (prints "xgone"). "returned <step>" follows each of these commands, and an end of the
 // process by the program itself prints "ended". PLOVA_FAULT_WAITS=1 keeps the program's pauses.
+// PLOVA_FAULT_XGONE_IN_CHECK=1 (with PLOVA_FAULT_X11=1) holds SQLite's check of a copy on its
+// thread until it is interrupted (prints "checking <database>", and "check stopped" once let go);
+// meanwhile, from inside the event processing of the program's next pump, it kills that X server
+// (prints "xgone beside <the files in the working copy's folder>") and hands Qt the events that
+// follow, so that Qt finds the broken connection itself and takes its own way out.
 // export:<project folder> exports every sample of the working copy into that project through the
 // export/import dialog's rules (a command, which arm reaches too) and prints "exported
 // <identification>" for each sample the target then holds.
@@ -53,6 +58,7 @@
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
+#include "platform/DisplayConnection.h"
 #include "platform/Environment.h"
 #include "platform/QtDialogService.h"
 #include "platform/RecordSet.h"
@@ -72,6 +78,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -152,6 +159,9 @@ void killXServer()
         ::kill(server, SIGKILL);
 }
 
+// SQLite's check of a copy is held on its thread (PLOVA_FAULT_XGONE_IN_CHECK).
+std::atomic<bool> g_checkHeld = false;
+
 // A sample with a long stage list, committed to the working copy as the only active sample and
 // already evaluated (so that Calculate builds its page).
 void addSampleWithStages(plova::frmMAIN& window, const QString& ken, int stages)
@@ -213,6 +223,16 @@ int main(int argc, char* argv[])
                 QThread::msleep(100);
         });
     }
+    const bool xGoneInCheck = qEnvironmentVariableIntValue("PLOVA_FAULT_XGONE_IN_CHECK") == 1;
+    if (xGoneInCheck) {
+        plova::DatabaseFile::setWhileChecking([](const QString& checked, const std::function<bool()>& interrupted) {
+            say(QStringLiteral("checking ") + checked);
+            g_checkHeld = true;
+            while (!interrupted())
+                QThread::msleep(1);
+            say(QStringLiteral("check stopped"));
+        });
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {
@@ -261,6 +281,25 @@ int main(int argc, char* argv[])
             window.close();
         }
     });
+    QTimer whileChecked;
+    whileChecked.setInterval(5);
+    QObject::connect(&whileChecked, &QTimer::timeout, [&] {
+        if (!g_checkHeld)
+            return;
+        whileChecked.stop();
+        say(QStringLiteral("xgone beside ") +
+            QDir(QFileInfo(window.XMDBPFAD()).path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')));
+        killXServer();
+        // xcb's reader thread finds the connection gone; then Qt's event processing does.
+        QElapsedTimer waited;
+        waited.start();
+        while (!plova::DisplayConnection::lost() && waited.elapsed() < 20000)
+            QThread::msleep(1);
+        while (waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    });
+    if (xGoneInCheck)
+        whileChecked.start();
     const auto command = [&](const std::function<void()>& body) {
         operation.start();
         if (!armed.isEmpty())
