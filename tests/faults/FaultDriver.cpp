@@ -20,7 +20,7 @@
 // copy and holds there, before the record beside the working copy says so, until it is killed. With
 // PLOVA_FAULT_KEEP_ASKING=1 the save's question whether to overwrite what others changed is the
 // program's own box, which nobody answers: it prints "asking" and stays open in its event loop until
-// the process is ended from outside.
+// the process is ended from outside; "asking shown" follows from inside that loop once the box is shown.
 //
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
@@ -72,6 +72,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QThread>
@@ -110,6 +111,15 @@ public:
             if (request.text.contains(QStringLiteral("von einem anderen Benutzer oder Programm geändert"))) {
                 if (qEnvironmentVariableIntValue("PLOVA_FAULT_KEEP_ASKING") == 1) {
                     say(QStringLiteral("asking"));
+                    QTimer shown;
+                    QObject::connect(&shown, &QTimer::timeout, [&shown] {
+                        const QWidget* box = QApplication::activeModalWidget();
+                        if (qobject_cast<const QMessageBox*>(box) && box->isVisible()) {
+                            shown.stop();
+                            say(QStringLiteral("asking shown"));
+                        }
+                    });
+                    shown.start(5);
                     plova::QtDialogService unanswered;
                     unanswered.setParentWindow(parentWindow());
                     return unanswered.message(request);

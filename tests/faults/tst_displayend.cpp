@@ -249,7 +249,7 @@ void TestDisplayEnd::xServerGoneWhileTheSaveAsks()
                           QCOMPARE(sqliteClient(project, sampleCommit(0, QStringLiteral("THEIRS"))), QStringList());
                           before = fileHash(project);
                           QFile(go).open(QIODevice::WriteOnly);
-                      } else if (line == QLatin1String("asking") && killed < 0) {
+                      } else if (line == QLatin1String("asking shown") && killed < 0) {
                           xServer.kill();
                           killed = clock.elapsed();
                       }
@@ -258,7 +258,8 @@ void TestDisplayEnd::xServerGoneWhileTheSaveAsks()
     const QString said = run.said();
 
     const qsizetype asking = run.lines.indexOf(QStringLiteral("asking"));
-    QVERIFY2(asking >= 0 && killed >= 0, qPrintable(said));
+    QVERIFY2(asking >= 0 && run.lines.indexOf(QStringLiteral("asking shown")) > asking && killed >= 0,
+             qPrintable(said));
     QVERIFY2(said.contains(qtsWarning), qPrintable(said));
     QVERIFY2(run.normalExit && run.exitCode == 0,
              qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
