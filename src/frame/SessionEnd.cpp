@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -35,10 +36,31 @@ void onSignal(int)
 
 const int handledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// The object whose end runs when the process is ended under the program, and whether that end is
-// running (a message or an exit() on its way must not start it again). Both belong to the thread
-// that makes the objects, the window's: messages and exit() from other threads leave them alone.
-SessionEnd* g_current = nullptr;
+// The objects alive, the newest last: it is the one asked. Never destroyed, since exit() asks it after
+// the static destructors. With whether the end without a display is running (a message or an exit()
+// on its way must not start it again), it belongs to the thread that makes the objects, the
+// window's: messages and exit() from other threads leave them alone.
+std::vector<SessionEnd*>& liveObjects()
+{
+    static auto* const objects = new std::vector<SessionEnd*>;
+    return *objects;
+}
+
+SessionEnd* newestObject()
+{
+    const std::vector<SessionEnd*>& objects = liveObjects();
+    return objects.empty() ? nullptr : objects.back();
+}
+
+void handSignalsToTheSystem()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : handledSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
 bool g_endingWithoutDisplay = false;
 std::thread::id g_windowThread;
 // Messages of every thread pass through onMessage on their way to it.
@@ -66,7 +88,7 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
         return std::atexit(&SessionEnd::onExit) == 0;
     }();
     Q_UNUSED(hooked);
-    g_current = this;
+    liveObjects().push_back(this);
     if (g_signalPipe[0] < 0 &&
         ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
         g_signalPipe[0] = g_signalPipe[1] = -1;
@@ -87,13 +109,10 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
 
 SessionEnd::~SessionEnd()
 {
-    if (g_current == this)
-        g_current = nullptr;
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : handledSignals)
-        ::sigaction(signal, &action, nullptr);
+    std::vector<SessionEnd*>& objects = liveObjects();
+    std::erase(objects, this);
+    if (objects.empty())
+        handSignalsToTheSystem();
 }
 
 void SessionEnd::raiseTerminate()
@@ -104,17 +123,16 @@ void SessionEnd::raiseTerminate()
 void SessionEnd::readSignal()
 {
     char byte = 0;
-    [[maybe_unused]] const auto read = ::read(g_signalPipe[1], &byte, 1);
-    if (m_sent)
+    // Every object listens; the byte goes to the one that reads it first, the request to the newest.
+    if (::read(g_signalPipe[1], &byte, 1) != 1)
         return;
-    m_sent = true;
+    SessionEnd* const asked = newestObject();
+    if (!asked || asked->m_sent)
+        return;
+    asked->m_sent = true;
     // A second request while the shutdown runs ends the process the system's way.
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : handledSignals)
-        ::sigaction(signal, &action, nullptr);
-    emit ending(UnloadMode::TaskManager);
+    handSignalsToTheSystem();
+    emit asked->ending(UnloadMode::TaskManager);
 }
 
 void SessionEnd::setEndWithoutDisplay(std::function<void()> end)
@@ -126,7 +144,7 @@ void SessionEnd::endWithoutDisplayNow()
 {
     if (std::this_thread::get_id() != g_windowThread)
         return;
-    SessionEnd* const current = g_current;
+    SessionEnd* const current = newestObject();
     if (!current || g_endingWithoutDisplay || !current->m_endWithoutDisplay)
         return;
     g_endingWithoutDisplay = true;
@@ -141,7 +159,7 @@ void SessionEnd::onMessage(QtMsgType type, const QMessageLogContext& context, co
 {
     if (const QtMessageHandler previous = g_previousHandler.load())
         previous(type, context, text);
-    if (std::this_thread::get_id() == g_windowThread && g_current && !g_endingWithoutDisplay &&
+    if (std::this_thread::get_id() == g_windowThread && newestObject() && !g_endingWithoutDisplay &&
         displayConnectionBroke(type, text))
         endWithoutDisplayNow();
 }

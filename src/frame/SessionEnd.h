@@ -39,7 +39,7 @@ public:
 
     // What runs when the process is ended under the program (above): on the window's thread, which
     // makes these objects, once, and it ends the process itself. Empty: nothing runs. One object of a
-    // process is asked: the one made last.
+    // process is asked: the newest of those alive.
     void setEndWithoutDisplay(std::function<void()> end);
 
 signals:
@@ -48,7 +48,7 @@ signals:
 private:
     void readSignal();
     void commitData(QSessionManager& manager);
-    // Runs the end without a display of the object made last, where it may run now.
+    // Runs the end without a display of the newest object, where it may run now.
     static void endWithoutDisplayNow();
     static void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
     static void onExit();
