@@ -1,10 +1,12 @@
-// The end of the session while the start-up has not taken the working copy yet: it is heard (the
-// start stops at its next step and ends as the end of a session ends it, leaving no working copy and
-// the hand-over row with the frame program), and a message box the start shows meanwhile is not
-// waited for.
+// The end of the session from outside as SessionEnd hears it: while the start-up has not taken the
+// working copy yet (the start stops at its next step and ends as the end of a session ends it, leaving
+// no working copy and the hand-over row with the frame program; a message box the start shows
+// meanwhile is not waited for), and the terminate signal's handler, which leaves errno as it found it
+// also when the program has not read the signals before.
 
 #include "SuiteFixture.h"
 
+#include "frame/SessionEnd.h"
 #include "frame/frmMAIN.h"
 #include "platform/Connection.h"
 #include "platform/Environment.h"
@@ -17,6 +19,7 @@
 #include <QMessageBox>
 #include <QTest>
 
+#include <cerrno>
 #include <functional>
 #include <utility>
 
@@ -46,27 +49,28 @@ struct WatchedBoxes : ScriptedDialogService
 
 } // namespace
 
-class TestStartEnd : public QObject
+class TestSessionEnd : public QObject
 {
     Q_OBJECT
 
 private slots:
     void endWhileTheStartShowsABoxBeforeTheWorkingCopy_data();
     void endWhileTheStartShowsABoxBeforeTheWorkingCopy();
+    void signalKeepsErrno();
 };
 
 // The presets database is missing: the start says so in its box (before it writes the hand-over row)
 // and goes on after OK. The session ends while that box is shown. A box of the program's dialog
 // service is answered, and the start then stops at its next step; a message box of Qt's own that is
 // open meanwhile is not waited for: the process ends at once.
-void TestStartEnd::endWhileTheStartShowsABoxBeforeTheWorkingCopy_data()
+void TestSessionEnd::endWhileTheStartShowsABoxBeforeTheWorkingCopy_data()
 {
     QTest::addColumn<bool>("messageBoxOpen");
     QTest::newRow("the start's box, answered") << false;
     QTest::newRow("a message box open, unanswered") << true;
 }
 
-void TestStartEnd::endWhileTheStartShowsABoxBeforeTheWorkingCopy()
+void TestSessionEnd::endWhileTheStartShowsABoxBeforeTheWorkingCopy()
 {
     QFETCH(bool, messageBoxOpen);
     SuiteFixture suite;
@@ -108,5 +112,18 @@ void TestStartEnd::endWhileTheStartShowsABoxBeforeTheWorkingCopy()
     QCOMPARE(QDir(suite.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
 }
 
-QTEST_MAIN(TestStartEnd)
-#include "tst_startend.moc"
+// The signal comes between a system call and the look at its errno. Many signals the event loop has
+// not read yet fill what holds them: the handler's own write then fails, and must neither block nor
+// leave its failure in errno.
+void TestSessionEnd::signalKeepsErrno()
+{
+    const SessionEnd end;
+    for (int i = 0; i < 10000; ++i)
+        SessionEnd::raiseTerminate();
+    errno = EDOM;
+    SessionEnd::raiseTerminate();
+    QCOMPARE(errno, EDOM);
+}
+
+QTEST_MAIN(TestSessionEnd)
+#include "tst_sessionend.moc"
