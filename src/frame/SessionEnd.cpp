@@ -6,9 +6,12 @@
 #include <QSessionManager>
 #include <QSocketNotifier>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,24 +20,60 @@ namespace plova {
 
 namespace {
 
-// The signal handler may only write a byte; the event loop reads it and does the work.
+// The signal handler may only write a byte; the event loop reads it and does the work. Neither end
+// blocks: a burst of signals that fills the socket loses bytes, not the handler's return.
 int g_signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    // The signal may land between a system call of the code it interrupts and that code's look at
+    // errno.
+    const int interrupted = errno;
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
+    errno = interrupted;
 }
 
 const int handledSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
-// The object whose end runs when the process is ended under the program, and whether that end is
-// running (a message or an exit() on its way must not start it again). Both belong to the thread
-// that makes the objects, the window's: messages and exit() from other threads leave them alone.
-SessionEnd* g_current = nullptr;
+// The objects alive, the newest last: it is the one asked. Never destroyed, since exit() asks it after
+// the static destructors. With whether the end without a display is running (a message or an exit()
+// on its way must not start it again), it belongs to the thread that makes the objects, the
+// window's: messages and exit() from other threads leave them alone.
+std::vector<SessionEnd*>& liveObjects()
+{
+    static auto* const objects = new std::vector<SessionEnd*>;
+    return *objects;
+}
+
+SessionEnd* newestObject()
+{
+    const std::vector<SessionEnd*>& objects = liveObjects();
+    return objects.empty() ? nullptr : objects.back();
+}
+
+void handSignalsToTheSystem()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    for (int signal : handledSignals)
+        ::sigaction(signal, &action, nullptr);
+}
+
 bool g_endingWithoutDisplay = false;
 std::thread::id g_windowThread;
-QtMessageHandler g_previousHandler = nullptr;
+// Messages of every thread pass through onMessage on their way to it.
+std::atomic<QtMessageHandler> g_previousHandler = nullptr;
+
+// What Qt's X11 platform says, from the window thread's event processing, right before it calls
+// exit() for a display connection that broke. Every other message, on whatever thread and under
+// whatever lock of Qt's or SQLite's it is given, leaves the end alone.
+bool displayConnectionBroke(QtMsgType type, const QString& text)
+{
+    return type == QtWarningMsg && text.startsWith(QLatin1String("The X11 connection broke")) &&
+           DisplayConnection::lost();
+}
 
 } // namespace
 
@@ -43,12 +82,15 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
     // Once per process: neither can be taken back, and the newest object is asked.
     static const bool hooked = [] {
         g_windowThread = std::this_thread::get_id();
-        g_previousHandler = qInstallMessageHandler(&SessionEnd::onMessage);
+        // The handler in place is taken before this one comes: meanwhile Qt's own prints what comes.
+        g_previousHandler = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(&SessionEnd::onMessage);
         return std::atexit(&SessionEnd::onExit) == 0;
     }();
     Q_UNUSED(hooked);
-    g_current = this;
-    if (g_signalPipe[0] < 0 && ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+    liveObjects().push_back(this);
+    if (g_signalPipe[0] < 0 &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
         g_signalPipe[0] = g_signalPipe[1] = -1;
     }
     if (g_signalPipe[1] >= 0) {
@@ -67,13 +109,10 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
 
 SessionEnd::~SessionEnd()
 {
-    if (g_current == this)
-        g_current = nullptr;
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : handledSignals)
-        ::sigaction(signal, &action, nullptr);
+    std::vector<SessionEnd*>& objects = liveObjects();
+    std::erase(objects, this);
+    if (objects.empty())
+        handSignalsToTheSystem();
 }
 
 void SessionEnd::raiseTerminate()
@@ -84,17 +123,16 @@ void SessionEnd::raiseTerminate()
 void SessionEnd::readSignal()
 {
     char byte = 0;
-    [[maybe_unused]] const auto read = ::read(g_signalPipe[1], &byte, 1);
-    if (m_sent)
+    // Every object listens; the byte goes to the one that reads it first, the request to the newest.
+    if (::read(g_signalPipe[1], &byte, 1) != 1)
         return;
-    m_sent = true;
+    SessionEnd* const asked = newestObject();
+    if (!asked || asked->m_sent)
+        return;
+    asked->m_sent = true;
     // A second request while the shutdown runs ends the process the system's way.
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int signal : handledSignals)
-        ::sigaction(signal, &action, nullptr);
-    emit ending(UnloadMode::TaskManager);
+    handSignalsToTheSystem();
+    emit asked->ending(UnloadMode::TaskManager);
 }
 
 void SessionEnd::setEndWithoutDisplay(std::function<void()> end)
@@ -106,7 +144,7 @@ void SessionEnd::endWithoutDisplayNow()
 {
     if (std::this_thread::get_id() != g_windowThread)
         return;
-    SessionEnd* const current = g_current;
+    SessionEnd* const current = newestObject();
     if (!current || g_endingWithoutDisplay || !current->m_endWithoutDisplay)
         return;
     g_endingWithoutDisplay = true;
@@ -119,10 +157,10 @@ void SessionEnd::endWithoutDisplayNow()
 // Qt warns before it ends the process for a broken display connection; nothing is destroyed yet.
 void SessionEnd::onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (g_previousHandler)
-        g_previousHandler(type, context, text);
-    if (std::this_thread::get_id() == g_windowThread && g_current && !g_endingWithoutDisplay &&
-        DisplayConnection::lost())
+    if (const QtMessageHandler previous = g_previousHandler.load())
+        previous(type, context, text);
+    if (std::this_thread::get_id() == g_windowThread && newestObject() && !g_endingWithoutDisplay &&
+        displayConnectionBroke(type, text))
         endWithoutDisplayNow();
 }
 

@@ -19,9 +19,13 @@ namespace plova {
 // One end does not wait for the main window: the display connection breaks (the X server goes away
 // with a logout that takes the display with it, a remote session is dropped), and Qt ends the
 // process itself, with a warning and exit() from inside the event processing, wherever the program
-// was. The end set with setEndWithoutDisplay() then runs at once instead, at Qt's warning while the
-// connection is gone, or at the latest when exit() begins, before the destructors of whatever was
-// made before this object; any other exit() that comes while it is set takes the same way.
+// was. The end set with setEndWithoutDisplay() then runs at once instead, at that warning of Qt's
+// (no other message starts it: another may come while Qt or SQLite holds a lock the end would need),
+// or at the latest when exit() begins, before the destructors of whatever was made before the first
+// of these objects; any other exit() that comes while it is set takes the same way. What was made
+// after that may already be destroyed then: the end uses only what is never destroyed (the registers
+// of BackgroundWork and TemporaryFile, SQLite itself through writeAtTheEnd) and the program's own
+// objects, which exit() leaves alone.
 class SessionEnd : public QObject
 {
     Q_OBJECT
@@ -35,7 +39,7 @@ public:
 
     // What runs when the process is ended under the program (above): on the window's thread, which
     // makes these objects, once, and it ends the process itself. Empty: nothing runs. One object of a
-    // process is asked: the one made last.
+    // process is asked: the newest of those alive.
     void setEndWithoutDisplay(std::function<void()> end);
 
 signals:
@@ -44,7 +48,7 @@ signals:
 private:
     void readSignal();
     void commitData(QSessionManager& manager);
-    // Runs the end without a display of the object made last, where it may run now.
+    // Runs the end without a display of the newest object, where it may run now.
     static void endWithoutDisplayNow();
     static void onMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
     static void onExit();

@@ -194,6 +194,9 @@ private:
     void showMaximisedOnScreen();
     void showWithStartScreen();
 
+    // From the first step of the start on, before it writes anything: the end from outside (a
+    // terminate signal, the session's end, the display connection broken) is heard.
+    void hearTheEnd();
     // Makes the working copy of the project database and answers the changed flag it leaves.
     bool prepareWorkingCopy();
 
@@ -205,8 +208,13 @@ private:
     void unloadWindows();
     void closeWaitingDialog();
     void endWithoutUnload();
+    // The session ends before the start has taken the working copy: nothing of this run is left but
+    // the hand-over row, which goes back.
+    void endBeforeWorkingCopy();
     // The ADMIN row back to the frame program, with no box: nobody is left to read one.
     void handBackQuietly();
+    // The same through SQLite alone, for the end without a display (writeAtTheEnd).
+    void handBackAtTheEnd();
     // A pump found the display connection gone: the operation under way stops at its next row, as at
     // the end of the session, and the end follows when Qt looks at the connection again.
     void displayLost();
@@ -228,6 +236,9 @@ private:
     QString m_tag;
     // ADMIN.PROG names this program and is to be handed back when the start-up ends early.
     bool m_handedOver = false;
+    // Where the row is and whose it is, for handBackAtTheEnd(): taken when the row is written.
+    QByteArray m_archiveFile;
+    QByteArray m_archiveUser;
 
     std::unique_ptr<Connection> m_cnnARCHIV;
     std::unique_ptr<Connection> m_cnnX_V;

@@ -10,6 +10,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Connection.h"
 #include "platform/Environment.h"
+#include "platform/LastWrite.h"
 #include "platform/RecordSet.h"
 #include "platform/TemporaryFile.h"
 
@@ -68,6 +69,16 @@ Shutdown& frmMAIN::shutdown()
     return *m_shutdown;
 }
 
+void frmMAIN::hearTheEnd()
+{
+    if (m_sessionEnd)
+        return;
+    m_sessionEnd = new SessionEnd(this);
+    connect(m_sessionEnd, &SessionEnd::ending, this, &frmMAIN::endSession);
+    m_sessionEnd->setEndWithoutDisplay([this] { endWithoutDisplay(); });
+    m_environment.setWhenDisplayLost([this] { displayLost(); });
+}
+
 bool frmMAIN::prepareWorkingCopy()
 {
     WorkingCopy& copy = workingCopy();
@@ -77,13 +88,6 @@ bool frmMAIN::prepareWorkingCopy()
         else
             m_workingCopyRefused = true;
         return false;
-    }
-    // From here on an end from outside must not leave the working copy half handled.
-    if (!m_sessionEnd) {
-        m_sessionEnd = new SessionEnd(this);
-        connect(m_sessionEnd, &SessionEnd::ending, this, &frmMAIN::endSession);
-        m_sessionEnd->setEndWithoutDisplay([this] { endWithoutDisplay(); });
-        m_environment.setWhenDisplayLost([this] { displayLost(); });
     }
     // Until prepare() has returned, a file at the working copy's path that was there before is an
     // interrupted run's copy, still to be offered; one that was not is this start's own fresh copy.
@@ -178,8 +182,18 @@ bool frmMAIN::operationRunning() const
 
 void frmMAIN::endSession(UnloadMode mode)
 {
-    if (m_unloaded || !m_workingCopy || !m_workingCopy->isLocked())
+    if (m_unloaded)
         return;
+    if (!m_workingCopy || !m_workingCopy->isLocked()) {
+        // The start has not taken the working copy yet: it stops at its next step and hands the row
+        // back. A box it shows meanwhile is not waited for.
+        if (m_starting) {
+            m_environment.requestStop();
+            if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                endBeforeWorkingCopy();
+        }
+        return;
+    }
     // An operation or a box is still under way: it would go on with closed connections. The
     // operation stops at its next row, rolling back what it has not finished, and the end follows
     // as soon as it has returned; a box nobody answers does not hold it up.
@@ -245,6 +259,15 @@ void frmMAIN::endWithoutUnload()
     m_endProcess(0);
 }
 
+void frmMAIN::endBeforeWorkingCopy()
+{
+    // Another run of this user holds the working copy: the row is that run's.
+    if (m_handedOver && !(m_workingCopy && m_workingCopy->heldByAnotherRun()))
+        handBackQuietly();
+    m_unloaded = true;
+    m_endProcess(0);
+}
+
 void frmMAIN::handBackQuietly()
 {
     if (developerMode() || !m_cnnARCHIV)
@@ -278,28 +301,49 @@ void frmMAIN::displayLost()
 // shown: what it had made and not finished goes with the process (its temporary copy; a write into
 // a database is left to SQLite's journal, which the next reader plays back), SQLite's check on its
 // thread is stopped first, and the working copy is kept or removed as at a terminate signal.
+//
+// It runs where Qt was when it found the connection broken, nested in whatever was under way, or from
+// exit() after static destructors: it waits for nothing that is not bounded (a box is not waited
+// for), and it goes through Qt SQL nowhere, whose connection below it may be in the middle of a
+// statement and whose static objects may be gone.
 void frmMAIN::endWithoutDisplay()
 {
     m_environment.requestStop();
     BackgroundWork::stopAll();
-    if (!m_unloaded && m_workingCopy && m_workingCopy->isLocked()) {
-        // The copies under way (the start's, the compaction's) with their journals; the save's own
-        // copy has no name once SQLite has it open.
-        TemporaryFile::removeAll();
-        // Only the run's own working copy goes, as at the unload.
-        const bool own = !(m_cnnX && m_cnnX->isOpen() && m_cnnX->fileReplaced());
-        if (own && !keepsWorkingCopyWithoutDisplay()) {
-            try {
-                m_workingCopy->remove();
-            } catch (const VbError&) {
-                // Left behind, it is offered at the next start like any interrupted run's copy.
+    // The copies under way (the start's, the compaction's) with their journals; the save's own copy
+    // has no name once SQLite has it open.
+    TemporaryFile::removeAll();
+    if (!m_unloaded) {
+        if (m_workingCopy && m_workingCopy->isLocked()) {
+            // Only the run's own working copy goes, as at the unload.
+            const bool own = !(m_cnnX && m_cnnX->isOpen() && m_cnnX->fileReplaced());
+            if (own && !keepsWorkingCopyWithoutDisplay()) {
+                try {
+                    m_workingCopy->remove();
+                } catch (const VbError&) {
+                    // Left behind, it is offered at the next start like any interrupted run's copy.
+                }
             }
+            handBackAtTheEnd();
+            m_workingCopy->unlock();
+        } else if (!(m_workingCopy && m_workingCopy->heldByAnotherRun())) {
+            handBackAtTheEnd();
         }
-        handBackQuietly();
-        m_workingCopy->unlock();
         m_unloaded = true;
     }
     m_endProcess(0);
+}
+
+void frmMAIN::handBackAtTheEnd()
+{
+    // Developer mode hands nothing over.
+    if (!m_handedOver)
+        return;
+    // The frame program may be writing the archive itself: a moment's wait, no more, for an end that
+    // must be over within the time the desktop gives it. Not written, the row names this program as
+    // after a run that was killed.
+    writeAtTheEnd(m_archiveFile, "UPDATE [ADMIN] SET [PROG]=?1 WHERE [BENUTZER]=?2",
+                  {QByteArrayLiteral("KALDOR"), m_archiveUser}, 500);
 }
 
 bool frmMAIN::keepsWorkingCopyWithoutDisplay() const

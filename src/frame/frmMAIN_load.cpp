@@ -17,6 +17,8 @@
 #include "platform/Translations.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
@@ -56,6 +58,7 @@ StartUpResult frmMAIN::MDIForm_Load()
     // What reaches the window meanwhile (a menu item, the close box) would act on a half-made
     // start: it waits until the start-up has finished.
     m_starting = true;
+    hearTheEnd();
     StartUpResult result = runStartUp();
     m_starting = false;
     m_fontLoad.reset();
@@ -122,9 +125,10 @@ StartUpResult frmMAIN::runStartUp()
     } else {
         // The shared databases and the hand-over row the frame program wrote for this user.
         if (!guard.step([&] {
-                m_cnnARCHIV =
-                    std::make_unique<Connection>(FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("ARCHIV.mdb")),
-                                                 Connection::archiveTables(), QStringLiteral("cnnARCHIV"), m_SPRACHE);
+                const QString archive = FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("ARCHIV.mdb"));
+                m_cnnARCHIV = std::make_unique<Connection>(archive, Connection::archiveTables(),
+                                                           QStringLiteral("cnnARCHIV"), m_SPRACHE);
+                m_archiveFile = QFile::encodeName(QFileInfo(archive).absoluteFilePath());
             }))
             return cancelled();
         if (!guard.step([&] {
@@ -158,6 +162,7 @@ StartUpResult frmMAIN::runStartUp()
         }
         if (!guard.step([&] {
                 admin->moveFirst();
+                m_archiveUser = BENUTZER().toUtf8();
                 admin->setField(QStringLiteral("PROG"), title);
                 admin->update();
                 m_handedOver = true;

@@ -172,6 +172,11 @@ public:
     // copy has no name of its own: /proc/self/fd/<n>), so that damage can be done where only the
     // check stands between it and its target. Empty: nothing runs.
     static void setBeforeCheck(std::function<void(const QString& copy)> hook);
+    // For tests: runs on the thread of SQLite's check of a database, before the check begins, with the
+    // question whether the check has been interrupted since (by its caller, or by
+    // BackgroundWork::stopAll()), so that a hook can hold the check there until it is.
+    static void
+    setWhileChecking(std::function<void(const QString& checked, const std::function<bool()>& interrupted)> hook);
     // For tests: runs in every attempt of copyReplacing() once the read transaction on the source
     // has begun and before its bytes are read, so that the source can be replaced in between; and in
     // writeInto() once the target's write lock is held, before the target is looked at.

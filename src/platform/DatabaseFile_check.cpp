@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <mutex>
@@ -34,14 +35,23 @@ public:
     void interrupt()
     {
         const std::lock_guard<std::mutex> lock(m_mutex);
+        m_interrupted = true;
         if (m_db)
             sqlite3_interrupt(m_db);
     }
+    bool interrupted() const { return m_interrupted; }
 
 private:
     std::mutex m_mutex;
     sqlite3* m_db = nullptr;
+    std::atomic<bool> m_interrupted = false;
 };
+
+std::function<void(const QString&, const std::function<bool()>&)>& whileChecking()
+{
+    static std::function<void(const QString&, const std::function<bool()>&)> hook;
+    return hook;
+}
 
 // One statement's rows, first column as text, through SQLite's own interface: the check may run on a
 // thread that Qt SQL does not let use the connection. Answers SQLite's result at the end.
@@ -120,7 +130,11 @@ void checkDatabase(const PrivateDatabase& db, const QStringList& requiredTables,
     Interruption interruption(handle);
     std::future<QString> found =
         BackgroundWork::start([&interruption] { interruption.interrupt(); },
-                              [&] { return findProblem(handle, requiredTables, named, language); });
+                              [&] {
+                                  if (whileChecking())
+                                      whileChecking()(named, [&interruption] { return interruption.interrupted(); });
+                                  return findProblem(handle, requiredTables, named, language);
+                              });
     bool stopped = false;
     try {
         while (found.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) {
@@ -140,6 +154,12 @@ void checkDatabase(const PrivateDatabase& db, const QStringList& requiredTables,
     }
     if (const QString problem = found.get(); !problem.isEmpty())
         failDamaged(named, problem);
+}
+
+void DatabaseFile::setWhileChecking(
+    std::function<void(const QString& checked, const std::function<bool()>& interrupted)> hook)
+{
+    whileChecking() = std::move(hook);
 }
 
 void DatabaseFile::verify(const QString& path, const QStringList& requiredTables, const QString& shownAs,

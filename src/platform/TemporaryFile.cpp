@@ -13,16 +13,18 @@ namespace plova {
 
 namespace {
 
-std::mutex& registryMutex()
+struct Register
 {
-    static std::mutex mutex;
-    return mutex;
-}
+    std::mutex mutex;
+    std::set<const QByteArray*> files;
+};
 
-std::set<const QByteArray*>& registry()
+// Never destroyed: removeAll() runs at the very end of the process, from an exit() that may come
+// after the destructors of every static object made since the end's hook was registered.
+Register& fileRegister()
 {
-    static std::set<const QByteArray*> files;
-    return files;
+    static Register* const instance = new Register;
+    return *instance;
 }
 
 void unlinkWithJournals(const QByteArray& encoded)
@@ -38,15 +40,17 @@ TemporaryFile::TemporaryFile(const QString& path) : m_path(path), m_encoded(QFil
 {
     DatabaseFile::discard(m_path);
     DatabaseFile::discardJournals(m_path);
-    const std::lock_guard<std::mutex> lock(registryMutex());
-    registry().insert(&m_encoded);
+    Register& r = fileRegister();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.files.insert(&m_encoded);
 }
 
 TemporaryFile::~TemporaryFile()
 {
     {
-        const std::lock_guard<std::mutex> lock(registryMutex());
-        registry().erase(&m_encoded);
+        Register& r = fileRegister();
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        r.files.erase(&m_encoded);
     }
     if (!m_kept)
         unlinkWithJournals(m_encoded);
@@ -55,8 +59,9 @@ TemporaryFile::~TemporaryFile()
 void TemporaryFile::keep()
 {
     m_kept = true;
-    const std::lock_guard<std::mutex> lock(registryMutex());
-    registry().erase(&m_encoded);
+    Register& r = fileRegister();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    r.files.erase(&m_encoded);
 }
 
 void TemporaryFile::removeWithJournals(const QString& path)
@@ -66,8 +71,9 @@ void TemporaryFile::removeWithJournals(const QString& path)
 
 void TemporaryFile::removeAll()
 {
-    const std::lock_guard<std::mutex> lock(registryMutex());
-    for (const QByteArray* encoded : registry())
+    Register& r = fileRegister();
+    const std::lock_guard<std::mutex> lock(r.mutex);
+    for (const QByteArray* encoded : r.files)
         unlinkWithJournals(*encoded);
 }
 

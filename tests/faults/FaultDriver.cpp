@@ -20,7 +20,7 @@
 // copy and holds there, before the record beside the working copy says so, until it is killed. With
 // PLOVA_FAULT_KEEP_ASKING=1 the save's question whether to overwrite what others changed is the
 // program's own box, which nobody answers: it prints "asking" and stays open in its event loop until
-// the process is ended from outside.
+// the process is ended from outside; "asking shown" follows from inside that loop once the box is shown.
 //
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
@@ -35,6 +35,11 @@
 // through the X server, and arm:xgone:<ms> kills that X server, the process PLOVA_FAULT_X_SERVER
 // names (prints "xgone"). "returned <step>" follows each of these commands, and an end of the
 // process by the program itself prints "ended". PLOVA_FAULT_WAITS=1 keeps the program's pauses.
+// PLOVA_FAULT_XGONE_IN_CHECK=1 (with PLOVA_FAULT_X11=1) holds SQLite's check of a copy on its
+// thread until it is interrupted (prints "checking <database>", and "check stopped" once let go);
+// meanwhile, from inside the event processing of the program's next pump, it kills that X server
+// (prints "xgone beside <the files in the working copy's folder>") and hands Qt the events that
+// follow, so that Qt finds the broken connection itself and takes its own way out.
 // export:<project folder> exports every sample of the working copy into that project through the
 // export/import dialog's rules (a command, which arm reaches too) and prints "exported
 // <identification>" for each sample the target then holds.
@@ -53,6 +58,7 @@
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
+#include "platform/DisplayConnection.h"
 #include "platform/Environment.h"
 #include "platform/QtDialogService.h"
 #include "platform/RecordSet.h"
@@ -66,12 +72,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 
@@ -103,6 +111,15 @@ public:
             if (request.text.contains(QStringLiteral("von einem anderen Benutzer oder Programm geändert"))) {
                 if (qEnvironmentVariableIntValue("PLOVA_FAULT_KEEP_ASKING") == 1) {
                     say(QStringLiteral("asking"));
+                    QTimer shown;
+                    QObject::connect(&shown, &QTimer::timeout, [&shown] {
+                        const QWidget* box = QApplication::activeModalWidget();
+                        if (qobject_cast<const QMessageBox*>(box) && box->isVisible()) {
+                            shown.stop();
+                            say(QStringLiteral("asking shown"));
+                        }
+                    });
+                    shown.start(5);
                     plova::QtDialogService unanswered;
                     unanswered.setParentWindow(parentWindow());
                     return unanswered.message(request);
@@ -151,6 +168,9 @@ void killXServer()
     if (server > 0)
         ::kill(server, SIGKILL);
 }
+
+// SQLite's check of a copy is held on its thread (PLOVA_FAULT_XGONE_IN_CHECK).
+std::atomic<bool> g_checkHeld = false;
 
 // A sample with a long stage list, committed to the working copy as the only active sample and
 // already evaluated (so that Calculate builds its page).
@@ -213,6 +233,16 @@ int main(int argc, char* argv[])
                 QThread::msleep(100);
         });
     }
+    const bool xGoneInCheck = qEnvironmentVariableIntValue("PLOVA_FAULT_XGONE_IN_CHECK") == 1;
+    if (xGoneInCheck) {
+        plova::DatabaseFile::setWhileChecking([](const QString& checked, const std::function<bool()>& interrupted) {
+            say(QStringLiteral("checking ") + checked);
+            g_checkHeld = true;
+            while (!interrupted())
+                QThread::msleep(1);
+            say(QStringLiteral("check stopped"));
+        });
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {
@@ -261,6 +291,25 @@ int main(int argc, char* argv[])
             window.close();
         }
     });
+    QTimer whileChecked;
+    whileChecked.setInterval(5);
+    QObject::connect(&whileChecked, &QTimer::timeout, [&] {
+        if (!g_checkHeld)
+            return;
+        whileChecked.stop();
+        say(QStringLiteral("xgone beside ") +
+            QDir(QFileInfo(window.XMDBPFAD()).path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(' ')));
+        killXServer();
+        // xcb's reader thread finds the connection gone; then Qt's event processing does.
+        QElapsedTimer waited;
+        waited.start();
+        while (!plova::DisplayConnection::lost() && waited.elapsed() < 20000)
+            QThread::msleep(1);
+        while (waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    });
+    if (xGoneInCheck)
+        whileChecked.start();
     const auto command = [&](const std::function<void()>& body) {
         operation.start();
         if (!armed.isEmpty())

@@ -1,0 +1,32 @@
+#include "LastWrite.h"
+
+#include <sqlite3.h>
+
+namespace plova {
+
+bool writeAtTheEnd(const QByteArray& file, const char* sql, std::initializer_list<QByteArray> texts,
+                   int waitMilliseconds)
+{
+    sqlite3* db = nullptr;
+    // Never created: a file that is not there any more is not written.
+    if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    sqlite3_busy_timeout(db, waitMilliseconds);
+    sqlite3_stmt* statement = nullptr;
+    bool ran = false;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {
+        int index = 0;
+        bool bound = true;
+        for (const QByteArray& text : texts)
+            bound = bound && sqlite3_bind_text(statement, ++index, text.constData(), int(text.size()),
+                                               SQLITE_TRANSIENT) == SQLITE_OK;
+        ran = bound && sqlite3_step(statement) == SQLITE_DONE;
+    }
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+    return ran;
+}
+
+} // namespace plova

@@ -1,0 +1,364 @@
+// The end of the process that comes under the program, on the routes it really takes: Qt's own when
+// the X server goes away (its warning from the event processing, then exit()), with the program on a
+// real X server of its own, at moments the test holds the work at, not at moments of a clock:
+// - SQLite's check of the start's copy held on its thread, the copy beside the working copy on disk,
+//   and the server killed from inside the event processing of the start's pump;
+// - the save's own question whether to overwrite what another program changed, open and unanswered.
+// Each time the process must end with status 0 within 3 s and no box, the check stopped on its thread
+// before the end, no temporary file left, the working copy kept or removed as a terminate signal at
+// that moment would, the hand-over row back with the frame program.
+// Besides: a bare exit() after the static destructors it runs first (faults_exitorder), and a
+// terminate signal while the start waits for the archive's lock, before it has written anything.
+
+#include "SqliteClient.h"
+#include "SuiteFixture.h"
+
+#include "FileHash.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <functional>
+#include <memory>
+
+using namespace plova::test;
+
+namespace {
+
+// An X server of its own, which tells its display number once it takes connections; "" where it
+// does not start.
+QString startXServer(QProcess& xServer)
+{
+    xServer.start(QStringLiteral("Xvfb"),
+                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!xServer.waitForStarted())
+        return {};
+    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
+        xServer.waitForReadyRead(100);
+    return QString::fromLatin1(xServer.readLine()).trimmed();
+}
+
+// What the driver said, how it ended, and when (ms from its start) a line first came.
+struct Run
+{
+    QStringList lines;
+    bool normalExit = false;
+    int exitCode = -1;
+    QHash<QString, qint64> firstAt;
+
+    QString said() const { return lines.join(QLatin1Char('\n')); }
+    qsizetype indexOf(const QString& start) const
+    {
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines.at(i).startsWith(start))
+                return i;
+        return -1;
+    }
+    qint64 at(const QString& line) const { return firstAt.value(line, -1); }
+    QStringList boxesFrom(qsizetype from) const
+    {
+        QStringList boxes;
+        for (qsizetype i = std::max<qsizetype>(from, 0); i < lines.size(); ++i)
+            if (lines.at(i).startsWith(QLatin1String("box ")))
+                boxes << lines.at(i);
+        return boxes;
+    }
+};
+
+// Runs the fault driver on the suite to its end (two minutes at most), telling onLine each line as it
+// comes; the lines whose time is asked for later are timed by their first word.
+Run runDriver(const SuiteFixture& suite, const QString& steps, const QProcessEnvironment& extra,
+              const std::function<void(const QString& line, QProcess& driver)>& onLine = {})
+{
+    Run run;
+    QProcess driver;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(QStringLiteral(PLOVA_FAULT_DRIVER),
+                 {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
+    if (!driver.waitForStarted())
+        return run;
+    QElapsedTimer clock;
+    clock.start();
+    const auto take = [&] {
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            run.lines << line;
+            const QString word = line.section(QLatin1Char(' '), 0, 0);
+            if (!run.firstAt.contains(word))
+                run.firstAt.insert(word, clock.elapsed());
+            if (onLine)
+                onLine(line, driver);
+        }
+    };
+    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
+        driver.waitForReadyRead(5);
+        take();
+    }
+    if (driver.state() == QProcess::Running) {
+        driver.kill();
+        driver.waitForFinished();
+    }
+    take();
+    if (driver.bytesAvailable() > 0)
+        run.lines += QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    run.normalExit = driver.exitStatus() == QProcess::NormalExit;
+    run.exitCode = driver.exitCode();
+    return run;
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+QString handOverRow(const SuiteFixture& suite)
+{
+    return sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")).join(QLatin1Char(' '));
+}
+
+const QString qtsWarning = QStringLiteral("The X11 connection broke");
+const QString interruptedRunQuestion = QStringLiteral("Programm wurde während der Ausführung unterbrochen!");
+
+} // namespace
+
+class TestDisplayEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void xServerGoneWhileTheCheckOfTheStartIsHeld();
+    void xServerGoneWhileTheSaveAsks();
+    void exitAfterTheStaticDestructors();
+    void terminateWhileTheStartWaitsForTheArchive();
+
+private:
+    // Starts an X server for the driver and adds what the driver needs to reach it and kill it.
+    bool xServerFor(QProcess& xServer, QProcessEnvironment& environment);
+};
+
+void TestDisplayEnd::initTestCase()
+{
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qunsetenv("LANGUAGE");
+    QVERIFY2(QFileInfo(QStringLiteral(PLOVA_FAULT_DRIVER)).isExecutable(), PLOVA_FAULT_DRIVER);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty(), "the sqlite3 client is needed");
+}
+
+bool TestDisplayEnd::xServerFor(QProcess& xServer, QProcessEnvironment& environment)
+{
+    const QString display = startXServer(xServer);
+    if (display.isEmpty())
+        return false;
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("PLOVA_FAULT_X_SERVER"), QString::number(xServer.processId()));
+    return true;
+}
+
+// The start's copy is written beside the working copy and SQLite checks it on a thread of its own,
+// which the driver holds; the X server goes while the start pumps events, and Qt finds it gone. The
+// end stops the check on its thread before the process ends, and the fresh copy goes with its
+// temporary file, its records and its entry in the register of runs.
+void TestDisplayEnd::xServerGoneWhileTheCheckOfTheStartIsHeld()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const QByteArray before = fileHash(suite.projectDatabase());
+    QProcess xServer;
+    const auto noServer = qScopeGuard([&] {
+        xServer.kill();
+        xServer.waitForFinished();
+    });
+    QProcessEnvironment environment;
+    QVERIFY2(xServerFor(xServer, environment), "Xvfb does not tell its display");
+    environment.insert(QStringLiteral("PLOVA_FAULT_XGONE_IN_CHECK"), QStringLiteral("1"));
+
+    const Run run = runDriver(suite, QStringLiteral("start,run"), environment);
+    const QString said = run.said();
+
+    // The server went while the check was held and the copy lay beside the working copy.
+    const qsizetype gone = run.indexOf(QStringLiteral("xgone beside "));
+    QVERIFY2(run.indexOf(QStringLiteral("checking ")) >= 0 && gone >= 0, qPrintable(said));
+    QVERIFY2(run.lines.at(gone).split(QLatin1Char(' ')).contains(QStringLiteral("PLOVA.mdb.tmp")), qPrintable(said));
+    // Qt's own way: its warning, and the end from there.
+    QVERIFY2(said.contains(qtsWarning), qPrintable(said));
+    QVERIFY2(run.normalExit && run.exitCode == 0,
+             qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
+    QCOMPARE(run.lines.last(), QStringLiteral("ended"));
+    QVERIFY2(run.at(QStringLiteral("ended")) - run.at(QStringLiteral("xgone")) < 3000, qPrintable(said));
+    qInfo("process gone %lld ms after the X server", run.at(QStringLiteral("ended")) - run.at(QStringLiteral("xgone")));
+    // The check was stopped on its thread before the process ended.
+    const qsizetype stopped = run.indexOf(QStringLiteral("check stopped"));
+    QVERIFY2(stopped > gone && stopped < run.lines.lastIndexOf(QStringLiteral("ended")), qPrintable(said));
+    QVERIFY2(run.boxesFrom(gone).isEmpty(), qPrintable(said));
+
+    // Nothing of the start is left: no temporary copy, no journal, no working copy, no entry.
+    QStringList userFiles = filesIn(QFileInfo(suite.workingCopy()).path());
+    QCOMPARE(userFiles, QStringList{QStringLiteral("PLOVA.lock")});
+    QCOMPARE(filesIn(suite.projectFolder()), QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(filesIn(suite.projectFolder() + QStringLiteral("/PLOVA.users")), QStringList());
+    QCOMPARE(fileHash(suite.projectDatabase()), before);
+    QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
+}
+
+// The save's question whether to overwrite what another program committed since the start stands
+// open as the program's own box, unanswered, and the X server goes: Qt finds it gone in the box's
+// event loop. The box is not waited for; the working copy with the typed sample is kept with its
+// entry and offered at the next start, and the project database stays as the other program left it.
+void TestDisplayEnd::xServerGoneWhileTheSaveAsks()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const QString project = suite.projectDatabase();
+    const QString go = suite.root() + QStringLiteral("/go");
+    QProcess xServer;
+    const auto noServer = qScopeGuard([&] {
+        xServer.kill();
+        xServer.waitForFinished();
+    });
+    QProcessEnvironment environment;
+    QVERIFY2(xServerFor(xServer, environment), "Xvfb does not tell its display");
+    environment.insert(QStringLiteral("PLOVA_FAULT_KEEP_ASKING"), QStringLiteral("1"));
+
+    QByteArray before;
+    qint64 killed = -1;
+    QElapsedTimer clock;
+    clock.start();
+    const Run run =
+        runDriver(suite, QStringLiteral("start,add:TYPED,hold:%1,save").arg(go), environment,
+                  [&](const QString& line, QProcess&) {
+                      if (line == QLatin1String("holding")) {
+                          QCOMPARE(sqliteClient(project, sampleCommit(0, QStringLiteral("THEIRS"))), QStringList());
+                          before = fileHash(project);
+                          QFile(go).open(QIODevice::WriteOnly);
+                      } else if (line == QLatin1String("asking shown") && killed < 0) {
+                          xServer.kill();
+                          killed = clock.elapsed();
+                      }
+                  });
+    const qint64 ended = clock.elapsed();
+    const QString said = run.said();
+
+    const qsizetype asking = run.lines.indexOf(QStringLiteral("asking"));
+    QVERIFY2(asking >= 0 && run.lines.indexOf(QStringLiteral("asking shown")) > asking && killed >= 0,
+             qPrintable(said));
+    QVERIFY2(said.contains(qtsWarning), qPrintable(said));
+    QVERIFY2(run.normalExit && run.exitCode == 0,
+             qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
+    QCOMPARE(run.lines.last(), QStringLiteral("ended"));
+    // Read until the driver's output closed: an upper bound of the time it took to end.
+    QVERIFY2(ended - killed < 3000, qPrintable(QStringLiteral("%1 ms\n%2").arg(ended - killed).arg(said)));
+    qInfo("process gone within %lld ms after the X server", ended - killed);
+    QVERIFY2(run.boxesFrom(asking).isEmpty(), qPrintable(said));
+
+    QStringList userFiles = filesIn(QFileInfo(suite.workingCopy()).path());
+    userFiles.removeAll(QStringLiteral("PLOVA.verified"));
+    QCOMPARE(userFiles, (QStringList{QStringLiteral("PLOVA.lock"), QStringLiteral("PLOVA.mdb"),
+                                     QStringLiteral("PLOVA.project"), QStringLiteral("PLOVA.state")}));
+    QCOMPARE(filesIn(suite.projectFolder()), QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(filesIn(suite.projectFolder() + QStringLiteral("/PLOVA.users")).size(), 1);
+    QCOMPARE(fileHash(project), before);
+    QVERIFY(
+        sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(QStringLiteral("TYPED")));
+    QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
+
+    // Offered at the next start, with the sample.
+    QProcessEnvironment offscreen;
+    const Run next = runDriver(suite, QStringLiteral("start,quit"), offscreen);
+    QVERIFY2(next.normalExit && next.exitCode == 0, qPrintable(next.said()));
+    QVERIFY2(next.boxesFrom(0).value(0).startsWith(QStringLiteral("box ") + interruptedRunQuestion),
+             qPrintable(next.said()));
+}
+
+// exit() alone, as Qt calls it, runs the destructors of every static object made after the end's hook
+// was registered before it runs the hook: the register of the run's temporary files among them, made
+// by the first temporary file. The end still finds that register, stops the work on its thread and
+// removes the file. Freed memory is overwritten, so that a register that was destroyed cannot pass.
+void TestDisplayEnd::exitAfterTheStaticDestructors()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("PLOVA.mdb.tmp"));
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("MALLOC_PERTURB_"), QStringLiteral("90"));
+    environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.tcache_count=0"));
+    helper.setProcessEnvironment(environment);
+    helper.setProcessChannelMode(QProcess::MergedChannels);
+    helper.start(QStringLiteral(PLOVA_EXIT_ORDER), {file});
+    QVERIFY(helper.waitForFinished(30000));
+    const QString said = QString::fromUtf8(helper.readAll());
+    const QStringList lines = said.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0,
+             qPrintable(QStringLiteral("exit status %1\n%2")
+                            .arg(helper.exitStatus() == QProcess::NormalExit ? helper.exitCode() : -1)
+                            .arg(said)));
+    QCOMPARE(lines, (QStringList{QStringLiteral("exiting"), QStringLiteral("work stopped"), QStringLiteral("ended")}));
+    QVERIFY(!QFileInfo::exists(file));
+}
+
+// A terminate signal while the start waits for the lock of another program on the archive, before it
+// has written the hand-over row: the start ends as the session's end stops it, with status 0, and
+// leaves the row with the frame program and no working copy.
+void TestDisplayEnd::terminateWhileTheStartWaitsForTheArchive()
+{
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const QByteArray archive = QFile::encodeName(QFileInfo(suite.archiveDatabase()).canonicalFilePath());
+    auto lock = std::make_unique<SqliteClientSession>(suite.archiveDatabase(), QStringLiteral("BEGIN IMMEDIATE;"));
+    QElapsedTimer clock;
+    clock.start();
+    qint64 released = -1;
+    const Run run = runDriver(suite, QStringLiteral("start,run"), {}, [&](const QString& line, QProcess& driver) {
+        if (line != QLatin1String("phase start"))
+            return;
+        // The start has the archive open once a descriptor of the process names it.
+        const QString fds = QStringLiteral("/proc/%1/fd").arg(driver.processId());
+        const auto archiveOpen = [&] {
+            for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                if (QFile::encodeName(fd.symLinkTarget()) == archive)
+                    return true;
+            return false;
+        };
+        QElapsedTimer waited;
+        waited.start();
+        while (!archiveOpen() && driver.state() == QProcess::Running && waited.elapsed() < 20000)
+            QThread::msleep(1);
+        QVERIFY2(archiveOpen(), "the start does not open the archive");
+        ::kill(pid_t(driver.processId()), SIGTERM);
+        lock.reset();
+        released = clock.elapsed();
+    });
+    const qint64 ended = clock.elapsed();
+    const QString said = run.said();
+    QVERIFY2(released >= 0, qPrintable(said));
+    QVERIFY2(run.normalExit && run.exitCode == 0,
+             qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
+    QVERIFY2(ended - released < 3000, qPrintable(QStringLiteral("%1 ms\n%2").arg(ended - released).arg(said)));
+    QVERIFY2(run.lines.contains(QStringLiteral("started 0")), qPrintable(said));
+    QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(filesIn(suite.projectFolder() + QStringLiteral("/PLOVA.users")), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestDisplayEnd)
+#include "tst_displayend.moc"

@@ -1,0 +1,129 @@
+// The end of the session from outside as SessionEnd hears it: while the start-up has not taken the
+// working copy yet (the start stops at its next step and ends as the end of a session ends it, leaving
+// no working copy and the hand-over row with the frame program; a message box the start shows
+// meanwhile is not waited for), and the terminate signal's handler, which leaves errno as it found it
+// also when the program has not read the signals before.
+
+#include "SuiteFixture.h"
+
+#include "frame/SessionEnd.h"
+#include "frame/frmMAIN.h"
+#include "platform/Connection.h"
+#include "platform/Environment.h"
+#include "platform/ScriptedDialogService.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTest>
+
+#include <cerrno>
+#include <functional>
+#include <utility>
+
+using namespace plova;
+using plova::test::SuiteFixture;
+
+namespace {
+
+QString prog(const SuiteFixture& suite)
+{
+    auto archive = suite.openArchive();
+    return archive->scalar(QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]='TESTER'")).toMessageText();
+}
+
+// Answers from the queue; `whenShown`, when set, runs first, once, as the next box comes.
+struct WatchedBoxes : ScriptedDialogService
+{
+    std::function<void()> whenShown;
+    MsgResult message(const MessageRequest& request) override
+    {
+        if (whenShown)
+            std::exchange(whenShown, {})();
+        return ScriptedDialogService::message(request);
+    }
+    using ScriptedDialogService::message;
+};
+
+} // namespace
+
+class TestSessionEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void endWhileTheStartShowsABoxBeforeTheWorkingCopy_data();
+    void endWhileTheStartShowsABoxBeforeTheWorkingCopy();
+    void signalKeepsErrno();
+};
+
+// The presets database is missing: the start says so in its box (before it writes the hand-over row)
+// and goes on after OK. The session ends while that box is shown. A box of the program's dialog
+// service is answered, and the start then stops at its next step; a message box of Qt's own that is
+// open meanwhile is not waited for: the process ends at once.
+void TestSessionEnd::endWhileTheStartShowsABoxBeforeTheWorkingCopy_data()
+{
+    QTest::addColumn<bool>("messageBoxOpen");
+    QTest::newRow("the start's box, answered") << false;
+    QTest::newRow("a message box open, unanswered") << true;
+}
+
+void TestSessionEnd::endWhileTheStartShowsABoxBeforeTheWorkingCopy()
+{
+    QFETCH(bool, messageBoxOpen);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    QVERIFY(QFile::remove(suite.presetsDatabase()));
+
+    Environment env = Environment::forTests();
+    suite.configure(env);
+    env.setLocale(QLocale(QStringLiteral("de_DE")));
+    WatchedBoxes boxes;
+    frmMAIN main(env, boxes);
+    int ended = -1;
+    main.setProcessEnd([&](int status) {
+        if (ended < 0)
+            ended = status;
+    });
+    QMessageBox open(QMessageBox::Question, QStringLiteral("PLOVA"), QStringLiteral("Eine offene Frage"),
+                     QMessageBox::Yes | QMessageBox::No, &main);
+    boxes.whenShown = [&] {
+        if (messageBoxOpen)
+            open.open();
+        main.endSession(UnloadMode::TaskManager);
+        open.close();
+    };
+    boxes.queueMessage(MsgResult::Ok);
+    const StartUpResult started = main.MDIForm_Load();
+
+    QCOMPARE(boxes.messageTexts().size(), 1);
+    QVERIFY(!started.running);
+    if (messageBoxOpen) {
+        // Ended from inside the box, before the hand-over row was written.
+        QCOMPARE(ended, 0);
+        QVERIFY(main.isUnloaded());
+    } else {
+        QCOMPARE(started.exitStatus, 0);
+    }
+    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(QDir(suite.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
+}
+
+// The signal comes between a system call and the look at its errno. Many signals the event loop has
+// not read yet fill what holds them: the handler's own write then fails, and must neither block nor
+// leave its failure in errno.
+void TestSessionEnd::signalKeepsErrno()
+{
+    const SessionEnd end;
+    for (int i = 0; i < 10000; ++i)
+        SessionEnd::raiseTerminate();
+    errno = EDOM;
+    SessionEnd::raiseTerminate();
+    QCOMPARE(errno, EDOM);
+}
+
+QTEST_MAIN(TestSessionEnd)
+#include "tst_sessionend.moc"
