@@ -329,7 +329,7 @@ void WorkingCopy::removeLeftovers(const QString& workingCopy)
 
 QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
 {
-    return workingCopy + QStringLiteral(".tmp");
+    return workingCopy + QStringLiteral(".~plova.tmp");
 }
 
 QString WorkingCopy::damagedPath(const QString& workingCopy, int number)

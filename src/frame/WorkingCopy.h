@@ -57,7 +57,8 @@ public:
     // leaves it, and the next start tells it by its form (isSaveCopyName) from the user's own files.
     static QString saveCopyPattern(const QString& workingCopy);
     static bool isSaveCopyName(const QString& fileName, const QString& workingCopy);
-    // Where the start writes a fresh working copy before it takes its place.
+    // Where the start writes a fresh working copy before it takes its place, under the program's mark
+    // (PLOVA.mdb.~plova.tmp): the next start removes what a killed start left there.
     static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
     static QString projectMarkPath(const QString& workingCopy);

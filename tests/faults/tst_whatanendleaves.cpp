@@ -479,7 +479,8 @@ void TestWhatAnEndLeaves::startClearsOnlyWhatARunMade()
     const QStringList made{privateCopy, QStringLiteral("PLOVA.state.~plova4711.tmp")};
     const QStringList users{QStringLiteral("PLOVA.mdb.save.1"),      QStringLiteral("PLOVA.mdb.save.alt"),
                             QStringLiteral("PLOVA.mdb.save.aB3dE9"), QStringLiteral("PLOVA.mdb.save.~plova"),
-                            QStringLiteral("PLOVA.state.4711.tmp"),  QStringLiteral("PLOVA.state.alt.tmp")};
+                            QStringLiteral("PLOVA.state.4711.tmp"),  QStringLiteral("PLOVA.state.alt.tmp"),
+                            QStringLiteral("PLOVA.mdb.tmp")};
     QVERIFY2(!users.contains(privateCopy), qPrintable(privateCopy));
     for (const QString& name : made + users) {
         QFile file(userFolder.filePath(name));

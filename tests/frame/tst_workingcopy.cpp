@@ -273,7 +273,8 @@ void TestWorkingCopy::firstStartCopiesWithoutQuestion()
     QVERIFY(!run.GEAENDERT());
     QCOMPARE(DatabaseFile::checksum(run.workingCopyPath()), DatabaseFile::checksum(run.projectDatabase()));
     QVERIFY(run.cnnX() && run.cnnX()->isOpen());
-    QVERIFY(!QFile::exists(run.workingCopyPath() + QStringLiteral(".tmp")));
+    QCOMPARE(QFileInfo(run.workingCopyPath()).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TestWorkingCopy::leftoverCopy_data()
@@ -1182,6 +1183,7 @@ void TestWorkingCopy::killedRunsTemporaryFilesAreRemoved()
                                  next.projectDatabase() + QStringLiteral(".save.~plovaaB3dE9"),
                                  QDir(userFolder).filePath(QStringLiteral("../OTHER/PLOVA.mdb.save.~plovaaB3dE9")),
                                  next.workingCopyPath() + QStringLiteral(".save.aB3dE9"),
+                                 next.workingCopyPath() + QStringLiteral(".tmp"),
                                  next.workingCopyPath() + QStringLiteral(".save.Sicherung"),
                                  next.workingCopyPath() + QStringLiteral(".save.~plovaaB3dE9.alt"),
                                  WorkingCopy::stateRecordPath(next.workingCopyPath()) + QStringLiteral(".4711.tmp"),
@@ -1190,6 +1192,7 @@ void TestWorkingCopy::killedRunsTemporaryFilesAreRemoved()
         for (const QString& path : own + others)
             writeFile(path, QByteArray(64 * 1024, 'x'));
         QCOMPARE(QFileInfo(own.at(1)).fileName(), QStringLiteral("PLOVATEMP.mdb"));
+        QCOMPARE(QFileInfo(own.at(2)).fileName(), QStringLiteral("PLOVA.mdb.~plova.tmp"));
 
         next.scripted().queueMessage(answer);
         QVERIFY(next.start());
