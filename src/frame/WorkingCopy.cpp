@@ -22,7 +22,6 @@
 #include <QSet>
 
 #include <algorithm>
-
 #include <optional>
 
 namespace plova {

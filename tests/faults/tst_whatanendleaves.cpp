@@ -100,6 +100,7 @@ private slots:
     void endInTheLastPhaseOfAPrint();
     void endWhileADialogWaits_data();
     void endWhileADialogWaits();
+    void registerEntryGoesWithItsRun_data();
     void registerEntryGoesWithItsRun();
     void startClearsOnlyWhatARunMade();
 
@@ -361,12 +362,24 @@ void TestWhatAnEndLeaves::endWhileADialogWaits()
     QCOMPARE(next.filter(interruptedRunQuestion).size(), kept ? 1 : 0);
 }
 
+void TestWhatAnEndLeaves::registerEntryGoesWithItsRun_data()
+{
+    // How the run whose user folder was removed ends: "&Beenden", a terminate signal, the X server gone.
+    QTest::addColumn<QString>("way");
+    QTest::newRow("quit") << "quit";
+    QTest::newRow("terminate signal") << "term";
+    QTest::newRow("X server gone") << "xgone";
+}
+
 // A user folder removed while the run works takes the working copy with it; the run's entry in the
-// register goes at its quit all the same, and another user's export into the project is not refused
+// register goes at its end all the same, and another user's export into the project is not refused
 // for a run that is over. Another run of the same user that started meanwhile (its folder made anew)
 // wrote its own entry under the same name: that one stays until that run quits.
 void TestWhatAnEndLeaves::registerEntryGoesWithItsRun()
 {
+    QFETCH(QString, way);
+    if (way == QLatin1String("xgone") && QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
     SuiteFixture::Options options;
@@ -375,23 +388,30 @@ void TestWhatAnEndLeaves::registerEntryGoesWithItsRun()
     QVERIFY2(annas.isValid(), qPrintable(annas.errorText()));
     const QString userFolder = QFileInfo(suite.workingCopy()).absolutePath();
 
-    const auto startHolding = [&](QProcess& driver, const QString& release) {
+    // A run that holds until it is released, then quits or waits in its event loop for the end.
+    const auto startHolding = [&](QProcess& driver, const QString& release, const QString& then,
+                                  const QString& display) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!display.isEmpty()) {
+            environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+            environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
+        }
+        driver.setProcessEnvironment(environment);
         driver.setProcessChannelMode(QProcess::MergedChannels);
         driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user,
-                                QStringLiteral("start,hold:%1,quit").arg(release)});
+                                QStringLiteral("start,hold:%1,%2").arg(release, then)});
         QVERIFY(driver.waitForStarted());
         while (!driver.peek(driver.bytesAvailable()).contains("holding") && driver.state() == QProcess::Running)
             driver.waitForReadyRead(100);
         QVERIFY2(driver.peek(driver.bytesAvailable()).contains("holding"),
                  driver.peek(driver.bytesAvailable()).constData());
     };
-    const auto quit = [&](QProcess& driver, const QString& release) {
-        touch(release);
+    const auto ended = [&](QProcess& driver) {
         QVERIFY(driver.waitForFinished(60000));
         const QString said = QString::fromUtf8(driver.readAll());
         QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
+        QVERIFY2(said.trimmed().endsWith(QLatin1String("ended")), qPrintable(said));
     };
-
     // Anna exports into the project: no run stands in her way.
     const auto annaExports = [&](const QString& ken) {
         int status = -1;
@@ -407,23 +427,47 @@ void TestWhatAnEndLeaves::registerEntryGoesWithItsRun()
     for (const bool another : {false, true}) {
         const QString releaseFirst = suite.root() + QStringLiteral("/first-%1").arg(another);
         const QString releaseLater = suite.root() + QStringLiteral("/later-%1").arg(another);
+        QProcess xServer;
+        const auto noServer = qScopeGuard([&] {
+            xServer.kill();
+            xServer.waitForFinished();
+        });
+        QString display;
+        if (way == QLatin1String("xgone")) {
+            display = startXServer(xServer);
+            QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
+        }
         QProcess first;
-        startHolding(first, releaseFirst);
+        startHolding(first, releaseFirst, way == QLatin1String("quit") ? QStringLiteral("quit") : QStringLiteral("run"),
+                     display);
         QCOMPARE(registerEntries(suite).size(), 1);
         QVERIFY(QDir(userFolder).removeRecursively());
         QProcess later;
         if (another) {
-            startHolding(later, releaseLater);
+            startHolding(later, releaseLater, QStringLiteral("quit"), {});
             QCOMPARE(registerEntries(suite).size(), 1);
         }
-        quit(first, releaseFirst);
+        if (QTest::currentTestFailed())
+            return;
+        touch(releaseFirst);
+        if (way != QLatin1String("quit")) {
+            // In its event loop once it has begun the step after the hold.
+            while (!first.peek(first.bytesAvailable()).contains("phase run") && first.state() == QProcess::Running)
+                first.waitForReadyRead(100);
+            if (way == QLatin1String("term"))
+                ::kill(pid_t(first.processId()), SIGTERM);
+            else
+                xServer.kill();
+        }
+        ended(first);
         if (QTest::currentTestFailed())
             return;
         // The later run's entry is the one left, the first run's is gone.
         QCOMPARE(registerEntries(suite).size(), another ? 1 : 0);
         if (another) {
             QVERIFY(QFileInfo::exists(suite.workingCopy()));
-            quit(later, releaseLater);
+            touch(releaseLater);
+            ended(later);
             if (QTest::currentTestFailed())
                 return;
             QCOMPARE(registerEntries(suite), QStringList());
