@@ -3,6 +3,7 @@
 #include "frmEXPIMP.h"
 
 #include "frame/frmMAIN.h"
+#include "platform/Environment.h"
 
 #include <QAction>
 
@@ -28,7 +29,9 @@ void mnuEXPIMP_Click(frmMAIN& main)
         frmEXPIMP dialog(main, &main);
         dialog.exec();
     }
-    if (main.tag() == QLatin1String("OK"))
+    // Closed for the end of the session, the dialog says only that another project was open in it:
+    // whether the working copy changed is for the end to judge, by what the command wrote into it.
+    if (main.tag() == QLatin1String("OK") && !main.environment().stopRequested())
         main.setGEAENDERT(true);
     enableTopMenus(main, true);
 }

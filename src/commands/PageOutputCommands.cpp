@@ -92,7 +92,8 @@ void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTar
         if (report)
             report->setPrinter(nullptr);
     }
-    printer.endRun();
+    // The file is written last, a document of every page: the end of the session stops that too.
+    printer.endRun(keepGoing);
 }
 
 QString screenCopyName(const QString& text)

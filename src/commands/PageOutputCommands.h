@@ -25,7 +25,8 @@ void installPageOutputCommands(frmMAIN& main);
 // kept so, it prints every page. Each page of the chosen range prints itself on the printer the dialog
 // set up; into a file, the file is written once with them all. Cancel prints nothing and says nothing.
 // A file that cannot be written throws VbError with the cause.
-// keepGoing, when given, is asked before each page: false (the session ends) prints no more pages.
+// keepGoing, when given, is asked before each page and while the file is made and written: false (the
+// session ends) prints no more pages and leaves the file as it was, or none.
 void printLoadedPages(LoadedWindows& windows, DialogService& dialogs, PrinterTarget& printer,
                       const std::function<bool()>& keepGoing = {});
 

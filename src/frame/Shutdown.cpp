@@ -141,6 +141,10 @@ void Shutdown::MDIForm_Unload()
         if (!guard.step([&] { m_workingCopy.remove(); }))
             return;
     }
+    // The run's own copy is gone from its path (its folder was removed, or another run's copy stands
+    // there): nothing of this run is left to offer, and its entry goes with it.
+    if (!own)
+        m_workingCopy.leaveRegister();
     m_workingCopy.unlock();
 }
 

@@ -18,8 +18,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
 #include <optional>
 
 namespace plova {
@@ -66,7 +68,17 @@ QString WorkingCopy::compactionPath(const QString& workingCopy)
 
 QString WorkingCopy::saveCopyPattern(const QString& workingCopy)
 {
-    return workingCopy + QStringLiteral(".save.XXXXXX");
+    return workingCopy + QStringLiteral(".save.~plovaXXXXXX");
+}
+
+bool WorkingCopy::isSaveCopyName(const QString& fileName, const QString& workingCopy)
+{
+    // The characters mkostemp puts in place of "XXXXXX".
+    static const QRegularExpression made(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    const QString pattern = QFileInfo(saveCopyPattern(workingCopy)).fileName();
+    const QString stem = pattern.left(pattern.size() - 6);
+    return fileName.size() == pattern.size() && fileName.startsWith(stem) &&
+           made.match(fileName.mid(stem.size())).hasMatch();
 }
 
 QString WorkingCopy::projectMarkPath(const QString& workingCopy)
@@ -293,26 +305,30 @@ WorkingCopy::KeptCopy WorkingCopy::checkKeptCopy(const QString& workingCopy)
 // before its rename, the name a save's private copy had for a moment, and the temporary files of the
 // records written whole. They are provably this run's to remove: they lie in this suite's folder of
 // this user, whose lock this run holds, so no run is writing them; and none of them is the only copy
-// of anything, since the rename that would have made one of them count did not happen. Nothing in the
-// shared project folder is touched: whatever stands there may be another run's.
+// of anything, since the rename that would have made one of them count did not happen. Only names in
+// the forms the program makes go: a file the user named alike (PLOVA.mdb.save.old) is the user's.
+// Nothing in the shared project folder is touched: whatever stands there may be another run's.
 void WorkingCopy::removeLeftovers(const QString& workingCopy)
 {
     TemporaryFile::removeWithJournals(compactionPath(workingCopy));
     TemporaryFile::removeWithJournals(freshTemporaryPath(workingCopy));
     const QFileInfo info(workingCopy);
     const QDir folder = info.absoluteDir();
-    const QString base = info.completeBaseName();
-    const QStringList leftovers =
-        folder.entryList({info.fileName() + QStringLiteral(".save.*"), base + QStringLiteral(".state.*.tmp"),
-                          base + QStringLiteral(".verified.*.tmp"), base + QStringLiteral(".project.*.tmp")},
-                         QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : leftovers)
-        TemporaryFile::removeWithJournals(folder.filePath(name));
+    const QStringList records{stateRecordPath(workingCopy), verifiedRecordPath(workingCopy),
+                              projectMarkPath(workingCopy)};
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const bool made = isSaveCopyName(name, workingCopy) ||
+                          std::any_of(records.cbegin(), records.cend(), [&](const QString& record) {
+                              return FileSystem::isWholeWriteTemporary(name, QFileInfo(record).fileName());
+                          });
+        if (made)
+            TemporaryFile::removeWithJournals(folder.filePath(name));
+    }
 }
 
 QString WorkingCopy::freshTemporaryPath(const QString& workingCopy)
 {
-    return workingCopy + QStringLiteral(".tmp");
+    return workingCopy + QStringLiteral(".~plova.tmp");
 }
 
 QString WorkingCopy::damagedPath(const QString& workingCopy, int number)
@@ -483,7 +499,7 @@ void WorkingCopy::remove()
     DatabaseFile::discardJournals(workingCopy);
     QFile::remove(projectMarkPath(workingCopy));
     QFile::remove(stateRecordPath(workingCopy));
-    leaveRun(workingCopy);
+    leaveRegister();
 }
 
 } // namespace plova

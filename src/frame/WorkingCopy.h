@@ -2,6 +2,8 @@
 
 #include "InstanceLock.h"
 
+#include "platform/FileSystem.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,9 +52,13 @@ public:
     // The compaction's temporary file: the working copy's name with TEMP before ".mdb", beside it.
     static QString compactionPath(const QString& workingCopy);
     // The name the save's private copy is made under beside the working copy, its "XXXXXX" made new
-    // (PrivateCopy): the name is gone again as soon as SQLite has the file open.
+    // (PrivateCopy): the name is gone again as soon as SQLite has the file open. It bears the program's
+    // mark (PLOVA.mdb.save.~plovaXXXXXX), a form no user gives a file: a run killed in that moment
+    // leaves it, and the next start tells it by its form (isSaveCopyName) from the user's own files.
     static QString saveCopyPattern(const QString& workingCopy);
-    // Where the start writes a fresh working copy before it takes its place.
+    static bool isSaveCopyName(const QString& fileName, const QString& workingCopy);
+    // Where the start writes a fresh working copy before it takes its place, under the program's mark
+    // (PLOVA.mdb.~plova.tmp): the next start removes what a killed start left there.
     static QString freshTemporaryPath(const QString& workingCopy);
     // Beside the working copy: the project database the working copy was made from.
     static QString projectMarkPath(const QString& workingCopy);
@@ -143,6 +149,10 @@ public:
     // Deletes the working copy at exit (cnnX closed before) and takes the run out of the project's
     // register. Throws VbError when it stays.
     void remove();
+    // Takes the run out of the project's register, whatever became of its working copy (a user folder
+    // removed under the run takes the copy with it, and nothing of the run is left to be offered). Only
+    // the entry this run wrote goes: one another run wrote under the same name since stays.
+    void leaveRegister();
 
     // Megabytes of 10^6 bytes, one decimal, halves to even.
     static float megabytes(qint64 bytes);
@@ -190,7 +200,6 @@ private:
     void markProject(const QString& workingCopy);
     // false when the entry could not be written.
     bool enterRun(const QString& workingCopy);
-    void leaveRun(const QString& workingCopy);
     bool copyBack();
     ProjectFindings projectFindings(const PrivateCopy& copy, const QString& target,
                                     const std::function<bool()>& keepGoing);
@@ -206,6 +215,10 @@ private:
     // What the project database held when this run copied it or last saved into it (checksums the
     // save accepts without asking); empty: unknown, every save asks.
     QList<quint64> m_projectStates;
+    // The entry of this run in the project's register, and what tells it from one another run writes
+    // under the same name later.
+    QString m_runEntry;
+    std::optional<FileSystem::Identity> m_runEntryIdentity;
 };
 
 } // namespace plova

@@ -14,6 +14,10 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -195,21 +199,43 @@ bool WorkingCopy::enterRun(const QString& workingCopy)
     // Written whole or not at all, synced with its folder: an export reading a half-written entry
     // could not tell whose it is, and one lost to a power cut would hide a run that can still save.
     const QString path = entryPath(project, workingCopy);
+    bool entered = true;
     try {
         FileSystem::writeWhole(path, QDir::cleanPath(QFileInfo(workingCopy).absoluteFilePath()).toUtf8() + '\n');
+        // Every user's export reads it.
+        ::chmod(QFile::encodeName(path).constData(), 0644);
     } catch (const VbError&) {
-        return false;
+        entered = false;
     }
-    // Every user's export reads it.
-    ::chmod(QFile::encodeName(path).constData(), 0644);
-    return true;
+    // The run's own from now on, wherever the register or the working copy go meanwhile: the one it
+    // wrote, or where it could not write one, the entry of the interrupted run whose working copy it
+    // took up under the lock of the user's folder.
+    m_runEntry = path;
+    m_runEntryIdentity = FileSystem::identity(path);
+    return entered;
 }
 
-void WorkingCopy::leaveRun(const QString& workingCopy)
+// The entry is taken aside under a name no export reads before it is looked at, so that the file
+// removed is the file found to be this run's. Another run of this user in this suite folder (the
+// folder removed and made anew under this run) writes its entry under the same name: that one goes
+// back, unless a newer one has taken the name meanwhile.
+void WorkingCopy::leaveRegister()
 {
-    const QString path = entryPath(projectDatabase(), workingCopy);
-    if (QFile::remove(path))
-        FileSystem::syncFolder(QFileInfo(path).absolutePath());
+    const QString path = std::exchange(m_runEntry, QString());
+    const std::optional<FileSystem::Identity> own = std::exchange(m_runEntryIdentity, std::nullopt);
+    if (path.isEmpty() || !own)
+        return;
+    const QString aside = FileSystem::wholeWriteTemporary(path, qint64(::getpid()));
+    const QByteArray name = QFile::encodeName(path);
+    const QByteArray asideName = QFile::encodeName(aside);
+    if (::rename(name.constData(), asideName.constData()) != 0)
+        return;
+    if (FileSystem::identity(aside) != own &&
+        ::renameat2(AT_FDCWD, asideName.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0 &&
+        errno != EEXIST)
+        ::rename(asideName.constData(), name.constData());
+    ::unlink(asideName.constData());
+    FileSystem::syncFolder(QFileInfo(path).absolutePath());
 }
 
 QString WorkingCopy::notEnteredMessage(int language, const QString& register_)

@@ -216,6 +216,10 @@ void frmMAIN::runCommand(const std::function<void()>& command)
     if (m_environment.stopRequested())
         return;
     {
+        if (m_commandDepth == 0) {
+            m_connectionBeforeCommand = m_cnnX ? m_cnnX->aliveToken() : std::weak_ptr<void>();
+            m_rowsBeforeCommand = m_cnnX ? m_cnnX->rowsWritten() : 0;
+        }
         const QScopedValueRollback<int> running(m_commandDepth, m_commandDepth + 1);
         // The commands report their own failures; this only keeps an escaped error inside the event.
         GuardedSteps guard(m_dialogs, ErrorBoxStyle{VbErrorPrefix, m_environment.programTitle(), MsgIcon::Warning,

@@ -181,6 +181,10 @@ private:
     // Something of the program is under way (the start-up, a command, an operation's event pump):
     // an end now would pull the connections from under it.
     bool operationRunning() const;
+    // Past the start, the working copy is in a command's work: an operation's writes are under way (it
+    // pumps between its rows), or the command running wrote it already. A dialog that waits for its
+    // user inside a command (the sample list, the export/import dialog between copies) is no work on it.
+    bool workingCopyInWork() const;
 
     StartUpResult runStartUp();
     // Runs input at once, or after the start-up when it is still running.
@@ -264,7 +268,12 @@ private:
     QElapsedTimer m_sessionEndWaiting;
     // Commands running (more than one when a command pumps events and another one starts).
     int m_commandDepth = 0;
+    // cnnX as the outermost running command found it, and the rows written through it until then.
+    std::weak_ptr<void> m_connectionBeforeCommand;
+    qint64 m_rowsBeforeCommand = 0;
     // The end came while an operation ran, which was stopped for it.
+    bool m_endCameInOperation = false;
+    // ... and the working copy was in its work then: it is kept for the next start.
     bool m_operationStopped = false;
     std::function<void(int status)> m_endProcess = [](int status) { ::_exit(status); };
     std::function<bool()> m_letInputGo;

@@ -180,6 +180,21 @@ bool frmMAIN::operationRunning() const
     return m_starting || m_commandDepth > 0 || m_environment.pumping();
 }
 
+bool frmMAIN::workingCopyInWork() const
+{
+    if (m_starting)
+        return false;
+    if (m_environment.pumping())
+        return true;
+    if (m_commandDepth == 0)
+        return false;
+    // What the command wrote before it came to wait (an import between two copies) is no less a change
+    // for the changed flag being set only once the command returns. A connection opened anew meanwhile
+    // is taken as written: its rows count from zero.
+    const std::shared_ptr<void> before = m_connectionBeforeCommand.lock();
+    return !before || !m_cnnX || before != m_cnnX->aliveToken().lock() || m_cnnX->rowsWritten() != m_rowsBeforeCommand;
+}
+
 void frmMAIN::endSession(UnloadMode mode)
 {
     if (m_unloaded)
@@ -200,8 +215,12 @@ void frmMAIN::endSession(UnloadMode mode)
     if (operationRunning() || QApplication::activeModalWidget() || !isEnabled()) {
         m_environment.requestStop();
         // A start-up that is stopped leaves what it had made as it was: a fresh copy holds nothing to
-        // keep, and an interrupted run's copy is still to be saved (the changed flag says which).
+        // keep, and an interrupted run's copy is still to be saved (the changed flag says which). A
+        // command keeps the working copy only where it was at work on it: a dialog left open changed
+        // nothing.
         if (operationRunning() && !m_starting)
+            m_endCameInOperation = true;
+        if (workingCopyInWork())
             m_operationStopped = true;
         if (!m_sessionEndWaiting.isValid())
             m_sessionEndWaiting.start();
@@ -226,7 +245,7 @@ void frmMAIN::endSession(UnloadMode mode)
     close();
     // The operation's command may have been started from a loop of its own (a dialog's); the
     // process must not stay behind without its window.
-    if (m_operationStopped)
+    if (m_endCameInOperation)
         m_endProcess(0);
 }
 
@@ -253,6 +272,9 @@ void frmMAIN::closeWaitingDialog()
 // run) and is offered at the next start; only the hand-over row goes back to the frame program.
 void frmMAIN::endWithoutUnload()
 {
+    // A copy at its path that is not the run's own is nothing of this run's to offer.
+    if (m_cnnX && m_cnnX->isOpen() && m_cnnX->fileReplaced())
+        m_workingCopy->leaveRegister();
     handBackQuietly();
     m_workingCopy->unlock();
     m_unloaded = true;
@@ -291,7 +313,7 @@ void frmMAIN::displayLost()
     // As endSession() takes an end that comes while something runs: what it had not finished is
     // rolled back, and the working copy it worked on stays. A start that is stopped keeps only what
     // its changed flag says.
-    if (operationRunning() && !m_starting)
+    if (workingCopyInWork())
         m_operationStopped = true;
 }
 
@@ -324,6 +346,8 @@ void frmMAIN::endWithoutDisplay()
                     // Left behind, it is offered at the next start like any interrupted run's copy.
                 }
             }
+            if (!own)
+                m_workingCopy->leaveRegister();
             handBackAtTheEnd();
             m_workingCopy->unlock();
         } else if (!(m_workingCopy && m_workingCopy->heldByAnotherRun())) {
@@ -354,8 +378,9 @@ bool frmMAIN::keepsWorkingCopyWithoutDisplay() const
         return m_copyBeforeStart && m_copyBeforeStart == FileSystem::identity(m_workingCopy->path());
     if (m_starting)
         return false;
-    // A command at work, or a box whose answer may decide what becomes of the data.
-    return operationRunning() || qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    // A command at work on the working copy, or a box whose answer may decide what becomes of the data;
+    // a dialog left open is no change.
+    return workingCopyInWork() || qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
 }
 
 void frmMAIN::setQuitInputCheck(std::function<bool()> letInputGo)

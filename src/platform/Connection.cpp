@@ -340,6 +340,14 @@ bool Connection::fileReplaced() const
     return !m_fileIdentity || fileIdentity(m_path) != m_fileIdentity;
 }
 
+qint64 Connection::rowsWritten() const
+{
+    if (!isOpen())
+        return 0;
+    sqlite3* const db = PrivateDatabase::handleOf(database());
+    return db ? qint64(sqlite3_total_changes64(db)) : 0;
+}
+
 QStringList Connection::tableNames() const
 {
     requireOpen();

@@ -92,6 +92,10 @@ public:
     // renamed a new file into its place (a save) or removed it. Writes would go to the old file.
     bool fileReplaced() const;
 
+    // Rows written through the connection since it was opened (inserted, changed or deleted, also by
+    // statements whose transaction was rolled back afterwards); 0 once it is closed.
+    qint64 rowsWritten() const;
+
     QStringList tableNames() const;
     bool hasTable(const QString& table) const;
     // The layout of a table, nullptr when it does not exist. Cached for the connection's lifetime.

@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -252,13 +254,32 @@ int FileSystem::numberForSystemError(int error)
 
 void FileSystem::writeWhole(const QString& path, const QByteArray& bytes)
 {
+    writeWhole(path, bytes, {});
+}
+
+QString FileSystem::wholeWriteTemporary(const QString& path, qint64 process)
+{
+    return path + QStringLiteral(".~plova%1.tmp").arg(process);
+}
+
+bool FileSystem::isWholeWriteTemporary(const QString& fileName, const QString& name)
+{
+    static const QRegularExpression form(QStringLiteral("^\\.~plova[0-9]+\\.tmp$"));
+    return fileName.size() > name.size() && fileName.startsWith(name) &&
+           form.match(fileName.mid(name.size())).hasMatch();
+}
+
+bool FileSystem::writeWhole(const QString& path, const QByteArray& bytes, const std::function<bool()>& keepGoing)
+{
     constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    // What the session's end waits for at most between two questions, on a slow disk too.
+    constexpr qsizetype chunk = qsizetype(1) << 20;
     const QFileInfo info(path);
     if (info.isDir() || (info.isFile() && !(QFile::permissions(path) & anyWrite)))
         fail(ErrorNumber::PermissionDenied, path);
     const QByteArray target = QFile::encodeName(path);
     // One per process: a file a killed run left under this name is nobody's.
-    const QByteArray temporary = target + '.' + QByteArray::number(qint64(::getpid())) + ".tmp";
+    const QByteArray temporary = QFile::encodeName(wholeWriteTemporary(path, qint64(::getpid())));
     ::unlink(temporary.constData());
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -273,12 +294,27 @@ void FileSystem::writeWhole(const QString& path, const QByteArray& bytes)
     if (::stat(target.constData(), &old) == 0 && ::fchmod(fd, old.st_mode & 07777) != 0)
         failWith(errno);
     for (qsizetype written = 0; written < bytes.size();) {
-        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(bytes.size() - written));
+        if (written % chunk == 0 && keepGoing && !keepGoing()) {
+            ::close(fd);
+            ::unlink(temporary.constData());
+            return false;
+        }
+        const qsizetype rest = std::min(bytes.size() - written, chunk - written % chunk);
+        const ssize_t n = ::write(fd, bytes.constData() + written, size_t(rest));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             failWith(n < 0 ? errno : ENOSPC);
         written += n;
+        // The disk gets each chunk as it comes: the sync before the rename then has little left to wait for.
+        if (written % chunk == 0)
+            ::sync_file_range(fd, written - chunk, chunk, SYNC_FILE_RANGE_WRITE);
+    }
+    // An end that came with the last chunk: the file stays as it was.
+    if (keepGoing && !keepGoing()) {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return false;
     }
     if (::fsync(fd) != 0)
         failWith(errno);
@@ -293,6 +329,7 @@ void FileSystem::writeWhole(const QString& path, const QByteArray& bytes)
         fail(numberForSystemError(error), path);
     }
     syncFolder(QFileInfo(path).absolutePath());
+    return true;
 }
 
 QString FileSystem::writeWholeUnderNewName(const QString& pattern, const QByteArray& bytes)

@@ -44,6 +44,16 @@ public:
     // (or there is none). A write-protected file is refused (70) by its
     // permission bits, which do not hold back a program run as root.
     static void writeWhole(const QString& path, const QByteArray& bytes);
+    // The same, asking keepGoing before each chunk it writes: false (the session ends) stops it, the
+    // file beside removed and the old one as it was (or none); answers false then.
+    static bool writeWhole(const QString& path, const QByteArray& bytes, const std::function<bool()>& keepGoing);
+    // The name writeWhole writes `path`'s bytes under before they take its place: beside it, with this
+    // program's mark and the number of the writing process ("<name>.~plova<pid>.tmp"), a form no user
+    // gives a file. A killed process leaves it behind; whoever knows that no process writes there may
+    // remove it, telling it by its form (isWholeWriteTemporary).
+    static QString wholeWriteTemporary(const QString& path, qint64 process);
+    // Whether `fileName` is such a name of the file named `name`, made by any process.
+    static bool isWholeWriteTemporary(const QString& fileName, const QString& name);
     // Writes a new file whole, under a name no file had: the last "XXXXXX" of pattern replaced by
     // characters that make it new. The name is taken (for the user alone) before the bytes are written
     // beside it as writeWhole does, and given up again on a failure. Answers the file's path.

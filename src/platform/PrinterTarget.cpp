@@ -5,6 +5,7 @@
 #include "VbError.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPrinter>
@@ -16,6 +17,12 @@ namespace {
 constexpr int PaperA4 = 9;
 constexpr int OrientationPortrait = 1;
 constexpr int OrientationLandscape = 2;
+
+std::function<void(const QString&)>& lastPhaseStep()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
 
 QString withCause(int number, const QString& what, const QString& cause)
 {
@@ -187,10 +194,10 @@ void PrinterTarget::beginRun()
     m_runStart = m_pages.size();
 }
 
-void PrinterTarget::endRun()
+bool PrinterTarget::endRun(const std::function<bool()>& keepGoing)
 {
     if (!m_inRun)
-        return;
+        return true;
     m_inRun = false;
     // A page still open belongs to the run: it is finished with it, as endDoc would.
     if (m_jobOpen) {
@@ -199,19 +206,43 @@ void PrinterTarget::endRun()
         m_current = {};
     }
     if (m_pages.size() == m_runStart)
-        return;
+        return true;
+    bool written = false;
     try {
-        writeFile();
+        written = writeFile(keepGoing);
     } catch (...) {
         m_pages.erase(m_pages.begin() + std::ptrdiff_t(m_runStart), m_pages.end());
         throw;
     }
+    // Stopped, the run's pages are not part of the document either: the file holds what it held.
+    if (!written)
+        m_pages.erase(m_pages.begin() + std::ptrdiff_t(m_runStart), m_pages.end());
+    return written;
 }
 
-void PrinterTarget::writeFile() const
+void PrinterTarget::setLastPhaseStep(std::function<void(const QString& step)> hook)
 {
-    // The document is made in memory (a few pages) and written whole: a failure leaves the file as it
-    // was, or none, but never a part of a document, and says why in the program's language.
+    lastPhaseStep() = std::move(hook);
+}
+
+bool PrinterTarget::writeFile(const std::function<bool()>& keepGoing) const
+{
+    // Asked every few hundredths of a second: a print of thousands of pages takes seconds to make and
+    // write, and the end of the session must get through meanwhile.
+    QElapsedTimer sinceAsked;
+    sinceAsked.start();
+    const auto goOn = [&] {
+        if (!keepGoing || sinceAsked.elapsed() < 20)
+            return true;
+        sinceAsked.restart();
+        return keepGoing();
+    };
+    if (lastPhaseStep())
+        lastPhaseStep()(QStringLiteral("document"));
+    if (keepGoing && !keepGoing())
+        return false;
+    // The document is made in memory and written whole: a failure leaves the file as it was, or none,
+    // but never a part of a document, and says why in the program's language.
     QByteArray document;
     {
         QBuffer file(&document);
@@ -223,6 +254,9 @@ void PrinterTarget::writeFile() const
         QPainter painter;
         bool first = true;
         for (const Page& page : m_pages) {
+            // Stopped, the document in memory is thrown away unfinished.
+            if (!goOn())
+                return false;
             const QPageLayout layout(page.layout.pageSize(), page.layout.orientation(), QMarginsF(0, 0, 0, 0));
             writer.setPageLayout(layout);
             if (first) {
@@ -240,7 +274,9 @@ void PrinterTarget::writeFile() const
         if (painter.isActive())
             painter.end();
     }
-    FileSystem::writeWhole(fileName(), document);
+    if (lastPhaseStep())
+        lastPhaseStep()(QStringLiteral("file"));
+    return FileSystem::writeWhole(fileName(), document, keepGoing);
 }
 
 void PrinterTarget::render(const DrawPrimitive& primitive)

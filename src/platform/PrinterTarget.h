@@ -5,6 +5,7 @@
 #include <QPageLayout>
 #include <QPainter>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,8 +53,14 @@ public:
     // the file once with them all, so that a failure is said once and leaves the file as it was, or none.
     // endRun throws as endDoc does, and the run's pages are then not part of the document. A run that is
     // not ended (an exception, the end of the session) writes nothing. On a printer both do nothing.
+    // keepGoing is asked now and then while the document is made and between the chunks of its file:
+    // false (the session ends) stops it with the file as it was (or none), and endRun answers false.
     void beginRun();
-    void endRun();
+    bool endRun(const std::function<bool()>& keepGoing = {});
+    // For the tests of an end in the last phase of a print into a file: runs with "document" as the
+    // document of the file begins to be made and with "file" as its file begins to be written. Empty:
+    // nothing runs.
+    static void setLastPhaseStep(std::function<void(const QString& step)> hook);
     // Whether a job is open (something was drawn since the last endDoc or killDoc).
     bool isPrinting() const { return m_painter.isActive() || m_jobOpen; }
     // Pages written into the PDF file so far.
@@ -73,7 +80,7 @@ private:
     void setUpPage(int resolution);
     bool printsToFile() const;
     QString fileName() const;
-    void writeFile() const;
+    bool writeFile(const std::function<bool()>& keepGoing = {}) const;
 
     std::unique_ptr<QPrinter> m_printer;
     QPainter m_painter;

@@ -44,6 +44,14 @@
 // export/import dialog's rules (a command, which arm reaches too) and prints "exported
 // <identification>" for each sample the target then holds.
 //
+// dialog:<auswahl|expimp> opens File › Auswahl (the program's own sample list) or File › Export-Import
+// and prints "showing <dialog>" once the dialog waits for its user, "returned dialog" once the command
+// has returned; dialog:expimp:<project folder> first imports every sample of that project through the
+// dialog and prints "imported". With PLOVA_FAULT_PRINT_HOLD=<folder> a print into a file prints "print document" as the
+// document of its file begins to be made and "print file" as the file begins to be written, and holds at
+// each until a file of that name ("document", "file") exists in the folder; one that holds "display"
+// holds it on until the program's connection to the X server is found broken.
+//
 // Output files: limit:<bytes> limits the size of the files the program writes from then on (a full
 // disk); word (panel 13, the active page to the word processor; "opened <file>" for a document handed
 // on) and copy (panel 12, the screen copy, named "Kopie") each print "returned <step>".
@@ -51,8 +59,10 @@
 #include "commands/Commands.h"
 #include "commands/EingabeCommands.h"
 #include "commands/ExpImpRules.h"
+#include "commands/frmEXPIMP.h"
 #include "frame/SessionEnd.h"
 #include "frame/WorkingCopy.h"
+#include "frame/frmAUSWAHL.h"
 #include "frame/frmMAIN.h"
 
 #include "platform/Connection.h"
@@ -60,6 +70,7 @@
 #include "platform/DialogService.h"
 #include "platform/DisplayConnection.h"
 #include "platform/Environment.h"
+#include "platform/PrinterTarget.h"
 #include "platform/QtDialogService.h"
 #include "platform/RecordSet.h"
 #include "platform/Variant.h"
@@ -71,6 +82,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
@@ -243,6 +255,19 @@ int main(int argc, char* argv[])
             say(QStringLiteral("check stopped"));
         });
     }
+    if (const QString folder = qEnvironmentVariable("PLOVA_FAULT_PRINT_HOLD"); !folder.isEmpty()) {
+        plova::PrinterTarget::setLastPhaseStep([folder](const QString& step) {
+            say(QStringLiteral("print ") + step);
+            const QString release = QDir(folder).filePath(step);
+            while (!QFileInfo::exists(release))
+                QThread::msleep(10);
+            QFile file(release);
+            if (file.open(QIODevice::ReadOnly) && file.readAll() == "display") {
+                while (!plova::DisplayConnection::lost())
+                    QThread::msleep(10);
+            }
+        });
+    }
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 5) {
@@ -413,6 +438,34 @@ int main(int argc, char* argv[])
                         say(QStringLiteral("exported ") + kens.field(0).toMessageText());
                 }
                 rules.Form_Unload();
+            } else if (name == QLatin1String("dialog")) {
+                const bool sampleList = value == QLatin1String("auswahl");
+                const QString importFrom = value.section(QLatin1Char(':'), 1);
+                if (auto* commands = window.findChild<plova::EingabeCommands*>(); commands && sampleList)
+                    commands->setSampleList([&window] {
+                        plova::frmAUSWAHL list(window, &window);
+                        list.exec();
+                    });
+                QTimer shown;
+                shown.setInterval(10);
+                QObject::connect(&shown, &QTimer::timeout, [&shown, importFrom] {
+                    QWidget* dialog = QApplication::activeModalWidget();
+                    if (!dialog || !dialog->isVisible())
+                        return;
+                    shown.stop();
+                    if (auto* expimp = qobject_cast<plova::frmEXPIMP*>(dialog); expimp && !importFrom.isEmpty()) {
+                        expimp->setFolder(importFrom);
+                        expimp->lstEXP()->selectAll();
+                        expimp->cmdIMP_Click();
+                        say(QStringLiteral("imported"));
+                    }
+                    say(QStringLiteral("showing ") + dialog->objectName());
+                });
+                shown.start();
+                command([&] {
+                    window.menuItem(sampleList ? QStringLiteral("mnuAUSWAHL") : QStringLiteral("mnuEXPIMP"))->trigger();
+                });
+                say(QStringLiteral("returned dialog"));
             } else if (name == QLatin1String("run")) {
                 const int status = app.exec();
                 say(QStringLiteral("ended"));

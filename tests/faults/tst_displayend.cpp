@@ -195,7 +195,8 @@ void TestDisplayEnd::xServerGoneWhileTheCheckOfTheStartIsHeld()
     // The server went while the check was held and the copy lay beside the working copy.
     const qsizetype gone = run.indexOf(QStringLiteral("xgone beside "));
     QVERIFY2(run.indexOf(QStringLiteral("checking ")) >= 0 && gone >= 0, qPrintable(said));
-    QVERIFY2(run.lines.at(gone).split(QLatin1Char(' ')).contains(QStringLiteral("PLOVA.mdb.tmp")), qPrintable(said));
+    QVERIFY2(run.lines.at(gone).split(QLatin1Char(' ')).contains(QStringLiteral("PLOVA.mdb.~plova.tmp")),
+             qPrintable(said));
     // Qt's own way: its warning, and the end from there.
     QVERIFY2(said.contains(qtsWarning), qPrintable(said));
     QVERIFY2(run.normalExit && run.exitCode == 0,

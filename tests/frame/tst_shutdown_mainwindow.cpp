@@ -397,7 +397,8 @@ void TestShutdownMainWindow::endWithoutDisplay_data()
     QTest::addColumn<bool>("kept");
     QTest::addRow("idle, a fresh copy nothing was changed in") << "idle" << false;
     QTest::addRow("idle, changes not saved") << "changed" << true;
-    QTest::addRow("a command at work on an unchanged copy") << "command" << true;
+    QTest::addRow("a command at work that wrote the copy") << "command" << true;
+    QTest::addRow("a command that wrote nothing, an unchanged copy") << "idle command" << false;
     QTest::addRow("a box waits for its answer") << "box" << true;
     QTest::addRow("the start asks about an interrupted run's copy") << "question" << true;
     QTest::addRow("the start's copy is written, before its check") << "copied" << false;
@@ -479,9 +480,15 @@ void TestShutdownMainWindow::endWithoutDisplay()
             end();
         } else if (moment == QLatin1String("idle")) {
             end();
-        } else if (moment == QLatin1String("command")) {
+        } else if (moment.endsWith(QLatin1String("command"))) {
+            // What the command wrote counts before it has set the changed flag.
+            const bool writes = moment == QLatin1String("command");
             QAction* item = run.main->menuItem(QStringLiteral("mnuEXPIMP"));
-            run.main->setMenuCommand(QStringLiteral("mnuEXPIMP"), end);
+            run.main->setMenuCommand(QStringLiteral("mnuEXPIMP"), [&run, end, writes] {
+                if (writes)
+                    run.main->cnnX()->execute(QStringLiteral("UPDATE [E1] SET [KOM]=[KOM] WHERE [ID]>0"));
+                end();
+            });
             item->setEnabled(true);
             item->trigger();
         } else if (moment == QLatin1String("box")) {

@@ -273,7 +273,8 @@ void TestWorkingCopy::firstStartCopiesWithoutQuestion()
     QVERIFY(!run.GEAENDERT());
     QCOMPARE(DatabaseFile::checksum(run.workingCopyPath()), DatabaseFile::checksum(run.projectDatabase()));
     QVERIFY(run.cnnX() && run.cnnX()->isOpen());
-    QVERIFY(!QFile::exists(run.workingCopyPath() + QStringLiteral(".tmp")));
+    QCOMPARE(QFileInfo(run.workingCopyPath()).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
+             QStringList());
 }
 
 void TestWorkingCopy::leftoverCopy_data()
@@ -864,7 +865,8 @@ void TestWorkingCopy::killedSaveLeavesProjectIntact()
         WorkingCopyFixture run;
         QVERIFY(run.start());
         run.addSample(QStringLiteral("B3"));
-        writeFile(run.workingCopyPath() + QStringLiteral(".save.Zq81Ka"), contents(run.workingCopyPath()).left(5000));
+        writeFile(run.workingCopyPath() + QStringLiteral(".save.~plovaZq81Ka"),
+                  contents(run.workingCopyPath()).left(5000));
         suite = run.suite();
         // ... and the process dies here: no shutdown. The user then drops the interrupted changes.
     }
@@ -1163,7 +1165,7 @@ void TestWorkingCopy::lockThatCannotBeTakenRefusesTheStart()
 // A save killed in the moment its private copy has a name leaves it beside the working copy, a killed
 // compaction PLOVATEMP.mdb, a killed start its fresh copy, a record written whole its temporary file.
 // The next start of the same user clears its own, whichever answer it gets; what lies in the shared
-// project folder (it may be another run's) and another user's stay.
+// project folder (it may be another run's), another user's, and the user's own files named alike stay.
 void TestWorkingCopy::killedRunsTemporaryFilesAreRemoved()
 {
     for (const MsgResult answer : {MsgResult::Yes, MsgResult::No}) {
@@ -1171,18 +1173,26 @@ void TestWorkingCopy::killedRunsTemporaryFilesAreRemoved()
         QVERIFY(suite);
         WorkingCopyFixture next(suite);
         const QString userFolder = QFileInfo(next.workingCopyPath()).path();
-        const QStringList own{next.workingCopyPath() + QStringLiteral(".save.aB3dE9"),
+        const QStringList own{next.workingCopyPath() + QStringLiteral(".save.~plovaaB3dE9"),
                               WorkingCopy::compactionPath(next.workingCopyPath()),
                               WorkingCopy::freshTemporaryPath(next.workingCopyPath()),
-                              WorkingCopy::stateRecordPath(next.workingCopyPath()) + QStringLiteral(".4711.tmp"),
-                              WorkingCopy::verifiedRecordPath(next.workingCopyPath()) + QStringLiteral(".4711.tmp")};
+                              WorkingCopy::stateRecordPath(next.workingCopyPath()) + QStringLiteral(".~plova4711.tmp"),
+                              WorkingCopy::verifiedRecordPath(next.workingCopyPath()) +
+                                  QStringLiteral(".~plova4711.tmp")};
         const QStringList others{next.projectDatabase() + QStringLiteral(".TESTER.tmp"),
-                                 next.projectDatabase() + QStringLiteral(".save.aB3dE9"),
-                                 QDir(userFolder).filePath(QStringLiteral("../OTHER/PLOVA.mdb.save.aB3dE9"))};
-        QVERIFY(QDir().mkpath(QFileInfo(others.last()).path()));
+                                 next.projectDatabase() + QStringLiteral(".save.~plovaaB3dE9"),
+                                 QDir(userFolder).filePath(QStringLiteral("../OTHER/PLOVA.mdb.save.~plovaaB3dE9")),
+                                 next.workingCopyPath() + QStringLiteral(".save.aB3dE9"),
+                                 next.workingCopyPath() + QStringLiteral(".tmp"),
+                                 next.workingCopyPath() + QStringLiteral(".save.Sicherung"),
+                                 next.workingCopyPath() + QStringLiteral(".save.~plovaaB3dE9.alt"),
+                                 WorkingCopy::stateRecordPath(next.workingCopyPath()) + QStringLiteral(".4711.tmp"),
+                                 WorkingCopy::stateRecordPath(next.workingCopyPath()) + QStringLiteral(".alt.tmp")};
+        QVERIFY(QDir().mkpath(QFileInfo(others.at(2)).path()));
         for (const QString& path : own + others)
             writeFile(path, QByteArray(64 * 1024, 'x'));
         QCOMPARE(QFileInfo(own.at(1)).fileName(), QStringLiteral("PLOVATEMP.mdb"));
+        QCOMPARE(QFileInfo(own.at(2)).fileName(), QStringLiteral("PLOVA.mdb.~plova.tmp"));
 
         next.scripted().queueMessage(answer);
         QVERIFY(next.start());

@@ -258,7 +258,7 @@ void TestWorkingCopyFiles::temporaryNames()
     QCOMPARE(WorkingCopy::compactionPath(QStringLiteral("/s/BENUTZER/A.MDBX/PLOVA.mdb")),
              QStringLiteral("/s/BENUTZER/A.MDBX/PLOVATEMP.mdb"));
     QCOMPARE(WorkingCopy::saveCopyPattern(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
-             QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb.save.XXXXXX"));
+             QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb.save.~plovaXXXXXX"));
     QCOMPARE(InstanceLock::pathFor(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
              QStringLiteral("/s/BENUTZER/TESTER/PLOVA.lock"));
     QCOMPARE(WorkingCopy::projectMarkPath(QStringLiteral("/s/BENUTZER/TESTER/PLOVA.mdb")),
