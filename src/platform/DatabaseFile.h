@@ -189,7 +189,8 @@ public:
     static void setBeforeCheck(std::function<void(const QString& copy)> hook);
     // For tests: runs in every attempt of copyReplacing() once the read transaction on the source
     // has begun and before its bytes are read, so that the source can be replaced in between; and in
-    // writeInto() once the target's write lock is held, before the target is looked at.
+    // writeInto() once the target's write lock is held and its path found to name the file the lock
+    // is on, before that file is read.
     static void setWhileLocked(std::function<void(const QString& source)> hook);
     // For tests: runs in writeInto() once the target is open, before its write lock is asked for, so
     // that another program can change it (its journal mode, the file its path names) while the write

@@ -358,13 +358,13 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
             }
             if (stepped != SQLITE_OK && stepped != SQLITE_DONE)
                 failWriting(stepped, in, copy, target);
-            if (whileLockedHook())
-                whileLockedHook()(target);
 
             // Under the lock, through the file the connection holds: what the path names now, and what
             // that file holds as every connection sees it.
             if (!stillNamed(in))
                 return {Attempt::Kind::Replaced, {}, 0};
+            if (whileLockedHook())
+                whileLockedHook()(target);
             sqlite3_file* const file = fileOf(in);
             if (!file)
                 failOnFile(ErrorNumber::PathFileAccessError, target);

@@ -840,20 +840,22 @@ void TestProjectSave::projectSQLiteOpensOnlyForReading()
 
 // A backup tool or a restore puts a copy of the project in its place by a rename (cp PLOVA.mdb x;
 // mv x PLOVA.mdb), in WAL and in rollback-journal mode: while the save waits for another program's
-// write lock (which that program then lets go), or while the save's pages go in. The save's connection
-// is then left on a file without a name. The save writes nothing there as a success: it asks about the
-// file the path names now, Yes writes the working copy into it, and No keeps the changes to save.
+// write lock (which that program then lets go), once the save has found the path naming the file it
+// locked, or while the save's pages go in. The save's connection is then left on a file without a
+// name. The save claims no write into it: it asks about the file the path names now, Yes writes the
+// working copy into that one, and No keeps the changes to save. (What a copy taken in the middle of
+// a write, or a -wal left beside a renamed file, makes of the new file is the renaming program's doing.)
 void TestProjectSave::projectReplacedByACopyDuringTheSave_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::addColumn<bool>("whileWriting");
+    QTest::addColumn<QString>("moment");
     QTest::addColumn<bool>("yes");
     for (const char* mode : {"WAL", "DELETE"}) {
-        for (const bool whileWriting : {false, true}) {
+        for (const char* moment :
+             {"while the save waits", "once the save has found the path naming its file", "while the pages go in"}) {
             for (const bool yes : {true, false})
-                QTest::addRow("%s, %s, %s", mode, whileWriting ? "while the pages go in" : "while the save waits",
-                              yes ? "yes" : "no")
-                    << QString::fromLatin1(mode) << whileWriting << yes;
+                QTest::addRow("%s, %s, %s", mode, moment, yes ? "yes" : "no")
+                    << QString::fromLatin1(mode) << QString::fromLatin1(moment) << yes;
         }
     }
 }
@@ -861,7 +863,7 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave_data()
 void TestProjectSave::projectReplacedByACopyDuringTheSave()
 {
     QFETCH(QString, mode);
-    QFETCH(bool, whileWriting);
+    QFETCH(QString, moment);
     QFETCH(bool, yes);
     HookReset reset;
     WorkingCopyFixture run;
@@ -870,14 +872,16 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave()
     const QString project = run.projectDatabase();
     QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode=%1").arg(mode)),
              QStringList{mode.toLower()});
+    // The copy is made by another program, which opens and closes the file as a backup tool does.
     bool replaced = false;
     const auto replace = [&] {
         replaced = true;
         const QString copy = project + QStringLiteral(".x");
-        QVERIFY(QFile::copy(project, copy));
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {project, copy}), 0);
         QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(project).constData()), 0);
     };
     std::unique_ptr<test::SqliteClientSession> other;
+    const bool whileWriting = moment == QLatin1String("while the pages go in");
     if (whileWriting) {
         // More than one step of pages, and not so much that the save offers the compaction.
         run.pad(9000000);
@@ -885,7 +889,7 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave()
             if (!replaced && !last)
                 replace();
         });
-    } else {
+    } else if (moment == QLatin1String("while the save waits")) {
         // A program that waits for a lock as programs do, so that it can commit while the save looks.
         other =
             std::make_unique<test::SqliteClientSession>(project, QStringLiteral(".timeout 10000\nBEGIN IMMEDIATE;"));
@@ -896,6 +900,11 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave()
             replace();
             other->send(QStringLiteral("COMMIT;"));
         });
+    } else {
+        DatabaseFile::setWhileLocked([&](const QString&) {
+            if (!replaced)
+                replace();
+        });
     }
 
     run.scripted().queueMessage(yes ? MsgResult::Yes : MsgResult::No);
@@ -903,7 +912,7 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave()
     QVERIFY(replaced);
     QVERIFY2(run.scripted().messages().size() == 1, qPrintable(run.scripted().messageTexts().join('|')));
     const MessageRequest asked = run.scripted().messages().first();
-    if (whileWriting)
+    if (moment != QLatin1String("while the save waits"))
         QVERIFY2(asked.text.startsWith(QStringLiteral("Projekt P1 wurde seit dem Start oder dem letzten Speichern")),
                  qPrintable(asked.text));
     else
@@ -921,7 +930,7 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave()
         QVERIFY(run.workingCopy().save());
         QCOMPARE(run.scripted().messages().size(), 1);
         QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 B4"));
-    } else if (!whileWriting) {
+    } else if (moment == QLatin1String("while the save waits")) {
         QCOMPARE(test::sqliteClient(project, kens), list("B1 B2"));
     }
     QCOMPARE(QDir(run.projectFolder()).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files),
