@@ -125,8 +125,8 @@ public:
     //   at, and the writing connection, which closes last, takes the -wal and -shm that SQLite made
     //   beside the file away again (unless another program still has it open).
     // keepGoing stops it (VbError 0) with target as it was; a damaged target stopped while it is
-    // written over is left as no database at all (its header without SQLite's mark), which the next
-    // save finds damaged again.
+    // written over keeps its damaged header (whose stretch goes last), so that no program takes it
+    // for a database, and the next save finds it damaged again.
     static Written writeInto(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
                              const std::function<void(quint64 writing)>& beforeWrite,
                              const std::function<void()>& changed, const std::function<bool()>& keepGoing);

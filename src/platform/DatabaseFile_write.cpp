@@ -416,10 +416,10 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
 // SQLite finds the target damaged: it can neither lock it nor write it, and no program can be at work
 // in it. It is looked at as raw bytes and, where accepted, written over in place with the sound copy,
 // byte for byte: it stays the file everybody has open, with its permissions. A journal beside it
-// belongs to the damaged file, and SQLite would play it into the new content: it goes first. The
-// header loses its mark of a database before anything else is written and gets the copy's last, so
-// that a write stopped on its way (the end of the session) leaves a file no program takes for a
-// database, which the next save finds damaged again.
+// belongs to the damaged file, and SQLite would play it into the new content: it goes first. SQLite
+// finds the damage in the header, whose stretch is written last: a write stopped on its way (the end
+// of the session) leaves a file that no program takes for a database either, which the next save
+// finds damaged again.
 Attempt writeOverDamaged(const PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
                          const std::function<void(quint64)>& beforeWrite, const std::function<void()>& changed,
                          const std::function<bool()>& keepGoing)
@@ -440,34 +440,33 @@ Attempt writeOverDamaged(const PrivateCopy& copy, const QString& target, const Q
     if (beforeWrite)
         beforeWrite(copy.checksum());
     DatabaseFile::discardJournals(target);
-    const char unmarked[16] = {};
-    if (const int error = writeAt(file.get(), unmarked, sizeof unmarked, 0); error != 0)
-        failOnSystemError(target, error);
-    if (::fdatasync(file.get()) != 0)
-        failOnSystemError(target, errno);
     QByteArray data(CopyChunk, Qt::Uninitialized);
-    const auto put = [&](qint64 at) {
-        for (;;) {
-            const ssize_t got = ::pread(copy.descriptor(), data.data(), size_t(CopyChunk), off_t(at));
+    const auto put = [&](qint64 from) {
+        const qint64 end = std::min(from + CopyChunk, copy.size());
+        for (qint64 at = from; at < end;) {
+            const ssize_t got = ::pread(copy.descriptor(), data.data(), size_t(end - at), off_t(at));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0)
                 failOnSystemError(copy.shownAs(), errno);
-            if (got > 0) {
-                if (const int error = writeAt(file.get(), data.constData(), got, at); error != 0)
-                    failOnSystemError(target, error);
-            }
-            return qint64(got);
+            if (got == 0)
+                failOnFile(ErrorNumber::DeviceIoError, copy.shownAs());
+            if (const int error = writeAt(file.get(), data.constData(), got, at); error != 0)
+                failOnSystemError(target, error);
+            at += got;
         }
     };
-    for (qint64 at = CopyChunk; at < copy.size(); at += CopyChunk) {
+    // The header's stretch last.
+    QList<qint64> stretches;
+    for (qint64 at = CopyChunk; at < copy.size(); at += CopyChunk)
+        stretches << at;
+    stretches << 0;
+    for (const qint64 at : stretches) {
         askToGoOn(keepGoing);
         put(at);
-        if (afterWriteStepHook())
+        if (at != 0 && afterWriteStepHook())
             afterWriteStepHook()(target, false);
     }
-    askToGoOn(keepGoing);
-    put(0);
     if (::ftruncate(file.get(), off_t(copy.size())) != 0 || ::fsync(file.get()) != 0)
         failOnSystemError(target, errno);
     if (afterWriteStepHook())

@@ -36,17 +36,22 @@ void PrivateCopy::makeFile(const std::function<void(const QString& name)>& fill)
     Descriptor file(::mkostemp(name.data(), O_CLOEXEC));
     if (file.get() < 0)
         failOnSystemError(folder, errno);
+    // The name and the journal SQLite keeps beside a file while it fills it are the run's own.
+    const auto unnamed = [&] {
+        ::unlink(name.constData());
+        ::unlink((name + "-journal").constData());
+    };
     std::unique_ptr<PrivateDatabase> db;
     try {
         if (fill)
             fill(QFile::decodeName(name));
         db = std::make_unique<PrivateDatabase>(QFile::decodeName(name), PrivateDatabase::Access::ReadWrite);
     } catch (...) {
-        ::unlink(name.constData());
+        unnamed();
         throw;
     }
     // SQLite holds the file now; without a name nobody else can reach it.
-    ::unlink(name.constData());
+    unnamed();
     if (!db->isOpen())
         failOnFile(ErrorNumber::PathFileAccessError, folder, sqliteFinding(db->error()));
     // Nothing to roll back in a copy that is thrown away when anything fails, and nothing to make

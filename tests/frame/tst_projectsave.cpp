@@ -1000,7 +1000,8 @@ void TestProjectSave::lookAtTheProjectLeavesNothingBesideIt()
 
 // Another program leaves a folder where SQLite keeps the project's journal (after the start, which
 // would have refused): the save's lock on the project cannot be taken. The box names the file in the
-// way, the project stays as it was, and the changes are saved once it is gone.
+// way, the project and the record of what it holds stay as they were, and the changes are saved once
+// it is gone.
 void TestProjectSave::lockingStepThatFailsNamesTheFileInTheWay_data()
 {
     QTest::addColumn<QString>("mode");
@@ -1020,6 +1021,8 @@ void TestProjectSave::lockingStepThatFailsNamesTheFileInTheWay()
     QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode=%1").arg(mode)),
              QStringList{mode.toLower()});
     const QByteArray before = fileHash(project);
+    const QString record = WorkingCopy::stateRecordPath(run.workingCopyPath());
+    const QByteArray recorded = fileHash(record);
     QVERIFY(QDir().mkpath(project + journal));
 
     run.scripted().queueMessage(MsgResult::Ok);
@@ -1030,6 +1033,8 @@ void TestProjectSave::lockingStepThatFailsNamesTheFileInTheWay()
                  QDir::toNativeSeparators(project + journal) + QStringLiteral("\r\nan ihrer Stelle steht ein Ordner"));
     QVERIFY(run.GEAENDERT());
     QCOMPARE(fileHash(project), before);
+    // Nothing is said to be on its way into the project either.
+    QCOMPARE(fileHash(record), recorded);
 
     QVERIFY(QDir().rmdir(project + journal));
     QVERIFY(run.workingCopy().save());
@@ -1094,6 +1099,8 @@ void TestProjectSave::pageSizeIsChangedInTheUsersFolder()
     WorkingCopyFixture run;
     QVERIFY(run.start());
     run.addSample(QStringLiteral("B3"));
+    // More than SQLite keeps in memory of a temporary database before it writes it to a file.
+    run.pad(6 << 20);
     const QString project = run.projectDatabase();
     test::sqliteClient(project, QStringLiteral("PRAGMA page_size=8192; VACUUM; PRAGMA journal_mode=WAL;"));
     QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA page_size")), QStringList{QStringLiteral("8192")});
