@@ -122,8 +122,8 @@ public:
     // `changed` runs wherever nothing is written (target holds what `accepted` does not name, or no
     //   file stands there), once the lock is given back and while the connection the look went
     //   through is still open: a comparison of target run from it reads the file that was looked
-    //   at, and the writing connection, which closes last, takes the -wal and -shm that SQLite made
-    //   beside the file away again (unless another program still has it open).
+    //   at, and that connection, which closes last, takes the -wal and -shm SQLite made beside the
+    //   file for the comparison away again where it may write (and no other program has it open).
     // keepGoing stops it (VbError 0) with target as it was; a damaged target stopped while it is
     // written over keeps its damaged header (whose stretch goes last), so that no program takes it
     // for a database, and the next save finds it damaged again.
