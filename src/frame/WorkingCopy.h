@@ -173,14 +173,23 @@ public:
     // What the save found in the project database it is about to overwrite (RecordDifferences).
     struct ProjectFindings
     {
-        QStringList missing;   // the samples it holds and the working copy lacks, by name: they would go
-        QStringList differing; // the samples both hold, differently: they would be changed
-        bool absent = false;   // no project database is there (nothing, or a folder at its path)
-        QString unreadable;    // why it cannot be read (the error's description); empty when it could
+        // A sample of the project whose record number the working copy gives another sample.
+        struct Replaced
+        {
+            QString project; // the project's sample, by name: it would go
+            QString copy;    // the working copy's, by name: it would take its place
+            bool operator==(const Replaced&) const = default;
+        };
+        QStringList missing;      // the samples it holds and the working copy lacks, by name: they would go
+        QList<Replaced> replaced; // the samples the working copy holds another sample in place of
+        QStringList differing;    // the samples both hold, differently: they would be changed
+        bool absent = false;      // no project database is there (nothing, or a folder at its path)
+        QString unreadable;       // why it cannot be read (the error's description); empty when it could
     };
     // Asked by the save before it overwrites a project database that changed since this run copied
-    // it or last saved into it: it names by record what Yes would remove or change in the project, or
-    // says that the project database `database` does not exist or cannot be read.
+    // it or last saved into it: it says by record what Yes would remove from the project (and what
+    // would take a removed sample's place) and what it would change there, or that the project
+    // database `database` does not exist or cannot be read.
     static QString changedProjectQuestion(int language, const QString& project, const QString& database,
                                           const ProjectFindings& found);
     static QString notEnteredMessage(int language, const QString& register_);

@@ -117,11 +117,11 @@ qint64 WorkingCopy::workingCopySize() const
 //   first looks whether the project database still holds what this run copied at its start or wrote
 //   at its last save (kept by the run itself: the record beside the working copy may be gone with its
 //   folder, or be another run's that took the working copy's path); where another user or program
-//   changed it since, the user is asked before it is overwritten, with the records it would remove or
-//   change named. Before the first page is written, the record beside the working copy says what is
-//   about to be written, durably, so that a run killed between the write and its record is not asked
-//   about its own save when it is taken up again. A project database reached through a link is
-//   written where the link points.
+//   changed it since, or put another file in its place, the user is asked before it is overwritten,
+//   with the records it would remove (and what takes their place) or change named. Before the first
+//   page is written, the record beside the working copy says what is about to be written, durably,
+//   so that a run killed between the write and its record is not asked about its own save when it
+//   is taken up again. A project database reached through a link is written where the link points.
 // Answers whether the project database now holds the working copy; false after No, with nothing
 // written and the changes still in the working copy.
 bool WorkingCopy::copyBack()
@@ -157,12 +157,15 @@ bool WorkingCopy::copyBack()
             recordState(workingCopy, project, accepted + QList<quint64>{writing});
     };
     for (;;) {
-        const DatabaseFile::Written written = DatabaseFile::writeInto(copy, target, accepted, beforeWrite, keepGoing);
+        // What Yes would overwrite is looked at while the windows still take no input: on a large
+        // project it takes seconds, and the end of the session stops it as it stops the copy. It is
+        // read while the connection that looked at the project still has it open (DatabaseFile).
+        ProjectFindings found;
+        const auto changed = [&] { found = projectFindings(copy, target, keepGoing); };
+        const DatabaseFile::Written written =
+            DatabaseFile::writeInto(copy, target, accepted, beforeWrite, changed, keepGoing);
         if (written.written)
             break;
-        // What Yes would overwrite is looked at while the windows still take no input: on a large
-        // project it takes seconds, and the end of the session stops it as it stops the copy.
-        const ProjectFindings found = projectFindings(copy, target, keepGoing);
         // Asked with no lock held: the project may change again while the box is open, and is then
         // looked at again.
         refusing.reset();
@@ -193,6 +196,8 @@ WorkingCopy::ProjectFindings WorkingCopy::projectFindings(const PrivateCopy& cop
     try {
         const RecordDifferences differences = RecordDifferences::between(copy.database(), target, keepGoing);
         found.missing = differences.missing;
+        for (const RecordDifferences::Replaced& replaced : differences.replaced)
+            found.replaced << ProjectFindings::Replaced{replaced.project, replaced.copy};
         found.differing = differences.differing;
     } catch (const VbError& error) {
         if (error.number() == ErrorNumber::None)

@@ -183,20 +183,25 @@ QString WorkingCopy::changedProjectQuestion(int language, const QString& project
                                             QStringLiteral("Die Projektdatenbank %1 kann nicht gelesen werden:"))
                                          .arg(file) +
                                      crlf + found.unreadable);
+    // What Yes does to each sample named: a sample whose record number the working copy gives
+    // another one goes like a missing one, and the box says which takes its place.
+    QStringList removed = found.missing;
+    for (const ProjectFindings::Replaced& replaced : found.replaced)
+        removed << replaced.project +
+                       byLanguage(language, QStringLiteral(" (replaced by %1)"), QStringLiteral(" (ersetzt durch %1)"))
+                           .arg(replaced.copy);
     QStringList lines;
-    if (!found.missing.isEmpty())
-        lines << byLanguage(language, QStringLiteral("These samples of the project are missing in the working copy: "),
-                            QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: ")) +
-                     fewNames(language, found.missing) + QLatin1Char('.');
+    if (!removed.isEmpty())
+        lines << byLanguage(language, QStringLiteral("Yes removes these samples from the project: "),
+                            QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: ")) +
+                     fewNames(language, removed) + QLatin1Char('.');
     if (!found.differing.isEmpty())
-        lines << byLanguage(language, QStringLiteral("These samples of the project differ in the working copy: "),
-                            QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: ")) +
+        lines << byLanguage(language, QStringLiteral("Yes changes these samples of the project: "),
+                            QStringLiteral("Ja ändert diese Datensätze des Projekts: ")) +
                      fewNames(language, found.differing) + QLatin1Char('.');
     if (lines.isEmpty())
-        lines << byLanguage(language,
-                            QStringLiteral("No sample of the project is missing in the working copy or differs there."),
-                            QStringLiteral("Kein Datensatz des Projekts fehlt in der Arbeitskopie oder ist dort "
-                                           "anders."));
+        lines << byLanguage(language, QStringLiteral("Yes removes or changes no sample of the project."),
+                            QStringLiteral("Ja entfernt oder ändert keinen Datensatz des Projekts."));
     return overwriteQuestion(language, project, lines.join(crlf));
 }
 

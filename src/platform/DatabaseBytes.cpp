@@ -94,16 +94,26 @@ quint32 bigEndian(const QByteArray& bytes, int at, int size)
 
 std::optional<FileContent> readContent(int fd, const std::function<bool()>& keepGoing)
 {
+    return readContent(
+        [fd](char* into, qint64 size, qint64 at) -> qint64 {
+            for (;;) {
+                const ssize_t got = ::pread(fd, into, size_t(size), off_t(at));
+                if (got >= 0 || errno != EINTR)
+                    return got;
+            }
+        },
+        keepGoing);
+}
+
+std::optional<FileContent> readContent(const ContentReader& read, const std::function<bool()>& keepGoing)
+{
     QByteArray data(CopyChunk, Qt::Uninitialized);
     FileContent result;
     Checksum sum;
     for (;;) {
-        const ssize_t got = ::pread(fd, data.data(), size_t(CopyChunk), off_t(result.size));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
+        const qint64 got = read(data.data(), CopyChunk, result.size);
+        if (got < 0)
             return std::nullopt;
-        }
         if (got == 0)
             break;
         if (result.size == 0) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 
 namespace plova {
 
@@ -36,6 +37,10 @@ struct FileContent
 // offset stays). keepGoing is asked after every chunk and stops the read with VbError 0. nullopt when
 // the file cannot be read; errno says why.
 std::optional<FileContent> readContent(int fd, const std::function<bool()>& keepGoing = {});
+// The same through `read`, which puts up to `size` bytes from offset `at` into `into` and answers how
+// many it put (0 at the end, negative when the file cannot be read).
+using ContentReader = std::function<qint64(char* into, qint64 size, qint64 at)>;
+std::optional<FileContent> readContent(const ContentReader& read, const std::function<bool()>& keepGoing = {});
 
 // What SQLite's file header says about the whole file, without reading more than its first 100
 // bytes: the magic text, a page size SQLite can have, and (where SQLite kept the page count in the
@@ -72,6 +77,8 @@ public:
     Descriptor& operator=(const Descriptor&) = delete;
     void reset(int fd = -1);
     int get() const { return m_fd; }
+    // Hands the descriptor over: the object closes nothing then.
+    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd = -1;

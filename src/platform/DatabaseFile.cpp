@@ -40,6 +40,12 @@ std::function<void(const QString&)>& beforeWriteLock()
     return hook;
 }
 
+std::function<void(const QString&, bool)>& afterWriteStep()
+{
+    static std::function<void(const QString&, bool)> hook;
+    return hook;
+}
+
 } // namespace
 
 const std::function<void(const QString&)>& beforeCheckHook()
@@ -55,6 +61,16 @@ const std::function<void(const QString&)>& whileLockedHook()
 const std::function<void(const QString&)>& beforeWriteLockHook()
 {
     return beforeWriteLock();
+}
+
+const std::function<void(const QString&, bool)>& afterWriteStepHook()
+{
+    return afterWriteStep();
+}
+
+void DatabaseFile::setAfterWriteStep(std::function<void(const QString& target, bool last)> hook)
+{
+    afterWriteStep() = std::move(hook);
 }
 
 void DatabaseFile::setBeforeWriteLock(std::function<void(const QString& target)> hook)

@@ -97,10 +97,17 @@ public:
     // The save's write: the checked private copy into the live database target.
     // - Under target's write lock (another program's is waited for up to 3 s, then refused naming who
     //   holds it), before any page is written, it looks at what target holds as every connection
-    //   sees it: its journal mode as the file says it then, and in WAL mode the commits its -wal
-    //   holds, carried into the file by a passive checkpoint (a reader on an older state is waited
-    //   for up to 3 s). Unless that is one of `accepted` it writes nothing and answers what it found.
-    //   NoFile among `accepted` lets it write where no file stands.
+    //   sees it, through the file its writing connection holds: first whether target's path still
+    //   names that file, then its journal mode as the file says it then, and in WAL mode whether the
+    //   commits its -wal holds are carried into the file (a passive checkpoint by the writing
+    //   connection just before the lock carries them; a reader on an older state is waited for up
+    //   to 3 s). Unless what it finds is one of `accepted` it writes nothing and answers what it
+    //   found. NoFile among `accepted` lets it write where no file stands.
+    // - Where the path names another file than the one the writing connection holds (a copy renamed
+    //   over the project by a backup tool or a restore, before or while the copy goes in), the file
+    //   the path names then is looked at as above and answered as a change whatever it holds: nothing
+    //   is written into it unless it is asked about, and a write that went into a file the path no
+    //   longer names is no write.
     // - Then beforeWrite runs with the copy's checksum (the caller makes its record of what it is
     //   about to write durable), and the copy goes in through SQLite's online backup: one transaction
     //   in target's own journal mode, so every connection sees all of the old content or all of the
@@ -109,12 +116,20 @@ public:
     // - A target SQLite finds damaged can be neither locked nor written through SQLite, and no
     //   program can be at work in it: it is looked at as raw bytes and, where accepted, written over
     //   in place with the copy's bytes, its journals removed.
-    // - A target this user may not write is refused with 70 (after the look, where the file can be
-    //   looked at without its -wal: an unaccepted change is answered first).
-    // keepGoing stops it (VbError 0) with target as it was.
+    // - A target this user may not write is refused with 70, naming the file that cannot be written
+    //   (the database, its -wal or -shm, or its folder), after a look in a read transaction: an
+    //   unaccepted change is answered first.
+    // `changed` runs wherever nothing is written (target holds what `accepted` does not name, or no
+    //   file stands there), once the lock is given back and while the connection the look went
+    //   through is still open: a comparison of target run from it reads the file that was looked
+    //   at, and that connection, which closes last, takes the -wal and -shm SQLite made beside the
+    //   file for the comparison away again where it may write (and no other program has it open).
+    // keepGoing stops it (VbError 0) with target as it was; a damaged target stopped while it is
+    // written over keeps its damaged header (whose stretch goes last), so that no program takes it
+    // for a database, and the next save finds it damaged again.
     static Written writeInto(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
                              const std::function<void(quint64 writing)>& beforeWrite,
-                             const std::function<bool()>& keepGoing);
+                             const std::function<void()>& changed, const std::function<bool()>& keepGoing);
 
     // The rows `sql` gives on the database at path, each column as text, read through a private
     // read-only connection that changes nothing in the file. Throws naming the file.
@@ -179,11 +194,17 @@ public:
     setWhileChecking(std::function<void(const QString& checked, const std::function<bool()>& interrupted)> hook);
     // For tests: runs in every attempt of copyReplacing() once the read transaction on the source
     // has begun and before its bytes are read, so that the source can be replaced in between; and in
-    // writeInto() once the target's write lock is held, before the target is looked at.
+    // writeInto() once the target's write lock is held and its path found to name the file the lock
+    // is on, before that file is read.
     static void setWhileLocked(std::function<void(const QString& source)> hook);
     // For tests: runs in writeInto() once the target is open, before its write lock is asked for, so
-    // that another program can change it (its journal mode) while the write waits.
+    // that another program can change it (its journal mode, the file its path names) while the write
+    // waits.
     static void setBeforeWriteLock(std::function<void(const QString& target)> hook);
+    // For tests: runs in writeInto() after every step of the write into the target (a stretch of pages
+    // through SQLite, or of bytes over a damaged file); `last` after the step that completed it, when
+    // the target holds the copy.
+    static void setAfterWriteStep(std::function<void(const QString& target, bool last)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.
     static bool hasJournal(const QString& path);

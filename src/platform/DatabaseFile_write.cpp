@@ -15,9 +15,12 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <sqlite3.h>
@@ -37,6 +40,7 @@ struct Attempt
         Done,     // written, or looked at and not written (result says which)
         PageSize, // the target is in WAL mode with pages of another size: pageSize
         Damaged,  // SQLite finds the target damaged and can neither lock it nor write it
+        Replaced, // the path names another file than the one the attempt opened (and may have written)
     };
     Kind kind = Kind::Done;
     DatabaseFile::Written result;
@@ -64,42 +68,114 @@ private:
     sqlite3_backup* m_backup;
 };
 
-// What target holds as every connection sees it, read while the caller holds its write lock, so that
-// no other program changes it meanwhile. The journal mode is asked now, under the lock: another
-// program may have switched it while the write waited. A file in WAL mode holds only part of its
-// commits; the rest waits in its -wal file until a checkpoint carries it over. A passive checkpoint
-// (which needs no lock the caller holds) carries everything over unless a reader is still on an older
-// state of the file, which is waited for; then the file is read raw. The descriptor stays open in
-// `held` until the caller's connections are closed: closing it would drop their locks.
-quint64 lookAt(const QString& target, Descriptor& held, const std::function<bool()>& keepGoing)
+// SQLite's own object for the file a connection has open. Read through it, a look reads that file,
+// whatever stands at its path meanwhile; and no descriptor of the look's own is opened and closed on
+// it, which would drop the connection's locks.
+sqlite3_file* fileOf(sqlite3* db)
 {
-    {
-        const PrivateDatabase checkpointer(target, PrivateDatabase::Access::ReadWrite);
-        if (!checkpointer.isOpen())
-            failOnFile(ErrorNumber::PathFileAccessError, target, sqliteFinding(checkpointer.error()));
-        if (checkpointer.inWalMode()) {
-            LockWait wait(checkpointer.handle(), SaveWaitMilliseconds, keepGoing);
-            for (;;) {
-                int logged = -1;
-                int carried = -1;
-                const int code = sqlite3_wal_checkpoint_v2(checkpointer.handle(), "main", SQLITE_CHECKPOINT_PASSIVE,
-                                                           &logged, &carried);
-                if (code == SQLITE_OK && logged >= 0 && logged == carried)
-                    break;
-                if (code != SQLITE_OK && !isBusy(code))
-                    failOnFile(ErrorNumber::PathFileAccessError, target,
-                               sqliteFinding(QString::fromUtf8(sqlite3_errstr(code))));
-                if (!wait.again())
-                    failLockedOut(target, LockHolder::Reader, LockedOut::Write);
-            }
-        }
-    }
-    held.reset(::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC));
-    if (held.get() < 0)
-        failOnSystemError(target, errno);
-    const std::optional<FileContent> content = readContent(held.get(), keepGoing);
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods)
+        return nullptr;
+    return file;
+}
+
+// Whether the path the connection opened still names the file it has open. A program that renames
+// a copy over the database (a backup tool, a restore) leaves every connection that had it open on a
+// file without a name: what they write then reaches nobody. SQLite compares the file the path names
+// now with the one it holds, whose number no other file of that file system can be given while it
+// is held open.
+bool stillNamed(sqlite3* db)
+{
+    int moved = 1;
+    return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved == 0;
+}
+
+// Whether the descriptor is of the file the path names now.
+bool namesFileOf(const QString& path, int fd)
+{
+    struct stat named = {};
+    struct stat held = {};
+    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &held) == 0 &&
+           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// The whole file through SQLite's object for it.
+std::optional<FileContent> readThrough(sqlite3_file* file, const std::function<bool()>& keepGoing)
+{
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return std::nullopt;
+    return readContent(
+        [&](char* into, qint64 want, qint64 at) -> qint64 {
+            const qint64 part = std::min<qint64>(want, size - at);
+            if (part <= 0)
+                return 0;
+            return file->pMethods->xRead(file, into, int(part), at) == SQLITE_OK ? part : -1;
+        },
+        keepGoing);
+}
+
+// Whether the file's header says it is in WAL mode (its read version, byte 19, is 2): SQLite then
+// keeps commits in the -wal file until a checkpoint carries them into the file.
+bool walHeader(sqlite3_file* file)
+{
+    unsigned char header[20] = {};
+    return file->pMethods->xRead(file, header, int(sizeof header), 0) == SQLITE_OK && header[19] == 2;
+}
+
+// In WAL mode, under a lock that keeps writers out: whether every commit the -wal holds has been carried
+// into the file, so that the file's bytes are the database every connection sees. Read from the
+// wal-index the connection has mapped (its header's last frame, at byte 16, against the frames
+// checkpointed, at byte 96; both in the machine's byte order).
+bool carriedOver(sqlite3_file* file)
+{
+    if (file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return false;
+    void volatile* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
+        return false;
+    const auto* index = static_cast<const volatile unsigned char*>(region);
+    const auto word = [&](int at) {
+        quint32 value = 0;
+        unsigned char bytes[4];
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = index[at + i];
+        std::memcpy(&value, bytes, sizeof value);
+        return value;
+    };
+    return word(96) >= word(16);
+}
+
+// What a connection in a read transaction sees of its database, as the checksum of a copy: SQLite's
+// backup reads a WAL's commits too, and its copy reads alike with the file once they are carried
+// over (FileContent). Made in memory: it is the look of a file that may not be written, where the
+// commits stay in the -wal.
+std::optional<quint64> checksumOfCopy(sqlite3* from, const QString& target, const std::function<bool()>& keepGoing)
+{
+    sqlite3* memory = nullptr;
+    const int opened = sqlite3_open_v2("file:plova-look?vfs=memdb", &memory,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    const std::unique_ptr<sqlite3, int (*)(sqlite3*)> closed(memory, &sqlite3_close);
+    if (opened != SQLITE_OK)
+        return std::nullopt;
+    sqlite3_int64 limit = sqlite3_int64(1) << 40;
+    sqlite3_file_control(memory, "main", SQLITE_FCNTL_SIZE_LIMIT, &limit);
+    backupPages(memory, from, target, target, false, keepGoing);
+    sqlite3_int64 size = 0;
+    const unsigned char* const bytes = sqlite3_serialize(memory, "main", &size, SQLITE_SERIALIZE_NOCOPY);
+    if (!bytes)
+        return std::nullopt;
+    const std::optional<FileContent> content = readContent(
+        [&](char* into, qint64 want, qint64 at) -> qint64 {
+            const qint64 part = std::min<qint64>(want, size - at);
+            if (part <= 0)
+                return 0;
+            std::memcpy(into, bytes + at, size_t(part));
+            return part;
+        },
+        keepGoing);
     if (!content)
-        failOnFile(ErrorNumber::DeviceIoError, target);
+        return std::nullopt;
     return content->checksum;
 }
 
@@ -109,139 +185,295 @@ bool permitsWriting(const QString& path)
     return QFile::permissions(path) & anyWrite;
 }
 
-// A target this user may not write (its permission bits, or SQLite opened it for reading only): it is
-// looked at all the same where that needs no write, in a read transaction, so that a change of
-// another program is answered first; then it is refused.
-Attempt refuseReadOnly(const PrivateDatabase& into, const QString& target, const QList<quint64>& accepted,
-                       Descriptor& held, const std::function<bool()>& keepGoing)
+bool mayWrite(const QString& path)
 {
-    if (!into.inWalMode()) {
+    return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
+}
+
+// Which file keeps this user from writing the target: the database itself (its permission bits, or
+// the system's refusal), a -wal, -shm or -journal beside it that may not be written or is a folder,
+// or the folder where SQLite would make its journal. The target where none of them does.
+QString unwritablePart(const QString& target)
+{
+    if (!permitsWriting(target) || !mayWrite(target))
+        return target;
+    for (const char* suffix : DatabaseFile::JournalSuffixes) {
+        const QString journal = target + QLatin1String(suffix);
+        const QFileInfo info(journal);
+        if (info.exists() && (info.isDir() || !mayWrite(journal)))
+            return journal;
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    return mayWrite(folder) ? target : folder;
+}
+
+// A step of SQLite's that could not open or write a file of the target: the one that keeps it, named.
+[[noreturn]] void failOnPart(const QString& target, const QString& finding)
+{
+    const QString part = unwritablePart(target);
+    if (part != target && QFileInfo(part).isDir() && part != QFileInfo(target).absolutePath())
+        failOnFile(ErrorNumber::PathFileAccessError, part,
+                   germanUnlessEnglish(programLanguage(), QStringLiteral("a folder stands in its place"),
+                                       QStringLiteral("an ihrer Stelle steht ein Ordner")));
+    if (part != target || !permitsWriting(target) || !mayWrite(target))
+        failOnFile(ErrorNumber::PermissionDenied, part);
+    failOnFile(ErrorNumber::PathFileAccessError, target, finding);
+}
+
+// What a failed step of the write's own transaction on the target means: a file beside it that
+// SQLite cannot open, read or write (a folder in the place of its journal) is named.
+[[noreturn]] void failWriting(int code, sqlite3* into, const PrivateCopy& copy, const QString& target)
+{
+    const int primary = code & 0xff;
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+        unwritablePart(target) != target)
+        failOnPart(target, sqliteFinding(QString::fromUtf8(sqlite3_errstr(code))));
+    failBackup(code, into, copy.shownAs(), target);
+}
+
+// Carries the commits a target in WAL mode keeps in its -wal into the file, through the writing
+// connection itself before it takes the write lock (a checkpoint runs outside a transaction): a
+// passive checkpoint, which needs no lock another program holds, and which a reader on an older
+// state keeps from carrying everything; that reader is waited for. The journal mode is asked now:
+// another program may have switched it while the write was on its way.
+void carryOver(const PrivateDatabase& into, const QString& target, LockWait& wait)
+{
+    if (!into.inWalMode())
+        return;
+    for (;;) {
+        int logged = -1;
+        int carried = -1;
+        const int code = sqlite3_wal_checkpoint_v2(into.handle(), "main", SQLITE_CHECKPOINT_PASSIVE, &logged, &carried);
+        if (code == SQLITE_OK && logged == carried)
+            return;
+        // A -wal that may not be written is met again when the write lock is asked for.
+        if ((code & 0xff) == SQLITE_READONLY || isDamage(code))
+            return;
+        if (code != SQLITE_OK && !isBusy(code))
+            failOnPart(target, sqliteFinding(QString::fromUtf8(sqlite3_errstr(code))));
+        if (!wait.again())
+            failLockedOut(target, LockHolder::Reader, LockedOut::Write);
+    }
+}
+
+// A target this user may not write (its permission bits, SQLite opened it or its -wal for reading
+// only): it is looked at all the same, in a read transaction, so that a change of another program is
+// asked about first; then it is refused, naming the file that cannot be written. A file in WAL mode
+// without a -wal beside it is looked at as its bytes: nobody has it open in WAL mode, so they are all
+// of it, and SQLite would leave a -wal and -shm beside it that a connection that may not write cannot
+// take away.
+Attempt refuse(const PrivateDatabase& into, const QString& target, const QList<quint64>& accepted,
+               const std::function<void()>& changed, const std::function<bool()>& keepGoing)
+{
+    sqlite3* const in = into.handle();
+    sqlite3_file* const file = fileOf(in);
+    std::optional<quint64> found;
+    if (file && walHeader(file) && !QFileInfo::exists(target + QStringLiteral("-wal"))) {
+        if (const std::optional<FileContent> content = readThrough(file, keepGoing))
+            found = content->checksum;
+    } else if (file) {
         QSqlQuery query(into.database());
         bool begun = false;
         {
-            const LockWait wait(into.handle(), SaveWaitMilliseconds, keepGoing);
+            const LockWait wait(in, SaveWaitMilliseconds, keepGoing);
             begun =
                 query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
             if (!begun)
                 wait.throwIfStopped();
         }
         if (begun) {
-            held.reset(::open(QFile::encodeName(target).constData(), O_RDONLY | O_CLOEXEC));
-            const std::optional<FileContent> content =
-                held.get() >= 0 ? readContent(held.get(), keepGoing) : std::nullopt;
-            query.exec(QStringLiteral("COMMIT"));
-            if (content && !accepted.contains(content->checksum))
-                return {Attempt::Kind::Done, {false, content->checksum}, 0};
+            try {
+                if (!walHeader(file) || carriedOver(file)) {
+                    if (const std::optional<FileContent> content = readThrough(file, keepGoing))
+                        found = content->checksum;
+                } else {
+                    found = checksumOfCopy(in, target, keepGoing);
+                }
+            } catch (...) {
+                query.exec(QStringLiteral("ROLLBACK"));
+                throw;
+            }
+            query.exec(QStringLiteral("ROLLBACK"));
         }
     }
-    failOnFile(ErrorNumber::PermissionDenied, target);
+    if (!stillNamed(in))
+        return {Attempt::Kind::Replaced, {}, 0};
+    if (found && !accepted.contains(*found)) {
+        if (changed)
+            changed();
+        return {Attempt::Kind::Done, {false, *found}, 0};
+    }
+    failOnFile(ErrorNumber::PermissionDenied, unwritablePart(target));
 }
 
 // One attempt at the write into the live target through SQLite's online backup.
 Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
-                  const std::function<void(quint64)>& beforeWrite, const std::function<bool()>& keepGoing)
+                  const std::function<void(quint64)>& beforeWrite, const std::function<void()>& changed,
+                  const std::function<bool()>& keepGoing)
 {
-    // Declared first, so that it is closed after the connection: its close would drop their locks.
-    Descriptor held;
     const PrivateDatabase into(target, PrivateDatabase::Access::ReadWrite);
     if (!into.isOpen())
         failOnFile(ErrorNumber::PermissionDenied, target, sqliteFinding(into.error()));
     if (into.readOnly() || !permitsWriting(target))
-        return refuseReadOnly(into, target, accepted, held, keepGoing);
+        return refuse(into, target, accepted, changed, keepGoing);
     sqlite3* const in = into.handle();
-    Backup backup(in, copy.handle());
-    if (!backup.get()) {
-        const int code = sqlite3_extended_errcode(in);
-        if (isDamage(code))
-            return {Attempt::Kind::Damaged, {}, 0};
-        failBackup(code, in, copy.shownAs(), target);
-    }
-    // A step of no pages takes the target's write lock and keeps it until the backup is finished:
-    // from the look at what the target holds to the commit of the new content, no other program
-    // writes it. In rollback-journal mode the lock keeps readers out too; in WAL mode they read on.
     if (beforeWriteLockHook())
         beforeWriteLockHook()(target);
-    int stepped = SQLITE_OK;
-    {
-        const LockWait wait(in, SaveWaitMilliseconds, keepGoing);
-        stepped = sqlite3_backup_step(backup.get(), 0);
-        if (stepped != SQLITE_OK && stepped != SQLITE_DONE)
-            wait.throwIfStopped();
-    }
-    if (isBusy(stepped)) {
-        backup.finish();
-        failLockedOut(target, lockHolder(target), LockedOut::Write);
-    }
-    if (isDamage(stepped))
-        return {Attempt::Kind::Damaged, {}, 0};
-    if ((stepped & 0xff) == SQLITE_READONLY) {
-        // SQLite may write the file but not this copy into it: a database in WAL mode takes no pages of
-        // another size.
-        backup.finish();
-        QSqlQuery size(into.database());
-        const int pageSize = size.exec(QStringLiteral("PRAGMA page_size")) && size.next() ? size.value(0).toInt() : 0;
-        if (pageSize > 0 && pageSize != copy.pageSize())
-            return {Attempt::Kind::PageSize, {}, pageSize};
-        failOnFile(ErrorNumber::PermissionDenied, target, sqliteFinding(QString::fromUtf8(sqlite3_errstr(stepped))));
-    }
-    if (stepped != SQLITE_OK && stepped != SQLITE_DONE)
-        failBackup(stepped, in, copy.shownAs(), target);
-    if (whileLockedHook())
-        whileLockedHook()(target);
 
-    const quint64 found = lookAt(target, held, keepGoing);
-    if (!accepted.contains(found))
+    // A step of no pages takes the target's write lock and keeps it until the backup is finished: from
+    // the look at what the target holds to the commit of the new content, no other program writes it.
+    // In rollback-journal mode the lock keeps readers out too; in WAL mode they read on.
+    std::optional<Backup> backup;
+    quint64 found = DatabaseFile::NoFile;
+    {
+        LockWait wait(in, SaveWaitMilliseconds, keepGoing);
+        for (;;) {
+            carryOver(into, target, wait);
+            backup.emplace(in, copy.handle());
+            if (!backup->get()) {
+                const int code = sqlite3_extended_errcode(in);
+                if (isDamage(code))
+                    return {Attempt::Kind::Damaged, {}, 0};
+                failBackup(code, in, copy.shownAs(), target);
+            }
+            const int stepped = sqlite3_backup_step(backup->get(), 0);
+            if (stepped != SQLITE_OK && stepped != SQLITE_DONE)
+                wait.throwIfStopped();
+            if (isBusy(stepped)) {
+                backup.reset();
+                failLockedOut(target, lockHolder(target), LockedOut::Write);
+            }
+            if (isDamage(stepped))
+                return {Attempt::Kind::Damaged, {}, 0};
+            if ((stepped & 0xff) == SQLITE_READONLY) {
+                // SQLite does not write this copy into the file: a database in WAL mode takes no pages
+                // of another size, and a -wal or -shm this user may not write takes no commit at all.
+                backup.reset();
+                QSqlQuery size(into.database());
+                const int pageSize =
+                    size.exec(QStringLiteral("PRAGMA page_size")) && size.next() ? size.value(0).toInt() : 0;
+                if (pageSize > 0 && pageSize != copy.pageSize())
+                    return {Attempt::Kind::PageSize, {}, pageSize};
+                return refuse(into, target, accepted, changed, keepGoing);
+            }
+            if (stepped != SQLITE_OK && stepped != SQLITE_DONE)
+                failWriting(stepped, in, copy, target);
+
+            // Under the lock, through the file the connection holds: what the path names now, and what
+            // that file holds as every connection sees it.
+            if (!stillNamed(in))
+                return {Attempt::Kind::Replaced, {}, 0};
+            if (whileLockedHook())
+                whileLockedHook()(target);
+            sqlite3_file* const file = fileOf(in);
+            if (!file)
+                failOnFile(ErrorNumber::PathFileAccessError, target);
+            if (walHeader(file) && !carriedOver(file)) {
+                // Committed between the checkpoint and the lock: carried over again.
+                backup.reset();
+                if (!wait.again())
+                    failLockedOut(target, LockHolder::Writer, LockedOut::Write);
+                continue;
+            }
+            const std::optional<FileContent> content = readThrough(file, keepGoing);
+            if (!content)
+                failOnFile(ErrorNumber::DeviceIoError, target);
+            found = content->checksum;
+            break;
+        }
+    }
+    if (!accepted.contains(found)) {
+        backup.reset();
+        if (changed)
+            changed();
         return {Attempt::Kind::Done, {false, found}, 0};
+    }
     if (beforeWrite)
         beforeWrite(copy.checksum());
     // In steps, so that the end of the session stops the write: finished before it is done, the backup
     // rolls the target's transaction back and the target stays as it was.
+    int stepped = SQLITE_OK;
     while (stepped == SQLITE_OK) {
         askToGoOn(keepGoing);
-        stepped = sqlite3_backup_step(backup.get(), BackupStepPages);
+        stepped = sqlite3_backup_step(backup->get(), BackupStepPages);
+        if ((stepped == SQLITE_OK || stepped == SQLITE_DONE) && afterWriteStepHook())
+            afterWriteStepHook()(target, stepped == SQLITE_DONE);
     }
-    const int finished = backup.finish();
+    const int finished = backup->finish();
+    // Renamed over after the look, before the journal was opened: SQLite wrote nothing.
+    if (stepped == SQLITE_READONLY_DBMOVED)
+        return {Attempt::Kind::Replaced, {}, 0};
     if (stepped != SQLITE_DONE)
-        failBackup(stepped, in, copy.shownAs(), target);
+        failWriting(stepped, in, copy, target);
     if (finished != SQLITE_OK)
-        failBackup(finished, in, copy.shownAs(), target);
+        failWriting(finished, in, copy, target);
+    // Renamed over while the pages went in: they went into a file that is no longer the project.
+    if (!stillNamed(in))
+        return {Attempt::Kind::Replaced, {}, 0};
     return {Attempt::Kind::Done, {true, found}, 0};
 }
 
 // SQLite finds the target damaged: it can neither lock it nor write it, and no program can be at work
 // in it. It is looked at as raw bytes and, where accepted, written over in place with the sound copy,
 // byte for byte: it stays the file everybody has open, with its permissions. A journal beside it
-// belongs to the damaged file, and SQLite would play it into the new content: it goes first.
-DatabaseFile::Written writeOverDamaged(const PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
-                                       const std::function<void(quint64)>& beforeWrite)
+// belongs to the damaged file, and SQLite would play it into the new content: it goes first. SQLite
+// finds the damage in the header, whose stretch is written last: a write stopped on its way (the end
+// of the session) leaves a file that no program takes for a database either, which the next save
+// finds damaged again.
+Attempt writeOverDamaged(const PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
+                         const std::function<void(quint64)>& beforeWrite, const std::function<void()>& changed,
+                         const std::function<bool()>& keepGoing)
 {
     const Descriptor file(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC));
     if (file.get() < 0)
         failOnSystemError(target, errno);
-    const std::optional<FileContent> content = readContent(file.get());
+    const std::optional<FileContent> content = readContent(file.get(), keepGoing);
     if (!content)
         failOnFile(ErrorNumber::DeviceIoError, target);
-    if (!accepted.contains(content->checksum))
-        return {false, content->checksum};
+    if (!namesFileOf(target, file.get()))
+        return {Attempt::Kind::Replaced, {}, 0};
+    if (!accepted.contains(content->checksum)) {
+        if (changed)
+            changed();
+        return {Attempt::Kind::Done, {false, content->checksum}, 0};
+    }
     if (beforeWrite)
         beforeWrite(copy.checksum());
     DatabaseFile::discardJournals(target);
     QByteArray data(CopyChunk, Qt::Uninitialized);
-    for (qint64 at = 0;;) {
-        const ssize_t got = ::pread(copy.descriptor(), data.data(), size_t(CopyChunk), off_t(at));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            failOnSystemError(copy.shownAs(), errno);
-        if (got == 0)
-            break;
-        if (const int error = writeAt(file.get(), data.constData(), got, at); error != 0)
-            failOnSystemError(target, error);
-        at += got;
+    const auto put = [&](qint64 from) {
+        const qint64 end = std::min(from + CopyChunk, copy.size());
+        for (qint64 at = from; at < end;) {
+            const ssize_t got = ::pread(copy.descriptor(), data.data(), size_t(end - at), off_t(at));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                failOnSystemError(copy.shownAs(), errno);
+            if (got == 0)
+                failOnFile(ErrorNumber::DeviceIoError, copy.shownAs());
+            if (const int error = writeAt(file.get(), data.constData(), got, at); error != 0)
+                failOnSystemError(target, error);
+            at += got;
+        }
+    };
+    // The header's stretch last.
+    QList<qint64> stretches;
+    for (qint64 at = CopyChunk; at < copy.size(); at += CopyChunk)
+        stretches << at;
+    stretches << 0;
+    for (const qint64 at : stretches) {
+        askToGoOn(keepGoing);
+        put(at);
+        if (at != 0 && afterWriteStepHook())
+            afterWriteStepHook()(target, false);
     }
     if (::ftruncate(file.get(), off_t(copy.size())) != 0 || ::fsync(file.get()) != 0)
         failOnSystemError(target, errno);
-    return {true, content->checksum};
+    if (afterWriteStepHook())
+        afterWriteStepHook()(target, true);
+    if (!namesFileOf(target, file.get()))
+        return {Attempt::Kind::Replaced, {}, 0};
+    return {Attempt::Kind::Done, {true, content->checksum}, 0};
 }
 
 // No file at target, and the caller accepts that: a new database is made there through SQLite.
@@ -257,33 +489,46 @@ void writeNew(const PrivateCopy& copy, const QString& target, const std::functio
 
 DatabaseFile::Written DatabaseFile::writeInto(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
                                               const std::function<void(quint64 writing)>& beforeWrite,
+                                              const std::function<void()>& changed,
                                               const std::function<bool()>& keepGoing)
 {
-    const QFileInfo info(target);
-    if (!info.isFile()) {
-        if (!accepted.contains(NoFile))
-            return {false, NoFile};
-        if (info.isDir()) {
-            failOnFile(ErrorNumber::PathFileAccessError, target,
-                       germanUnlessEnglish(programLanguage(), QStringLiteral("a folder stands in its place"),
-                                           QStringLiteral("an ihrer Stelle steht ein Ordner")));
-        }
-        if (beforeWrite)
-            beforeWrite(copy.checksum());
-        writeNew(copy, target, keepGoing);
-        return {true, NoFile};
-    }
-    // The copy gets the target's page size at most once or twice: a program that keeps changing it
+    // A file put in place of the one an attempt opened is looked at afresh and asked about as any
+    // change, whatever it holds: the user says yes to what stands there before it is written.
+    bool replaced = false;
+    // The copy gets the target's page size at most once or twice, and a file replaced again and again
     // is not followed further.
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        const Attempt tried = writeLive(copy, target, accepted, beforeWrite, keepGoing);
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const QList<quint64> acceptable = replaced ? QList<quint64>{} : accepted;
+        const QFileInfo info(target);
+        if (!info.isFile()) {
+            if (!acceptable.contains(NoFile)) {
+                if (changed)
+                    changed();
+                return {false, NoFile};
+            }
+            if (info.isDir()) {
+                failOnFile(ErrorNumber::PathFileAccessError, target,
+                           germanUnlessEnglish(programLanguage(), QStringLiteral("a folder stands in its place"),
+                                               QStringLiteral("an ihrer Stelle steht ein Ordner")));
+            }
+            if (beforeWrite)
+                beforeWrite(copy.checksum());
+            writeNew(copy, target, keepGoing);
+            return {true, NoFile};
+        }
+        Attempt tried = writeLive(copy, target, acceptable, beforeWrite, changed, keepGoing);
+        if (tried.kind == Attempt::Kind::Damaged)
+            tried = writeOverDamaged(copy, target, acceptable, beforeWrite, changed, keepGoing);
         switch (tried.kind) {
         case Attempt::Kind::Done:
             return tried.result;
-        case Attempt::Kind::Damaged:
-            return writeOverDamaged(copy, target, accepted, beforeWrite);
+        case Attempt::Kind::Replaced:
+            replaced = true;
+            break;
         case Attempt::Kind::PageSize:
             copy.changePageSize(tried.pageSize, keepGoing);
+            break;
+        case Attempt::Kind::Damaged:
             break;
         }
     }

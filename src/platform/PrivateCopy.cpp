@@ -19,26 +19,49 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 namespace plova {
 
-PrivateCopy::PrivateCopy(const QString& pattern, const QString& shownAs) : m_shownAs(shownAs)
+PrivateCopy::PrivateCopy(const QString& pattern, const QString& shownAs) : m_pattern(pattern), m_shownAs(shownAs)
 {
-    const QString folder = QFileInfo(pattern).absolutePath();
+    makeFile({});
+}
+
+void PrivateCopy::makeFile(const std::function<void(const QString& name)>& fill)
+{
+    const QString folder = QFileInfo(m_pattern).absolutePath();
     QDir().mkpath(folder);
-    QByteArray name = QFile::encodeName(pattern);
-    m_file.reset(::mkostemp(name.data(), O_CLOEXEC));
-    if (m_file.get() < 0)
+    QByteArray name = QFile::encodeName(m_pattern);
+    Descriptor file(::mkostemp(name.data(), O_CLOEXEC));
+    if (file.get() < 0)
         failOnSystemError(folder, errno);
-    m_db = std::make_unique<PrivateDatabase>(QFile::decodeName(name), PrivateDatabase::Access::ReadWrite);
+    // The name and the journal SQLite keeps beside a file while it fills it are the run's own.
+    const auto unnamed = [&] {
+        ::unlink(name.constData());
+        ::unlink((name + "-journal").constData());
+    };
+    std::unique_ptr<PrivateDatabase> db;
+    try {
+        if (fill)
+            fill(QFile::decodeName(name));
+        db = std::make_unique<PrivateDatabase>(QFile::decodeName(name), PrivateDatabase::Access::ReadWrite);
+    } catch (...) {
+        unnamed();
+        throw;
+    }
     // SQLite holds the file now; without a name nobody else can reach it.
-    ::unlink(name.constData());
-    if (!m_db->isOpen())
-        failOnFile(ErrorNumber::PathFileAccessError, folder, sqliteFinding(m_db->error()));
+    unnamed();
+    if (!db->isOpen())
+        failOnFile(ErrorNumber::PathFileAccessError, folder, sqliteFinding(db->error()));
     // Nothing to roll back in a copy that is thrown away when anything fails, and nothing to make
     // durable in one that is never put in place: SQLite syncs what it writes into the project.
-    QSqlQuery settings(m_db->database());
+    QSqlQuery settings(db->database());
     settings.exec(QStringLiteral("PRAGMA journal_mode=OFF"));
     settings.exec(QStringLiteral("PRAGMA synchronous=OFF"));
+    // A file the copy had before goes with its connection, then its descriptor.
+    m_db = std::move(db);
+    m_file.reset(file.release());
 }
 
 PrivateCopy::~PrivateCopy() = default;
@@ -74,14 +97,27 @@ void PrivateCopy::copyFrom(const Connection& source, const QStringList& required
 
 void PrivateCopy::changePageSize(int pageSize, const std::function<bool()>& keepGoing)
 {
-    QSqlQuery query(m_db->database());
-    {
+    makeFile([&](const QString& name) {
+        QSqlQuery query(m_db->database());
         const StopQuestion question(m_db->database(), keepGoing);
-        if (!query.exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize)) || !query.exec(QStringLiteral("VACUUM"))) {
-            askToGoOn(keepGoing);
-            failOnFile(ErrorNumber::PathFileAccessError, m_shownAs, sqliteFinding(query.lastError().databaseText()));
+        bool done = query.exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize));
+        if (done) {
+            // The file's name goes in as a bound value, like every text the program hands to SQL.
+            done = query.prepare(QStringLiteral("VACUUM INTO ?"));
+            query.addBindValue(name);
+            done = done && query.exec();
         }
-    }
+        if (!done) {
+            askToGoOn(keepGoing);
+            const QSqlError error = query.lastError();
+            const int code = error.nativeErrorCode().toInt();
+            if ((code & 0xff) == SQLITE_FULL)
+                failOnSystemError(m_shownAs, ENOSPC);
+            if (const int system = sqlite3_system_errno(m_db->handle()); (code & 0xff) == SQLITE_IOERR && system != 0)
+                failOnSystemError(m_shownAs, system);
+            failOnFile(ErrorNumber::PathFileAccessError, m_shownAs, sqliteFinding(error.databaseText()));
+        }
+    });
     check(keepGoing);
 }
 

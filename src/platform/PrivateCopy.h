@@ -40,7 +40,10 @@ public:
     // the copy stops with VbError 0.
     void copyFrom(const Connection& source, const QStringList& requiredTables, const std::function<bool()>& keepGoing);
     // Rewrites the copy with pages of `pageSize` bytes (SQLite writes no pages of another size into a
-    // database in WAL mode), and checks it again.
+    // database in WAL mode), and checks it again. The rewritten copy is a new file of the run's own
+    // beside it, made as the copy was (VACUUM INTO): a plain VACUUM would build the database once
+    // more in the system's temporary folder, which may be full or small where the user's is not. A
+    // full folder of the user's is said as for the copy itself ("Datenträger voll").
     void changePageSize(int pageSize, const std::function<bool()>& keepGoing);
 
     // The checksum of the checked copy (as DatabaseFile::checksum reads a file).
@@ -57,7 +60,11 @@ public:
 
 private:
     void check(const std::function<bool()>& keepGoing);
+    // A new file under the pattern's name, opened and set up by SQLite, and its name removed again;
+    // `fill` writes it (by its name) before SQLite opens it.
+    void makeFile(const std::function<void(const QString& name)>& fill);
 
+    QString m_pattern;
     // Declared before the connection, so that it is closed after it.
     Descriptor m_file;
     std::unique_ptr<PrivateDatabase> m_db;

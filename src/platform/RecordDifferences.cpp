@@ -405,18 +405,36 @@ Identifications identifications(sqlite3* db, const QString& project)
     return found;
 }
 
-QString nameOf(qint64 id, const Identifications& identifications)
+QString identificationIn(const std::map<qint64, QString>& identifications, qint64 id)
 {
-    const auto project = identifications.project.find(id);
-    const auto copy = identifications.copy.find(id);
-    const QString KEN = project != identifications.project.end() ? project->second
-                        : copy != identifications.copy.end()     ? copy->second
-                                                                 : QString();
+    const auto found = identifications.find(id);
+    return found != identifications.end() ? found->second : QString();
+}
+
+QString named(qint64 id, const QString& KEN, const Identifications& identifications)
+{
     if (KEN.isEmpty())
         return QStringLiteral("ID %1").arg(id);
     if (identifications.shared.contains(KEN.toCaseFolded()))
         return QStringLiteral("%1 (ID %2)").arg(KEN).arg(id);
     return KEN;
+}
+
+QString nameOf(qint64 id, const Identifications& identifications)
+{
+    const QString project = identificationIn(identifications.project, id);
+    return named(id, project.isEmpty() ? identificationIn(identifications.copy, id) : project, identifications);
+}
+
+// The copy's sample under the record number, where it is another than the project's: both are
+// identified, differently.
+std::optional<QString> replacingOf(qint64 id, const Identifications& identifications)
+{
+    const QString project = identificationIn(identifications.project, id);
+    const QString copy = identificationIn(identifications.copy, id);
+    if (project.isEmpty() || copy.isEmpty() || project.toCaseFolded() == copy.toCaseFolded())
+        return std::nullopt;
+    return named(id, copy, identifications);
 }
 
 // The connection's busy timeout, put back when the comparison is over: the lock wait leaves the
@@ -566,13 +584,18 @@ RecordDifferences RecordDifferences::between(const QSqlDatabase& copy, const QSt
 
     RecordDifferences found;
     const Identifications none;
+    const Identifications& known = names ? *names : none;
     for (const auto& [id, record] : records) {
         if (!record.inProject)
             continue;
-        if (!record.inCopy)
-            found.missing << nameOf(id, names ? *names : none);
-        else if (record.differs)
-            found.differing << nameOf(id, names ? *names : none);
+        if (!record.inCopy) {
+            found.missing << nameOf(id, known);
+        } else if (record.differs) {
+            if (const std::optional<QString> replacing = replacingOf(id, known))
+                found.replaced << Replaced{nameOf(id, known), *replacing};
+            else
+                found.differing << nameOf(id, known);
+        }
     }
     return found;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -13,18 +14,30 @@ namespace plova {
 // that number in the tables of a project database (Connection::projectTables()); a table without an
 // ID column (M1, the comment of the multi-sample evaluation) belongs to record 0 as a whole.
 //
-// Records are named by their identification (E1.KEN, trimmed; the project's, else the copy's), "ID 7"
-// where there is none, and "B3 (ID 9)" where records of the two databases share one identification
-// (letter case aside), so that the user can tell which of them is meant. Both lists are in the order
-// of the record numbers.
+// Records are named by their identification (E1.KEN, trimmed; the project's, else the copy's; for the
+// sample that takes a replaced one's place, the copy's), "ID 7" where there is none, and "B3 (ID 9)"
+// where records of different numbers in the two databases share one identification (letter case
+// aside), so that the user can tell which of them is meant. Every list is in the order of the record
+// numbers.
 struct RecordDifferences
 {
     // The records the project holds in any of its tables and the copy holds in none: writing the copy
     // removes them.
     QStringList missing;
-    // The records both hold whose rows differ in any column of any table, a row the one holds more
-    // often than the other included: writing the copy changes them. Records only the copy holds are
-    // in neither list; writing adds them and takes nothing of the project's.
+    // A record number under which the copy holds another sample than the project: both have an
+    // identification, and they differ (letter case and blanks at the ends aside). Two users who each
+    // add a sample are both given the next number after the highest of their own copy; writing the
+    // copy removes the project's sample and puts the copy's in its place.
+    struct Replaced
+    {
+        QString project; // the project's sample, by name
+        QString copy;    // the copy's, by name
+        bool operator==(const Replaced&) const = default;
+    };
+    QList<Replaced> replaced;
+    // The other records both hold whose rows differ in any column of any table, a row the one holds
+    // more often than the other included: writing the copy changes them. Records only the copy holds
+    // are in none of the lists; writing adds them and takes nothing of the project's.
     QStringList differing;
 
     // Compares the database that `copy` (an open connection of this process) has open with the

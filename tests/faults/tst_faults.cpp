@@ -972,9 +972,11 @@ void TestFaults::twoUsersSaveOneAfterTheOther()
         const QString said = QString::fromUtf8(first.readAll());
         QCOMPARE(first.exitCode(), 0);
         const QStringList asked = overwriteQuestions(said.split(QLatin1Char('\n')));
-        // Both samples took the next record number: the other's is the record the save would change.
-        QVERIFY2(!asked.isEmpty() && asked.constFirst().contains(QStringLiteral("sind in der Arbeitskopie anders: ")) &&
-                     asked.constFirst().contains(theirs),
+        // Both samples took the next record number: the other's is a sample Yes would remove, and the
+        // question says that this user's takes its place.
+        QVERIFY2(!asked.isEmpty() &&
+                     asked.constFirst().contains(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: ")) &&
+                     asked.constFirst().contains(QStringLiteral("%1 (ersetzt durch %2)").arg(theirs, mine)),
                  qPrintable(said));
         QVERIFY(sqliteClient(ours.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(theirs));
         QVERIFY(sqliteClient(ours.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(mine));

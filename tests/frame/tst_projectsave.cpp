@@ -3,6 +3,8 @@
 // another user's save or another program's commit since this run's start is named in a question,
 // and the save acts on the file its connection has open.
 
+#include "FileHash.h"
+#include "FileSizeLimit.h"
 #include "SqliteClient.h"
 #include "WorkingCopyFixture.h"
 
@@ -21,7 +23,14 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <optional>
+
+#include <sqlite3.h>
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using namespace plova;
+using plova::test::fileHash;
 using plova::test::WorkingCopyFixture;
 
 namespace {
@@ -93,9 +102,18 @@ private slots:
     void journalModeSwitchedWhileTheSaveWaits();
     void projectOfAnotherPageSizeInWalMode_data();
     void projectOfAnotherPageSizeInWalMode();
+    void runKilledBetweenTheWriteAndItsRecord_data();
     void runKilledBetweenTheWriteAndItsRecord();
     void endOfTheSessionWhileTheSaveWaitsForALock();
     void projectSQLiteOpensOnlyForReading();
+    void projectReplacedByACopyDuringTheSave_data();
+    void projectReplacedByACopyDuringTheSave();
+    void walThatMayNotBeWrittenIsNamedAfterTheQuestion();
+    void lookAtTheProjectLeavesNothingBesideIt();
+    void lockingStepThatFailsNamesTheFileInTheWay_data();
+    void lockingStepThatFailsNamesTheFileInTheWay();
+    void endOfTheSessionStopsTheWriteOverADamagedProject();
+    void pageSizeIsChangedInTheUsersFolder();
 };
 
 // A program that keeps the project database open, in any journal mode, and commits after the save:
@@ -164,8 +182,8 @@ void TestProjectSave::changeSinceTheStartIsAskedAbout()
     QCOMPARE(run.scripted().messages().size(), 1);
     const MessageRequest asked = run.scripted().messages().first();
     const QString lost = before.contains(QStringLiteral("X9"))
-                             ? QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")
-                             : QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1.");
+                             ? QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X9.")
+                             : QStringLiteral("Ja ändert diese Datensätze des Projekts: B1.");
     QCOMPARE(asked.text, germanQuestion(lost));
     QCOMPARE(asked.title, QStringLiteral("&Speichern"));
     QCOMPARE(asked.buttons, MsgButtons::YesNo);
@@ -194,11 +212,10 @@ void TestProjectSave::questionNamesWhatYesWouldOverwrite_data()
     QTest::addColumn<QString>("found");  // %1: the project database
     QTest::newRow("a record of an identification the working copy has")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,'B1',0);")
-        << QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: B1 (ID 9).");
+        << QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: B1 (ID 9).");
     QTest::newRow("vacuumed") << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; INSERT INTO [E1] ([ID],[KEN],[KOM],"
                                                 "[AKT]) VALUES (2,'B2','Sand',0); VACUUM;")
-                              << QStringLiteral("Kein Datensatz des Projekts fehlt in der Arbeitskopie oder ist dort "
-                                                "anders.");
+                              << QStringLiteral("Ja entfernt oder ändert keinen Datensatz des Projekts.");
     QTest::newRow("deleted") << QStringLiteral("deleted")
                              << QStringLiteral("Die Projektdatenbank %1 ist nicht vorhanden.");
     QTest::newRow("a folder in its place")
@@ -252,10 +269,14 @@ void TestProjectSave::lastSaveIsWhatTheNextOneExpects()
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 B4 X9"));
 }
 
+// What Yes does to each sample named: the samples it removes (those the working copy lacks, and
+// those whose record number it gives another sample, with the one that takes their place), then those
+// it changes; a few named, then counted.
 void TestProjectSave::questionNamesAFewSamplesThenCounts_data()
 {
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QStringList>("replaced"); // "project>copy"
     QTest::addColumn<QStringList>("differing");
     QTest::addColumn<bool>("absent");
     QTest::addColumn<QString>("unreadable");
@@ -265,56 +286,60 @@ void TestProjectSave::questionNamesAFewSamplesThenCounts_data()
                        "Do you want to overwrite the project with the working copy all the same?");
     const QString unreadable = QStringLiteral("Die Datenbank /p/P1/PLOVA.mdb ist beschädigt oder keine Datenbank.\r\n"
                                               "SQLite: file is not a database");
-    QTest::newRow("five, German") << 3 << list("X1 X2 X3 X4 X5") << QStringList() << false << QString()
+    const QStringList none;
+    QTest::newRow("five, German") << 3 << list("X1 X2 X3 X4 X5") << none << none << false << QString()
                                   << germanQuestion(QStringLiteral(
-                                         "Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, "
-                                         "X5."));
-    QTest::newRow("seven, German") << 3 << list("X1 X2 X3 X4 X5 X6 X7") << QStringList() << false << QString()
-                                   << germanQuestion(QStringLiteral(
-                                          "Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, "
-                                          "X5 und 2 weitere."));
+                                         "Ja entfernt diese Datensätze aus dem Projekt: X1, X2, X3, X4, X5."));
+    QTest::newRow("seven, German") << 3 << list("X1 X2 X3 X4 X5 X6 X7") << none << none << false << QString()
+                                   << germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X1, "
+                                                                    "X2, X3, X4, X5 und 2 weitere."));
     QTest::newRow("seven, English")
-        << 1 << list("X1 X2 X3 X4 X5 X6 X7") << QStringList() << false << QString()
-        << english.arg(QStringLiteral("These samples of the project are missing in the working copy: X1, X2, X3, X4, "
-                                      "X5 and 2 more."));
+        << 1 << list("X1 X2 X3 X4 X5 X6 X7") << none << none << false << QString()
+        << english.arg(QStringLiteral("Yes removes these samples from the project: X1, X2, X3, X4, X5 and 2 more."));
+    QTest::newRow("replaced, German") << 3 << none << list("AX1>BX1") << none << false << QString()
+                                      << germanQuestion(QStringLiteral(
+                                             "Ja entfernt diese Datensätze aus dem Projekt: AX1 (ersetzt durch BX1)."));
+    QTest::newRow("replaced, English") << 1 << none << list("AX1>BX1") << none << false << QString()
+                                       << english.arg(QStringLiteral(
+                                              "Yes removes these samples from the project: AX1 (replaced by BX1)."));
+    QTest::newRow("missing, replaced and differing, German")
+        << 3 << list("X1 X2 X3 X4") << list("AX1>BX1 AX2>B3_(ID_4)") << list("B1") << false << QString()
+        << germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X1, X2, X3, X4, AX1 (ersetzt "
+                                         "durch BX1) und 1 weitere.\r\n"
+                                         "Ja ändert diese Datensätze des Projekts: B1."));
     QTest::newRow("differing, German")
-        << 3 << QStringList() << QStringList{QStringLiteral("B1"), QStringLiteral("B3 (ID 3)"), QStringLiteral("ID 7")}
+        << 3 << none << none << QStringList{QStringLiteral("B1"), QStringLiteral("B3 (ID 3)"), QStringLiteral("ID 7")}
         << false << QString()
-        << germanQuestion(
-               QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1, B3 (ID 3), ID 7."));
+        << germanQuestion(QStringLiteral("Ja ändert diese Datensätze des Projekts: B1, B3 (ID 3), ID 7."));
     QTest::newRow("six differing, English")
-        << 1 << QStringList() << list("B1 B2 B3 B4 B5 B6") << false << QString()
-        << english.arg(QStringLiteral("These samples of the project differ in the working copy: B1, B2, B3, B4, B5 "
-                                      "and 1 more."));
+        << 1 << none << none << list("B1 B2 B3 B4 B5 B6") << false << QString()
+        << english.arg(QStringLiteral("Yes changes these samples of the project: B1, B2, B3, B4, B5 and 1 more."));
     QTest::newRow("missing and differing, German")
-        << 3 << list("X1 X2 X3 X4 X5 X6") << list("B1 B2 B3 B4 B5 B6 B7 B8") << false << QString()
-        << germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X1, X2, X3, X4, X5 "
-                                         "und 1 weitere.\r\n"
-                                         "Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1, B2, B3, "
-                                         "B4, B5 und 3 weitere."));
-    QTest::newRow("missing and differing, English")
-        << 1 << list("X9") << list("B2") << false << QString()
-        << english.arg(QStringLiteral("These samples of the project are missing in the working copy: X9.\r\n"
-                                      "These samples of the project differ in the working copy: B2."));
-    QTest::newRow("none, German")
-        << 3 << QStringList() << QStringList() << false << QString()
-        << germanQuestion(
-               QStringLiteral("Kein Datensatz des Projekts fehlt in der Arbeitskopie oder ist dort anders."));
-    QTest::newRow("none, English") << 1 << QStringList() << QStringList() << false << QString()
-                                   << english.arg(QStringLiteral(
-                                          "No sample of the project is missing in the working copy or differs there."));
-    QTest::newRow("absent, German") << 3 << QStringList() << QStringList() << true << QString()
+        << 3 << list("X1 X2 X3 X4 X5 X6") << none << list("B1 B2 B3 B4 B5 B6 B7 B8") << false << QString()
+        << germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X1, X2, X3, X4, X5 und 1 "
+                                         "weitere.\r\n"
+                                         "Ja ändert diese Datensätze des Projekts: B1, B2, B3, B4, B5 und 3 weitere."));
+    QTest::newRow("missing, replaced and differing, English")
+        << 1 << list("X9") << list("AX1>B3_(ID_3)") << list("B2") << false << QString()
+        << english.arg(QStringLiteral("Yes removes these samples from the project: X9, AX1 (replaced by B3 (ID 3)).\r\n"
+                                      "Yes changes these samples of the project: B2."));
+    QTest::newRow("none, German") << 3 << none << none << none << false << QString()
+                                  << germanQuestion(QStringLiteral("Ja entfernt oder ändert keinen Datensatz des "
+                                                                   "Projekts."));
+    QTest::newRow("none, English") << 1 << none << none << none << false << QString()
+                                   << english.arg(QStringLiteral("Yes removes or changes no sample of the project."));
+    QTest::newRow("absent, German") << 3 << none << none << none << true << QString()
                                     << germanQuestion(
                                            QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb ist nicht vorhanden."));
-    QTest::newRow("absent, English") << 1 << QStringList() << QStringList() << true << QString()
+    QTest::newRow("absent, English") << 1 << none << none << none << true << QString()
                                      << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb does not "
                                                                    "exist."));
     QTest::newRow("unreadable, German")
-        << 3 << QStringList() << QStringList() << false << unreadable
+        << 3 << none << none << none << false << unreadable
         << germanQuestion(QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb kann nicht gelesen werden:\r\n") +
                           unreadable);
     QTest::newRow("unreadable, English")
-        << 1 << QStringList() << QStringList() << false << unreadable
+        << 1 << none << none << none << false << unreadable
         << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb cannot be read:\r\n") + unreadable);
 }
 
@@ -322,11 +347,16 @@ void TestProjectSave::questionNamesAFewSamplesThenCounts()
 {
     QFETCH(int, language);
     QFETCH(QStringList, missing);
+    QFETCH(QStringList, replaced);
     QFETCH(QStringList, differing);
     QFETCH(bool, absent);
     QFETCH(QString, unreadable);
     QFETCH(QString, text);
-    const WorkingCopy::ProjectFindings found{missing, differing, absent, unreadable};
+    WorkingCopy::ProjectFindings found{missing, {}, differing, absent, unreadable};
+    for (const QString& pair : replaced) {
+        const QStringList names = QString(pair).replace(QLatin1Char('_'), QLatin1Char(' ')).split(QLatin1Char('>'));
+        found.replaced << WorkingCopy::ProjectFindings::Replaced{names.at(0), names.at(1)};
+    }
     QCOMPARE(
         WorkingCopy::changedProjectQuestion(language, QStringLiteral("P1"), QStringLiteral("/p/P1/PLOVA.mdb"), found),
         text);
@@ -349,7 +379,7 @@ void TestProjectSave::twoUsersSavingOneAfterTheOther()
     first.scripted().queueMessage(MsgResult::No);
     QVERIFY(!first.workingCopy().save());
     QCOMPARE(first.scripted().messages().first().text,
-             germanQuestion(QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: O3.")));
+             germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: O3 (ersetzt durch T3).")));
     QCOMPARE(test::sqliteClient(first.projectDatabase(), kens), list("B1 B2 O3"));
 
     // Quitting keeps the first user's working copy for the next start, as a failed save does.
@@ -380,7 +410,7 @@ void TestProjectSave::keptCopyOfAnInterruptedRunStillAsks()
     next.scripted().queueMessage(MsgResult::No);
     QVERIFY(!next.workingCopy().save());
     QCOMPARE(next.scripted().messages().last().text,
-             germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")));
+             germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X9.")));
     QCOMPARE(test::sqliteClient(next.projectDatabase(), kens), list("B1 B2 X9"));
 }
 
@@ -696,10 +726,19 @@ void TestProjectSave::projectOfAnotherPageSizeInWalMode()
 }
 
 // A run killed after the project database took its working copy and before the record beside the
-// working copy said so: the record already named what was being written, so the run taken up again
-// ("Ja") finds the project as it left it and saves without a question.
+// working copy said so, inside the write (once its last step has committed the copy) or after it: the
+// record already named what was being written, so the run taken up again ("Ja") finds the project as
+// it left it and saves without a question.
+void TestProjectSave::runKilledBetweenTheWriteAndItsRecord_data()
+{
+    QTest::addColumn<bool>("insideTheWrite");
+    QTest::newRow("inside the write, after its last step") << true;
+    QTest::newRow("after the write") << false;
+}
+
 void TestProjectSave::runKilledBetweenTheWriteAndItsRecord()
 {
+    QFETCH(bool, insideTheWrite);
     HookReset reset;
     std::shared_ptr<QTemporaryDir> suite;
     {
@@ -708,11 +747,27 @@ void TestProjectSave::runKilledBetweenTheWriteAndItsRecord()
         QVERIFY(run.start());
         run.addSample(QStringLiteral("B3"));
         // The process ends here as a kill would end it: nothing after this point runs.
-        WorkingCopy::setAfterProjectWritten([&] {
+        const auto kill = [&] {
             run.env().requestStop();
             throw VbError(ErrorNumber::None);
-        });
+        };
+        bool killed = false;
+        if (insideTheWrite) {
+            DatabaseFile::setAfterWriteStep([&](const QString&, bool last) {
+                if (last) {
+                    killed = true;
+                    kill();
+                }
+            });
+        } else {
+            WorkingCopy::setAfterProjectWritten([&] {
+                killed = true;
+                kill();
+            });
+        }
         QVERIFY(!run.workingCopy().save());
+        QVERIFY(killed);
+        DatabaseFile::setAfterWriteStep({});
         WorkingCopy::setAfterProjectWritten({});
         QCOMPARE(test::sqliteClient(run.projectDatabase(), kens), list("B1 B2 B3"));
     }
@@ -771,7 +826,7 @@ void TestProjectSave::projectSQLiteOpensOnlyForReading()
     QVERIFY(!run.workingCopy().save());
     QCOMPARE(run.scripted().messages().size(), 2);
     QCOMPARE(run.scripted().messages().first().text,
-             germanQuestion(QStringLiteral("Diese Datensätze des Projekts fehlen in der Arbeitskopie: X9.")));
+             germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X9.")));
     QCOMPARE(run.scripted().messages().last().text,
              QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(project));
     QVERIFY(run.GEAENDERT());
@@ -781,6 +836,315 @@ void TestProjectSave::projectSQLiteOpensOnlyForReading()
     run.scripted().queueMessage(MsgResult::Yes);
     QVERIFY(run.workingCopy().save());
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
+}
+
+// A backup tool or a restore puts a copy of the project in its place by a rename (cp PLOVA.mdb x;
+// mv x PLOVA.mdb), in WAL and in rollback-journal mode: while the save waits for another program's
+// write lock (which that program then lets go), once the save has found the path naming the file it
+// locked, or while the save's pages go in. The save's connection is then left on a file without a
+// name. The save claims no write into it: it asks about the file the path names now, Yes writes the
+// working copy into that one, and No keeps the changes to save. (What a copy taken in the middle of
+// a write, or a -wal left beside a renamed file, makes of the new file is the renaming program's doing.)
+void TestProjectSave::projectReplacedByACopyDuringTheSave_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("moment");
+    QTest::addColumn<bool>("yes");
+    for (const char* mode : {"WAL", "DELETE"}) {
+        for (const char* moment :
+             {"while the save waits", "once the save has found the path naming its file", "while the pages go in"}) {
+            for (const bool yes : {true, false})
+                QTest::addRow("%s, %s, %s", mode, moment, yes ? "yes" : "no")
+                    << QString::fromLatin1(mode) << QString::fromLatin1(moment) << yes;
+        }
+    }
+}
+
+void TestProjectSave::projectReplacedByACopyDuringTheSave()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, moment);
+    QFETCH(bool, yes);
+    HookReset reset;
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode=%1").arg(mode)),
+             QStringList{mode.toLower()});
+    // The copy is made by another program, which opens and closes the file as a backup tool does.
+    bool replaced = false;
+    const auto replace = [&] {
+        replaced = true;
+        const QString copy = project + QStringLiteral(".x");
+        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {project, copy}), 0);
+        QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(project).constData()), 0);
+    };
+    std::unique_ptr<test::SqliteClientSession> other;
+    const bool whileWriting = moment == QLatin1String("while the pages go in");
+    if (whileWriting) {
+        // More than one step of pages, and not so much that the save offers the compaction.
+        run.pad(9000000);
+        DatabaseFile::setAfterWriteStep([&](const QString&, bool last) {
+            if (!replaced && !last)
+                replace();
+        });
+    } else if (moment == QLatin1String("while the save waits")) {
+        // A program that waits for a lock as programs do, so that it can commit while the save looks.
+        other =
+            std::make_unique<test::SqliteClientSession>(project, QStringLiteral(".timeout 10000\nBEGIN IMMEDIATE;"));
+        QVERIFY2(other->isReady(), other->output().constData());
+        DatabaseFile::setBeforeWriteLock([&](const QString&) {
+            if (replaced)
+                return;
+            replace();
+            other->send(QStringLiteral("COMMIT;"));
+        });
+    } else {
+        DatabaseFile::setWhileLocked([&](const QString&) {
+            if (!replaced)
+                replace();
+        });
+    }
+
+    run.scripted().queueMessage(yes ? MsgResult::Yes : MsgResult::No);
+    QCOMPARE(run.workingCopy().save(), yes);
+    QVERIFY(replaced);
+    QVERIFY2(run.scripted().messages().size() == 1, qPrintable(run.scripted().messageTexts().join('|')));
+    const MessageRequest asked = run.scripted().messages().first();
+    if (moment != QLatin1String("while the save waits"))
+        QVERIFY2(asked.text.startsWith(QStringLiteral("Projekt P1 wurde seit dem Start oder dem letzten Speichern")),
+                 qPrintable(asked.text));
+    else
+        QCOMPARE(asked.text, germanQuestion(QStringLiteral("Ja entfernt oder ändert keinen Datensatz des Projekts.")));
+    QCOMPARE(asked.defaultButton, 1);
+    QCOMPARE(run.GEAENDERT(), !yes);
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
+    if (other)
+        QCOMPARE(other->end(), 0);
+    if (yes) {
+        QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
+        QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+        // What Yes wrote is what the next save expects.
+        run.addSample(QStringLiteral("B4"));
+        QVERIFY(run.workingCopy().save());
+        QCOMPARE(run.scripted().messages().size(), 1);
+        QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 B4"));
+    } else if (moment == QLatin1String("while the save waits")) {
+        QCOMPARE(test::sqliteClient(project, kens), list("B1 B2"));
+    }
+    QCOMPARE(QDir(run.projectFolder()).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files),
+             QStringList());
+}
+
+// Another user's program keeps the project open in WAL mode with a commit its -wal alone holds, and
+// this user may not write that -wal (here it is made immutable, which holds root back too): the save
+// asks about the commit first, and Yes is refused naming the -wal, not the database. The changes stay
+// in the working copy.
+void TestProjectSave::walThatMayNotBeWrittenIsNamedAfterTheQuestion()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    const QString wal = project + QStringLiteral("-wal");
+    test::SqliteClientSession other(project, test::walCommit(9, QStringLiteral("X9")));
+    QVERIFY2(other.isReady(), other.output().constData());
+    const auto chattr = [&](const char* flag) {
+        return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), wal}) == 0;
+    };
+    if (!chattr("+i"))
+        QSKIP("the file system cannot make the -wal immutable here");
+    auto writable = qScopeGuard([&] { chattr("-i"); });
+
+    run.scripted().queueMessages({MsgResult::Yes, MsgResult::Ok});
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 2);
+    QCOMPARE(run.scripted().messages().first().text,
+             germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X9.")));
+    QCOMPARE(run.scripted().messages().last().text,
+             QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(wal));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
+
+    QVERIFY(chattr("-i"));
+    writable.dismiss();
+    QCOMPARE(other.end(), 0);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
+    run.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(run.workingCopy().save());
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
+}
+
+// A project in WAL mode that no other program has open has no -wal and -shm beside it. The save's
+// look at it and the comparison for its question leave none there either, asked and answered either
+// way.
+void TestProjectSave::lookAtTheProjectLeavesNothingBesideIt()
+{
+    for (const bool yes : {false, true}) {
+        WorkingCopyFixture run;
+        QVERIFY(run.start());
+        run.addSample(QStringLiteral("B3"));
+        const QString project = run.projectDatabase();
+        test::sqliteClient(project, test::walCommit(9, QStringLiteral("X9")));
+        const QStringList beside = QDir(run.projectFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+        QCOMPARE(beside.filter(QStringLiteral("PLOVA.mdb")), QStringList{QStringLiteral("PLOVA.mdb")});
+
+        run.scripted().queueMessage(yes ? MsgResult::Yes : MsgResult::No);
+        QCOMPARE(run.workingCopy().save(), yes);
+        QCOMPARE(run.scripted().messages().size(), 1);
+        QCOMPARE(QDir(run.projectFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), beside);
+        QCOMPARE(test::sqliteClient(project, kens), yes ? list("B1 B2 B3") : list("B1 B2 X9"));
+    }
+}
+
+// Another program leaves a folder where SQLite keeps the project's journal (after the start, which
+// would have refused): the save's lock on the project cannot be taken. The box names the file in the
+// way, the project and the record of what it holds stay as they were, and the changes are saved once
+// it is gone.
+void TestProjectSave::lockingStepThatFailsNamesTheFileInTheWay_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("journal");
+    QTest::newRow("rollback journal") << QStringLiteral("DELETE") << QStringLiteral("-journal");
+    QTest::newRow("WAL") << QStringLiteral("WAL") << QStringLiteral("-wal");
+}
+
+void TestProjectSave::lockingStepThatFailsNamesTheFileInTheWay()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, journal);
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    const QString project = run.projectDatabase();
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode=%1").arg(mode)),
+             QStringList{mode.toLower()});
+    const QByteArray before = fileHash(project);
+    const QString record = WorkingCopy::stateRecordPath(run.workingCopyPath());
+    const QByteArray recorded = fileHash(record);
+    QVERIFY(QDir().mkpath(project + journal));
+
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(run.scripted().messages().first().text,
+             QStringLiteral("VB-Error: 75\r\nFehler beim Zugriff auf Pfad/Datei: ") +
+                 QDir::toNativeSeparators(project + journal) + QStringLiteral("\r\nan ihrer Stelle steht ein Ordner"));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(fileHash(project), before);
+    // Nothing is said to be on its way into the project either.
+    QCOMPARE(fileHash(record), recorded);
+
+    QVERIFY(QDir().rmdir(project + journal));
+    QVERIFY(run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
+}
+
+// The end of the session while the save writes the working copy over a project SQLite finds damaged
+// (after Yes to the question): the write stops at its next step, no box follows, and the changes stay
+// in the working copy. What was written of the copy is in a file that no program takes for a database,
+// and the run taken up again ("Ja") asks and writes it over whole.
+void TestProjectSave::endOfTheSessionStopsTheWriteOverADamagedProject()
+{
+    HookReset reset;
+    std::shared_ptr<QTemporaryDir> suite;
+    QString project;
+    {
+        WorkingCopyFixture run;
+        suite = run.suite();
+        QVERIFY(run.start());
+        run.addSample(QStringLiteral("B3"));
+        // More than one stretch of bytes.
+        run.pad(2 << 20);
+        project = run.projectDatabase();
+        {
+            QFile file(project);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.write(QByteArray(16, 'x')) == 16);
+        }
+        int steps = 0;
+        DatabaseFile::setAfterWriteStep([&](const QString&, bool) {
+            if (++steps == 1)
+                run.env().requestStop();
+        });
+        run.scripted().queueMessage(MsgResult::Yes);
+        QVERIFY(!run.workingCopy().save());
+        QCOMPARE(steps, 1);
+        QCOMPARE(run.scripted().messages().size(), 1);
+        QVERIFY2(run.scripted().messages().first().text.contains(QStringLiteral("kann nicht gelesen werden")),
+                 qPrintable(run.scripted().messages().first().text));
+        QVERIFY(run.GEAENDERT());
+        QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
+        QVERIFY2(test::sqliteClient(project, kens).join(' ').contains(QStringLiteral("not a database")),
+                 qPrintable(test::sqliteClient(project, kens).join(' ')));
+    }
+    WorkingCopyFixture next(suite);
+    next.scripted().queueMessages({MsgResult::Yes, MsgResult::Yes});
+    QVERIFY(next.start());
+    QVERIFY(next.workingCopy().save());
+    QCOMPARE(next.scripted().messages().size(), 2);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
+    QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+}
+
+// A project in WAL mode with pages of another size: the save's copy is given them in a new file of
+// its own in the user's folder, not through SQLite's temporary folder (which may be small or full where
+// the user's is not). A full user folder meanwhile is said as for the copy itself: "Datenträger voll"
+// with the working copy's name.
+void TestProjectSave::pageSizeIsChangedInTheUsersFolder()
+{
+    HookReset reset;
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    // More than SQLite keeps in memory of a temporary database before it writes it to a file.
+    run.pad(6 << 20);
+    const QString project = run.projectDatabase();
+    test::sqliteClient(project, QStringLiteral("PRAGMA page_size=8192; VACUUM; PRAGMA journal_mode=WAL;"));
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA page_size")), QStringList{QStringLiteral("8192")});
+
+    // The program that changed the project keeps it open: its -wal and -shm stand beside it.
+    test::SqliteClientSession other(project, kens + QLatin1Char(';'));
+    QVERIFY2(other.isReady(), other.output().constData());
+
+    // A full user folder (a limit on the size of the files written) once the copy is made.
+    std::optional<test::FileSizeLimit> full;
+    DatabaseFile::setBeforeWriteLock([&](const QString&) {
+        if (!full)
+            full.emplace(16 << 10);
+    });
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!run.workingCopy().save());
+    QVERIFY(full && full->isSet());
+    full.reset();
+    DatabaseFile::setBeforeWriteLock({});
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(run.scripted().messages().first().text,
+             QStringLiteral("VB-Error: 61\r\nDatenträger voll: ") + QDir::toNativeSeparators(run.workingCopyPath()));
+    QVERIFY(run.GEAENDERT());
+    QCOMPARE(saveLeftovers(QFileInfo(run.workingCopyPath()).path()), QStringList());
+
+    // SQLite makes no temporary file while the copy is given the project's page size.
+    QTemporaryDir temporary;
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watch >= 0);
+    const auto closed = qScopeGuard([&] { ::close(watch); });
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(temporary.path()).constData(), IN_CREATE) >= 0);
+    char* const folder = sqlite3_mprintf("%s", QFile::encodeName(temporary.path()).constData());
+    sqlite3_temp_directory = folder;
+    const auto folderBack = qScopeGuard([&] {
+        sqlite3_temp_directory = nullptr;
+        sqlite3_free(folder);
+    });
+    run.scripted().queueMessage(MsgResult::Yes);
+    QVERIFY2(run.workingCopy().save(), qPrintable(run.scripted().messageTexts().join('|')));
+    char events[4096];
+    QCOMPARE(::read(watch, events, sizeof events), ssize_t(-1));
+    QCOMPARE(other.end(), 0);
+    QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA page_size")), QStringList{QStringLiteral("8192")});
 }
 
 QTEST_GUILESS_MAIN(TestProjectSave)

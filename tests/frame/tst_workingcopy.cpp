@@ -979,8 +979,7 @@ void TestWorkingCopy::saveWaitsForAnotherWriter()
     run.scripted().queueMessage(MsgResult::Yes);
     QVERIFY(run.workingCopy().save());
     QCOMPARE(run.scripted().messages().size(), 1);
-    QVERIFY2(run.scripted().lastMessage().text.contains(
-                 QStringLiteral("Diese Datensätze des Projekts sind in der Arbeitskopie anders: B1.")),
+    QVERIFY2(run.scripted().lastMessage().text.contains(QStringLiteral("Ja ändert diese Datensätze des Projekts: B1.")),
              qPrintable(run.scripted().lastMessage().text));
     QCOMPARE(WorkingCopyFixture::samples(project), withB3);
 }

@@ -645,7 +645,7 @@ void TestWorkingCopyFiles::writeIntoALiveDatabaseStopsBetweenItsSteps()
     bool stopped = false;
     try {
         DatabaseFile::writeInto(
-            copy, target, {DatabaseFile::checksum(target).value()}, [&](quint64) { writing = true; },
+            copy, target, {DatabaseFile::checksum(target).value()}, [&](quint64) { writing = true; }, {},
             [&] { return !writing || ++asked < 3; });
     } catch (const VbError& error) {
         stopped = error.number() == ErrorNumber::None;
@@ -657,7 +657,7 @@ void TestWorkingCopyFiles::writeIntoALiveDatabaseStopsBetweenItsSteps()
     QCOMPARE(test::integrityCheck(target), QStringLiteral("ok"));
 
     // Not stopped, the same write goes through.
-    QVERIFY(DatabaseFile::writeInto(copy, target, {DatabaseFile::checksum(target).value()}, {}, {}).written);
+    QVERIFY(DatabaseFile::writeInto(copy, target, {DatabaseFile::checksum(target).value()}, {}, {}, {}).written);
     QCOMPARE(rowCount(target), 100);
 }
 

@@ -178,55 +178,70 @@ void TestRecordDifferences::namesWhatWritingTheCopyWouldRemoveOrChange_data()
     QTest::addColumn<QString>("inProject"); // what another program did to the project database
     QTest::addColumn<QString>("inCopy");    // what the user did to the copy
     QTest::addColumn<QStringList>("missing");
+    QTest::addColumn<QStringList>("replaced"); // "project>copy"
     QTest::addColumn<QStringList>("differing");
 
-    QTest::newRow("nothing changed") << QString() << QString() << list("") << list("");
+    QTest::newRow("nothing changed") << QString() << QString() << list("") << list("") << list("");
     QTest::newRow("a record another program added with an identification the copy has")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,' b3 ',0); INSERT INTO [E3] VALUES (9,1,1);")
-        << QString() << list("b3 (ID 9)") << list("");
+        << QString() << list("b3 (ID 9)") << list("") << list("");
     QTest::newRow("a changed and an added record of one identification")
         << QStringLiteral("UPDATE [E3] SET [SI]=55.5 WHERE [ID]=2 AND [NR]=1; "
                           "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,'B2',0);")
-        << QString() << list("B2 (ID 9)") << list("B2 (ID 2)");
-    QTest::newRow("a changed value in E3")
-        << QStringLiteral("UPDATE [E3] SET [SI]=55.5 WHERE [ID]=2 AND [NR]=1;") << QString() << list("") << list("B2");
+        << QString() << list("B2 (ID 9)") << list("") << list("B2 (ID 2)");
+    QTest::newRow("a changed value in E3") << QStringLiteral("UPDATE [E3] SET [SI]=55.5 WHERE [ID]=2 AND [NR]=1;")
+                                           << QString() << list("") << list("") << list("B2");
     QTest::newRow("a duplicated row in the project")
         << QStringLiteral("INSERT INTO [E3] SELECT * FROM [E3] WHERE [ID]=1 AND [NR]=2;") << QString() << list("")
-        << list("B1");
+        << list("") << list("B1");
     QTest::newRow("a duplicated row in the copy")
         << QString() << QStringLiteral("INSERT INTO [E3] SELECT * FROM [E3] WHERE [ID]=1 AND [NR]=2;") << list("")
-        << list("B1");
-    QTest::newRow("the values of two rows swapped")
-        << QStringLiteral("UPDATE [E3] SET [SI]=300-[SI] WHERE [ID]=1;") << QString() << list("") << list("B1");
+        << list("") << list("B1");
+    QTest::newRow("the values of two rows swapped") << QStringLiteral("UPDATE [E3] SET [SI]=300-[SI] WHERE [ID]=1;")
+                                                    << QString() << list("") << list("") << list("B1");
     QTest::newRow("the same rows in another order, vacuumed")
         << QStringLiteral("DELETE FROM [E3] WHERE [ID]=1; INSERT INTO [E3] VALUES (1,2,200); "
                           "INSERT INTO [E3] VALUES (1,1,100); VACUUM;")
-        << QString() << list("") << list("");
+        << QString() << list("") << list("") << list("");
     QTest::newRow("a record deleted in the copy")
         << QString()
         << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; DELETE FROM [E2] WHERE [ID]=2; "
                           "DELETE FROM [E3] WHERE [ID]=2;")
-        << list("B2") << list("");
+        << list("B2") << list("") << list("");
     QTest::newRow("a record deleted in the project, which writing adds again")
         << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; DELETE FROM [E2] WHERE [ID]=2; "
                           "DELETE FROM [E3] WHERE [ID]=2;")
-        << QString() << list("") << list("");
+        << QString() << list("") << list("") << list("");
     QTest::newRow("a record's identification row deleted in the project")
-        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2;") << QString() << list("") << list("B2");
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2;") << QString() << list("") << list("") << list("B2");
     QTest::newRow("rows of a record without identification")
-        << QStringLiteral("INSERT INTO [E3] VALUES (8,1,1);") << QString() << list("ID 8") << list("");
+        << QStringLiteral("INSERT INTO [E3] VALUES (8,1,1);") << QString() << list("ID 8") << list("") << list("");
     QTest::newRow("the comment of the multi-sample evaluation")
-        << QStringLiteral("UPDATE [M1] SET [KOM]='Vier Proben';") << QString() << list("") << list("ID 0");
+        << QStringLiteral("UPDATE [M1] SET [KOM]='Vier Proben';") << QString() << list("") << list("") << list("ID 0");
     QTest::newRow("another letter case") << QStringLiteral("UPDATE [E1] SET [KOM]='LEHM' WHERE [ID]=1;") << QString()
-                                         << list("") << list("B1");
+                                         << list("") << list("") << list("B1");
     QTest::newRow("an empty text where there was none")
-        << QStringLiteral("UPDATE [E1] SET [KOM]='' WHERE [ID]=3;") << QString() << list("") << list("B3");
+        << QStringLiteral("UPDATE [E1] SET [KOM]='' WHERE [ID]=3;") << QString() << list("") << list("") << list("B3");
     QTest::newRow("a diagram point") << QStringLiteral("UPDATE [G2_2] SET [PY]=2.5 WHERE [ID]=1 AND [PKTNR]=2;")
-                                     << QString() << list("") << list("B1");
+                                     << QString() << list("") << list("") << list("B1");
     QTest::newRow("in the order of the record numbers")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (20,'A',0),(11,'Z',0),(15,'M',0); "
                           "UPDATE [M1] SET [KOM]='x'; UPDATE [E2] SET [TP]=0 WHERE [ID]=2;")
-        << QStringLiteral("UPDATE [E1] SET [KOM]='Kies' WHERE [ID]=1;") << list("Z|M|A") << list("ID 0|B1|B2");
+        << QStringLiteral("UPDATE [E1] SET [KOM]='Kies' WHERE [ID]=1;") << list("Z|M|A") << list("")
+        << list("ID 0|B1|B2");
+    QTest::newRow("another sample under a record number of the project's")
+        << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'AX1',0); INSERT INTO [E3] VALUES (4,1,7);")
+        << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'BX1',1);") << list("") << list("AX1>BX1")
+        << list("");
+    QTest::newRow("a replacing sample named like another record")
+        << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'AX1',0);")
+        << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'B2',1);") << list("") << list("AX1>B2 (ID 4)")
+        << list("");
+    QTest::newRow("an identification in another letter case")
+        << QString() << QStringLiteral("UPDATE [E1] SET [KEN]=' b2' WHERE [ID]=2;") << list("") << list("")
+        << list("B2");
+    QTest::newRow("a record the copy holds no identification of")
+        << QString() << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2;") << list("") << list("") << list("B2");
 }
 
 // Each case starts from equal files; one side is changed as the user or another program would.
@@ -235,6 +250,7 @@ void TestRecordDifferences::namesWhatWritingTheCopyWouldRemoveOrChange()
     QFETCH(QString, inProject);
     QFETCH(QString, inCopy);
     QFETCH(QStringList, missing);
+    QFETCH(QStringList, replaced);
     QFETCH(QStringList, differing);
     Databases databases;
     databases.changeCopy(inCopy);
@@ -244,6 +260,10 @@ void TestRecordDifferences::namesWhatWritingTheCopyWouldRemoveOrChange()
 
     const RecordDifferences found = databases.compare();
     QCOMPARE(found.missing, missing);
+    QStringList foundReplaced;
+    for (const RecordDifferences::Replaced& pair : found.replaced)
+        foundReplaced << pair.project + QLatin1Char('>') + pair.copy;
+    QCOMPARE(foundReplaced, replaced);
     QCOMPARE(found.differing, differing);
     untouched.verify();
 }
