@@ -1,6 +1,7 @@
 #include "SessionEnd.h"
 
 #include "platform/DisplayConnection.h"
+#include "platform/EndOfSession.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -17,11 +18,13 @@ namespace plova {
 
 namespace {
 
-// The signal handler may only write a byte; the event loop reads it and does the work.
+// The signal handler may only mark the end for the waits and write a byte; the event loop reads it
+// and does the work.
 int g_signalPipe[2] = {-1, -1};
 
 void onSignal(int)
 {
+    EndOfSession::signalArrived();
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
 }
@@ -69,6 +72,7 @@ SessionEnd::~SessionEnd()
 {
     if (g_current == this)
         g_current = nullptr;
+    EndOfSession::forget();
     struct sigaction action = {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);

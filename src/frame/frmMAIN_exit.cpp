@@ -9,6 +9,7 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/Connection.h"
+#include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/RecordSet.h"
 #include "platform/TemporaryFile.h"
@@ -180,6 +181,8 @@ void frmMAIN::endSession(UnloadMode mode)
 {
     if (m_unloaded || !m_workingCopy || !m_workingCopy->isLocked())
         return;
+    // From here on no statement waits for another program's lock, but for the hand-over row's moment.
+    EndOfSession::begin();
     // An operation or a box is still under way: it would go on with closed connections. The
     // operation stops at its next row, rolling back what it has not finished, and the end follows
     // as soon as it has returned; a box nobody answers does not hold it up.
@@ -281,6 +284,7 @@ void frmMAIN::displayLost()
 void frmMAIN::endWithoutDisplay()
 {
     m_environment.requestStop();
+    EndOfSession::begin();
     BackgroundWork::stopAll();
     if (!m_unloaded && m_workingCopy && m_workingCopy->isLocked()) {
         // The copies under way (the start's, the compaction's) with their journals; the save's own

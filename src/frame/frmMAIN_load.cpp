@@ -125,6 +125,7 @@ StartUpResult frmMAIN::runStartUp()
                 m_cnnARCHIV =
                     std::make_unique<Connection>(FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("ARCHIV.mdb")),
                                                  Connection::archiveTables(), QStringLiteral("cnnARCHIV"), m_SPRACHE);
+                m_cnnARCHIV->setWaitAfterTheEnd(HandBackAfterTheEndMilliseconds);
             }))
             return cancelled();
         if (!guard.step([&] {

@@ -1,0 +1,201 @@
+// The running program while another program keeps one of its databases: a command whose statement
+// waits for that program's lock hears the end of the session. The terminate signal is sent once the
+// program is seen waiting; the command stops at once, no box follows, and the program ends as at any
+// end of the session, within the time the desktop gives it.
+
+#include "FileHash.h"
+#include "ProgramFixture.h"
+#include "ProjectFiles.h"
+#include "SqliteClient.h"
+
+#include "commands/frmEXPIMP.h"
+#include "frame/SessionEnd.h"
+#include "frame/frmMAIN.h"
+#include "platform/Connection.h"
+#include "platform/DatabaseLocks.h"
+#include "platform/FolderModel.h"
+#include "platform/ScriptedDialogService.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
+#include <QTreeView>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace plova;
+using namespace plova::test;
+
+namespace {
+
+// The started program on the demo suite with a second project beside it; the end of the process is
+// recorded instead of done.
+struct Program : ProgramFixture
+{
+    QString otherFolder;
+    QString otherDatabase;
+    int ended = -1;
+
+    Program() : ProgramFixture({}, QStringLiteral("de_DE"))
+    {
+        otherFolder = suite.projectsFolder() + QStringLiteral("/BV-2023.11");
+        otherDatabase = ProjectFiles::makeProject(otherFolder);
+        ProjectFiles::addSample(*ProjectFiles::open(otherDatabase), 41, QStringLiteral("KB 1/2"),
+                                Variant(QStringLiteral("Auffüllung")));
+        main->setProcessEnd([this](int status) { ended = status; });
+        main->resize(1280, 900);
+        start();
+    }
+
+    bool over() const { return ended >= 0 || main->isUnloaded(); }
+
+    // The first sample the only active one, evaluated: Calculate builds its page.
+    void evaluatedActiveSample()
+    {
+        Connection& db = *main->cnnX();
+        const Variant id = db.scalar(QStringLiteral("SELECT MIN([ID]) FROM [E1] WHERE [ID]<>0"));
+        db.execute(QStringLiteral("UPDATE [E1] SET [AKT]=CASE WHEN [ID]=? THEN 1 ELSE 0 END"), {id});
+        db.execute(QStringLiteral("DELETE FROM [A1] WHERE [ID]=?"), {id});
+        db.execute(QStringLiteral("INSERT INTO [A1] ([ID],[BONEU]) VALUES (?,0)"), {id});
+        // The menu sets its items' states as it drops down.
+        QMenu* evaluate = main->menu(QStringLiteral("mnuAUSWERTEN"));
+        evaluate->popup(QPoint(0, 0));
+        evaluate->hide();
+    }
+
+    // File › Export/Import with `inside` acting in the open dialog.
+    void exportImport(const std::function<void(frmEXPIMP&)>& inside)
+    {
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<frmEXPIMP*>(QApplication::activeModalWidget()))
+                inside(*dialog);
+        });
+        main->menuItem(QStringLiteral("mnuEXPIMP"))->trigger();
+    }
+};
+
+bool samePath(const QString& a, const QString& b)
+{
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+// The other program: a transaction it keeps open, reading the file or writing it.
+const QString reads = QStringLiteral("BEGIN; SELECT COUNT(*) FROM [E1];");
+const QString writes = QStringLiteral("BEGIN EXCLUSIVE;");
+
+} // namespace
+
+class tst_LockWaits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+    void aCommandWaitingForALockHearsTheEnd_data();
+    void aCommandWaitingForALockHearsTheEnd();
+};
+
+void tst_LockWaits::cleanup()
+{
+    LockWait::setWhenWaiting({});
+}
+
+void tst_LockWaits::aCommandWaitingForALockHearsTheEnd_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("inOtherProject");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("the save, the working copy written by another program") << "save" << false << writes;
+    QTest::newRow("a page build, the working copy read by another program") << "build" << false << reads;
+    QTest::newRow("Datei › Auswahl, the working copy written by another program") << "select" << false << writes;
+    QTest::newRow("an export into a project another program writes") << "export" << true << writes;
+    QTest::newRow("choosing a project another program writes") << "choose" << true << writes;
+}
+
+void tst_LockWaits::aCommandWaitingForALockHearsTheEnd()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, inOtherProject);
+    QFETCH(QString, other);
+    Program p;
+    QVERIFY(p.main->cnnX());
+    const QString held = inOtherProject ? p.otherDatabase : p.suite.workingCopy();
+    const QByteArray project = fileHash(p.suite.projectDatabase());
+    const QByteArray otherProject = fileHash(p.otherDatabase);
+    if (command == QLatin1String("save")) {
+        p.main->cnnX()->execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (900,'NEU',0)"));
+        p.main->setGEAENDERT(true);
+    } else if (command == QLatin1String("build")) {
+        p.evaluatedActiveSample();
+        QVERIFY(p.main->menuItem(QStringLiteral("mnuBERECHNEN"))->isEnabled());
+    }
+
+    // The program is seen waiting on the file with its whole wait before it: the signal goes.
+    QElapsedTimer signalled;
+    LockWait::setWhenWaiting([&](const QString& file) {
+        if (!signalled.isValid() && samePath(file, held)) {
+            signalled.start();
+            SessionEnd::raiseTerminate();
+        }
+    });
+    std::unique_ptr<SqliteClientSession> holder;
+    const auto hold = [&] {
+        holder = std::make_unique<SqliteClientSession>(held, other);
+        QVERIFY2(holder->isReady(), holder->output().constData());
+    };
+    if (!inOtherProject)
+        hold();
+
+    if (command == QLatin1String("save")) {
+        p.main->menuItem(QStringLiteral("mnuSPEICHERN"))->trigger();
+    } else if (command == QLatin1String("build")) {
+        p.main->menuItem(QStringLiteral("mnuBERECHNEN"))->trigger();
+    } else if (command == QLatin1String("select")) {
+        p.main->menuItem(QStringLiteral("mnuAUSWAHL"))->trigger();
+    } else {
+        p.exportImport([&](frmEXPIMP& dialog) {
+            const QModelIndex folder = dialog.folders()->index(p.otherFolder);
+            if (command == QLatin1String("export")) {
+                dialog.dirEXP()->setCurrentIndex(folder);
+                QCOMPARE(dialog.lstEXP()->count(), 1);
+                hold();
+                dialog.lstIMP()->item(0)->setSelected(true);
+                dialog.cmdEXP()->click();
+            } else {
+                hold();
+                dialog.dirEXP()->setCurrentIndex(folder);
+            }
+        });
+    }
+    QVERIFY2(signalled.isValid(), "the program did not wait for the lock");
+    QTRY_VERIFY_WITH_TIMEOUT(p.over(), 10000);
+    const qint64 gone = signalled.elapsed();
+    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms").arg(gone)));
+    QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join(QLatin1Char('|'))));
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+    QVERIFY(p.ended <= 0);
+    QCOMPARE(holder->end(), 0);
+
+    // Nothing of a stopped command reached a project; the archive's row went back.
+    QCOMPARE(fileHash(p.suite.projectDatabase()), project);
+    QCOMPARE(fileHash(p.otherDatabase), otherProject);
+    QCOMPARE(integrityCheck(p.otherDatabase), QStringLiteral("ok"));
+    QCOMPARE(sqliteClient(p.suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+    // The unsaved sample stays in the working copy, which the next start offers.
+    if (command == QLatin1String("save")) {
+        QCOMPARE(integrityCheck(p.suite.workingCopy()), QStringLiteral("ok"));
+        QCOMPARE(sqliteClient(p.suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1] WHERE [ID]=900")),
+                 QStringList{QStringLiteral("NEU")});
+    }
+}
+
+QTEST_MAIN(tst_LockWaits)
+#include "tst_lockwaits.moc"
