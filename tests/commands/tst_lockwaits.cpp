@@ -100,6 +100,7 @@ private slots:
     void cleanup();
     void aCommandWaitingForALockHearsTheEnd_data();
     void aCommandWaitingForALockHearsTheEnd();
+    void theSessionManagersEndWhileAnotherProgramHoldsTheArchive();
 };
 
 void tst_LockWaits::cleanup()
@@ -195,6 +196,29 @@ void tst_LockWaits::aCommandWaitingForALockHearsTheEnd()
         QCOMPARE(sqliteClient(p.suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1] WHERE [ID]=900")),
                  QStringList{QStringLiteral("NEU")});
     }
+}
+
+// The session manager ends the session (as at a log-off) while another program holds ARCHIV.mdb: no
+// signal marks that end, the program itself does. The hand-over row waits only a moment for the lock,
+// no box follows, and the rest of the end is done: the unchanged working copy goes.
+void tst_LockWaits::theSessionManagersEndWhileAnotherProgramHoldsTheArchive()
+{
+    Program p;
+    QVERIFY(p.main->cnnX());
+    SqliteClientSession holder(p.suite.archiveDatabase(), writes);
+    QVERIFY2(holder.isReady(), holder.output().constData());
+
+    QElapsedTimer clock;
+    clock.start();
+    p.main->endSession(UnloadMode::SessionEnd);
+    QVERIFY(p.main->isUnloaded());
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join(QLatin1Char('|'))));
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+    QCOMPARE(holder.end(), 0);
+    QCOMPARE(sqliteClient(p.suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("PLOVA")});
+    QVERIFY(!QFileInfo::exists(p.suite.workingCopy()));
 }
 
 QTEST_MAIN(tst_LockWaits)
