@@ -163,8 +163,6 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
                 const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
                 if (query.lastError().type() == QSqlError::NoError || code == SQLITE_NOTADB)
                     throw noDatabase;
-                if (locked())
-                    throw refusal(query.lastError(), LockedOut::Read);
             }
             if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
                 if (locked())
@@ -318,11 +316,9 @@ void Connection::rollbackTransaction()
     if (m_transactionLevel == 0)
         throw VbError(ErrorNumber::Database, germanUnlessEnglish(m_language, QStringLiteral("No transaction is open."),
                                                                  QStringLiteral("Es ist keine Transaktion offen.")));
-    if (m_lostTransaction || m_transactionLevel == 1) {
+    if (m_lostTransaction || (m_transactionLevel == 1 && m_writeTransaction)) {
         // The database may have undone the whole transaction itself, savepoints and all, and a write
         // transaction's outermost level is no savepoint: what is left goes when level 0 is reached.
-        // The outermost savepoint goes with the transaction as a whole too: released, it would commit
-        // the transaction, and a commit after a write waits for the readers of the file again.
         leaveLevelRollingBack();
         return;
     }
@@ -348,17 +344,8 @@ void Connection::leaveLevelRollingBack()
         return;
     m_lostTransaction.reset();
     m_writeTransaction = false;
-    if (!isOpen())
-        return;
-    // A rollback the database broke off for a reason of its own (an interrupt, a shortage of memory) is
-    // asked for again: no transaction may stay open once its last level has ended.
-    const QSqlDatabase db = database();
-    sqlite3* const handle = PrivateDatabase::handleOf(db);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        if (!handle || sqlite3_get_autocommit(handle) != 0)
-            break;
-    }
+    if (isOpen())
+        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
 }
 
 bool Connection::fileReplaced() const

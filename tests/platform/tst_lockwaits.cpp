@@ -216,8 +216,8 @@ void TestLockWaits::theEndOfTheSessionEndsTheWait()
              QStringList{QStringLiteral("0")});
 }
 
-// A commit that another program's reader kept from the file is rolled back as a whole: released, the
-// transaction's savepoint would commit it again and wait for the reader a second time.
+// A commit that another program's reader kept from the file waits for it once: the rollback that
+// follows waits for nobody, and the connection holds no lock after it.
 void TestLockWaits::aRefusedCommitIsRolledBackWithoutASecondWait()
 {
     SuiteFixture suite;
