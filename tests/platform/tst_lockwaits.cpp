@@ -262,7 +262,7 @@ void TestLockWaits::theHandOverRowHasAMomentAfterTheEnd()
     // As the start leaves it: the program holds the row.
     auto archive = suite.openArchive();
     archive->execute(QStringLiteral("UPDATE [ADMIN] SET [PROG]='PLOVA'"));
-    archive->setWaitAfterTheEnd(1000);
+    archive->setWaitAfterTheEnd(2000);
     SqliteClientSession holder(path, QStringLiteral("BEGIN IMMEDIATE; UPDATE [ADMIN] SET [PROJEKT]=[PROJEKT];"));
     QVERIFY2(holder.isReady(), holder.output().constData());
     EndOfSession::signalArrived();
@@ -286,9 +286,9 @@ void TestLockWaits::theHandOverRowHasAMomentAfterTheEnd()
         } catch (const VbError& error) {
             QCOMPARE(error.number(), int(ErrorNumber::None));
         }
-        QVERIFY2(clock.elapsed() >= 900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 1900, qPrintable(QString::number(clock.elapsed())));
     }
-    QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(waits, 1);
     QCOMPARE(holder.end(), 0);
     QCOMPARE(test::sqliteClient(path, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]='TESTER'")),
