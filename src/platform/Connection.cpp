@@ -163,6 +163,8 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
                 const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
                 if (query.lastError().type() == QSqlError::NoError || code == SQLITE_NOTADB)
                     throw noDatabase;
+                if (locked())
+                    throw refusal(query.lastError(), LockedOut::Read);
             }
             if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
                 if (locked())

@@ -23,9 +23,9 @@ constexpr int StatementWaitMilliseconds = 30000;
 // The one wait for another program's lock, for every step that waits. While it lives, a connection
 // that meets a lock asks for it again every millisecond until the deadline: a program committing back
 // to back leaves the file free only for moments, which SQLite's own waits, growing to a tenth of a
-// second, miss one after another. The end of the session (EndOfSession) and keepGoing are asked every
-// few hundredths of a second meanwhile; once the session has ended or keepGoing answers false the wait
-// ends at once and stopped() says so, so that every wait hears the end of the session.
+// second, miss one after another. The end of the session (EndOfSession) is asked at every try, and
+// keepGoing every few hundredths of a second; once the session has ended or keepGoing answers false
+// the wait ends at once and stopped() says so, so that every wait hears the end of the session.
 //
 // A connection of the program's own (Connection) keeps a standing wait for as long as it is open: each
 // lock its statements ask for is waited for up to its own deadline, and once the session has ended it

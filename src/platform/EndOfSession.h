@@ -14,8 +14,9 @@ public:
     // A terminate, hang-up or interrupt signal has arrived. Only a store into a lock-free atomic: the
     // signal handler calls it.
     static void signalArrived() noexcept;
-    // The program ends the session itself: a close request or the session manager's request came while
-    // an operation ran, or the display went away.
+    // The program has begun to end the session (frmMAIN::endSession, the end without a display): also
+    // an end no signal marked, the session manager's request or a close request while an operation
+    // runs.
     static void begin();
     // Whether the session has ended: a signal arrived, the program ends it, or the display connection
     // the windows use is gone (asked on the window's thread only, where Qt keeps it).

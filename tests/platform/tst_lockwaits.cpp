@@ -131,8 +131,8 @@ void TestLockWaits::refusalSaysWhoKeepsTheFileAndHow_data()
         << QStringLiteral("The database %1 is being written by another program and cannot be read now.");
 }
 
-// Refused after its wait, a statement names the file and says whether the other program writes it or
-// only reads it, and what it could not do with it; a file that is only locked is no unreadable one.
+// Refused after its one wait, a statement names the file and says whether the other program writes it
+// or only reads it, and what it could not do with it; a file that is only locked is no unreadable one.
 void TestLockWaits::refusalSaysWhoKeepsTheFileAndHow()
 {
     QFETCH(Step, step);
@@ -148,6 +148,8 @@ void TestLockWaits::refusalSaysWhoKeepsTheFileAndHow()
         db = suite.openProject(language);
     SqliteClientSession holder(path, other);
     QVERIFY2(holder.isReady(), holder.output().constData());
+    int waits = 0;
+    LockWait::setWhenWaiting([&](const QString& file) { waits += samePath(file, path) ? 1 : 0; });
 
     QElapsedTimer waited;
     waited.start();
@@ -159,6 +161,8 @@ void TestLockWaits::refusalSaysWhoKeepsTheFileAndHow()
         QCOMPARE(error.description(), expected.arg(QDir::toNativeSeparators(path)));
     }
     QVERIFY2(waited.elapsed() >= 400, qPrintable(QString::number(waited.elapsed())));
+    // One wait, and the refusal after it: nothing waits a second time.
+    QCOMPARE(waits, 1);
     if (db)
         QCOMPARE(db->transactionLevel(), 0);
     QCOMPARE(holder.end(), 0);
