@@ -1,7 +1,8 @@
 // The running program while another program keeps one of its databases: a command whose statement
 // waits for that program's lock hears the end of the session. The terminate signal is sent once the
 // program is seen waiting; the command stops at once, no box follows, and the program ends as at any
-// end of the session, within the time the desktop gives it.
+// end of the session, within the time the desktop gives it. Without an end, the box after the wait
+// says who keeps the file and how.
 
 #include "FileHash.h"
 #include "ProgramFixture.h"
@@ -17,6 +18,7 @@
 #include "platform/ScriptedDialogService.h"
 
 #include <QAction>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
@@ -101,11 +103,13 @@ private slots:
     void aCommandWaitingForALockHearsTheEnd_data();
     void aCommandWaitingForALockHearsTheEnd();
     void theSessionManagersEndWhileAnotherProgramHoldsTheArchive();
+    void aPageBuildRefusedAfterItsWaitSaysAnotherProgramReads();
 };
 
 void tst_LockWaits::cleanup()
 {
     LockWait::setWhenWaiting({});
+    Connection::setStatementWaitMilliseconds(0);
 }
 
 void tst_LockWaits::aCommandWaitingForALockHearsTheEnd_data()
@@ -219,6 +223,31 @@ void tst_LockWaits::theSessionManagersEndWhileAnotherProgramHoldsTheArchive()
     QCOMPARE(sqliteClient(p.suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("PLOVA")});
     QVERIFY(!QFileInfo::exists(p.suite.workingCopy()));
+}
+
+// Another program reads the working copy while Calculate builds a page, and nobody ends the session:
+// each picture's frame waits for the reader, and its box says that another program reads the working
+// copy, which therefore cannot be written now.
+void tst_LockWaits::aPageBuildRefusedAfterItsWaitSaysAnotherProgramReads()
+{
+    Connection::setStatementWaitMilliseconds(300);
+    Program p;
+    p.evaluatedActiveSample();
+    SqliteClientSession holder(p.suite.workingCopy(), reads);
+    QVERIFY2(holder.isReady(), holder.output().constData());
+    p.boxes.queueMessages({MsgResult::Cancel, MsgResult::Cancel});
+
+    p.main->menuItem(QStringLiteral("mnuBERECHNEN"))->trigger();
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+    const QString refused =
+        QStringLiteral("VB-Error: 3000\r\nDie Datenbank %1 wird gerade von einem anderen Programm gelesen und kann "
+                       "jetzt nicht beschrieben werden. Bitte erneut versuchen, sobald das Programm mit dem Lesen "
+                       "fertig ist.")
+            .arg(QDir::toNativeSeparators(p.suite.workingCopy()));
+    QCOMPARE(p.boxes.messageTexts(), QStringList({refused, refused}));
+    QCOMPARE(p.boxes.messages().at(0).title, QStringLiteral("Bild 11"));
+    QCOMPARE(p.boxes.messages().at(1).title, QStringLiteral("Bild 12"));
+    QCOMPARE(holder.end(), 0);
 }
 
 QTEST_MAIN(tst_LockWaits)
