@@ -9,9 +9,11 @@
 #include "ProjectFiles.h"
 #include "SqliteClient.h"
 
+#include "commands/EingabeCommands.h"
 #include "commands/frmEXPIMP.h"
 #include "frame/SessionEnd.h"
 #include "frame/frmMAIN.h"
+#include "input/mdiEINGABE.h"
 #include "platform/Connection.h"
 #include "platform/DatabaseLocks.h"
 #include "platform/FolderModel.h"
@@ -120,6 +122,8 @@ void tst_LockWaits::aCommandWaitingForALockHearsTheEnd_data()
     QTest::newRow("the save, the working copy written by another program") << "save" << false << writes;
     QTest::newRow("a page build, the working copy read by another program") << "build" << false << reads;
     QTest::newRow("Datei › Auswahl, the working copy written by another program") << "select" << false << writes;
+    QTest::newRow("saving the input window's sample, the working copy read by another program")
+        << "savesample" << false << reads;
     QTest::newRow("an export into a project another program writes") << "export" << true << writes;
     QTest::newRow("choosing a project another program writes") << "choose" << true << writes;
 }
@@ -140,6 +144,11 @@ void tst_LockWaits::aCommandWaitingForALockHearsTheEnd()
     } else if (command == QLatin1String("build")) {
         p.evaluatedActiveSample();
         QVERIFY(p.main->menuItem(QStringLiteral("mnuBERECHNEN"))->isEnabled());
+    } else if (command == QLatin1String("savesample")) {
+        p.main->menuItem(QStringLiteral("mnuNEU"))->trigger();
+        auto* commands = p.main->findChild<EingabeCommands*>();
+        QVERIFY(commands && commands->inputWindow());
+        commands->inputWindow()->txtKEN()->setText(QStringLiteral("NEU9"));
     }
 
     // The program is seen waiting on the file with its whole wait before it: the signal goes.
@@ -164,6 +173,8 @@ void tst_LockWaits::aCommandWaitingForALockHearsTheEnd()
         p.main->menuItem(QStringLiteral("mnuBERECHNEN"))->trigger();
     } else if (command == QLatin1String("select")) {
         p.main->menuItem(QStringLiteral("mnuAUSWAHL"))->trigger();
+    } else if (command == QLatin1String("savesample")) {
+        p.main->stbMAIN_PanelClick(Panel::SaveInput);
     } else {
         p.exportImport([&](frmEXPIMP& dialog) {
             const QModelIndex folder = dialog.folders()->index(p.otherFolder);
@@ -194,6 +205,13 @@ void tst_LockWaits::aCommandWaitingForALockHearsTheEnd()
     QCOMPARE(integrityCheck(p.otherDatabase), QStringLiteral("ok"));
     QCOMPARE(sqliteClient(p.suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
+    // The input window's sample is nowhere, not even in part: its write was rolled back, and a working
+    // copy left with nothing unsaved goes with the run.
+    if (command == QLatin1String("savesample") && QFileInfo::exists(p.suite.workingCopy())) {
+        QCOMPARE(integrityCheck(p.suite.workingCopy()), QStringLiteral("ok"));
+        QCOMPARE(sqliteClient(p.suite.workingCopy(), QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='NEU9'")),
+                 QStringList{QStringLiteral("0")});
+    }
     // The unsaved sample stays in the working copy, which the next start offers.
     if (command == QLatin1String("save")) {
         QCOMPARE(integrityCheck(p.suite.workingCopy()), QStringLiteral("ok"));
