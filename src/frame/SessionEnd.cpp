@@ -1,6 +1,7 @@
 #include "SessionEnd.h"
 
 #include "platform/DisplayConnection.h"
+#include "platform/EndOfSession.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -20,8 +21,9 @@ namespace plova {
 
 namespace {
 
-// The signal handler may only write a byte; the event loop reads it and does the work. Neither end
-// blocks: a burst of signals that fills the socket loses bytes, not the handler's return.
+// The signal handler may only mark the end for the waits and write a byte; the event loop reads it
+// and does the work. Neither end blocks: a burst of signals that fills the socket loses bytes, not
+// the handler's return.
 int g_signalPipe[2] = {-1, -1};
 
 void onSignal(int)
@@ -29,6 +31,7 @@ void onSignal(int)
     // The signal may land between a system call of the code it interrupts and that code's look at
     // errno.
     const int interrupted = errno;
+    EndOfSession::signalArrived();
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_signalPipe[0], &byte, 1);
     errno = interrupted;
@@ -111,8 +114,10 @@ SessionEnd::~SessionEnd()
 {
     std::vector<SessionEnd*>& objects = liveObjects();
     std::erase(objects, this);
-    if (objects.empty())
+    if (objects.empty()) {
+        EndOfSession::forget();
         handSignalsToTheSystem();
+    }
 }
 
 void SessionEnd::raiseTerminate()

@@ -107,7 +107,21 @@ void Shutdown::MDIForm_Unload()
     const bool keep = keepsWorkingCopy();
 
     if (!m_host.developerMode()) {
-        // The user's row goes back to the frame program.
+        // The user's row goes back to the frame program. Once the session has ended, another program's
+        // lock on the archive is waited for only for a moment; a hand-back the end stopped leaves the
+        // row as any run that ended leaves it, and the unload goes on.
+        bool stopped = false;
+        const auto handBack = [&](const std::function<void()>& body) {
+            return stopped || guard.step([&] {
+                try {
+                    body();
+                } catch (const VbError& error) {
+                    if (!stoppedByTheEnd(error))
+                        throw;
+                    stopped = true;
+                }
+            });
+        };
         RecordSet rs;
         const auto archive = [&]() -> Connection& {
             Connection* connection = m_host.archive();
@@ -115,18 +129,18 @@ void Shutdown::MDIForm_Unload()
                 throw VbError(ErrorNumber::ObjectRequired);
             return *connection;
         };
-        if (!guard.step([&] {
+        if (!handBack([&] {
                 rs.open(archive(), QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
                         {Variant(m_main.BENUTZER())});
             }))
             return;
-        if (!guard.step([&] { rs.moveFirst(); }))
+        if (!handBack([&] { rs.moveFirst(); }))
             return;
-        if (!guard.step([&] { rs.setField(QStringLiteral("PROG"), Variant(QStringLiteral("KALDOR"))); }))
+        if (!handBack([&] { rs.setField(QStringLiteral("PROG"), Variant(QStringLiteral("KALDOR"))); }))
             return;
-        if (!guard.step([&] { rs.update(); }))
+        if (!handBack([&] { rs.update(); }))
             return;
-        if (!guard.step([&] { rs.close(); }))
+        if (!handBack([&] { rs.close(); }))
             return;
         if (!guard.step([&] { m_host.closeSharedConnections(); }))
             return;

@@ -154,6 +154,9 @@ public:
     // How long a session end waits for a running command to stop before it ends without it (a box
     // waiting for its answer is not waited for).
     static constexpr int SessionEndWaitMilliseconds = 2500;
+    // How long after the end of the session was first heard the hand-over row still waits for
+    // another program's lock on ARCHIV.mdb; past that it stays as it is, as after any run that ended.
+    static constexpr int HandBackAfterTheEndMilliseconds = 1000;
     // How the process is ended at once (tests record it instead).
     void setProcessEnd(std::function<void(int status)> end);
 

@@ -9,6 +9,7 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/Connection.h"
+#include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/LastWrite.h"
 #include "platform/RecordSet.h"
@@ -203,12 +204,15 @@ void frmMAIN::endSession(UnloadMode mode)
         // The start has not taken the working copy yet: it stops at its next step and hands the row
         // back. A box it shows meanwhile is not waited for.
         if (m_starting) {
+            EndOfSession::begin();
             m_environment.requestStop();
             if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
                 endBeforeWorkingCopy();
         }
         return;
     }
+    // From here on no statement waits for another program's lock, but for the hand-over row's moment.
+    EndOfSession::begin();
     // An operation or a box is still under way: it would go on with closed connections. The
     // operation stops at its next row, rolling back what it has not finished, and the end follows
     // as soon as it has returned; a box nobody answers does not hold it up.
@@ -331,6 +335,7 @@ void frmMAIN::displayLost()
 void frmMAIN::endWithoutDisplay()
 {
     m_environment.requestStop();
+    EndOfSession::begin();
     BackgroundWork::stopAll();
     // The copies under way (the start's, the compaction's) with their journals; the save's own copy
     // has no name once SQLite has it open.
@@ -367,7 +372,7 @@ void frmMAIN::handBackAtTheEnd()
     // must be over within the time the desktop gives it. Not written, the row names this program as
     // after a run that was killed.
     writeAtTheEnd(m_archiveFile, "UPDATE [ADMIN] SET [PROG]=?1 WHERE [BENUTZER]=?2",
-                  {QByteArrayLiteral("KALDOR"), m_archiveUser}, 500);
+                  {QByteArrayLiteral("KALDOR"), m_archiveUser}, HandBackAfterTheEndMilliseconds);
 }
 
 bool frmMAIN::keepsWorkingCopyWithoutDisplay() const

@@ -129,6 +129,7 @@ StartUpResult frmMAIN::runStartUp()
                 m_cnnARCHIV = std::make_unique<Connection>(archive, Connection::archiveTables(),
                                                            QStringLiteral("cnnARCHIV"), m_SPRACHE);
                 m_archiveFile = QFile::encodeName(QFileInfo(archive).absoluteFilePath());
+                m_cnnARCHIV->setWaitAfterTheEnd(HandBackAfterTheEndMilliseconds);
             }))
             return cancelled();
         if (!guard.step([&] {

@@ -1,6 +1,7 @@
 #include "Connection.h"
 
 #include "DatabaseLocks.h"
+#include "EndOfSession.h"
 #include "LanguageText.h"
 #include "PrivateDatabase.h"
 
@@ -28,6 +29,7 @@ namespace plova {
 namespace {
 
 int g_connectionCounter = 0;
+int g_statementWait = StatementWaitMilliseconds;
 
 // The file a path names now (device and inode); nullopt when it cannot be reached. Through stat():
 // a descriptor of our own, once closed, would drop the locks SQLite holds on the file.
@@ -129,8 +131,9 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
 
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        // mode=rw: never create the file, even if it vanished since the test above.
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=30000"));
+        // mode=rw: never create the file, even if it vanished since the test above. SQLite's own busy
+        // timeout would wait without asking anybody: the connection's own wait takes its place below.
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_BUSY_TIMEOUT=0"));
         db.setDatabaseName(QUrl::fromLocalFile(info.absoluteFilePath()).toString(QUrl::FullyEncoded) +
                            QStringLiteral("?mode=rw"));
         if (!db.open()) {
@@ -143,6 +146,7 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
         }
     }
     m_alive = std::make_shared<int>(0);
+    m_wait = std::make_unique<LockWait>(LockWait::Standing{}, PrivateDatabase::handleOf(database()), g_statementWait);
 
     try {
         QStringList tables;
@@ -150,15 +154,25 @@ Connection::Connection(const QString& path, const QStringList& requiredTables, c
             // SQLite reads a file without its header as no database, and an empty one as a database of
             // no pages; neither is one of ours.
             QSqlQuery query(database());
+            // A file another program keeps locked is a database all the same: it is refused as locked.
+            const auto locked = [&query] {
+                const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
+                return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+            };
             if (!query.exec(QStringLiteral("PRAGMA page_count")) || !query.next() || query.value(0).toLongLong() == 0) {
                 const int code = query.lastError().nativeErrorCode().toInt() & 0xff;
-                if (query.lastError().type() == QSqlError::NoError || code == 26 /* SQLITE_NOTADB */)
+                if (query.lastError().type() == QSqlError::NoError || code == SQLITE_NOTADB)
                     throw noDatabase;
+                if (locked())
+                    throw refusal(query.lastError(), LockedOut::Read);
             }
-            if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'")))
+            if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table'"))) {
+                if (locked())
+                    throw refusal(query.lastError(), LockedOut::Read);
                 throw VbError(ErrorNumber::Database, text("The file \"%1\" is not a readable database: %2",
                                                           "Die Datei \"%1\" ist keine lesbare Datenbank: %2")
                                                          .arg(path, query.lastError().databaseText()));
+            }
             while (query.next())
                 tables << query.value(0).toString();
         }
@@ -197,6 +211,7 @@ void Connection::close()
     if (!m_alive)
         return;
     m_alive.reset();
+    m_wait.reset();
     {
         QSqlDatabase db = database();
         if (m_transactionLevel > 0) {
@@ -252,11 +267,11 @@ Variant Connection::scalar(const QString& sql, const QList<Variant>& params)
     QSqlQuery query(database());
     query.setForwardOnly(true);
     if (!query.prepare(sql))
-        throw refusal(query.lastError());
+        throw refusal(query.lastError(), LockedOut::Read);
     for (const Variant& param : params)
         query.addBindValue(boundValue(param));
     if (!query.exec())
-        throw refusal(query.lastError());
+        throw refusal(query.lastError(), LockedOut::Read);
     if (!query.next())
         return Variant::null();
     return Variant::fromQVariant(query.value(0));
@@ -354,7 +369,7 @@ QStringList Connection::tableNames() const
     QSqlQuery query(database());
     if (!query.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite\\_%' "
                                    "ESCAPE '\\' ORDER BY name")))
-        throw refusal(query.lastError());
+        throw refusal(query.lastError(), LockedOut::Read);
     QStringList names;
     while (query.next())
         names << query.value(0).toString();
@@ -381,7 +396,7 @@ const TableInfo* Connection::tableInfo(const QString& table) const
             QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
         query.addBindValue(table);
         if (!query.exec())
-            throw refusal(query.lastError());
+            throw refusal(query.lastError(), LockedOut::Read);
         if (!query.next())
             return nullptr;
         info.name = query.value(0).toString();
@@ -392,7 +407,7 @@ const TableInfo* Connection::tableInfo(const QString& table) const
         query.prepare(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"));
         query.addBindValue(info.name);
         if (!query.exec())
-            throw refusal(query.lastError());
+            throw refusal(query.lastError(), LockedOut::Read);
         int keyColumns = 0;
         int integerKey = -1;
         while (query.next()) {
@@ -447,7 +462,7 @@ const TableInfo* Connection::tableInfo(const QString& table) const
     return &m_tables.emplace(key, std::move(info)).first->second;
 }
 
-VbError Connection::refusal(const QSqlError& error) const
+VbError Connection::refusal(const QSqlError& error, LockedOut what) const
 {
     const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
     const auto is = [&text](const char* pattern, QRegularExpressionMatch& match) {
@@ -582,7 +597,7 @@ VbError Connection::refusal(const QSqlError& error) const
     switch (storage ? SQLITE_OK : code) {
     case 5: // SQLITE_BUSY
     case 6: // SQLITE_LOCKED
-        storage = busyRefusal();
+        storage = busyRefusal(what);
         break;
     case 8: // SQLITE_READONLY
         storage = VbError(ErrorNumber::PermissionDenied,
@@ -626,11 +641,32 @@ VbError Connection::refusal(const QSqlError& error) const
 // Who keeps the database from this connection after the wait: a program that writes it holds the
 // write lock; one that only reads it holds it open, and in rollback-journal mode a commit or an
 // exclusive lock waits for its readers (with the write lock already this connection's, nobody else
-// writes).
-VbError Connection::busyRefusal() const
+// writes). A wait the end of the session ended reports nothing.
+VbError Connection::busyRefusal(LockedOut what) const
 {
-    const LockHolder holder = lockHolder(m_path, m_writeTransaction);
-    return VbError(ErrorNumber::Database, lockedOutText(m_path, holder, LockedOut::Write, m_language));
+    if (EndOfSession::heard())
+        return VbError(ErrorNumber::None);
+    sqlite3* const db = PrivateDatabase::handleOf(database());
+    const bool writing = m_writeTransaction || (db && sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE);
+    const LockHolder holder = lockHolder(m_path, writing);
+    return VbError(ErrorNumber::Database, lockedOutText(m_path, holder, what, m_language));
+}
+
+void Connection::setLockWaitMilliseconds(int milliseconds)
+{
+    if (m_wait)
+        m_wait->setMilliseconds(milliseconds);
+}
+
+void Connection::setStatementWaitMilliseconds(int milliseconds)
+{
+    g_statementWait = milliseconds > 0 ? milliseconds : StatementWaitMilliseconds;
+}
+
+void Connection::setWaitAfterTheEnd(int milliseconds)
+{
+    if (m_wait)
+        m_wait->setWaitAfterTheEnd(milliseconds);
 }
 
 QVariant boundValue(const Variant& value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseLocks.h"
 #include "RecordSet.h"
 #include "TableInfo.h"
 #include "Variant.h"
@@ -30,6 +31,11 @@ namespace plova {
 // Statements are run as written, [bracketed] names included; values from users and files are bound
 // to "?" placeholders, never pasted into the text. A statement the database refuses throws VbError
 // (ErrorNumber::Database) whose description names the refused column or table.
+//
+// A statement that meets another program's lock waits for it (StatementWaitMilliseconds) in a wait of
+// the connection's own that hears the end of the session (LockWait): refused after the wait, the error
+// names the file and says whether another program writes it or only reads it; once the session has
+// ended it waits no more and throws VbError 0, which no box reports.
 class Connection
 {
 public:
@@ -88,6 +94,14 @@ public:
     void rollbackTransaction();
     int transactionLevel() const { return m_transactionLevel; }
 
+    // How long a statement waits for another program's lock (tests shorten it): on this connection, and
+    // on every connection opened from now on (0 puts back StatementWaitMilliseconds).
+    void setLockWaitMilliseconds(int milliseconds);
+    static void setStatementWaitMilliseconds(int milliseconds);
+    // After the end of the session a statement still waits until this long after the end was first
+    // heard, so that a last write the end wants (the hand-over row) has its chance. 0: not at all.
+    void setWaitAfterTheEnd(int milliseconds);
+
     // Whether the file at filePath() is no longer the one the connection opened: another program
     // renamed a new file into its place (a save) or removed it. Writes would go to the old file.
     bool fileReplaced() const;
@@ -104,7 +118,8 @@ public:
     // The error for a use of the connection once it is closed. Public for Statement.
     VbError closedError() const;
     // Turns a refusal of the database into the error the program reports. Public for RecordSet.
-    VbError refusal(const QSqlError& error) const;
+    // `what`: what the refused statement wanted of the file, for a refusal after a wait for a lock.
+    VbError refusal(const QSqlError& error, LockedOut what = LockedOut::Write) const;
     // A write inside a transaction that a failure of the disk or the file has broken off fails with
     // that failure until the transaction is rolled back. Public for RecordSet and Statement.
     void requireIntactTransaction() const;
@@ -116,8 +131,9 @@ public:
 
 private:
     void requireOpen() const;
-    // The refusal of a statement that waited in vain for another program's lock.
-    VbError busyRefusal() const;
+    // The refusal of a statement that waited in vain for another program's lock, or VbError 0 when the
+    // wait ended with the session.
+    VbError busyRefusal(LockedOut what) const;
     // Ends the current level; at level 0 whatever is left of the transaction is rolled back.
     void leaveLevelRollingBack();
 
@@ -130,6 +146,7 @@ private:
     // The failure that broke off the open transaction (disk full, write-protected, I/O).
     mutable std::optional<VbError> m_lostTransaction;
     std::shared_ptr<void> m_alive;
+    std::unique_ptr<LockWait> m_wait;
     mutable std::map<QString, TableInfo> m_tables; // key: upper-case table name
 };
 

@@ -1,6 +1,7 @@
 #include "DatabaseFailure.h"
 
 #include "DatabaseLocks.h"
+#include "EndOfSession.h"
 #include "FileSystem.h"
 #include "LanguageText.h"
 #include "VbError.h"
@@ -58,6 +59,9 @@ void failBackup(int code, sqlite3* writing, const QString& read, const QString& 
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+        // The wait of the connection read from ended with the session: nobody is left to be told.
+        if (EndOfSession::heard())
+            throw VbError(ErrorNumber::None);
         failLockedOut(read, LockHolder::Writer, LockedOut::Copy);
     case SQLITE_NOTADB:
     case SQLITE_CORRUPT:

@@ -1,29 +1,114 @@
 #include "DatabaseLocks.h"
 
 #include "DatabaseFailure.h"
+#include "EndOfSession.h"
 #include "LanguageText.h"
 #include "VbError.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <map>
+#include <mutex>
+
 #include <sqlite3.h>
 #include <unistd.h>
 
 namespace plova {
 
+namespace {
+
+// The wait each handle asks now: the innermost of those made for it. The handles of the threads of
+// the whole-file steps are their own; the map is shared.
+std::mutex g_waitsMutex;
+std::map<sqlite3*, LockWait*>& innermostWaits()
+{
+    static std::map<sqlite3*, LockWait*> waits;
+    return waits;
+}
+
+// Never destroyed: the last write of an end that comes from exit() may still tell it.
+std::function<void(const QString&)>& whenWaitingHook()
+{
+    static auto* const hook = new std::function<void(const QString&)>;
+    return *hook;
+}
+
+} // namespace
+
 LockWait::LockWait(sqlite3* db, int milliseconds, std::function<bool()> keepGoing)
-    : m_db(db), m_deadline(milliseconds), m_keepGoing(std::move(keepGoing))
+    : m_db(db), m_milliseconds(milliseconds), m_deadline(milliseconds), m_keepGoing(std::move(keepGoing))
+{
+    install();
+}
+
+LockWait::LockWait(Standing, sqlite3* db, int milliseconds)
+    : m_db(db), m_standing(true), m_milliseconds(milliseconds), m_deadline(milliseconds)
+{
+    install();
+}
+
+void LockWait::install()
 {
     m_sinceAsked.start();
-    if (m_db)
-        sqlite3_busy_handler(m_db, &LockWait::busy, this);
+    if (!m_db)
+        return;
+    {
+        const std::lock_guard<std::mutex> lock(g_waitsMutex);
+        LockWait*& innermost = innermostWaits()[m_db];
+        m_outer = innermost;
+        innermost = this;
+    }
+    sqlite3_busy_handler(m_db, &LockWait::busy, this);
 }
 
 LockWait::~LockWait()
 {
-    if (m_db)
+    if (!m_db)
+        return;
+    LockWait* asked = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(g_waitsMutex);
+        auto& waits = innermostWaits();
+        const auto it = waits.find(m_db);
+        if (it == waits.end())
+            return;
+        if (it->second != this) {
+            // An inner wait still stands in for this one: it puts back this one's outer wait instead.
+            for (LockWait* inner = it->second; inner; inner = inner->m_outer) {
+                if (inner->m_outer == this) {
+                    inner->m_outer = m_outer;
+                    break;
+                }
+            }
+            return;
+        }
+        asked = m_outer;
+        if (asked)
+            it->second = asked;
+        else
+            waits.erase(it);
+    }
+    if (asked)
+        sqlite3_busy_handler(m_db, &LockWait::busy, asked);
+    else
         sqlite3_busy_handler(m_db, nullptr, nullptr);
+}
+
+void LockWait::setWhenWaiting(std::function<void(const QString& file)> hook)
+{
+    whenWaitingHook() = std::move(hook);
+}
+
+void LockWait::tellWaiting(sqlite3* db) noexcept
+{
+    if (const auto& hook = whenWaitingHook()) {
+        try {
+            hook(QString::fromUtf8(sqlite3_db_filename(db, "main")));
+        } catch (...) {
+            // A test's hook has nothing to say to SQLite.
+        }
+    }
 }
 
 void LockWait::throwIfStopped() const
@@ -45,21 +130,32 @@ bool LockWait::goOn() noexcept
 {
     if (m_stopped || m_deadline.hasExpired())
         return false;
-    if (m_keepGoing && m_sinceAsked.elapsed() >= 25) {
-        m_sinceAsked.restart();
-        try {
-            m_stopped = !m_keepGoing();
-        } catch (...) {
-            // Nothing may leave through SQLite; a question that fails ends the wait.
+    try {
+        // Cheap to ask, and asked at once: a statement that begins to wait after the end waits no more.
+        if (EndOfSession::heard() && (!m_standing || EndOfSession::heardFor() >= m_afterTheEnd))
             m_stopped = true;
+        if (!m_stopped && m_keepGoing && m_sinceAsked.elapsed() >= 25) {
+            m_sinceAsked.restart();
+            m_stopped = !m_keepGoing();
         }
+    } catch (...) {
+        // Nothing may leave through SQLite; a question that fails ends the wait.
+        m_stopped = true;
     }
     return !m_stopped;
 }
 
-int LockWait::busy(void* self, int) noexcept
+int LockWait::busy(void* self, int count) noexcept
 {
     auto& wait = *static_cast<LockWait*>(self);
+    if (count == 0) {
+        // A standing wait gives each lock its own deadline.
+        if (wait.m_standing) {
+            wait.m_deadline.setRemainingTime(wait.m_milliseconds);
+            wait.m_stopped = false;
+        }
+        tellWaiting(wait.m_db);
+    }
     if (!wait.goOn())
         return 0;
     ::usleep(1000);

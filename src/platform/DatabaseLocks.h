@@ -14,20 +14,31 @@ namespace plova {
 
 // How long a step waits for another program's lock. The start's copy, and the recovery before it,
 // wait as long as a program may take for one write (an export of many samples); the save waits for a
-// moment only: its user waits with it and can save again.
+// moment only: its user waits with it and can save again. A statement of the program's own
+// connections waits as long as the start's copy.
 constexpr int CopyWaitMilliseconds = 30000;
 constexpr int SaveWaitMilliseconds = 3000;
+constexpr int StatementWaitMilliseconds = 30000;
 
 // The one wait for another program's lock, for every step that waits. While it lives, a connection
 // that meets a lock asks for it again every millisecond until the deadline: a program committing back
 // to back leaves the file free only for moments, which SQLite's own waits, growing to a tenth of a
-// second, miss one after another. keepGoing is asked every few hundredths of a second meanwhile; once
-// it answers false the wait ends at once and stopped() says so, so that every wait hears the end of
-// the session.
+// second, miss one after another. The end of the session (EndOfSession) is asked at every try, and
+// keepGoing every few hundredths of a second; once the session has ended or keepGoing answers false
+// the wait ends at once and stopped() says so, so that every wait hears the end of the session.
+//
+// A connection of the program's own (Connection) keeps a standing wait for as long as it is open: each
+// lock its statements ask for is waited for up to its own deadline, and once the session has ended it
+// is not waited for (or only as long as setWaitAfterTheEnd() allows). A wait made for a step on the
+// same handle stands in for it while the step runs and puts it back when it goes.
 class LockWait
 {
 public:
     LockWait(sqlite3* db, int milliseconds, std::function<bool()> keepGoing);
+    struct Standing
+    {
+    };
+    LockWait(Standing, sqlite3* db, int milliseconds);
     ~LockWait();
     LockWait(const LockWait&) = delete;
     LockWait& operator=(const LockWait&) = delete;
@@ -40,15 +51,34 @@ public:
     // answers false.
     bool again();
 
+    // A standing wait's deadline for each lock (tests shorten it).
+    void setMilliseconds(int milliseconds) { m_milliseconds = milliseconds; }
+    // A standing wait goes on after the session has ended until `milliseconds` after the end was first
+    // heard, within its own deadline: long enough for a last write the end still wants (the hand-over
+    // row), well within the time the end may take.
+    void setWaitAfterTheEnd(int milliseconds) { m_afterTheEnd = milliseconds; }
+
+    // Called on the waiting thread with the file's path each time a wait for another program's lock
+    // begins; for the tests that act once the program is seen waiting. Empty: nothing is called.
+    static void setWhenWaiting(std::function<void(const QString& file)> hook);
+    // Calls that hook for the database `db` has open; for a wait of SQLite's own that is no LockWait.
+    static void tellWaiting(sqlite3* db) noexcept;
+
 private:
-    static int busy(void* self, int) noexcept;
+    static int busy(void* self, int count) noexcept;
     bool goOn() noexcept;
+    void install();
 
     sqlite3* m_db;
+    bool m_standing = false;
+    int m_milliseconds = 0;
+    int m_afterTheEnd = 0;
     QDeadlineTimer m_deadline;
     std::function<bool()> m_keepGoing;
     QElapsedTimer m_sinceAsked;
     bool m_stopped = false;
+    // The wait this one stands in for on the handle, put back when this one goes.
+    LockWait* m_outer = nullptr;
 };
 
 // Who keeps a database from being written: another program that writes it (it holds the write lock),

@@ -1,10 +1,17 @@
 #include "ErrorBox.h"
 
+#include "EndOfSession.h"
+
 namespace plova {
 
 QString errorBoxText(const ErrorBoxStyle& style, const VbError& error)
 {
     return style.prefix + QString::number(error.number()) + QStringLiteral("\r\n") + error.description();
+}
+
+bool stoppedByTheEnd(const VbError& error)
+{
+    return error.number() == ErrorNumber::None && EndOfSession::heard();
 }
 
 GuardedSteps::GuardedSteps(DialogService& dialogs, ErrorBoxStyle style) : m_dialogs(dialogs), m_style(std::move(style))
@@ -42,6 +49,10 @@ std::optional<bool> GuardedSteps::test(const std::function<bool()>& condition)
 
 bool GuardedSteps::report(const VbError& error)
 {
+    if (stoppedByTheEnd(error)) {
+        m_cancelled = true;
+        return false;
+    }
     ++m_failures;
     MessageRequest request;
     request.text = errorBoxText(m_style, error);

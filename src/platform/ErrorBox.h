@@ -27,9 +27,14 @@ struct ErrorBoxStyle
 // The text an error box shows.
 QString errorBoxText(const ErrorBoxStyle& style, const VbError& error);
 
+// A step the end of the session stopped (VbError 0 once the session has ended, EndOfSession): nobody is
+// left to read a box about it.
+bool stoppedByTheEnd(const VbError& error);
+
 // Runs an operation's guarded steps. A step that fails shows the error box: OK goes on with the
 // next step, Cancel leaves the operation (every later step() / test() call does nothing and
-// returns "cancelled"). A failed test goes on, after OK, into the branch the test guards.
+// returns "cancelled"). A failed test goes on, after OK, into the branch the test guards. A step the
+// end of the session stopped shows no box and leaves the operation as Cancel does.
 //
 //     GuardedSteps g(dialogs, {VbErrorPrefix, "PLOVA"});
 //     if (!g.step([&] { ... })) return false;

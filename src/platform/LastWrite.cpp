@@ -1,8 +1,36 @@
 #include "LastWrite.h"
 
+#include "DatabaseLocks.h"
+
+#include <QDeadlineTimer>
+
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace plova {
+
+namespace {
+
+// Asks for the lock again every millisecond until the deadline, as every wait of the program does; no
+// question whether to go on: the end that writes is the end.
+struct LastWait
+{
+    QDeadlineTimer deadline;
+
+    static int busy(void* self, int count) noexcept
+    {
+        auto* db = static_cast<LastWait*>(self);
+        if (count == 0)
+            LockWait::tellWaiting(db->handle);
+        if (db->deadline.hasExpired())
+            return 0;
+        ::usleep(1000);
+        return 1;
+    }
+    sqlite3* handle = nullptr;
+};
+
+} // namespace
 
 bool writeAtTheEnd(const QByteArray& file, const char* sql, std::initializer_list<QByteArray> texts,
                    int waitMilliseconds)
@@ -13,7 +41,8 @@ bool writeAtTheEnd(const QByteArray& file, const char* sql, std::initializer_lis
         sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, waitMilliseconds);
+    LastWait wait{QDeadlineTimer(waitMilliseconds), db};
+    sqlite3_busy_handler(db, &LastWait::busy, &wait);
     sqlite3_stmt* statement = nullptr;
     bool ran = false;
     if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK) {

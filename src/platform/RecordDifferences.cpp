@@ -437,28 +437,6 @@ std::optional<QString> replacingOf(qint64 id, const Identifications& identificat
     return named(id, copy, identifications);
 }
 
-// The connection's busy timeout, put back when the comparison is over: the lock wait leaves the
-// connection with none.
-class BusyTimeoutKept
-{
-public:
-    explicit BusyTimeoutKept(sqlite3* db) : m_db(db)
-    {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(m_db, "PRAGMA busy_timeout", -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW)
-            m_milliseconds = sqlite3_column_int(statement, 0);
-        sqlite3_finalize(statement);
-    }
-    ~BusyTimeoutKept() { sqlite3_busy_timeout(m_db, m_milliseconds); }
-    BusyTimeoutKept(const BusyTimeoutKept&) = delete;
-    BusyTimeoutKept& operator=(const BusyTimeoutKept&) = delete;
-
-private:
-    sqlite3* m_db;
-    int m_milliseconds = 0;
-};
-
 // The aggregate on the connection, with its sink, for as long as the comparison runs.
 class RowsFunctionRegistered
 {
@@ -545,9 +523,8 @@ RecordDifferences RecordDifferences::between(const QSqlDatabase& copy, const QSt
     std::optional<Identifications> names;
     {
         // Declared in the order they are needed; they go in the reverse one: the stop question and
-        // the lock wait before the transaction ends and the project is detached, the connection's
-        // own settings last.
-        const BusyTimeoutKept busyTimeout(db);
+        // the lock wait (which puts back the connection's own wait) before the transaction ends and the
+        // project is detached.
         RowSink sink;
         const RowsFunctionRegistered function(db, sink);
         std::optional<LockWait> wait(std::in_place, db, SaveWaitMilliseconds, keepGoing);

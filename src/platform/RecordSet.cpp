@@ -127,11 +127,11 @@ void RecordSet::open(Connection& connection, const QString& sql, const QList<Var
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     if (!query.prepare(statement))
-        throw connection.refusal(query.lastError());
+        throw connection.refusal(query.lastError(), LockedOut::Read);
     for (const Variant& param : params)
         query.addBindValue(boundValue(param));
     if (!query.exec())
-        throw connection.refusal(query.lastError());
+        throw connection.refusal(query.lastError(), LockedOut::Read);
 
     const int offset = table.isEmpty() ? 0 : 1;
     const QSqlRecord record = query.record();

@@ -16,12 +16,13 @@ Statement::Statement(Connection& connection, const QString& sql)
     m_query = std::make_unique<QSqlQuery>(connection.database());
     m_query->setForwardOnly(true);
     if (!m_query->prepare(sql))
-        throw connection.refusal(m_query->lastError());
+        // Preparing reads no more than the layout of the tables.
+        throw connection.refusal(m_query->lastError(), LockedOut::Read);
 }
 
 Statement::~Statement() = default;
 
-void Statement::run(const QList<Variant>& params)
+void Statement::run(const QList<Variant>& params, LockedOut what)
 {
     if (m_alive.expired())
         throw m_connection.closedError();
@@ -29,12 +30,12 @@ void Statement::run(const QList<Variant>& params)
     for (int i = 0; i < params.size(); ++i)
         m_query->bindValue(i, boundValue(params.at(i)));
     if (!m_query->exec())
-        throw m_connection.refusal(m_query->lastError());
+        throw m_connection.refusal(m_query->lastError(), what);
 }
 
 int Statement::execute(const QList<Variant>& params)
 {
-    run(params);
+    run(params, LockedOut::Write);
     const int changed = m_query->numRowsAffected();
     m_query->finish();
     return changed;
@@ -42,7 +43,7 @@ int Statement::execute(const QList<Variant>& params)
 
 QList<QList<Variant>> Statement::rows(const QList<Variant>& params)
 {
-    run(params);
+    run(params, LockedOut::Read);
     QList<QList<Variant>> result;
     const int columns = m_query->record().count();
     while (m_query->next()) {
@@ -59,7 +60,7 @@ QList<QList<Variant>> Statement::rows(const QList<Variant>& params)
 
 Variant Statement::scalar(const QList<Variant>& params)
 {
-    run(params);
+    run(params, LockedOut::Read);
     Variant value = Variant::null();
     if (m_query->next())
         value = Variant::fromQVariant(m_query->value(0));

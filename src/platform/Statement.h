@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DatabaseLocks.h"
 #include "Variant.h"
 
 #include <QList>
@@ -40,7 +41,8 @@ public:
     const QString& statement() const { return m_sql; }
 
 private:
-    void run(const QList<Variant>& params);
+    // `what` the statement wants of the file: reading or writing it.
+    void run(const QList<Variant>& params, LockedOut what);
 
     Connection& m_connection;
     std::weak_ptr<void> m_alive;

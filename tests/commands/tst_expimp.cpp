@@ -1402,7 +1402,7 @@ void tst_ExpImp::otherProjectIsOpenedAsItIs()
     QCOMPARE(ProjectFiles::idOf(s.cnnX(), QStringLiteral("X")), 2);
 
     // The lock is waited for as long as another program may keep it for a write; here not for long.
-    rules.external()->execute(QStringLiteral("PRAGMA busy_timeout=300"));
+    rules.external()->setLockWaitMilliseconds(300);
     if (!exportRefusal.isEmpty())
         s.main.scripted().queueMessage(MsgResult::Ok);
     rules.cmdEXP_Click(rowsOf(rules.lstIMP(), {"A"}));

@@ -12,7 +12,9 @@
 // PLOVA_FAULT_DAMAGE=<folder> overwrites a page in the middle of every copy made into that folder,
 // after the copy is written and before it is checked and goes into its target ("damaged <file>").
 // PLOVA_FAULT_SAY_COPIED=1 prints "copied <file>" once a copy is written, before it is read back and
-// checked.
+// checked; with PLOVA_FAULT_HOLD_COPIED=<file> it then holds until that file exists.
+// PLOVA_FAULT_SAY_WAITING=1 prints "waiting <file>" each time the program begins to wait for another
+// program's lock on a database.
 //
 // Moments of the save: PLOVA_FAULT_SAY_LOCKING=1 prints "locking <file>" once the save has the project
 // database open and is about to ask for its write lock (and wait for another program's); with
@@ -67,6 +69,7 @@
 
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
+#include "platform/DatabaseLocks.h"
 #include "platform/DialogService.h"
 #include "platform/DisplayConnection.h"
 #include "platform/Environment.h"
@@ -217,10 +220,13 @@ int main(int argc, char* argv[])
         ::setrlimit(RLIMIT_FSIZE, &size);
     }
     const bool sayCopied = qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_COPIED") == 1;
+    const QString holdCopied = qEnvironmentVariable("PLOVA_FAULT_HOLD_COPIED");
     if (const QString folder = qEnvironmentVariable("PLOVA_FAULT_DAMAGE"); !folder.isEmpty() || sayCopied) {
-        plova::DatabaseFile::setBeforeCheck([folder, sayCopied](const QString& copy) {
+        plova::DatabaseFile::setBeforeCheck([folder, sayCopied, holdCopied](const QString& copy) {
             if (sayCopied)
                 say(QStringLiteral("copied ") + copy);
+            while (!holdCopied.isEmpty() && !QFileInfo::exists(holdCopied))
+                QThread::msleep(10);
             // The save's copy has no name of its own: it is reached through the process's descriptor,
             // whose link names the folder it was made in.
             const QFileInfo made(QFileInfo(copy).isSymLink() ? QFileInfo(copy).symLinkTarget() : copy);
@@ -235,6 +241,8 @@ int main(int argc, char* argv[])
             say(QStringLiteral("damaged ") + copy);
         });
     }
+    if (qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_WAITING") == 1)
+        plova::LockWait::setWhenWaiting([](const QString& file) { say(QStringLiteral("waiting ") + file); });
     if (qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_LOCKING") == 1)
         plova::DatabaseFile::setBeforeWriteLock(
             [](const QString& target) { say(QStringLiteral("locking ") + target); });

@@ -47,6 +47,28 @@ const char* const records =
     "INSERT INTO [G2_2] ([ID],[IDOBJEKT],[KEN],[LFDNR],[PKTNR],[PX],[PY]) VALUES (1,110,'K1',1,1,0.5,1),"
     "(1,110,'K1',1,2,1,2);";
 
+// Whether a connection still waits for another program's lock with a wait of its own once a step on it
+// is over: a statement that meets a lock begins to wait.
+bool waitsForLocks(Connection& connection)
+{
+    const QString path = QFileInfo(connection.filePath()).canonicalFilePath();
+    bool waited = false;
+    LockWait::setWhenWaiting(
+        [&](const QString& file) { waited = waited || QFileInfo(file).canonicalFilePath() == path; });
+    connection.setLockWaitMilliseconds(50);
+    {
+        plova::test::SqliteClientSession other(path, QStringLiteral("BEGIN EXCLUSIVE;"));
+        try {
+            connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]"));
+        } catch (const VbError&) {
+            // Refused after the wait, as it should be.
+        }
+    }
+    connection.setLockWaitMilliseconds(StatementWaitMilliseconds);
+    LockWait::setWhenWaiting({});
+    return waited;
+}
+
 // A copy with the records above and a project database made from it, side by side in a folder of
 // their own. The copy is read through a connection of this process, as the save holds it.
 class Databases
@@ -127,7 +149,7 @@ struct Untouched
     void verify()
     {
         QCOMPARE(m_databases.attached(), QStringList());
-        QCOMPARE(m_databases.connection().scalar(QStringLiteral("PRAGMA busy_timeout")).toLong(), 30000);
+        QVERIFY(waitsForLocks(m_databases.connection()));
         m_databases.closeConnection();
         QCOMPARE(fileHash(m_databases.copy()), m_copy);
         QCOMPARE(fileHash(m_databases.project()), m_project);
@@ -426,7 +448,7 @@ void TestRecordDifferences::writerThatKeepsItsLockIsNamed()
     QVERIFY(waited.elapsed() >= SaveWaitMilliseconds - 100);
     QVERIFY(waited.elapsed() < SaveWaitMilliseconds + 2000);
     QCOMPARE(databases.attached(), QStringList());
-    QCOMPARE(databases.connection().scalar(QStringLiteral("PRAGMA busy_timeout")).toLong(), 30000);
+    QVERIFY(waitsForLocks(databases.connection()));
     QCOMPARE(other.end(), 0);
 }
 
