@@ -1,45 +1,27 @@
+// The start's side of the working copy: its names, the copy an interrupted run left (checked before it
+// is offered) and the fresh copy of the project database.
+
 #include "WorkingCopy.h"
 
-#include "InputRefusal.h"
 #include "VerifiedDatabases.h"
 
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DialogService.h"
 #include "platform/Environment.h"
-#include "platform/ErrorBox.h"
 #include "platform/LanguageText.h"
 #include "platform/MainServices.h"
 #include "platform/TemporaryFile.h"
-#include "platform/Variant.h"
 #include "platform/VbError.h"
-#include "platform/WaitPointer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
-#include <optional>
 
 namespace plova {
-
-namespace {
-
-std::function<void()>& beforeCompactionReplace()
-{
-    static std::function<void()> hook;
-    return hook;
-}
-
-} // namespace
-
-void WorkingCopy::setBeforeCompactionReplace(std::function<void()> hook)
-{
-    beforeCompactionReplace() = std::move(hook);
-}
 
 WorkingCopy::WorkingCopy(MainServices& main, Host host) : m_main(main), m_host(std::move(host)) {}
 
@@ -91,111 +73,6 @@ QString WorkingCopy::verifiedRecordPath(const QString& workingCopy)
 {
     const QFileInfo info(workingCopy);
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".verified"));
-}
-
-QString WorkingCopy::stateRecordPath(const QString& workingCopy)
-{
-    const QFileInfo info(workingCopy);
-    return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".state"));
-}
-
-// The record names the project database beside the checksums: a record of another project says
-// nothing about this one.
-QList<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QString& projectDatabase)
-{
-    QFile record(stateRecordPath(workingCopy));
-    if (!record.open(QIODevice::ReadOnly))
-        return {};
-    const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'));
-    if (lines.size() < 2 || !FileSystem::samePath(lines.at(0), projectDatabase))
-        return {};
-    QList<quint64> states;
-    for (const QString& word : lines.at(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const quint64 state = word.toULongLong(&ok, 16);
-        if (!ok)
-            return {};
-        states << state;
-    }
-    return states;
-}
-
-// Written whole or not at all, and durable before it returns. A record that cannot be written leaves
-// none: the next save then asks before it writes, as it does when it finds the project changed.
-void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states)
-{
-    const QString path = stateRecordPath(workingCopy);
-    QByteArrayList words;
-    for (const quint64 state : states)
-        words << QByteArray::number(state, 16);
-    try {
-        FileSystem::writeWhole(path,
-                               QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' + words.join(' ') + '\n');
-    } catch (const VbError&) {
-        QFile::remove(path);
-    }
-}
-
-bool WorkingCopy::lock()
-{
-    if (!m_lock)
-        m_lock = std::make_unique<InstanceLock>(InstanceLock::pathFor(path()));
-    m_heldByAnotherRun = false;
-    const QString title = m_main.environment().programTitle();
-    switch (m_lock->tryLock()) {
-    case InstanceLock::Result::Locked:
-        if (belongsToProject())
-            return true;
-        m_lock->unlock();
-        return false;
-    case InstanceLock::Result::HeldElsewhere:
-        m_heldByAnotherRun = true;
-        m_main.dialogs().message(alreadyOpenMessage(m_main.SPRACHE()), title, MsgButtons::Ok, MsgIcon::Warning);
-        return false;
-    case InstanceLock::Result::Failed:
-        break;
-    }
-    m_main.dialogs().message(m_lock->failure(m_main.SPRACHE()), title, MsgButtons::Ok, MsgIcon::Warning);
-    return false;
-}
-
-// The working copy belongs to the user, not to a project. One that an interrupted run of another
-// project left holds that project's changes: offered here, they would be saved over this project's
-// database. It waits for its own project, also while that project cannot be reached (a share
-// offline, a folder renamed): whether it can be reached says nothing about whose data it is.
-bool WorkingCopy::belongsToProject()
-{
-    const QString workingCopy = path();
-    QFile mark(projectMarkPath(workingCopy));
-    if (!QFileInfo::exists(workingCopy) || !mark.open(QIODevice::ReadOnly))
-        return true;
-    const QString marked = QString::fromUtf8(mark.readAll()).trimmed();
-    if (marked.isEmpty())
-        return true;
-    if (FileSystem::samePath(marked, projectDatabase()))
-        return true;
-    m_main.dialogs().message(otherProjectMessage(m_main.SPRACHE(), QFileInfo(marked).absoluteDir().dirName()),
-                             m_main.environment().programTitle(), MsgButtons::Ok, MsgIcon::Warning);
-    return false;
-}
-
-// Best effort: without the mark a leftover working copy is offered to whichever project starts next.
-void WorkingCopy::markProject(const QString& workingCopy)
-{
-    QFile mark(projectMarkPath(workingCopy));
-    if (mark.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        mark.write(QFileInfo(projectDatabase()).absoluteFilePath().toUtf8() + '\n');
-}
-
-bool WorkingCopy::isLocked() const
-{
-    return m_lock && m_lock->isLocked();
-}
-
-void WorkingCopy::unlock()
-{
-    if (m_lock)
-        m_lock->unlock();
 }
 
 bool WorkingCopy::prepare()
@@ -386,89 +263,6 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     recordState(workingCopy, project, m_projectStates);
 }
 
-bool WorkingCopy::compact()
-{
-    const QString title = m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"));
-    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, title});
-    WaitPointer pointer;
-
-    QString workingCopy;
-    QString temporary;
-    qint64 before = 0;
-    qint64 after = 0;
-    bool closed = false;
-    bool compacted = false;
-
-    const auto run = [&] {
-        bool replaced = false;
-        if (!guard.step([&] {
-                workingCopy = path();
-                temporary = compactionPath(workingCopy);
-                // Closed, cnnX could not be opened again on its file: what this run wrote would be gone.
-                if (Connection* const connection = m_main.cnnX(); connection && connection->fileReplaced()) {
-                    replaced = true;
-                    throw VbError(ErrorNumber::PermissionDenied,
-                                  replacedCopyMessage(m_main.SPRACHE(), QDir::toNativeSeparators(workingCopy)));
-                }
-            }) ||
-            replaced)
-            return;
-        if (!guard.step([&] { before = DatabaseFile::size(workingCopy); }))
-            return;
-        if (!guard.step([&] {
-                closed = true;
-                m_host.closeConnection();
-            }))
-            return;
-        // One step from compacting to replacing: the working copy is replaced only by a compacted
-        // file that SQLite finished and synced, and a failure anywhere leaves it as it was.
-        // Windows keep painting while SQLite works, and the end of the session gets through: it
-        // stops the compaction, and the working copy stays as it was.
-        Environment& env = m_main.environment();
-        const std::function<bool()> keepGoing = untilTheSessionEnds();
-        // The windows take no input meanwhile; the report is a box of its own again.
-        std::optional<Refusing> refusing(std::in_place, m_host.refuseInput);
-        if (!guard.step([&] {
-                try {
-                    // An end that came as SQLite finished is let in before the replacement too.
-                    if (!DatabaseFile::vacuumInto(workingCopy, temporary, keepGoing) || !keepGoing()) {
-                        TemporaryFile::removeWithJournals(temporary);
-                        return;
-                    }
-                    if (beforeCompactionReplace())
-                        beforeCompactionReplace()();
-                    DatabaseFile::replace(temporary, workingCopy);
-                } catch (...) {
-                    TemporaryFile::removeWithJournals(temporary);
-                    // The program is being ended: nobody is left to answer a box.
-                    if (env.stopRequested())
-                        return;
-                    throw;
-                }
-                compacted = true;
-            }))
-            return;
-        if (!compacted)
-            return;
-        if (!guard.step([&] { after = DatabaseFile::size(workingCopy); }))
-            return;
-        // An end that came while the file replaced the working copy (renamed and synced, with no
-        // event let in) is let in before the report: the compaction is done, and no box follows.
-        if (!keepGoing())
-            return;
-        refusing.reset();
-        guard.step([&] {
-            m_main.dialogs().message(compactionReport(m_main.SPRACHE(), savingPercent(before, after), megabytes(after)),
-                                     title, MsgButtons::Ok, MsgIcon::Information);
-        });
-    };
-    run();
-
-    if (closed)
-        reopen();
-    return compacted;
-}
-
 // The question every step of the start asks now and then: windows paint meanwhile, and the end of the
 // session gets in.
 std::function<bool()> WorkingCopy::untilTheSessionEnds()
@@ -477,29 +271,6 @@ std::function<bool()> WorkingCopy::untilTheSessionEnds()
         env.letWindowsPaint();
         return !env.stopRequested();
     };
-}
-
-// cnnX is open again on the working copy after every compaction, also after a failed or
-// cancelled one, so the program keeps a working connection.
-bool WorkingCopy::reopen()
-{
-    GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, m_host.caption(QStringLiteral("mnuKOMPRIMIEREN"))});
-    bool opened = false;
-    guard.step([&] {
-        m_host.openConnection();
-        opened = true;
-    });
-    return opened;
-}
-
-void WorkingCopy::remove()
-{
-    const QString workingCopy = path();
-    DatabaseFile::discard(workingCopy);
-    DatabaseFile::discardJournals(workingCopy);
-    QFile::remove(projectMarkPath(workingCopy));
-    QFile::remove(stateRecordPath(workingCopy));
-    leaveRegister();
 }
 
 } // namespace plova

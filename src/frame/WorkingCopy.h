@@ -146,8 +146,11 @@ public:
     // once the project database holds the working copy, before the record says so. Empty: nothing runs.
     static void setAfterProjectWritten(std::function<void()> hook);
 
-    // Deletes the working copy at exit (cnnX closed before) and takes the run out of the project's
-    // register. Throws VbError when it stays.
+    // Deletes the working copy with its journals and the records beside it, and takes the run out of
+    // the project's register: the end of a run whose copy holds nothing to keep. cnnX may still be open
+    // on it (the end without a display leaves it open): the names go, the connection's descriptor and
+    // its locks stay with the process, and nothing writes through it any more. Throws VbError when
+    // the working copy stays.
     void remove();
     // Takes the run out of the project's register, whatever became of its working copy (a user folder
     // removed under the run takes the copy with it, and nothing of the run is left to be offered). Only
