@@ -156,8 +156,7 @@ QList<QStringList> DatabaseFile::rows(const QString& path, const QString& sql)
 
 void DatabaseFile::requireWritable(const QString& path)
 {
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    if (QFileInfo(path).isFile() && !(QFile::permissions(path) & anyWrite))
+    if (FileSystem::writeProtected(path))
         failOnFile(ErrorNumber::PermissionDenied, path);
 }
 

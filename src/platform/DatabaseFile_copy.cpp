@@ -104,14 +104,7 @@ Attempt beginReading(PrivateDatabase& from, const QString& source, const std::fu
     if (!from.isOpen())
         failOnFile(ErrorNumber::PermissionDenied, source, sqliteFinding(from.error()));
     QSqlQuery begin(from.database());
-    bool begun = false;
-    {
-        const LockWait wait(from.handle(), CopyWaitMilliseconds, keepGoing);
-        begun = begin.exec(QStringLiteral("BEGIN")) && begin.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        if (!begun)
-            wait.throwIfStopped();
-    }
-    if (begun)
+    if (beginReading(from, begin, CopyWaitMilliseconds, keepGoing))
         return Attempt::Copied;
     const QSqlError error = begin.lastError();
     const int code = error.nativeErrorCode().toInt();

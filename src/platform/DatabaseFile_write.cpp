@@ -6,6 +6,7 @@
 #include "DatabaseFailure.h"
 #include "DatabaseLocks.h"
 #include "DatabaseSteps.h"
+#include "FileSystem.h"
 #include "LanguageText.h"
 #include "PrivateCopy.h"
 #include "PrivateDatabase.h"
@@ -179,12 +180,6 @@ std::optional<quint64> checksumOfCopy(sqlite3* from, const QString& target, cons
     return content->checksum;
 }
 
-bool permitsWriting(const QString& path)
-{
-    constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
-    return QFile::permissions(path) & anyWrite;
-}
-
 bool mayWrite(const QString& path)
 {
     return ::access(QFile::encodeName(path).constData(), W_OK) == 0;
@@ -195,7 +190,7 @@ bool mayWrite(const QString& path)
 // or the folder where SQLite would make its journal. The target where none of them does.
 QString unwritablePart(const QString& target)
 {
-    if (!permitsWriting(target) || !mayWrite(target))
+    if (FileSystem::writeProtected(target) || !mayWrite(target))
         return target;
     for (const char* suffix : DatabaseFile::JournalSuffixes) {
         const QString journal = target + QLatin1String(suffix);
@@ -215,7 +210,7 @@ QString unwritablePart(const QString& target)
         failOnFile(ErrorNumber::PathFileAccessError, part,
                    germanUnlessEnglish(programLanguage(), QStringLiteral("a folder stands in its place"),
                                        QStringLiteral("an ihrer Stelle steht ein Ordner")));
-    if (part != target || !permitsWriting(target) || !mayWrite(target))
+    if (part != target || FileSystem::writeProtected(target) || !mayWrite(target))
         failOnFile(ErrorNumber::PermissionDenied, part);
     failOnFile(ErrorNumber::PathFileAccessError, target, finding);
 }
@@ -273,15 +268,7 @@ Attempt refuse(const PrivateDatabase& into, const QString& target, const QList<q
             found = content->checksum;
     } else if (file) {
         QSqlQuery query(into.database());
-        bool begun = false;
-        {
-            const LockWait wait(in, SaveWaitMilliseconds, keepGoing);
-            begun =
-                query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-            if (!begun)
-                wait.throwIfStopped();
-        }
-        if (begun) {
+        if (beginReading(into, query, SaveWaitMilliseconds, keepGoing)) {
             try {
                 if (!walHeader(file) || carriedOver(file)) {
                     if (const std::optional<FileContent> content = readThrough(file, keepGoing))
@@ -314,7 +301,7 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
     const PrivateDatabase into(target, PrivateDatabase::Access::ReadWrite);
     if (!into.isOpen())
         failOnFile(ErrorNumber::PermissionDenied, target, sqliteFinding(into.error()));
-    if (into.readOnly() || !permitsWriting(target))
+    if (into.readOnly() || FileSystem::writeProtected(target))
         return refuse(into, target, accepted, changed, keepGoing);
     sqlite3* const in = into.handle();
     if (beforeWriteLockHook())

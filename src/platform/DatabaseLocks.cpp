@@ -223,6 +223,16 @@ void failLockedOut(const QString& path, LockHolder holder, LockedOut what)
     throw VbError(ErrorNumber::PermissionDenied, lockedOutText(path, holder, what, programLanguage()));
 }
 
+bool beginReading(const PrivateDatabase& db, QSqlQuery& query, int milliseconds, const std::function<bool()>& keepGoing)
+{
+    const LockWait wait(db.handle(), milliseconds, keepGoing);
+    const bool begun =
+        query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    if (!begun)
+        wait.throwIfStopped();
+    return begun;
+}
+
 WriterGate::WriterGate(const QString& path, const std::function<bool()>& keepGoing)
     : m_db(path, PrivateDatabase::Access::ReadWrite)
 {

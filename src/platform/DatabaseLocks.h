@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QSqlQuery;
 struct sqlite3;
 
 namespace plova {
@@ -106,6 +107,13 @@ enum class LockedOut
 QString lockedOutText(const QString& path, LockHolder holder, LockedOut what, int language);
 // Throws 70 with that text in the program's language.
 [[noreturn]] void failLockedOut(const QString& path, LockHolder holder, LockedOut what);
+
+// Begins a read transaction on `db` through `query` and takes SQLite's shared lock at once (in WAL mode
+// a snapshot that later commits do not change) by a first read: BEGIN alone takes no lock. Another
+// program's write is waited for up to `milliseconds`; throws VbError 0 when keepGoing stopped the wait.
+// False when SQLite refused: query.lastError() says why. The caller ends the transaction.
+bool beginReading(const PrivateDatabase& db, QSqlQuery& query, int milliseconds,
+                  const std::function<bool()>& keepGoing);
 
 // While it lives no other program has a write transaction open on the file: it holds the write lock,
 // once a writer under way has committed (waited for up to CopyWaitMilliseconds). A reader that

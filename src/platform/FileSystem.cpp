@@ -269,13 +269,18 @@ bool FileSystem::isWholeWriteTemporary(const QString& fileName, const QString& n
            form.match(fileName.mid(name.size())).hasMatch();
 }
 
-bool FileSystem::writeWhole(const QString& path, const QByteArray& bytes, const std::function<bool()>& keepGoing)
+bool FileSystem::writeProtected(const QString& path)
 {
     constexpr auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    return QFileInfo(path).isFile() && !(QFile::permissions(path) & anyWrite);
+}
+
+bool FileSystem::writeWhole(const QString& path, const QByteArray& bytes, const std::function<bool()>& keepGoing)
+{
     // What the session's end waits for at most between two questions, on a slow disk too.
     constexpr qsizetype chunk = qsizetype(1) << 20;
     const QFileInfo info(path);
-    if (info.isDir() || (info.isFile() && !(QFile::permissions(path) & anyWrite)))
+    if (info.isDir() || writeProtected(path))
         fail(ErrorNumber::PermissionDenied, path);
     const QByteArray target = QFile::encodeName(path);
     // One per process: a file a killed run left under this name is nobody's.

@@ -54,6 +54,10 @@ public:
     static QString wholeWriteTemporary(const QString& path, qint64 process);
     // Whether `fileName` is such a name of the file named `name`, made by any process.
     static bool isWholeWriteTemporary(const QString& fileName, const QString& name);
+
+    // A file nobody may write by its permission bits: whoever protected it so means it, and the bits
+    // are read here because a program run as root is not held back by them. False where no file stands.
+    static bool writeProtected(const QString& path);
     // Writes a new file whole, under a name no file had: the last "XXXXXX" of pattern replaced by
     // characters that make it new. The name is taken (for the user alone) before the bytes are written
     // beside it as writeWhole does, and given up again on a failure. Answers the file's path.
