@@ -40,6 +40,12 @@ std::function<void(const QString&)>& beforeWriteLock()
     return hook;
 }
 
+std::function<void(const QString&, const QString&)>& whileCompacting()
+{
+    static std::function<void(const QString&, const QString&)> hook;
+    return hook;
+}
+
 } // namespace
 
 const std::function<void(const QString&)>& beforeCheckHook()
@@ -57,9 +63,19 @@ const std::function<void(const QString&)>& beforeWriteLockHook()
     return beforeWriteLock();
 }
 
+const std::function<void(const QString&, const QString&)>& whileCompactingHook()
+{
+    return whileCompacting();
+}
+
 void DatabaseFile::setBeforeWriteLock(std::function<void(const QString& target)> hook)
 {
     beforeWriteLock() = std::move(hook);
+}
+
+void DatabaseFile::setWhileCompacting(std::function<void(const QString& source, const QString& target)> hook)
+{
+    whileCompacting() = std::move(hook);
 }
 
 void DatabaseFile::setBeforeCheck(std::function<void(const QString& copy)> hook)

@@ -179,6 +179,10 @@ public:
     // For tests: runs in writeInto() once the target is open, before its write lock is asked for, so
     // that another program can change it (its journal mode) while the write waits.
     static void setBeforeWriteLock(std::function<void(const QString& target)> hook);
+    // For the fault matrix: runs again and again while vacuumInto() compacts, every few thousand of
+    // SQLite's steps, from inside its work on the new file, so that a fault can be placed by how far
+    // the compaction has come (how much of the new file it has written).
+    static void setWhileCompacting(std::function<void(const QString& source, const QString& target)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.
     static bool hasJournal(const QString& path);

@@ -30,9 +30,10 @@ void checkDatabase(const PrivateDatabase& db, const QStringList& requiredTables,
 void backupPages(sqlite3* into, sqlite3* from, const QString& read, const QString& written, bool sync,
                  const std::function<bool()>& keepGoing);
 
-// The hooks of the tests (DatabaseFile::setBeforeCheck, setWhileLocked); empty when none is set.
+// The hooks of the tests (DatabaseFile::setBeforeCheck, setWhileLocked, ...); empty when none is set.
 const std::function<void(const QString&)>& beforeCheckHook();
 const std::function<void(const QString&)>& whileLockedHook();
 const std::function<void(const QString&)>& beforeWriteLockHook();
+const std::function<void(const QString&, const QString&)>& whileCompactingHook();
 
 } // namespace plova
