@@ -142,11 +142,11 @@ private slots:
     void cleanupTestCase();
 
 private:
-    // The driver on the suite; killed `delay` ms after it prints "phase <killPhase>". onLine, when
-    // given, sees every line as it comes (to act while the driver holds).
-    DriverRun run(const QString& steps, const QString& killPhase = {}, int delay = 0,
-                  const QProcessEnvironment& extra = {}, const SuiteFixture* suite = nullptr,
-                  const std::function<void(const QString& line)>& onLine = {}, const QString& user = {});
+    // The driver on the suite; killed as soon as it prints "phase <killPhase>" (a step that holds).
+    // onLine, when given, sees every line as it comes (to act while the driver holds).
+    DriverRun run(const QString& steps, const QString& killPhase = {}, const QProcessEnvironment& extra = {},
+                  const SuiteFixture* suite = nullptr, const std::function<void(const QString& line)>& onLine = {},
+                  const QString& user = {});
     // The driver started in the background on the suite; returns once it says "holding".
     void startHolding(QProcess& driver, const QString& user, const QString& steps, const SuiteFixture& suite,
                       const QProcessEnvironment& extra = {});
@@ -303,7 +303,7 @@ QString TestFaults::cycle()
     return QStringLiteral("start,add:%1,add:%2,save,compact,add:%3,quit").arg(nextKen(), nextKen(), nextKen());
 }
 
-DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int delay, const QProcessEnvironment& extra,
+DriverRun TestFaults::run(const QString& steps, const QString& killPhase, const QProcessEnvironment& extra,
                           const SuiteFixture* suite, const std::function<void(const QString& line)>& onLine,
                           const QString& user)
 {
@@ -325,8 +325,6 @@ DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int de
             if (onLine)
                 onLine(line);
             if (!killPhase.isEmpty() && line == QLatin1String("phase ") + killPhase) {
-                if (delay > 0)
-                    QThread::usleep(ulong(delay) * 1000);
                 result.killed = driver.state() == QProcess::Running;
                 driver.kill();
                 return true;
@@ -362,7 +360,7 @@ void TestFaults::settle(const SuiteFixture* suite)
         QProcessEnvironment overwrite;
         overwrite.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
         const QStringList before = sqliteClient(s.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
-        const DriverRun ended = run(QStringLiteral("start,quit"), {}, 0, overwrite, suite);
+        const DriverRun ended = run(QStringLiteral("start,quit"), {}, overwrite, suite);
         QVERIFY2(ended.exitCode == 0 && !QFileInfo::exists(s.workingCopy()),
                  qPrintable(ended.lines.join(QLatin1Char('\n'))));
         chooseAway(ended.boxes(), before, suite);
@@ -741,7 +739,7 @@ void TestFaults::fullTargetFolder()
     // No room for the start-up copy: the program is not ended by the system's signal for it; the
     // start ends after its box, which says why, and nothing is left.
     settle();
-    const DriverRun noCopy = run(cycle(), {}, 0, limit);
+    const DriverRun noCopy = run(cycle(), {}, limit);
     QVERIFY2(noCopy.exitCode == 1, qPrintable(noCopy.lines.join('\n')));
     QCOMPARE(noCopy.boxes().size(), 1);
     QVERIFY2(noCopy.boxes().constFirst().contains(QStringLiteral("Datenträger voll: ")),
@@ -756,7 +754,7 @@ void TestFaults::fullTargetFolder()
     // Room for the working copy's changes, none for the save: they stay in the working copy.
     const QString ken = nextKen();
     QCOMPARE(run(QStringLiteral("start,add:%1").arg(ken)).exitCode, 0);
-    const DriverRun noSave = run(QStringLiteral("start,save,compact,quit"), {}, 0, limit);
+    const DriverRun noSave = run(QStringLiteral("start,save,compact,quit"), {}, limit);
     QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
     QVERIFY2(noSave.boxes().size() >= 2, qPrintable(noSave.boxes().join('\n')));
     checkAfterFault(QStringLiteral("full disk at the save"));
@@ -775,7 +773,7 @@ void TestFaults::fullDiskForOutputFiles()
     QProcessEnvironment home;
     home.insert(QStringLiteral("XDG_DATA_HOME"), data);
     const DriverRun full =
-        run(QStringLiteral("start,stages:%1:20,build,limit:4096,word,copy,compact").arg(nextKen()), {}, 0, home);
+        run(QStringLiteral("start,stages:%1:20,build,limit:4096,word,copy,compact").arg(nextKen()), {}, home);
     const QString said = full.lines.join(QLatin1Char('\n'));
     QVERIFY2(full.exitCode == 0 && full.lines.contains(QStringLiteral("returned word")), qPrintable(said));
     const QStringList boxes = full.boxes();
@@ -824,7 +822,7 @@ void TestFaults::damagedCopy()
 
     // The start-up copy: the start ends after its box, no working copy is left.
     const QByteArray projectBefore = fileHash(project);
-    const DriverRun noStart = run(cycle(), {}, 0, damageIn(userFolder));
+    const DriverRun noStart = run(cycle(), {}, damageIn(userFolder));
     QVERIFY2(damaged(noStart) == 1, qPrintable(noStart.lines.join('\n')));
     QCOMPARE(noStart.exitCode, 1);
     QVERIFY2(noStart.boxes().join('\n').contains(QStringLiteral("beschädigt")), qPrintable(noStart.boxes().join('\n')));
@@ -836,7 +834,7 @@ void TestFaults::damagedCopy()
     const QString ken = nextKen();
     QCOMPARE(run(QStringLiteral("start,add:%1").arg(ken)).exitCode, 0);
     const QByteArray savedBefore = fileHash(project);
-    const DriverRun noSave = run(QStringLiteral("start,save,quit"), {}, 0, damageIn(userFolder));
+    const DriverRun noSave = run(QStringLiteral("start,save,quit"), {}, damageIn(userFolder));
     QVERIFY2(damaged(noSave) >= 1, qPrintable(noSave.lines.join('\n')));
     QVERIFY2(noSave.boxes().join('\n').contains(QStringLiteral("beschädigt")), qPrintable(noSave.boxes().join('\n')));
     QCOMPARE(fileHash(project), savedBefore);
@@ -877,7 +875,7 @@ void TestFaults::anotherProgramCommitsThroughout()
             QString taken;
             const DriverRun cycled =
                 run(QStringLiteral("start,hold:%1,add:%2,save,compact,add:%3,quit").arg(go, nextKen(), nextKen()), {},
-                    0, {}, nullptr, [&](const QString& line) {
+                    {}, nullptr, [&](const QString& line) {
                         if (line != QLatin1String("holding"))
                             return;
                         taken =
@@ -903,7 +901,7 @@ void TestFaults::anotherProgramCommitsThroughout()
         const QString secondCopy =
             QFileInfo(m_suite->workingCopy()).dir().filePath(QStringLiteral("../%1/PLOVA.mdb").arg(second));
         const QString damagedKen = nextKen();
-        QCOMPARE(run(QStringLiteral("start,add:%1").arg(damagedKen), {}, 0, {}, nullptr, {}, second).exitCode, 0);
+        QCOMPARE(run(QStringLiteral("start,add:%1").arg(damagedKen), {}, {}, nullptr, {}, second).exitCode, 0);
         m_typedIn[nullptr].removeAll(damagedKen);
         {
             QFile copy(secondCopy);
@@ -911,7 +909,7 @@ void TestFaults::anotherProgramCommitsThroughout()
             copy.write(QByteArray(4096, '\x5a'));
         }
         const DriverRun resumed =
-            run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, 0, {}, nullptr, {}, second);
+            run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, {}, nullptr, {}, second);
         QCOMPARE(resumed.exitCode, 0);
         QVERIFY2(resumed.boxes().join('\n').startsWith(
                      QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt")),
@@ -1060,7 +1058,7 @@ void TestFaults::twoUsersSaveOneAfterTheOther()
         m_typedIn[&ours] << mine;
         const QString theirs = nextKen();
         const DriverRun saved =
-            run(QStringLiteral("start,add:%1,save,quit").arg(theirs), {}, 0, {}, other.suite, {}, other.user);
+            run(QStringLiteral("start,add:%1,save,quit").arg(theirs), {}, {}, other.suite, {}, other.user);
         QVERIFY2(saved.exitCode == 0 && saved.boxes().isEmpty(), qPrintable(saved.lines.join('\n')));
         m_typedIn[other.suite].removeAll(theirs);
         m_typedIn[&ours] << theirs;
@@ -1112,8 +1110,8 @@ void TestFaults::exportWithARunTheRegisterCannotShow()
             QVERIFY(QFile::remove(registerFolder + QLatin1Char('/') + entry));
 
         const QString exportedKen = nextKen();
-        const DriverRun exported = run(
-            QStringLiteral("start,add:%1,export:%2,quit").arg(exportedKen, ours.projectFolder()), {}, 0, {}, &annas);
+        const DriverRun exported =
+            run(QStringLiteral("start,add:%1,export:%2,quit").arg(exportedKen, ours.projectFolder()), {}, {}, &annas);
         QVERIFY2(exported.exitCode == 0 && exported.lines.contains(QStringLiteral("exported ") + exportedKen),
                  qPrintable(exported.lines.join('\n')));
         m_typedIn[&ours] << exportedKen;
@@ -1159,7 +1157,7 @@ void TestFaults::exportWhileAUsersRunIsInterrupted()
     const QStringList exportedKens{nextKen(), nextKen()};
     const DriverRun exported = run(QStringLiteral("start,add:%1,add:%2,export:%3,quit")
                                        .arg(exportedKens[0], exportedKens[1], m_suite->projectFolder()),
-                                   {}, 0, {}, &annas);
+                                   {}, {}, &annas);
     QCOMPARE(exported.exitCode, 0);
     QStringList inTarget;
     for (const QString& line : exported.lines)
@@ -1437,7 +1435,7 @@ void TestFaults::endWhileTheSaveAsksWhetherToOverwrite()
                     &suite);
 
     // Offered at the next start, taken up ("Ja"), and kept again by the careful No to the question.
-    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, &suite);
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
     QVERIFY2(next.exitCode == 0 && next.boxes().value(0).startsWith(interruptedRunQuestion),
              qPrintable(next.lines.join('\n')));
     QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
@@ -1478,7 +1476,7 @@ void TestFaults::killBetweenTheSaveWriteAndItsRecord()
         m_typedIn[&suite] << theirs;
     }
     const QString next = nextKen();
-    const DriverRun again = run(QStringLiteral("start,add:%1,save,quit").arg(next), {}, 0, {}, &suite);
+    const DriverRun again = run(QStringLiteral("start,add:%1,save,quit").arg(next), {}, {}, &suite);
     const QString said = again.lines.join(QLatin1Char('\n'));
     QVERIFY2(again.exitCode == 0 && again.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
     const QStringList asked = overwriteQuestions(again.boxes());
@@ -1502,36 +1500,48 @@ void TestFaults::killBetweenTheSaveWriteAndItsRecord()
 // switch. The save looks at the project as it is once it has the lock, in the mode it is in then:
 // where the sample was committed before, the save asks and No keeps it; where the save took the lock
 // between the switch and the sample's commit, it finds the project as it copied it, asks nothing, and
-// the sample lands after its write. Repeated at moments spread over the save's wait of 3 s.
+// the sample lands after its write. The driver holds the save in its wait, at the n-th time the wait
+// lets events in (n spread over the first part of the wait of 3 s), while the other program commits and
+// switches; the sample is committed during the hold as well, or just after the save goes on.
 void TestFaults::journalModeSwitchedWhileTheSaveWaits()
 {
-    const QList<int> delays = m_full ? QList<int>{0, 100, 250, 400, 600, 800, 1100, 1400, 1800, 2200} : QList<int>{400};
+    const QList<int> moments = m_full ? QList<int>{1, 2, 4, 8, 12, 16, 20, 24, 32, 40} : QList<int>{8};
     int landed = 0;
-    for (const int delay : delays) {
+    for (const int moment : moments) {
         SuiteFixture suite;
         QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
         const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
         const QString project = suite.projectDatabase();
         QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
         const QString go = suite.root() + QStringLiteral("/go");
+        const QString release = suite.root() + QStringLiteral("/release");
         const QString ken = nextKen();
         const QString theirs = QStringLiteral("W%1").arg(++m_counter);
+        // Every other moment the sample is committed once the save goes on again.
+        const bool sampleDuringTheHold = moments.indexOf(moment) % 2 == 0;
         std::unique_ptr<SqliteClientSession> other;
         bool switched = false;
-        QProcessEnvironment locking;
-        locking.insert(QStringLiteral("PLOVA_FAULT_SAY_LOCKING"), QStringLiteral("1"));
+        QProcessEnvironment held;
+        held.insert(QStringLiteral("PLOVA_FAULT_RELEASE"), release);
         const DriverRun saved =
-            run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(ken, go), {}, 0, locking, &suite,
-                [&](const QString& line) {
+            run(QStringLiteral("start,add:%1,hold:%2,arm:hold:locking:%3,save,quit").arg(ken, go).arg(moment), {}, held,
+                &suite, [&](const QString& line) {
                     if (line == QLatin1String("holding")) {
                         other = std::make_unique<SqliteClientSession>(
                             project, QStringLiteral(".timeout 20000\nPRAGMA locking_mode=EXCLUSIVE;\nBEGIN "
                                                     "IMMEDIATE;\nUPDATE [E1] SET [KOM]=[KOM];"));
                         touch(go);
-                    } else if (line.startsWith(QLatin1String("locking ")) && other && !switched) {
-                        QThread::msleep(ulong(delay));
-                        switched =
-                            other->run(QStringLiteral("COMMIT;\nPRAGMA locking_mode=NORMAL;\n") + walCommit(0, theirs));
+                    } else if (line == QLatin1String("held") && other && !switched) {
+                        const QString switching = QStringLiteral("COMMIT;\nPRAGMA locking_mode=NORMAL;\n");
+                        if (sampleDuringTheHold) {
+                            switched = other->run(switching + walCommit(0, theirs));
+                            touch(release);
+                        } else {
+                            switched = other->run(switching + QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA "
+                                                                             "wal_autocheckpoint=0;"));
+                            touch(release);
+                            switched = switched && other->run(sampleCommit(0, theirs));
+                        }
                         m_typedIn[&suite] << theirs;
                     }
                 });
@@ -1539,7 +1549,8 @@ void TestFaults::journalModeSwitchedWhileTheSaveWaits()
         QVERIFY2(other && switched, other ? other->output().constData() : "no other program");
         QVERIFY2(saved.exitCode == 0 && saved.lines.contains(QStringLiteral("saved")), qPrintable(said));
         QVERIFY2(alarmingBoxes(saved.boxes()).isEmpty(), qPrintable(said));
-        checkAfterFault(QStringLiteral("the journal mode switched %1 ms into the save's wait").arg(delay), &suite);
+        checkAfterFault(QStringLiteral("the journal mode switched at the %1th question of the save's wait").arg(moment),
+                        &suite);
         QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
         QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
 
@@ -1565,7 +1576,7 @@ void TestFaults::journalModeSwitchedWhileTheSaveWaits()
         }
         QCOMPARE(other->end(), 0);
     }
-    qInfo("the sample was committed before the save's write %d times of %lld", landed, qlonglong(delays.size()));
+    qInfo("the sample was committed before the save's write %d times of %lld", landed, qlonglong(moments.size()));
     QVERIFY(!m_full || landed > 0);
 }
 
@@ -1594,8 +1605,8 @@ void TestFaults::projectOfAnotherPageSizeInWalMode()
     const QString go = suite.root() + QStringLiteral("/go");
     const QString refusedKen = nextKen();
     std::unique_ptr<SqliteClientSession> other;
-    const DriverRun refused = run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(refusedKen, go), {}, 0, {},
-                                  &suite, [&](const QString& line) {
+    const DriverRun refused = run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(refusedKen, go), {}, {}, &suite,
+                                  [&](const QString& line) {
                                       if (line != QLatin1String("holding"))
                                           return;
                                       if (keptOpen)
@@ -1619,8 +1630,7 @@ void TestFaults::projectOfAnotherPageSizeInWalMode()
     overwrite.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
     const QStringList before = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
     const QString laterKen = nextKen();
-    const DriverRun written =
-        run(QStringLiteral("start,save,add:%1,save,quit").arg(laterKen), {}, 0, overwrite, &suite);
+    const DriverRun written = run(QStringLiteral("start,save,add:%1,save,quit").arg(laterKen), {}, overwrite, &suite);
     const QString said = written.lines.join(QLatin1Char('\n'));
     QVERIFY2(written.exitCode == 0 && written.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
     QVERIFY2(overwriteQuestions(written.boxes()).size() == 1 && written.boxes().size() == 2, qPrintable(said));
@@ -1632,7 +1642,7 @@ void TestFaults::projectOfAnotherPageSizeInWalMode()
     checkAfterFault(QStringLiteral("a project given another page size in WAL mode, the save answered Yes"), &suite);
 
     const QString freshKen = nextKen();
-    const DriverRun fresh = run(QStringLiteral("start,add:%1,save,quit").arg(freshKen), {}, 0, {}, &suite);
+    const DriverRun fresh = run(QStringLiteral("start,add:%1,save,quit").arg(freshKen), {}, {}, &suite);
     QVERIFY2(fresh.exitCode == 0 && fresh.boxes().isEmpty(), qPrintable(fresh.lines.join('\n')));
     QCOMPARE(pageSizeAndMode(), QStringLiteral("8192 wal"));
     if (other) {
@@ -1652,7 +1662,7 @@ void TestFaults::unusualUserName()
     options.user = QStringLiteral("O'NEIL-ÄÖ\"; DROP TABLE [ADMIN];--");
     SuiteFixture other(options);
     QVERIFY2(other.isValid(), qPrintable(other.errorText()));
-    const DriverRun whole = run(cycle(), {}, 0, {}, &other);
+    const DriverRun whole = run(cycle(), {}, {}, &other);
     QVERIFY2(whole.exitCode == 0, qPrintable(whole.lines.join('\n')));
     checkAfterFault(QStringLiteral("unusual user name"), &other);
     QCOMPARE(sqliteClient(other.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
@@ -1992,7 +2002,7 @@ const TestFaults::Events& TestFaults::startEvents(const SuiteFixture& suite)
         QFile::remove(QFileInfo(suite.workingCopy()).absolutePath() + QStringLiteral("/PLOVA.verified"));
         QProcessEnvironment say;
         say.insert(QStringLiteral("PLOVA_FAULT_SAY_EVENTS"), QStringLiteral("1"));
-        const DriverRun measured = run(QStringLiteral("start,quit"), {}, 0, say, &suite);
+        const DriverRun measured = run(QStringLiteral("start,quit"), {}, say, &suite);
         m_startEvents.insert(&suite, eventsOf(measured.lines, 1));
         qInfo("the start of %.0f MB lets events in: %s", QFileInfo(suite.projectDatabase()).size() / 1e6,
               qPrintable(measured.lines.filter(QRegularExpression(QStringLiteral("^events "))).value(0)));
@@ -2006,7 +2016,7 @@ const TestFaults::Events& TestFaults::saveEvents(const SuiteFixture& suite)
         settle(&suite);
         QProcessEnvironment say;
         say.insert(QStringLiteral("PLOVA_FAULT_SAY_EVENTS"), QStringLiteral("1"));
-        const DriverRun measured = run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, 0, say, &suite);
+        const DriverRun measured = run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, say, &suite);
         m_saveEvents.insert(&suite, eventsOf(measured.lines, 2));
         qInfo("the save of %.0f MB lets events in: %s", QFileInfo(suite.projectDatabase()).size() / 1e6,
               qPrintable(measured.lines.filter(QRegularExpression(QStringLiteral("^events "))).value(1)));
@@ -2254,7 +2264,7 @@ void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage
              QStringList{QStringLiteral("KALDOR")});
 
     // The next start offers the working copy with the change, and nothing else.
-    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, suite);
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, suite);
     QCOMPARE(next.exitCode, 0);
     const QStringList offered =
         next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!"));
@@ -2392,7 +2402,7 @@ void TestFaults::xServerGoesAwayInACommand()
     }
 
     // The next start offers the working copy with the sample.
-    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, &suite);
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!")).size(), 1);
     settle(&suite);
