@@ -1547,6 +1547,10 @@ void TestFaults::journalModeSwitchedWhileTheSaveWaits()
                 });
         const QString said = saved.lines.join(QLatin1Char('\n'));
         QVERIFY2(other && switched, other ? other->output().constData() : "no other program");
+        // The other program switched while the save waited: it was held there, not yet returned.
+        QVERIFY2(saved.lines.indexOf(QStringLiteral("held")) >= 0 &&
+                     saved.lines.indexOf(QStringLiteral("held")) < saved.lines.indexOf(QStringLiteral("saved")),
+                 qPrintable(said));
         QVERIFY2(saved.exitCode == 0 && saved.lines.contains(QStringLiteral("saved")), qPrintable(said));
         QVERIFY2(alarmingBoxes(saved.boxes()).isEmpty(), qPrintable(said));
         checkAfterFault(QStringLiteral("the journal mode switched at the %1th question of the save's wait").arg(moment),
@@ -2364,6 +2368,9 @@ void TestFaults::xServerGoesAwayInACommand()
     // stopped) or the process ends under it.
     const qsizetype killedAt = lines.indexOf(QStringLiteral("xgone"));
     QVERIFY2(killedAt >= 0, qPrintable(said));
+    const qsizetype returnedAt =
+        lines.indexOf(QRegularExpression(QStringLiteral("^(returned .*|exported .*|compacted|saved)$")));
+    QVERIFY2(returnedAt < 0 || killedAt < returnedAt, qPrintable(said));
     QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
     QCOMPARE(lines.last(), QStringLiteral("ended"));
     QVERIFY2(ended - gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - gone) + said));
