@@ -186,7 +186,7 @@ private:
     // The counts of the driver's "events" line of its `nth` command (1 the first); empty when missing.
     static Events eventsOf(const QStringList& lines, int nth);
     // The point `share` of the way through a stage of a command by its measured counts, as arm takes it
-    // (the stage's moment itself where share is 0 and the stage has one).
+    // (the moment the save's write asks for the project's lock or holds it, where share is 0).
     static QString pointOf(const Events& events, const QString& stage, double share);
     // The X server under the driver killed while the driver holds its start of the large project of
     // that size, or the save of a change into it, at `share` of the way through a stage ("locked": the
@@ -1864,12 +1864,12 @@ const SuiteFixture* TestFaults::largeSuite(int megabytes)
 }
 
 // The end of the session (a terminate signal from outside) early in the start of a large project, at
-// points spread from a tenth of a second into the start, through the copy, to well into SQLite's
-// check of the copy: the start stops and the process is gone within 3 s, with no box. Nothing is
-// lost (the project database is the same file to the byte) and the start leaves nothing of its own:
-// no working copy, no temporary file or journal, no entry in the register of runs, and the hand-over
-// row back with the frame program. The check runs on every start here: the record of the bytes this
-// user found sound is removed before each.
+// points spread over the start's own progress, from early in its copy to well into SQLite's check of
+// the copy, where the driver holds the start until the signal is in: the start stops and the process
+// is gone within 3 s, with no box. Nothing is lost (the project database is the same file to the
+// byte) and the start leaves nothing of its own: no working copy, no temporary file or journal, no
+// entry in the register of runs, and the hand-over row back with the frame program. The check runs on
+// every start here: the record of the bytes this user found sound is removed before each.
 void TestFaults::endEarlyInTheStartOfALargeProject_data()
 {
     QTest::addColumn<int>("megabytes");
@@ -1992,8 +1992,8 @@ TestFaults::Events TestFaults::eventsOf(const QStringList& lines, int nth)
 
 QString TestFaults::pointOf(const Events& events, const QString& stage, double share)
 {
-    const bool moment =
-        stage == QLatin1String("locked") || stage == QLatin1String("copied") || stage == QLatin1String("locking");
+    // A moment is no time of letting events in: a hold there takes in no end that comes from outside.
+    const bool moment = stage == QLatin1String("locked") || stage == QLatin1String("locking");
     const int count = events.value(stage);
     const int at = share <= 0 && moment ? 0 : std::clamp(int(share * count + 0.5), 1, std::max(1, count));
     return stage == QLatin1String("begin") ? QString::number(at) : stage + QLatin1Char(':') + QString::number(at);
@@ -2031,7 +2031,8 @@ const TestFaults::Events& TestFaults::saveEvents(const SuiteFixture& suite)
 // The X server goes away under the program (a logout that takes the display with it, a remote session
 // dropped), killed at points spread over the start of a large project (its copy, SQLite's check of
 // the copy, the window shown) and over the save of a change into it (the save's copy, its check and
-// its write into the project database). Qt ends a program whose display connection broke by itself;
+// its write into the project database), each where the driver holds the work until it has found the
+// server gone. Qt ends a program whose display connection broke by itself;
 // the program must leave what a terminate signal at the same moment leaves: the process ends on its
 // own, exit status 0 and no crash, within 3 s and with no box; no temporary copy; the project
 // database whole (the same file to the byte after a start); a fresh working copy nothing was changed
@@ -2368,8 +2369,10 @@ void TestFaults::xServerGoesAwayInACommand()
     // stopped) or the process ends under it.
     const qsizetype killedAt = lines.indexOf(QStringLiteral("xgone"));
     QVERIFY2(killedAt >= 0, qPrintable(said));
+    // The command armed for returns after it.
     const qsizetype returnedAt =
-        lines.indexOf(QRegularExpression(QStringLiteral("^(returned .*|exported .*|compacted|saved)$")));
+        lines.indexOf(QRegularExpression(QStringLiteral("^(returned .*|exported .*|compacted|saved)$")),
+                      lines.indexOf(QStringLiteral("phase arm")));
     QVERIFY2(returnedAt < 0 || killedAt < returnedAt, qPrintable(said));
     QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
     QCOMPARE(lines.last(), QStringLiteral("ended"));
