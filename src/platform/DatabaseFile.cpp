@@ -46,6 +46,12 @@ std::function<void(const QString&, bool)>& afterWriteStep()
     return hook;
 }
 
+std::function<void(const QString&, const QString&)>& whileCompacting()
+{
+    static std::function<void(const QString&, const QString&)> hook;
+    return hook;
+}
+
 } // namespace
 
 const std::function<void(const QString&)>& beforeCheckHook()
@@ -73,9 +79,19 @@ void DatabaseFile::setAfterWriteStep(std::function<void(const QString& target, b
     afterWriteStep() = std::move(hook);
 }
 
+const std::function<void(const QString&, const QString&)>& whileCompactingHook()
+{
+    return whileCompacting();
+}
+
 void DatabaseFile::setBeforeWriteLock(std::function<void(const QString& target)> hook)
 {
     beforeWriteLock() = std::move(hook);
+}
+
+void DatabaseFile::setWhileCompacting(std::function<void(const QString& source, const QString& target)> hook)
+{
+    whileCompacting() = std::move(hook);
 }
 
 void DatabaseFile::setBeforeCheck(std::function<void(const QString& copy)> hook)

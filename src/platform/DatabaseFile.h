@@ -205,6 +205,10 @@ public:
     // through SQLite, or of bytes over a damaged file); `last` after the step that completed it, when
     // the target holds the copy.
     static void setAfterWriteStep(std::function<void(const QString& target, bool last)> hook);
+    // For the fault matrix: runs again and again while vacuumInto() compacts, every few thousand of
+    // SQLite's steps, from inside its work on the new file, so that a fault can be placed by how far
+    // the compaction has come (how much of the new file it has written).
+    static void setWhileCompacting(std::function<void(const QString& source, const QString& target)> hook);
 
     // Whether SQLite has a journal beside the file: a write is in progress or was interrupted.
     static bool hasJournal(const QString& path);

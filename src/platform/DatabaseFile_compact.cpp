@@ -4,6 +4,7 @@
 
 #include "DatabaseBytes.h"
 #include "DatabaseFailure.h"
+#include "DatabaseSteps.h"
 #include "FileSystem.h"
 #include "LanguageText.h"
 #include "PrivateDatabase.h"
@@ -48,7 +49,10 @@ bool DatabaseFile::vacuumInto(const QString& source, const QString& target, cons
             } else {
                 // The target name goes in as a bound value, like every text the program hands to SQL.
                 query.addBindValue(target);
-                const StopQuestion question(db.database(), keepGoing);
+                const auto& hook = whileCompactingHook();
+                const StopQuestion question(db.database(), keepGoing,
+                                            hook ? std::function<void()>([&] { hook(source, target); })
+                                                 : std::function<void()>());
                 if (!query.exec()) {
                     problem = query.lastError().text();
                     if (sqlite3* const handle = db.handle()) {

@@ -6,11 +6,13 @@
 
 namespace plova {
 
-StopQuestion::StopQuestion(const QSqlDatabase& db, const std::function<bool()>& keepGoing)
-    : StopQuestion(PrivateDatabase::handleOf(db), keepGoing)
+StopQuestion::StopQuestion(const QSqlDatabase& db, const std::function<bool()>& keepGoing,
+                           std::function<void()> everyStep)
+    : StopQuestion(PrivateDatabase::handleOf(db), keepGoing, std::move(everyStep))
 {}
 
-StopQuestion::StopQuestion(sqlite3* db, const std::function<bool()>& keepGoing) : m_keepGoing(keepGoing)
+StopQuestion::StopQuestion(sqlite3* db, const std::function<bool()>& keepGoing, std::function<void()> everyStep)
+    : m_keepGoing(keepGoing), m_everyStep(std::move(everyStep))
 {
     if (!m_keepGoing || !db)
         return;
@@ -30,6 +32,13 @@ int StopQuestion::ask(void* self) noexcept
     auto& question = *static_cast<StopQuestion*>(self);
     if (question.m_stopped)
         return 1;
+    try {
+        if (question.m_everyStep)
+            question.m_everyStep();
+    } catch (...) {
+        question.m_stopped = true;
+        return 1;
+    }
     if (question.m_sinceAsked.elapsed() < 25)
         return 0;
     question.m_sinceAsked.restart();

@@ -15,6 +15,7 @@
 #include "frame/frmKONTEXT.h"
 #include "frame/frmMAIN.h"
 
+#include "platform/DatabaseFile.h"
 #include "platform/Environment.h"
 #include "platform/ScriptedDialogService.h"
 
@@ -26,7 +27,10 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
+
+#include <functional>
 
 using namespace plova;
 using namespace plova::test;
@@ -98,16 +102,56 @@ struct ClosedProgram
         QVERIFY(p.main->isUnloaded());
     }
 
-    // The close request to a window (the main window unless another is named) leaves another client
-    // `delay` ms from now.
-    void closeAfter(QProcess& sender, int delay, const QWidget* window = nullptr)
+    // The close request to a window (the main window unless another is named), sent from another
+    // client now, while a command works: called where the command lets events in or from inside SQLite's
+    // work, at a point of the command's own progress. The command is kept there, letting events in as
+    // it does itself, until the program has taken the request in, so that it comes inside the work
+    // whatever the speed of the machine.
+    void closeNow(const QWidget* window = nullptr)
     {
+        QProcess sender;
         sender.start(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE),
-                     {QString::number((window ? window : p.main.get())->winId()), QString::number(delay)});
-        QVERIFY(sender.waitForStarted());
+                     {QString::number((window ? window : p.main.get())->winId())});
+        QVERIFY(sender.waitForFinished());
         sinceEnd.start();
+        QElapsedTimer held;
+        held.start();
+        while (!p.env.stopRequested() && held.elapsed() < 10000) {
+            p.env.letWindowsPaint();
+            QThread::msleep(1);
+        }
+        QVERIFY2(p.env.stopRequested(), "the close request was not taken in");
+    }
+
+    // The close request inside SQLite's compaction, once its new file holds a quarter of the working
+    // copy's bytes; false when the compaction never came there.
+    bool closeInsideTheCompaction()
+    {
+        bool sent = false;
+        DatabaseFile::setWhileCompacting([&](const QString& source, const QString& target) {
+            if (sent || QFileInfo(target).size() * 4 < QFileInfo(source).size())
+                return;
+            sent = true;
+            closeNow();
+        });
+        compact();
+        DatabaseFile::setWhileCompacting({});
+        return sent;
     }
 };
+
+// Runs `at` each time the program lets events in while `during` runs, until `at` answers true.
+void whenEventsLetIn(const std::function<void()>& during, const std::function<bool()>& at)
+{
+    QTimer asked;
+    bool done = false;
+    QObject::connect(&asked, &QTimer::timeout, [&] {
+        if (!done)
+            done = at();
+    });
+    asked.start(0);
+    during();
+}
 
 } // namespace
 
@@ -129,10 +173,8 @@ private slots:
         QVERIFY(run.start());
         const qint64 before = QFileInfo(run.p.suite.workingCopy()).size();
 
-        QProcess sender;
-        run.closeAfter(sender, 150);
-        run.p.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger();
-        run.verifyEndedWithin(3150);
+        QVERIFY2(run.closeInsideTheCompaction(), "the compaction did not come to its point");
+        run.verifyEndedWithin(3000);
         if (QTest::currentTestFailed())
             return;
         // No report, no question; the working copy as it was, free pages included.
@@ -153,12 +195,20 @@ private slots:
         run.p.activateEverySample();
         run.p.boxes.queueInput(QStringLiteral("Vergleich"));
 
-        QProcess sender;
-        run.closeAfter(sender, 600);
         QAction* item = run.p.main->menuItem(QStringLiteral("mnuMBERECHNEN"));
         item->setEnabled(true);
-        item->trigger();
-        run.verifyEndedWithin(3600);
+        bool sent = false;
+        whenEventsLetIn([&] { item->trigger(); },
+                        [&] {
+                            if (!run.p.env.pumping() || run.p.main->isEnabled() ||
+                                run.p.main->pgbBERECHNEN().value() < 100)
+                                return false;
+                            sent = true;
+                            run.closeNow();
+                            return true;
+                        });
+        QVERIFY2(sent, "the command did not come to its full progress bar");
+        run.verifyEndedWithin(3000);
         if (QTest::currentTestFailed())
             return;
         // The comment box came before the close; no quit question after it.
@@ -189,8 +239,8 @@ private slots:
         const QString other = ProjectFiles::makeProject(otherFolder);
         QVERIFY(run.start());
 
-        QProcess sender;
         bool copied = false;
+        bool sent = false;
         qint64 copyReturned = -1;
         QTimer::singleShot(0, [&] {
             auto* dialog = qobject_cast<frmEXPIMP*>(QApplication::activeModalWidget());
@@ -198,17 +248,27 @@ private slots:
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
             dialog->setFolder(otherFolder);
             dialog->lstIMP()->selectAll();
-            run.closeAfter(sender, 500, dialog);
-            dialog->cmdEXP()->click();
+            // The close request once the copy has let events in 30 times: it does so between two
+            // samples.
+            int letIn = 0;
+            whenEventsLetIn([&] { dialog->cmdEXP()->click(); },
+                            [&] {
+                                if (!run.p.env.pumping() || ++letIn < 30)
+                                    return false;
+                                sent = true;
+                                run.closeNow(dialog);
+                                return true;
+                            });
             copied = true;
             copyReturned = run.sinceEnd.elapsed();
         });
         run.p.main->menuItem(QStringLiteral("mnuEXPIMP"))->trigger();
         QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
-        const qint64 gone = run.sinceEnd.elapsed() - 500;
+        const qint64 gone = run.sinceEnd.elapsed();
         QVERIFY2(gone < 3000, qPrintable(QString::number(gone)));
         QVERIFY(copied);
-        QVERIFY2(copyReturned > 500 && copyReturned < 3500, qPrintable(QString::number(copyReturned)));
+        QVERIFY2(sent, "the copy did not let events in 30 times");
+        QVERIFY2(copyReturned >= 0 && copyReturned < 3000, qPrintable(QString::number(copyReturned)));
         QCOMPARE(run.ended, 0);
         QVERIFY(run.p.main->isUnloaded());
         QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
@@ -250,7 +310,7 @@ private slots:
             QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(10, 10));
             openedMeanwhile = frmKONTEXT::loaded(*run.p.main) != nullptr;
         });
-        clicker.start(10);
+        clicker.start(0);
         run.p.boxes.queueMessage(MsgResult::Ok); // the compaction's report
         run.compact();
         QVERIFY2(clicked, "the click did not come while the compaction ran");
@@ -275,10 +335,8 @@ private slots:
         QVERIFY(dialog);
         QVERIFY(QTest::qWaitForWindowExposed(dialog));
 
-        QProcess sender;
-        run.closeAfter(sender, 150);
-        run.compact();
-        run.verifyEndedWithin(3150);
+        QVERIFY2(run.closeInsideTheCompaction(), "the compaction did not come to its point");
+        run.verifyEndedWithin(3000);
         if (QTest::currentTestFailed())
             return;
         QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
@@ -292,7 +350,7 @@ private slots:
         run.p.main->setGEAENDERT(true);
         run.p.boxes.queueMessage(MsgResult::Cancel);
         QProcess sender;
-        run.closeAfter(sender, 0);
+        sender.start(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE), {QString::number(run.p.main->winId())});
         QVERIFY(sender.waitForFinished());
         QTRY_COMPARE(run.p.boxes.messages().size(), 1);
         QCOMPARE(run.p.boxes.lastMessage().text,

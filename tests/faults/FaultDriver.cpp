@@ -27,33 +27,50 @@
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
 // one), open (File › Open on it), savesample (panel 8 "OK", overwriting it), build (Evaluate ›
-// Calculate), arm:<term|close>:<ms> (once the next operation, a save or a compaction included, has
-// run that long and lets events in, a terminate signal to the process or a close of the main
-// window; prints "signal" or "closing"), run (the program's event loop, as after a start),
-// multiple (Evaluate › Calculate Multiple over every sample), print (panel 2: every page of a build
-// into the PDF file PLOVA_FAULT_PRINT_FILE names, in PLOVA_FAULT_PRINT_COPIES copies). With
-// PLOVA_FAULT_X11=1 the program runs on the X display it is given instead of offscreen,
-// arm:wmclose:<ms> sends the window manager's close request to the main window from another client
-// through the X server, and arm:xgone:<ms> kills that X server, the process PLOVA_FAULT_X_SERVER
-// names (prints "xgone"). "returned <step>" follows each of these commands, and an end of the
-// process by the program itself prints "ended". PLOVA_FAULT_WAITS=1 keeps the program's pauses.
+// Calculate), run (the program's event loop, as after a start), multiple (Evaluate › Calculate
+// Multiple over every sample), print (panel 2: every page of a build into the PDF file
+// PLOVA_FAULT_PRINT_FILE names, in PLOVA_FAULT_PRINT_COPIES copies). With PLOVA_FAULT_X11=1 the
+// program runs on the X display it is given instead of offscreen. "returned <step>" follows each of
+// these commands, and an end of the process by the program itself prints "ended".
+// PLOVA_FAULT_WAITS=1 keeps the program's pauses. export:<project folder> exports every sample of the
+// working copy into that project through the export/import dialog's rules (a command, which arm
+// reaches too) and prints "exported <identification>" for each sample the target then holds.
 // PLOVA_FAULT_XGONE_IN_CHECK=1 (with PLOVA_FAULT_X11=1) holds SQLite's check of a copy on its
 // thread until it is interrupted (prints "checking <database>", and "check stopped" once let go);
 // meanwhile, from inside the event processing of the program's next pump, it kills that X server
 // (prints "xgone beside <the files in the working copy's folder>") and hands Qt the events that
 // follow, so that Qt finds the broken connection itself and takes its own way out.
-// export:<project folder> exports every sample of the working copy into that project through the
-// export/import dialog's rules (a command, which arm reaches too) and prints "exported
-// <identification>" for each sample the target then holds.
 //
 // dialog:<auswahl|expimp> opens File › Auswahl (the program's own sample list) or File › Export-Import
 // and prints "showing <dialog>" once the dialog waits for its user, "returned dialog" once the command
 // has returned; dialog:expimp:<project folder> first imports every sample of that project through the
-// dialog and prints "imported". With PLOVA_FAULT_PRINT_HOLD=<folder> a print into a file prints "print document" as the
-// document of its file begins to be made and "print file" as the file begins to be written, and holds at
-// each until a file of that name ("document", "file") exists in the folder; one that holds "display"
-// holds it on until the program's connection to the X server is found broken.
+// dialog and prints "imported". With PLOVA_FAULT_PRINT_HOLD=<folder> a print into a file prints "print
+// document" as the document of its file begins to be made and "print file" as the file begins to be
+// written, and holds at each until a file of that name ("document", "file") exists in the folder; one
+// that holds "display" holds it on until the program's connection to the X server is found broken.
 //
+// arm:<way>:<point> places a fault at a point of the next command's own progress (start, save,
+// compact and the commands above): not after a time, but where the work has come to.
+// - Points: <n> or begin:<n>, the n-th time the command lets events in (a command that works row by
+//   row lets them in once a row, a copy once a stretch of pages); locked:<n>, copied:<n> and
+//   locking:<n>, the n-th time after the copy under way holds its source's lock (the start's copy;
+//   the save's write into the project database), after a copy has been written (it is read back and
+//   checked) and after the save's write has asked for the project's lock, 0 for the moment itself;
+//   check:<n>, the n-th time while SQLite checks a copy on its thread; compaction:<per cent>, inside
+//   SQLite's compaction once the new file holds that share of the working copy's bytes. A point that
+//   is no time of letting events in (a moment, the compaction's) brings the fault at the next such
+//   time, as the program takes an end in then; a hold comes at once.
+// - Ways: term (a terminate signal to the process; prints "signal"), close (a close of the main
+//   window; "closing"), wmclose (the window manager's close request to the main window from another
+//   client through the X server; "closing"), xgone (the X server, the process PLOVA_FAULT_X_SERVER
+//   names, killed; "xgone"). The work is then kept at that point, letting events in, until the program
+//   has taken the end in, so that the end comes inside the work whatever the speed of the machine.
+//   hold prints "held" and keeps the work there, letting events in where the point does, until the
+//   program has taken an end in that came from outside, or the file PLOVA_FAULT_RELEASE names exists.
+// With PLOVA_FAULT_SAY_EVENTS=1 each of these commands prints, as it returns, how often it let events
+// in at each stage: "events begin=<n> locked=<n> copied=<n> locking=<n> check=<n>" (the count of a
+// stage's last time; check: while SQLite checked a copy).
+
 // Output files: limit:<bytes> limits the size of the files the program writes from then on (a full
 // disk); word (panel 13, the active page to the word processor; "opened <file>" for a document handed
 // on) and copy (panel 12, the screen copy, named "Kopie") each print "returned <step>".
@@ -67,6 +84,7 @@
 #include "frame/frmAUSWAHL.h"
 #include "frame/frmMAIN.h"
 
+#include "platform/BackgroundWork.h"
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/DatabaseLocks.h"
@@ -86,6 +104,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPrinter>
@@ -187,6 +206,30 @@ void killXServer()
 // SQLite's check of a copy is held on its thread (PLOVA_FAULT_XGONE_IN_CHECK).
 std::atomic<bool> g_checkHeld = false;
 
+// A fault armed for a point of the next command's progress: arm:<way>:<point> (see above).
+struct FaultPoint
+{
+    bool armed = false;
+    QString way;
+    // begin, locked, copied, locking, check or compaction
+    QString stage;
+    // How often the command has let events in at that stage (0: the stage's moment itself), or the
+    // share of the working copy the compaction's new file holds, in per cent.
+    int at = 0;
+
+    static FaultPoint parse(const QString& value)
+    {
+        FaultPoint point;
+        point.armed = true;
+        point.way = value.section(QLatin1Char(':'), 0, 0);
+        const QString where = value.section(QLatin1Char(':'), 1);
+        point.stage =
+            where.contains(QLatin1Char(':')) ? where.section(QLatin1Char(':'), 0, 0) : QStringLiteral("begin");
+        point.at = where.section(QLatin1Char(':'), -1).toInt();
+        return point;
+    }
+};
+
 // A sample with a long stage list, committed to the working copy as the only active sample and
 // already evaluated (so that Calculate builds its page).
 void addSampleWithStages(plova::frmMAIN& window, const QString& ken, int stages)
@@ -220,32 +263,27 @@ int main(int argc, char* argv[])
         ::setrlimit(RLIMIT_FSIZE, &size);
     }
     const bool sayCopied = qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_COPIED") == 1;
+    const bool sayLocking = qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_LOCKING") == 1;
+    const QString damaged = qEnvironmentVariable("PLOVA_FAULT_DAMAGE");
     const QString holdCopied = qEnvironmentVariable("PLOVA_FAULT_HOLD_COPIED");
-    if (const QString folder = qEnvironmentVariable("PLOVA_FAULT_DAMAGE"); !folder.isEmpty() || sayCopied) {
-        plova::DatabaseFile::setBeforeCheck([folder, sayCopied, holdCopied](const QString& copy) {
-            if (sayCopied)
-                say(QStringLiteral("copied ") + copy);
-            while (!holdCopied.isEmpty() && !QFileInfo::exists(holdCopied))
-                QThread::msleep(10);
-            // The save's copy has no name of its own: it is reached through the process's descriptor,
-            // whose link names the folder it was made in.
-            const QFileInfo made(QFileInfo(copy).isSymLink() ? QFileInfo(copy).symLinkTarget() : copy);
-            if (folder.isEmpty() ||
-                QDir::cleanPath(made.absolutePath()) != QDir::cleanPath(QFileInfo(folder).absoluteFilePath()))
-                return;
-            QFile file(copy);
-            const qint64 page = 4096;
-            if (!file.open(QIODevice::ReadWrite) || file.size() < 2 * page || !file.seek(file.size() / 2 / page * page))
-                return;
-            file.write(QByteArray(page, '\x5a'));
-            say(QStringLiteral("damaged ") + copy);
-        });
-    }
-    if (qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_WAITING") == 1)
-        plova::LockWait::setWhenWaiting([](const QString& file) { say(QStringLiteral("waiting ") + file); });
-    if (qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_LOCKING") == 1)
-        plova::DatabaseFile::setBeforeWriteLock(
-            [](const QString& target) { say(QStringLiteral("locking ") + target); });
+    const auto damageOrSay = [&damaged, &holdCopied, sayCopied](const QString& copy) {
+        if (sayCopied)
+            say(QStringLiteral("copied ") + copy);
+        while (!holdCopied.isEmpty() && !QFileInfo::exists(holdCopied))
+            QThread::msleep(10);
+        // The save's copy has no name of its own: it is reached through the process's descriptor,
+        // whose link names the folder it was made in.
+        const QFileInfo made(QFileInfo(copy).isSymLink() ? QFileInfo(copy).symLinkTarget() : copy);
+        if (damaged.isEmpty() ||
+            QDir::cleanPath(made.absolutePath()) != QDir::cleanPath(QFileInfo(damaged).absoluteFilePath()))
+            return;
+        QFile file(copy);
+        const qint64 page = 4096;
+        if (!file.open(QIODevice::ReadWrite) || file.size() < 2 * page || !file.seek(file.size() / 2 / page * page))
+            return;
+        file.write(QByteArray(page, '\x5a'));
+        say(QStringLiteral("damaged ") + copy);
+    };
     if (qEnvironmentVariableIntValue("PLOVA_FAULT_HOLD_WRITTEN") == 1) {
         plova::WorkingCopy::setAfterProjectWritten([] {
             say(QStringLiteral("written"));
@@ -253,6 +291,8 @@ int main(int argc, char* argv[])
                 QThread::msleep(100);
         });
     }
+    if (qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_WAITING") == 1)
+        plova::LockWait::setWhenWaiting([](const QString& file) { say(QStringLiteral("waiting ") + file); });
     const bool xGoneInCheck = qEnvironmentVariableIntValue("PLOVA_FAULT_XGONE_IN_CHECK") == 1;
     if (xGoneInCheck) {
         plova::DatabaseFile::setWhileChecking([](const QString& checked, const std::function<bool()>& interrupted) {
@@ -300,29 +340,103 @@ int main(int argc, char* argv[])
     if (auto* commands = window.findChild<plova::EingabeCommands*>())
         commands->setSampleList([&window] { window.setTag(QStringLiteral("OK")); });
 
-    // What is to happen once the next operation has run for a while and lets events in.
-    QString armed;
-    int armedAfter = 0;
-    QElapsedTimer operation;
-    QTimer inside;
-    inside.setInterval(10);
-    QObject::connect(&inside, &QTimer::timeout, [&] {
-        if (!environment.pumping() || operation.elapsed() < armedAfter)
-            return;
-        inside.stop();
-        if (armed == QLatin1String("term")) {
+    // Where the next command is, by its own progress, and the fault armed for a point of it.
+    FaultPoint fault;
+    QString stage;
+    QMap<QString, int> events;
+    bool commandRuns = false;
+    const bool sayEvents = qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_EVENTS") == 1;
+    const QString release = qEnvironmentVariable("PLOVA_FAULT_RELEASE");
+    // The work stays at the point until the program has taken the end in (or, held, until it is
+    // released), letting events in where the point is one at which the work does so itself.
+    const auto keepTheWorkHere = [&](bool lettingEventsIn) {
+        QElapsedTimer held;
+        held.start();
+        while (!environment.stopRequested() && held.elapsed() < 60000) {
+            if (!release.isEmpty() && QFileInfo::exists(release))
+                return;
+            if (lettingEventsIn)
+                environment.letWindowsPaint();
+            else if (fault.way != QLatin1String("hold"))
+                return;
+            QThread::msleep(lettingEventsIn ? 1 : 5);
+        }
+    };
+    const auto fire = [&](bool lettingEventsIn) {
+        fault.armed = false;
+        if (fault.way == QLatin1String("term")) {
             say(QStringLiteral("signal"));
             plova::SessionEnd::raiseTerminate();
-        } else if (armed == QLatin1String("xgone")) {
+        } else if (fault.way == QLatin1String("xgone")) {
             say(QStringLiteral("xgone"));
             killXServer();
-        } else if (armed == QLatin1String("wmclose")) {
+        } else if (fault.way == QLatin1String("wmclose")) {
             say(QStringLiteral("closing"));
             QProcess::startDetached(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE), {QString::number(window.winId())});
-        } else {
+        } else if (fault.way == QLatin1String("close")) {
             say(QStringLiteral("closing"));
             window.close();
+        } else {
+            say(QStringLiteral("held"));
         }
+        keepTheWorkHere(lettingEventsIn);
+    };
+    // The point is reached. A fault that the program takes in while it lets events in, as it takes in
+    // a close of its window, comes at the next time it does (a hold keeps the work here at once).
+    bool due = false;
+    const auto reached = [&](bool lettingEventsIn) {
+        if (lettingEventsIn || fault.way == QLatin1String("hold"))
+            fire(lettingEventsIn);
+        else
+            due = true;
+    };
+    // A stage of the work begins (a hook of the program): a point at its moment comes now.
+    const auto enter = [&](const QString& name) {
+        if (!commandRuns)
+            return;
+        stage = name;
+        events[name] = 0;
+        if (fault.armed && fault.stage == name && fault.at == 0)
+            reached(false);
+    };
+    // Each time the command lets events in.
+    QTimer inside;
+    inside.setInterval(0);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        if (!environment.pumping())
+            return;
+        ++events[stage];
+        const bool checking = plova::BackgroundWork::running() > 0;
+        if (checking)
+            ++events[QStringLiteral("check")];
+        if (!fault.armed)
+            return;
+        if (due) {
+            due = false;
+            fire(true);
+            return;
+        }
+        const QString counted = fault.stage == QLatin1String("check") ? fault.stage : stage;
+        if (fault.stage == counted && fault.at > 0 && events.value(counted) >= fault.at &&
+            (checking || counted != QLatin1String("check")))
+            fire(true);
+    });
+    plova::DatabaseFile::setWhileLocked([&](const QString&) { enter(QStringLiteral("locked")); });
+    plova::DatabaseFile::setBeforeWriteLock([&](const QString& target) {
+        if (sayLocking)
+            say(QStringLiteral("locking ") + target);
+        enter(QStringLiteral("locking"));
+    });
+    plova::DatabaseFile::setBeforeCheck([&](const QString& copy) {
+        damageOrSay(copy);
+        enter(QStringLiteral("copied"));
+    });
+    plova::DatabaseFile::setWhileCompacting([&](const QString& source, const QString& target) {
+        if (!commandRuns || !fault.armed || fault.stage != QLatin1String("compaction"))
+            return;
+        const QFileInfo made(target);
+        if (!due && made.exists() && made.size() * 100 >= QFileInfo(source).size() * fault.at)
+            reached(false);
     });
     QTimer whileChecked;
     whileChecked.setInterval(5);
@@ -344,12 +458,29 @@ int main(int argc, char* argv[])
     if (xGoneInCheck)
         whileChecked.start();
     const auto command = [&](const std::function<void()>& body) {
-        operation.start();
-        if (!armed.isEmpty())
+        // The fonts the main window loads on a thread of their own are in: a thread at work is then
+        // SQLite's check of a copy.
+        QElapsedTimer loading;
+        loading.start();
+        while (plova::BackgroundWork::running() > 0 && loading.elapsed() < 10000)
+            QThread::msleep(5);
+        stage = QStringLiteral("begin");
+        events.clear();
+        events[stage] = 0;
+        commandRuns = true;
+        due = false;
+        if (fault.armed || sayEvents)
             inside.start();
         body();
         inside.stop();
-        armed.clear();
+        commandRuns = false;
+        fault.armed = false;
+        if (sayEvents) {
+            QStringList counts;
+            for (const char* name : {"begin", "locked", "copied", "locking", "check"})
+                counts << QStringLiteral("%1=%2").arg(QLatin1String(name)).arg(events.value(QLatin1String(name)));
+            say(QStringLiteral("events ") + counts.join(QLatin1Char(' ')));
+        }
     };
 
     for (const QString& step : args.at(4).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -358,7 +489,8 @@ int main(int argc, char* argv[])
         say(QStringLiteral("phase ") + name);
         try {
             if (name == QLatin1String("start")) {
-                const plova::StartUpResult started = window.MDIForm_Load();
+                plova::StartUpResult started;
+                command([&] { started = window.MDIForm_Load(); });
                 say(QStringLiteral("started %1").arg(started.running ? 1 : 0));
                 if (!started.running)
                     return started.exitStatus;
@@ -390,8 +522,7 @@ int main(int argc, char* argv[])
                                     value.section(QLatin1Char(':'), 1).toInt());
                 say(QStringLiteral("typed ") + value.section(QLatin1Char(':'), 0, 0));
             } else if (name == QLatin1String("arm")) {
-                armed = value.section(QLatin1Char(':'), 0, 0);
-                armedAfter = value.section(QLatin1Char(':'), 1).toInt();
+                fault = FaultPoint::parse(value);
             } else if (name == QLatin1String("open")) {
                 command([&] { window.menuItem(QStringLiteral("mnuOEFFNEN"))->trigger(); });
                 say(QStringLiteral("returned open"));

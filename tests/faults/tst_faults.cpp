@@ -142,11 +142,11 @@ private slots:
     void cleanupTestCase();
 
 private:
-    // The driver on the suite; killed `delay` ms after it prints "phase <killPhase>". onLine, when
-    // given, sees every line as it comes (to act while the driver holds).
-    DriverRun run(const QString& steps, const QString& killPhase = {}, int delay = 0,
-                  const QProcessEnvironment& extra = {}, const SuiteFixture* suite = nullptr,
-                  const std::function<void(const QString& line)>& onLine = {}, const QString& user = {});
+    // The driver on the suite; killed as soon as it prints "phase <killPhase>" (a step that holds).
+    // onLine, when given, sees every line as it comes (to act while the driver holds).
+    DriverRun run(const QString& steps, const QString& killPhase = {}, const QProcessEnvironment& extra = {},
+                  const SuiteFixture* suite = nullptr, const std::function<void(const QString& line)>& onLine = {},
+                  const QString& user = {});
     // The driver started in the background on the suite; returns once it says "holding".
     void startHolding(QProcess& driver, const QString& user, const QString& steps, const SuiteFixture& suite,
                       const QProcessEnvironment& extra = {});
@@ -160,6 +160,14 @@ private:
     QString cycle();
     // Ends a run that a fault left behind, so that the next start finds no working copy.
     void settle(const SuiteFixture* suite = nullptr);
+    // A full cycle of the driver on the suite, killed (kill -9) `share` of the way into one of its phases
+    // (start, save, compact, quit) by the phase's measured length; the files are checked after the kill.
+    // True once a kill came before the phase was over: where the phase was over first (the machine has
+    // become quicker than when the phase was measured), its length is taken from that run and the kill
+    // tried again, four times at most. settleFirst: the run a fault left is ended before each try (the
+    // start copies only where no working copy is left).
+    bool killInPhase(const QString& phase, double share, const QString& what, const SuiteFixture* suite = nullptr,
+                     bool settleFirst = false);
     // Counts one injected fault and checks the files. otherPCs: suite folders whose users work on this
     // suite's project (one login on several PCs); their working copies count too.
     void checkAfterFault(const QString& what, const SuiteFixture* suite = nullptr,
@@ -169,11 +177,22 @@ private:
     // A suite whose project database holds about `megabytes` of measured points besides the demo
     // samples, made once per size for the tests that only start on it.
     const SuiteFixture* largeSuite(int megabytes);
-    // How long the save of a changed working copy takes on the suite, in ms (measured once per suite).
-    double saveMs(const SuiteFixture& suite);
-    // The X server under the driver killed `at` ms into a phase of the start of the large project of
-    // that size ("start", "check", "started"), or `at` per cent into the save of a change ("save").
-    void killTheXServer(int megabytes, const QString& phase, int at);
+    // How often the driver's start of the suite's project, and its save of a change into it, let events
+    // in at each stage of their work (the driver's "events" line), measured once per suite and again
+    // where a run found the work quicker than measured.
+    using Events = QMap<QString, int>;
+    const Events& startEvents(const SuiteFixture& suite);
+    const Events& saveEvents(const SuiteFixture& suite);
+    // The counts of the driver's "events" line of its `nth` command (1 the first); empty when missing.
+    static Events eventsOf(const QStringList& lines, int nth);
+    // The point `share` of the way through a stage of a command by its measured counts, as arm takes it
+    // (the moment the save's write asks for the project's lock or holds it, where share is 0).
+    static QString pointOf(const Events& events, const QString& stage, double share);
+    // The X server under the driver killed while the driver holds its start of the large project of
+    // that size, or the save of a change into it, at `share` of the way through a stage ("locked": the
+    // start's copy, the save's work under the project's lock; "copied": a copy read back; "check":
+    // SQLite's check of a copy; "begin": the save's copy), or ("started") after the start.
+    void killTheXServer(int megabytes, bool saving, const QString& stage, double share);
     // Another user of the suite's project: a row in the suite's ADMIN (a second user of one suite
     // folder), or the ADMIN row of another suite folder pointed at this suite's project.
     static void addUser(const SuiteFixture& suite, const QString& user);
@@ -187,7 +206,8 @@ private:
 
     bool m_full = false;
     std::map<int, std::unique_ptr<SuiteFixture>> m_largeSuites;
-    QHash<const SuiteFixture*, double> m_saveMs;
+    QHash<const SuiteFixture*, Events> m_startEvents;
+    QHash<const SuiteFixture*, Events> m_saveEvents;
     int m_xServersEnded = 0;
     QString m_driver;
     std::unique_ptr<SuiteFixture> m_suite;
@@ -198,6 +218,8 @@ private:
     int m_chosenAway = 0;
     int m_counter = 0;
     QHash<QString, double> m_phaseMs;
+    // The lengths of the phases as the kills found them, by suite (at first the main suite's).
+    QHash<QPair<const SuiteFixture*, QString>, double> m_phaseLength;
 };
 
 void TestFaults::initTestCase()
@@ -281,7 +303,7 @@ QString TestFaults::cycle()
     return QStringLiteral("start,add:%1,add:%2,save,compact,add:%3,quit").arg(nextKen(), nextKen(), nextKen());
 }
 
-DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int delay, const QProcessEnvironment& extra,
+DriverRun TestFaults::run(const QString& steps, const QString& killPhase, const QProcessEnvironment& extra,
                           const SuiteFixture* suite, const std::function<void(const QString& line)>& onLine,
                           const QString& user)
 {
@@ -303,8 +325,6 @@ DriverRun TestFaults::run(const QString& steps, const QString& killPhase, int de
             if (onLine)
                 onLine(line);
             if (!killPhase.isEmpty() && line == QLatin1String("phase ") + killPhase) {
-                if (delay > 0)
-                    QThread::usleep(ulong(delay) * 1000);
                 result.killed = driver.state() == QProcess::Running;
                 driver.kill();
                 return true;
@@ -340,7 +360,7 @@ void TestFaults::settle(const SuiteFixture* suite)
         QProcessEnvironment overwrite;
         overwrite.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
         const QStringList before = sqliteClient(s.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
-        const DriverRun ended = run(QStringLiteral("start,quit"), {}, 0, overwrite, suite);
+        const DriverRun ended = run(QStringLiteral("start,quit"), {}, overwrite, suite);
         QVERIFY2(ended.exitCode == 0 && !QFileInfo::exists(s.workingCopy()),
                  qPrintable(ended.lines.join(QLatin1Char('\n'))));
         chooseAway(ended.boxes(), before, suite);
@@ -425,25 +445,104 @@ void TestFaults::restoreProject(const QByteArray& saved, const SuiteFixture* sui
     QCOMPARE(file.write(saved), saved.size());
 }
 
+namespace {
+
+// A line of the driver that says the phase before it is over.
+bool endsPhase(const QString& line)
+{
+    return line.startsWith(QLatin1String("phase ")) || line.startsWith(QLatin1String("started ")) ||
+           line.startsWith(QLatin1String("failed ")) || line == QLatin1String("saved") ||
+           line == QLatin1String("compacted") || line == QLatin1String("ended");
+}
+
+} // namespace
+
+bool TestFaults::killInPhase(const QString& phase, double share, const QString& what, const SuiteFixture* suite,
+                             bool settleFirst)
+{
+    const SuiteFixture& s = suite ? *suite : *m_suite;
+    double& length = m_phaseLength[{suite, phase}];
+    if (length <= 0)
+        length = m_phaseMs.value(phase);
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        if (settleFirst)
+            settle(suite);
+        const qint64 delay = qint64(length * share);
+        QProcess driver;
+        driver.setProcessChannelMode(QProcess::MergedChannels);
+        driver.start(m_driver, {s.programFolder(), s.settingsFile(), s.options().user, cycle()});
+        if (!driver.waitForStarted())
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 began = -1;
+        qint64 over = -1;
+        bool killed = false;
+        const auto take = [&] {
+            while (driver.canReadLine()) {
+                const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+                if (line.startsWith(QLatin1String("typed ")))
+                    m_typedIn[suite].append(line.mid(6));
+                if (began < 0 && line == QLatin1String("phase ") + phase)
+                    began = clock.elapsed();
+                else if (began >= 0 && over < 0 && endsPhase(line))
+                    over = clock.elapsed();
+            }
+        };
+        // Lines are read on while the kill waits, so that the phase's end is seen where it comes first.
+        while (driver.state() == QProcess::Running) {
+            const qint64 left = began < 0 || over >= 0 ? 100 : began + delay - clock.elapsed();
+            if (left > 0)
+                driver.waitForReadyRead(int(left));
+            take();
+            if (began >= 0 && over < 0 && clock.elapsed() >= began + delay) {
+                killed = driver.state() == QProcess::Running;
+                driver.kill();
+                break;
+            }
+        }
+        driver.waitForFinished(60000);
+        // What the driver said before the kill: the end of the phase may be among it.
+        take();
+        if (driver.bytesAvailable() > 0) {
+            const QString rest = QString::fromUtf8(driver.readAll()).trimmed();
+            if (rest.startsWith(QLatin1String("typed ")))
+                m_typedIn[suite].append(rest.mid(6));
+            if (began >= 0 && over < 0 && endsPhase(rest))
+                over = delay;
+        }
+        if (began < 0)
+            return false;
+        if (killed) {
+            checkAfterFault(QStringLiteral("%1: kill -9 %2 ms into %3%4")
+                                .arg(what)
+                                .arg(delay)
+                                .arg(phase, over < 0 ? QString() : QStringLiteral(", which was over")),
+                            suite);
+            if (over < 0)
+                return true;
+            // Over before the kill, the moment of its end not seen.
+            length = std::min(length, double(delay)) * 0.8;
+        } else {
+            length = double(over - began);
+        }
+        qInfo("%s: %s was over before %lld ms, %.0f ms this time; tried again", qPrintable(what), qPrintable(phase),
+              qlonglong(delay), length);
+    }
+    return false;
+}
+
 void TestFaults::killAtPointsOfEachPhase()
 {
     const int points = m_full ? 45 : 2;
     for (const QString& phase :
          {QStringLiteral("start"), QStringLiteral("save"), QStringLiteral("compact"), QStringLiteral("quit")}) {
-        const double length = m_phaseMs.value(phase);
-        int injected = 0;
         for (int i = 0; i < points; ++i) {
             // The start-up copy is only made when no working copy is there.
-            if (phase == QLatin1String("start"))
-                settle();
-            const int delay = int(length * (i + 0.5) / points);
-            const DriverRun killed = run(cycle(), phase, delay);
-            if (!killed.killed)
-                continue;
-            ++injected;
-            checkAfterFault(QStringLiteral("kill -9 %1 ms into %2").arg(delay).arg(phase));
+            QVERIFY2(killInPhase(phase, (i + 0.5) / points, QStringLiteral("point %1 of %2").arg(i + 1).arg(points),
+                                 nullptr, phase == QLatin1String("start")),
+                     qPrintable(phase));
         }
-        QVERIFY2(injected >= points / 2, qPrintable(phase));
     }
     settle();
     checkAfterFault(QStringLiteral("the run after the kills"));
@@ -509,8 +608,7 @@ void TestFaults::projectThroughSymbolicLink()
     checkAfterFault(QStringLiteral("project through a link"));
     // Killed in the middle of a save through the link.
     for (int i = 0; i < (m_full ? 4 : 1); ++i) {
-        if (run(cycle(), QStringLiteral("save"), int(m_phaseMs["save"] * (i + 0.5) / 4)).killed)
-            checkAfterFault(QStringLiteral("kill -9 in a save through a link"));
+        QVERIFY(killInPhase(QStringLiteral("save"), (i + 0.5) / 4, QStringLiteral("a save through a link")));
         QVERIFY(QFileInfo(project).isSymLink());
     }
     settle();
@@ -641,7 +739,7 @@ void TestFaults::fullTargetFolder()
     // No room for the start-up copy: the program is not ended by the system's signal for it; the
     // start ends after its box, which says why, and nothing is left.
     settle();
-    const DriverRun noCopy = run(cycle(), {}, 0, limit);
+    const DriverRun noCopy = run(cycle(), {}, limit);
     QVERIFY2(noCopy.exitCode == 1, qPrintable(noCopy.lines.join('\n')));
     QCOMPARE(noCopy.boxes().size(), 1);
     QVERIFY2(noCopy.boxes().constFirst().contains(QStringLiteral("Datenträger voll: ")),
@@ -656,7 +754,7 @@ void TestFaults::fullTargetFolder()
     // Room for the working copy's changes, none for the save: they stay in the working copy.
     const QString ken = nextKen();
     QCOMPARE(run(QStringLiteral("start,add:%1").arg(ken)).exitCode, 0);
-    const DriverRun noSave = run(QStringLiteral("start,save,compact,quit"), {}, 0, limit);
+    const DriverRun noSave = run(QStringLiteral("start,save,compact,quit"), {}, limit);
     QVERIFY(QFileInfo::exists(m_suite->workingCopy()));
     QVERIFY2(noSave.boxes().size() >= 2, qPrintable(noSave.boxes().join('\n')));
     checkAfterFault(QStringLiteral("full disk at the save"));
@@ -675,7 +773,7 @@ void TestFaults::fullDiskForOutputFiles()
     QProcessEnvironment home;
     home.insert(QStringLiteral("XDG_DATA_HOME"), data);
     const DriverRun full =
-        run(QStringLiteral("start,stages:%1:20,build,limit:4096,word,copy,compact").arg(nextKen()), {}, 0, home);
+        run(QStringLiteral("start,stages:%1:20,build,limit:4096,word,copy,compact").arg(nextKen()), {}, home);
     const QString said = full.lines.join(QLatin1Char('\n'));
     QVERIFY2(full.exitCode == 0 && full.lines.contains(QStringLiteral("returned word")), qPrintable(said));
     const QStringList boxes = full.boxes();
@@ -724,7 +822,7 @@ void TestFaults::damagedCopy()
 
     // The start-up copy: the start ends after its box, no working copy is left.
     const QByteArray projectBefore = fileHash(project);
-    const DriverRun noStart = run(cycle(), {}, 0, damageIn(userFolder));
+    const DriverRun noStart = run(cycle(), {}, damageIn(userFolder));
     QVERIFY2(damaged(noStart) == 1, qPrintable(noStart.lines.join('\n')));
     QCOMPARE(noStart.exitCode, 1);
     QVERIFY2(noStart.boxes().join('\n').contains(QStringLiteral("beschädigt")), qPrintable(noStart.boxes().join('\n')));
@@ -736,7 +834,7 @@ void TestFaults::damagedCopy()
     const QString ken = nextKen();
     QCOMPARE(run(QStringLiteral("start,add:%1").arg(ken)).exitCode, 0);
     const QByteArray savedBefore = fileHash(project);
-    const DriverRun noSave = run(QStringLiteral("start,save,quit"), {}, 0, damageIn(userFolder));
+    const DriverRun noSave = run(QStringLiteral("start,save,quit"), {}, damageIn(userFolder));
     QVERIFY2(damaged(noSave) >= 1, qPrintable(noSave.lines.join('\n')));
     QVERIFY2(noSave.boxes().join('\n').contains(QStringLiteral("beschädigt")), qPrintable(noSave.boxes().join('\n')));
     QCOMPARE(fileHash(project), savedBefore);
@@ -777,7 +875,7 @@ void TestFaults::anotherProgramCommitsThroughout()
             QString taken;
             const DriverRun cycled =
                 run(QStringLiteral("start,hold:%1,add:%2,save,compact,add:%3,quit").arg(go, nextKen(), nextKen()), {},
-                    0, {}, nullptr, [&](const QString& line) {
+                    {}, nullptr, [&](const QString& line) {
                         if (line != QLatin1String("holding"))
                             return;
                         taken =
@@ -803,7 +901,7 @@ void TestFaults::anotherProgramCommitsThroughout()
         const QString secondCopy =
             QFileInfo(m_suite->workingCopy()).dir().filePath(QStringLiteral("../%1/PLOVA.mdb").arg(second));
         const QString damagedKen = nextKen();
-        QCOMPARE(run(QStringLiteral("start,add:%1").arg(damagedKen), {}, 0, {}, nullptr, {}, second).exitCode, 0);
+        QCOMPARE(run(QStringLiteral("start,add:%1").arg(damagedKen), {}, {}, nullptr, {}, second).exitCode, 0);
         m_typedIn[nullptr].removeAll(damagedKen);
         {
             QFile copy(secondCopy);
@@ -811,7 +909,7 @@ void TestFaults::anotherProgramCommitsThroughout()
             copy.write(QByteArray(4096, '\x5a'));
         }
         const DriverRun resumed =
-            run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, 0, {}, nullptr, {}, second);
+            run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, {}, nullptr, {}, second);
         QCOMPARE(resumed.exitCode, 0);
         QVERIFY2(resumed.boxes().join('\n').startsWith(
                      QStringLiteral("Die Arbeitskopie des unterbrochenen Laufs ist beschädigt")),
@@ -878,12 +976,9 @@ void TestFaults::walProjectHeldOpenByAnotherProgram()
                      qPrintable(boxes));
             checkAfterFault(QStringLiteral("a WAL-mode project held open by another program, cycle %1").arg(i));
         } else {
-            const int delay = int(m_phaseMs.value(phase) * (i % 5 + 0.5) / 5);
-            if (run(cycle(), phase, delay).killed)
-                checkAfterFault(QStringLiteral("kill -9 %1 ms into %2 of a WAL-mode project held open by another "
-                                               "program")
-                                    .arg(delay)
-                                    .arg(phase));
+            QVERIFY(killInPhase(phase, (i % 5 + 0.5) / 5,
+                                QStringLiteral("a WAL-mode project held open by another program"), nullptr,
+                                phase == QLatin1String("start")));
         }
         QCOMPARE(other.end(), 0);
         settle();
@@ -963,7 +1058,7 @@ void TestFaults::twoUsersSaveOneAfterTheOther()
         m_typedIn[&ours] << mine;
         const QString theirs = nextKen();
         const DriverRun saved =
-            run(QStringLiteral("start,add:%1,save,quit").arg(theirs), {}, 0, {}, other.suite, {}, other.user);
+            run(QStringLiteral("start,add:%1,save,quit").arg(theirs), {}, {}, other.suite, {}, other.user);
         QVERIFY2(saved.exitCode == 0 && saved.boxes().isEmpty(), qPrintable(saved.lines.join('\n')));
         m_typedIn[other.suite].removeAll(theirs);
         m_typedIn[&ours] << theirs;
@@ -1017,8 +1112,8 @@ void TestFaults::exportWithARunTheRegisterCannotShow()
             QVERIFY(QFile::remove(registerFolder + QLatin1Char('/') + entry));
 
         const QString exportedKen = nextKen();
-        const DriverRun exported = run(
-            QStringLiteral("start,add:%1,export:%2,quit").arg(exportedKen, ours.projectFolder()), {}, 0, {}, &annas);
+        const DriverRun exported =
+            run(QStringLiteral("start,add:%1,export:%2,quit").arg(exportedKen, ours.projectFolder()), {}, {}, &annas);
         QVERIFY2(exported.exitCode == 0 && exported.lines.contains(QStringLiteral("exported ") + exportedKen),
                  qPrintable(exported.lines.join('\n')));
         m_typedIn[&ours] << exportedKen;
@@ -1064,7 +1159,7 @@ void TestFaults::exportWhileAUsersRunIsInterrupted()
     const QStringList exportedKens{nextKen(), nextKen()};
     const DriverRun exported = run(QStringLiteral("start,add:%1,add:%2,export:%3,quit")
                                        .arg(exportedKens[0], exportedKens[1], m_suite->projectFolder()),
-                                   {}, 0, {}, &annas);
+                                   {}, {}, &annas);
     QCOMPARE(exported.exitCode, 0);
     QStringList inTarget;
     for (const QString& line : exported.lines)
@@ -1183,18 +1278,41 @@ DriverRun TestFaults::signalAtLine(const QString& steps, const QString& atLine, 
 }
 
 // One login on two PCs: the same user name in two suite folders, both on one project folder, each
-// typing a sample and saving while the other's save is under way, at moments 0.15 s to 1 s apart,
-// on a project of 60 MB (a save copies, checks and writes it for longer than that). Each save's
-// private copy is its own: neither run reads, takes, removes or writes the other's. No box speaks of a
-// damaged database or of a file or path not found, nothing is left in the project folder but the
-// project database and its register nor in a user's folder but what a run keeps, and no sample is
-// lost: the later save finds the earlier one's and asks, and No keeps its own in its working copy.
+// typing a sample and saving while the other's save is under way, on a project of 60 MB. The first
+// save is held at a point of its work (its copy, SQLite's check of its copy, its write asking for the
+// project's lock or holding it) until the second save has come to a point of its own; then both go on
+// at once. Each save's private copy is its own: neither run reads, takes, removes or writes the other's.
+// No box speaks of a damaged database or of a file or path not found, nothing is left in the project
+// folder but the project database and its register nor in a user's folder but what a run keeps, and no
+// sample is lost: the later save finds the earlier one's and asks, and No keeps its own in its working
+// copy.
 void TestFaults::oneUserInTwoSuiteFoldersSavesAtOnce()
 {
     const SuiteFixture* large = largeSuite(60);
     QVERIFY(large);
-    const QList<int> delays = m_full ? QList<int>{150, 300, 450, 600, 800, 1000} : QList<int>{300};
-    for (const int delay : delays) {
+    const Events& measured = saveEvents(*large);
+    // Where each save is held, as a stage of its work and a share of the way through it.
+    struct Moment
+    {
+        QString stage;
+        double share;
+        QString name;
+    };
+    struct Case
+    {
+        Moment first;
+        Moment second;
+    };
+    const Moment copying{QStringLiteral("begin"), 0.5, QStringLiteral("copying")};
+    const Moment checking{QStringLiteral("check"), 0.2, QStringLiteral("checked by SQLite")};
+    const Moment asking{QStringLiteral("locking"), 0, QStringLiteral("asking for the project's lock")};
+    const Moment writing{QStringLiteral("locked"), 0, QStringLiteral("holding the project's lock")};
+    const QList<Case> cases = m_full ? QList<Case>{{copying, copying}, {checking, copying}, {checking, checking},
+                                                   {asking, checking}, {writing, asking},   {writing, copying}}
+                                     : QList<Case>{{checking, copying}};
+    for (const Case& moments : cases) {
+        const QString apart =
+            QStringLiteral("the first save %1, the second %2").arg(moments.first.name, moments.second.name);
         SuiteFixture ours;
         QVERIFY2(ours.isValid(), qPrintable(ours.errorText()));
         SuiteFixture theirs;
@@ -1213,22 +1331,37 @@ void TestFaults::oneUserInTwoSuiteFoldersSavesAtOnce()
         const QString secondKen = nextKen();
         const QString goFirst = ours.root() + QStringLiteral("/go");
         const QString goSecond = theirs.root() + QStringLiteral("/go");
+        const QString release = ours.root() + QStringLiteral("/release");
+        QProcessEnvironment held;
+        held.insert(QStringLiteral("PLOVA_FAULT_RELEASE"), release);
+        const auto steps = [&](const QString& ken, const QString& go, const Moment& moment) {
+            return QStringLiteral("start,add:%1,hold:%2,arm:hold:%3,save,quit")
+                .arg(ken, go, pointOf(measured, moment.stage, moment.share));
+        };
         QProcess first;
-        startHolding(first, user, QStringLiteral("start,add:%1,hold:%2,save,quit").arg(firstKen, goFirst), ours);
+        startHolding(first, user, steps(firstKen, goFirst, moments.first), ours, held);
         QProcess second;
-        startHolding(second, user, QStringLiteral("start,add:%1,hold:%2,save,quit").arg(secondKen, goSecond), theirs);
+        startHolding(second, user, steps(secondKen, goSecond, moments.second), theirs, held);
         m_typedIn[&ours] << firstKen << secondKen;
+        const auto holds = [](QProcess& driver) {
+            while (driver.state() == QProcess::Running && !driver.peek(driver.bytesAvailable()).contains("\nheld\n"))
+                driver.waitForReadyRead(100);
+            return driver.peek(driver.bytesAvailable()).contains("\nheld\n");
+        };
         touch(goFirst);
-        QThread::msleep(ulong(delay));
+        QVERIFY2(holds(first), first.peek(first.bytesAvailable()).constData());
         touch(goSecond);
-        // The first save is still under way as the second begins.
-        first.waitForReadyRead(0);
-        const bool overlapping = !first.peek(first.bytesAvailable()).contains("\nsaved\n");
-        QVERIFY2(overlapping, first.peek(first.bytesAvailable()).constData());
+        QVERIFY2(holds(second), second.peek(second.bytesAvailable()).constData());
+        // Both saves are under way, each held at its point: neither has returned.
+        for (QProcess* driver : {&first, &second}) {
+            driver->waitForReadyRead(0);
+            QVERIFY2(!driver->peek(driver->bytesAvailable()).contains("\nsaved\n"),
+                     driver->peek(driver->bytesAvailable()).constData());
+        }
+        touch(release);
         QVERIFY(first.waitForFinished(120000));
         QVERIFY(second.waitForFinished(120000));
-        checkAfterFault(QStringLiteral("one login in two suite folders, saves %1 ms apart").arg(delay), &ours,
-                        {&theirs});
+        checkAfterFault(QStringLiteral("one login in two suite folders, %1").arg(apart), &ours, {&theirs});
 
         QStringList asked;
         for (QProcess* driver : {&first, &second}) {
@@ -1240,7 +1373,7 @@ void TestFaults::oneUserInTwoSuiteFoldersSavesAtOnce()
             QVERIFY2(alarmingBoxes(said.boxes()).isEmpty(), qPrintable(all));
             asked << overwriteQuestions(said.boxes());
         }
-        qInfo("saves %d ms apart: %lld overwrite questions", delay, qlonglong(asked.size()));
+        qInfo("%s: %lld overwrite questions", qPrintable(apart), qlonglong(asked.size()));
         QCOMPARE(everythingIn(ours.projectFolder()).join(QLatin1Char(' ')), projectFiles);
         for (const SuiteFixture* suite : {&ours, &theirs})
             QCOMPARE(strangersInUserFolder(suite->workingCopy()), QStringList());
@@ -1304,7 +1437,7 @@ void TestFaults::endWhileTheSaveAsksWhetherToOverwrite()
                     &suite);
 
     // Offered at the next start, taken up ("Ja"), and kept again by the careful No to the question.
-    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, &suite);
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
     QVERIFY2(next.exitCode == 0 && next.boxes().value(0).startsWith(interruptedRunQuestion),
              qPrintable(next.lines.join('\n')));
     QVERIFY(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
@@ -1345,7 +1478,7 @@ void TestFaults::killBetweenTheSaveWriteAndItsRecord()
         m_typedIn[&suite] << theirs;
     }
     const QString next = nextKen();
-    const DriverRun again = run(QStringLiteral("start,add:%1,save,quit").arg(next), {}, 0, {}, &suite);
+    const DriverRun again = run(QStringLiteral("start,add:%1,save,quit").arg(next), {}, {}, &suite);
     const QString said = again.lines.join(QLatin1Char('\n'));
     QVERIFY2(again.exitCode == 0 && again.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
     const QStringList asked = overwriteQuestions(again.boxes());
@@ -1369,44 +1502,61 @@ void TestFaults::killBetweenTheSaveWriteAndItsRecord()
 // switch. The save looks at the project as it is once it has the lock, in the mode it is in then:
 // where the sample was committed before, the save asks and No keeps it; where the save took the lock
 // between the switch and the sample's commit, it finds the project as it copied it, asks nothing, and
-// the sample lands after its write. Repeated at moments spread over the save's wait of 3 s.
+// the sample lands after its write. The driver holds the save in its wait, at the n-th time the wait
+// lets events in (n spread over the first part of the wait of 3 s), while the other program commits and
+// switches; the sample is committed during the hold as well, or just after the save goes on.
 void TestFaults::journalModeSwitchedWhileTheSaveWaits()
 {
-    const QList<int> delays = m_full ? QList<int>{0, 100, 250, 400, 600, 800, 1100, 1400, 1800, 2200} : QList<int>{400};
+    const QList<int> moments = m_full ? QList<int>{1, 2, 4, 8, 12, 16, 20, 24, 32, 40} : QList<int>{8};
     int landed = 0;
-    for (const int delay : delays) {
+    for (const int moment : moments) {
         SuiteFixture suite;
         QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
         const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
         const QString project = suite.projectDatabase();
         QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
         const QString go = suite.root() + QStringLiteral("/go");
+        const QString release = suite.root() + QStringLiteral("/release");
         const QString ken = nextKen();
         const QString theirs = QStringLiteral("W%1").arg(++m_counter);
+        // Every other moment the sample is committed once the save goes on again.
+        const bool sampleDuringTheHold = moments.indexOf(moment) % 2 == 0;
         std::unique_ptr<SqliteClientSession> other;
         bool switched = false;
-        QProcessEnvironment locking;
-        locking.insert(QStringLiteral("PLOVA_FAULT_SAY_LOCKING"), QStringLiteral("1"));
+        QProcessEnvironment held;
+        held.insert(QStringLiteral("PLOVA_FAULT_RELEASE"), release);
         const DriverRun saved =
-            run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(ken, go), {}, 0, locking, &suite,
-                [&](const QString& line) {
+            run(QStringLiteral("start,add:%1,hold:%2,arm:hold:locking:%3,save,quit").arg(ken, go).arg(moment), {}, held,
+                &suite, [&](const QString& line) {
                     if (line == QLatin1String("holding")) {
                         other = std::make_unique<SqliteClientSession>(
                             project, QStringLiteral(".timeout 20000\nPRAGMA locking_mode=EXCLUSIVE;\nBEGIN "
                                                     "IMMEDIATE;\nUPDATE [E1] SET [KOM]=[KOM];"));
                         touch(go);
-                    } else if (line.startsWith(QLatin1String("locking ")) && other && !switched) {
-                        QThread::msleep(ulong(delay));
-                        switched =
-                            other->run(QStringLiteral("COMMIT;\nPRAGMA locking_mode=NORMAL;\n") + walCommit(0, theirs));
+                    } else if (line == QLatin1String("held") && other && !switched) {
+                        const QString switching = QStringLiteral("COMMIT;\nPRAGMA locking_mode=NORMAL;\n");
+                        if (sampleDuringTheHold) {
+                            switched = other->run(switching + walCommit(0, theirs));
+                            touch(release);
+                        } else {
+                            switched = other->run(switching + QStringLiteral("PRAGMA journal_mode=WAL;\nPRAGMA "
+                                                                             "wal_autocheckpoint=0;"));
+                            touch(release);
+                            switched = switched && other->run(sampleCommit(0, theirs));
+                        }
                         m_typedIn[&suite] << theirs;
                     }
                 });
         const QString said = saved.lines.join(QLatin1Char('\n'));
         QVERIFY2(other && switched, other ? other->output().constData() : "no other program");
+        // The other program switched while the save waited: it was held there, not yet returned.
+        QVERIFY2(saved.lines.indexOf(QStringLiteral("held")) >= 0 &&
+                     saved.lines.indexOf(QStringLiteral("held")) < saved.lines.indexOf(QStringLiteral("saved")),
+                 qPrintable(said));
         QVERIFY2(saved.exitCode == 0 && saved.lines.contains(QStringLiteral("saved")), qPrintable(said));
         QVERIFY2(alarmingBoxes(saved.boxes()).isEmpty(), qPrintable(said));
-        checkAfterFault(QStringLiteral("the journal mode switched %1 ms into the save's wait").arg(delay), &suite);
+        checkAfterFault(QStringLiteral("the journal mode switched at the %1th question of the save's wait").arg(moment),
+                        &suite);
         QVERIFY(QFileInfo(project + QStringLiteral("-wal")).size() > 0);
         QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("wal")});
 
@@ -1432,7 +1582,7 @@ void TestFaults::journalModeSwitchedWhileTheSaveWaits()
         }
         QCOMPARE(other->end(), 0);
     }
-    qInfo("the sample was committed before the save's write %d times of %lld", landed, qlonglong(delays.size()));
+    qInfo("the sample was committed before the save's write %d times of %lld", landed, qlonglong(moments.size()));
     QVERIFY(!m_full || landed > 0);
 }
 
@@ -1461,8 +1611,8 @@ void TestFaults::projectOfAnotherPageSizeInWalMode()
     const QString go = suite.root() + QStringLiteral("/go");
     const QString refusedKen = nextKen();
     std::unique_ptr<SqliteClientSession> other;
-    const DriverRun refused = run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(refusedKen, go), {}, 0, {},
-                                  &suite, [&](const QString& line) {
+    const DriverRun refused = run(QStringLiteral("start,add:%1,hold:%2,save,quit").arg(refusedKen, go), {}, {}, &suite,
+                                  [&](const QString& line) {
                                       if (line != QLatin1String("holding"))
                                           return;
                                       if (keptOpen)
@@ -1486,8 +1636,7 @@ void TestFaults::projectOfAnotherPageSizeInWalMode()
     overwrite.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
     const QStringList before = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
     const QString laterKen = nextKen();
-    const DriverRun written =
-        run(QStringLiteral("start,save,add:%1,save,quit").arg(laterKen), {}, 0, overwrite, &suite);
+    const DriverRun written = run(QStringLiteral("start,save,add:%1,save,quit").arg(laterKen), {}, overwrite, &suite);
     const QString said = written.lines.join(QLatin1Char('\n'));
     QVERIFY2(written.exitCode == 0 && written.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
     QVERIFY2(overwriteQuestions(written.boxes()).size() == 1 && written.boxes().size() == 2, qPrintable(said));
@@ -1499,7 +1648,7 @@ void TestFaults::projectOfAnotherPageSizeInWalMode()
     checkAfterFault(QStringLiteral("a project given another page size in WAL mode, the save answered Yes"), &suite);
 
     const QString freshKen = nextKen();
-    const DriverRun fresh = run(QStringLiteral("start,add:%1,save,quit").arg(freshKen), {}, 0, {}, &suite);
+    const DriverRun fresh = run(QStringLiteral("start,add:%1,save,quit").arg(freshKen), {}, {}, &suite);
     QVERIFY2(fresh.exitCode == 0 && fresh.boxes().isEmpty(), qPrintable(fresh.lines.join('\n')));
     QCOMPARE(pageSizeAndMode(), QStringLiteral("8192 wal"));
     if (other) {
@@ -1519,13 +1668,12 @@ void TestFaults::unusualUserName()
     options.user = QStringLiteral("O'NEIL-ÄÖ\"; DROP TABLE [ADMIN];--");
     SuiteFixture other(options);
     QVERIFY2(other.isValid(), qPrintable(other.errorText()));
-    const DriverRun whole = run(cycle(), {}, 0, {}, &other);
+    const DriverRun whole = run(cycle(), {}, {}, &other);
     QVERIFY2(whole.exitCode == 0, qPrintable(whole.lines.join('\n')));
     checkAfterFault(QStringLiteral("unusual user name"), &other);
     QCOMPARE(sqliteClient(other.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
-    if (run(cycle(), QStringLiteral("save"), int(m_phaseMs["save"] / 2), {}, &other).killed)
-        checkAfterFault(QStringLiteral("kill -9 in a save of an unusual user"), &other);
+    QVERIFY(killInPhase(QStringLiteral("save"), 0.5, QStringLiteral("a save of an unusual user"), &other));
     settle(&other);
     checkAfterFault(QStringLiteral("unusual user name, settled"), &other);
 }
@@ -1545,39 +1693,47 @@ void TestFaults::endWhileAnOperationRuns_data()
     // road: another client through the X server.
     QTest::addColumn<bool>("onDisplay");
     const QString sample = QStringLiteral("start,stages:STUFEN:8000,");
+    // Each end comes at a point of the command's own progress (arm, see the fault driver): a quarter of
+    // the rows saved or read (the command lets events in twice a row), a few thousand times the page
+    // build has let events in, and inside SQLite's compaction once its new file holds a quarter of the
+    // working copy's bytes.
     for (const char* way : {"term", "close"}) {
-        const QString arm = QStringLiteral("arm:%1:150,").arg(QLatin1String(way));
+        const QString arm = QStringLiteral("arm:%1:").arg(QLatin1String(way));
         QTest::addRow("%s during a save", way)
-            << sample + QStringLiteral("open,") + arm + QStringLiteral("savesample,run")
+            << sample + QStringLiteral("open,") + arm + QStringLiteral("4000,savesample,run")
             << QStringLiteral("returned savesample") << 0 << false;
         QTest::addRow("%s during a read", way)
-            << sample + arm + QStringLiteral("open,run") << QStringLiteral("returned open") << 0 << false;
+            << sample + arm + QStringLiteral("4000,open,run") << QStringLiteral("returned open") << 0 << false;
         QTest::addRow("%s during a page build", way)
-            << sample + arm + QStringLiteral("build,run") << QStringLiteral("returned build") << 0 << false;
+            << sample + arm + QStringLiteral("2000,build,run") << QStringLiteral("returned build") << 0 << false;
         QTest::addRow("%s during a compaction of 60 MB", way)
-            << sample + arm + QStringLiteral("compact,run") << QStringLiteral("compacted") << 60 << false;
+            << sample + arm + QStringLiteral("compaction:25,compact,run") << QStringLiteral("compacted") << 60 << false;
     }
     QTest::addRow("close box through the X server during a compaction of 60 MB")
-        << sample + QStringLiteral("arm:wmclose:150,compact,run") << QStringLiteral("compacted") << 60 << true;
+        << sample + QStringLiteral("arm:wmclose:compaction:25,compact,run") << QStringLiteral("compacted") << 60
+        << true;
     QTest::addRow("close box through the X server during Calculate Multiple")
-        << sample + QStringLiteral("arm:wmclose:300,multiple,run") << QStringLiteral("returned multiple") << 0 << true;
+        << sample + QStringLiteral("arm:wmclose:2000,multiple,run") << QStringLiteral("returned multiple") << 0 << true;
     QTest::addRow("term during the compaction of a save, 60 MB")
-        << sample + QStringLiteral("compactonsave,arm:term:150,save,run") << QStringLiteral("saved") << 60 << false;
+        << sample + QStringLiteral("compactonsave,arm:term:compaction:25,save,run") << QStringLiteral("saved") << 60
+        << false;
     // A project of the size where the end came late, timed for the figure; in the whole matrix only.
     if (m_full) {
         QTest::addRow("term during a compaction of 500 MB")
-            << sample + QStringLiteral("arm:term:800,compact,run") << QStringLiteral("compacted") << 500 << false;
-        QTest::addRow("term during the compaction of a save, 500 MB")
-            << sample + QStringLiteral("compactonsave,arm:term:800,save,run") << QStringLiteral("saved") << 500
+            << sample + QStringLiteral("arm:term:compaction:25,compact,run") << QStringLiteral("compacted") << 500
             << false;
+        QTest::addRow("term during the compaction of a save, 500 MB")
+            << sample + QStringLiteral("compactonsave,arm:term:compaction:25,save,run") << QStringLiteral("saved")
+            << 500 << false;
         QTest::addRow("close box through the X server during a compaction of 500 MB")
-            << sample + QStringLiteral("arm:wmclose:800,compact,run") << QStringLiteral("compacted") << 500 << true;
-        // The save itself (its copy, its check and its write into the project database) of a
-        // project of that size.
+            << sample + QStringLiteral("arm:wmclose:compaction:25,compact,run") << QStringLiteral("compacted") << 500
+            << true;
+        // The save itself of a project of that size: in SQLite's check of its copy, and in its write
+        // into the project database under the project's lock.
         QTest::addRow("term during a save of 500 MB")
-            << sample + QStringLiteral("arm:term:800,save,run") << QStringLiteral("saved") << 500 << false;
+            << sample + QStringLiteral("arm:term:check:4,save,run") << QStringLiteral("saved") << 500 << false;
         QTest::addRow("close box through the X server during a save of 500 MB")
-            << sample + QStringLiteral("arm:wmclose:800,save,run") << QStringLiteral("saved") << 500 << true;
+            << sample + QStringLiteral("arm:wmclose:locked:20,save,run") << QStringLiteral("saved") << 500 << true;
     }
 }
 
@@ -1710,38 +1866,41 @@ const SuiteFixture* TestFaults::largeSuite(int megabytes)
 }
 
 // The end of the session (a terminate signal from outside) early in the start of a large project, at
-// points spread from a tenth of a second into the start, through the copy, to well into SQLite's
-// check of the copy: the start stops and the process is gone within 3 s, with no box. Nothing is
-// lost (the project database is the same file to the byte) and the start leaves nothing of its own:
-// no working copy, no temporary file or journal, no entry in the register of runs, and the hand-over
-// row back with the frame program. The check runs on every start here: the record of the bytes this
-// user found sound is removed before each.
+// points spread over the start's own progress, from early in its copy to well into SQLite's check of
+// the copy, where the driver holds the start until the signal is in: the start stops and the process
+// is gone within 3 s, with no box. Nothing is lost (the project database is the same file to the
+// byte) and the start leaves nothing of its own: no working copy, no temporary file or journal, no
+// entry in the register of runs, and the hand-over row back with the frame program. The check runs on
+// every start here: the record of the bytes this user found sound is removed before each.
 void TestFaults::endEarlyInTheStartOfALargeProject_data()
 {
     QTest::addColumn<int>("megabytes");
-    // The line of the driver the signal is timed from: the start begins, or its copy is written.
-    QTest::addColumn<QString>("from");
-    QTest::addColumn<int>("delay");
-    const QString begins = QStringLiteral("phase start");
-    const QString copied = QStringLiteral("copied");
-    QTest::addRow("0.1 s into the start of 60 MB") << 60 << begins << 100;
-    QTest::addRow("0.2 s into the check of 60 MB") << 60 << copied << 200;
+    // Where the driver holds the start for the signal: a share of the way through its copy ("locked":
+    // the copy reads the project under its lock), as the copy is read back ("copied"), or through
+    // SQLite's check of it ("check").
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<double>("share");
+    QTest::addRow("a quarter into the start's copy of 60 MB") << 60 << "locked" << 0.25;
+    QTest::addRow("a third into SQLite's check of the start's copy of 60 MB") << 60 << "check" << 0.33;
     // The project of the compaction's timing; in the whole matrix only.
     if (m_full) {
-        for (int delay : {100, 300, 600})
-            QTest::addRow("%d ms into the start of 500 MB", delay) << 500 << begins << delay;
-        for (int delay : {0, 200, 700, 1500})
-            QTest::addRow("%d ms after the copy of 500 MB is written", delay) << 500 << copied << delay;
+        for (int at : {10, 50, 90})
+            QTest::addRow("%d %% into the start's copy of 500 MB", at) << 500 << "locked" << at / 100.0;
+        QTest::addRow("as the start's copy of 500 MB is read back") << 500 << "copied" << 0.0;
+        for (int at : {20, 50, 90})
+            QTest::addRow("%d %% into SQLite's check of the start's copy of 500 MB", at)
+                << 500 << "check" << at / 100.0;
     }
 }
 
 void TestFaults::endEarlyInTheStartOfALargeProject()
 {
     QFETCH(int, megabytes);
-    QFETCH(QString, from);
-    QFETCH(int, delay);
+    QFETCH(QString, stage);
+    QFETCH(double, share);
     const SuiteFixture* suite = largeSuite(megabytes);
     QVERIFY(suite);
+    startEvents(*suite);
     const QString userFolder = QFileInfo(suite->workingCopy()).absolutePath();
     QFile::remove(userFolder + QStringLiteral("/PLOVA.verified"));
     const QByteArray before = fileHash(suite->projectDatabase());
@@ -1750,24 +1909,44 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
     QProcess driver;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("PLOVA_FAULT_SAY_COPIED"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_EVENTS"), QStringLiteral("1"));
     driver.setProcessEnvironment(environment);
     driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver,
-                 {suite->programFolder(), suite->settingsFile(), suite->options().user, QStringLiteral("start,run")});
-    QVERIFY(driver.waitForStarted());
     QStringList lines;
     QElapsedTimer clock;
-    clock.start();
     qint64 signalled = -1;
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
-        driver.waitForReadyRead(5);
-        while (driver.canReadLine())
-            lines << QString::fromUtf8(driver.readLine()).trimmed();
-        if (signalled < 0 && !lines.filter(QRegularExpression(QLatin1Char('^') + from)).isEmpty()) {
-            QThread::usleep(ulong(delay) * 1000);
-            ::kill(pid_t(driver.processId()), SIGTERM);
-            signalled = clock.elapsed();
+    // The driver holds the start at the point, letting events in, and the signal comes from outside.
+    // Where the start was quicker than measured and ended before the point, its counts of that run are
+    // taken and the case is tried again.
+    for (int attempt = 1;; ++attempt) {
+        const QString point = pointOf(m_startEvents[suite], stage, share);
+        driver.start(m_driver, {suite->programFolder(), suite->settingsFile(), suite->options().user,
+                                QStringLiteral("arm:hold:%1,start,run").arg(point)});
+        QVERIFY(driver.waitForStarted());
+        lines.clear();
+        signalled = -1;
+        clock.start();
+        bool missed = false;
+        while (driver.state() == QProcess::Running && clock.elapsed() < 120000 && !missed) {
+            driver.waitForReadyRead(5);
+            while (driver.canReadLine())
+                lines << QString::fromUtf8(driver.readLine()).trimmed();
+            if (signalled < 0 && lines.contains(QStringLiteral("held"))) {
+                ::kill(pid_t(driver.processId()), SIGTERM);
+                signalled = clock.elapsed();
+            }
+            missed = signalled < 0 && !eventsOf(lines, 1).isEmpty();
         }
+        if (!missed)
+            break;
+        driver.terminate();
+        driver.waitForFinished(10000);
+        settle(suite);
+        QFile::remove(userFolder + QStringLiteral("/PLOVA.verified"));
+        QVERIFY2(attempt < 3, qPrintable(QStringLiteral("the point never came:\n") + lines.join(QLatin1Char('\n'))));
+        m_startEvents[suite] = eventsOf(lines, 1);
+        qInfo("%s: quicker than measured, tried again at %s", QTest::currentDataTag(),
+              qPrintable(pointOf(m_startEvents[suite], stage, share)));
     }
     const qint64 gone = clock.elapsed() - signalled;
     if (driver.state() == QProcess::Running) {
@@ -1783,8 +1962,14 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
     QVERIFY2(signalled >= 0, qPrintable(said));
     qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), gone);
     QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
-    // The start stopped (it had not finished when the end came) and the process ended on its own.
+    // The start stopped (it had not finished when the end came) and the process ended on its own; the
+    // signal came inside the copy (before it was written) or after it was written, as the point says.
     QVERIFY2(lines.contains(QStringLiteral("started 0")), qPrintable(said));
+    const qsizetype copied = lines.indexOf(QRegularExpression(QStringLiteral("^copied .*")));
+    if (stage == QLatin1String("locked"))
+        QVERIFY2(copied < 0 || copied > lines.indexOf(QStringLiteral("held")), qPrintable(said));
+    else
+        QVERIFY2(copied >= 0 && copied < lines.indexOf(QStringLiteral("held")), qPrintable(said));
     QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
     QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^box "))).isEmpty(), qPrintable(said));
     QCOMPARE(fileHash(suite->projectDatabase()), before);
@@ -1796,80 +1981,122 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
              QStringList{QStringLiteral("KALDOR")});
 }
 
-double TestFaults::saveMs(const SuiteFixture& suite)
+TestFaults::Events TestFaults::eventsOf(const QStringList& lines, int nth)
 {
-    if (!m_saveMs.contains(&suite)) {
-        QElapsedTimer clock;
-        double ms = 0;
-        run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, 0, {}, &suite, [&](const QString& line) {
-            if (line == QLatin1String("phase save"))
-                clock.start();
-            else if (line == QLatin1String("saved"))
-                ms = clock.nsecsElapsed() / 1e6;
-        });
-        m_saveMs.insert(&suite, ms);
-        qInfo("the save of %.0f MB takes %.0f ms", QFileInfo(suite.projectDatabase()).size() / 1e6, ms);
+    const QStringList said = lines.filter(QRegularExpression(QStringLiteral("^events ")));
+    Events events;
+    if (nth < 1 || nth > said.size())
+        return events;
+    for (const QString& count : said.at(nth - 1).mid(7).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        events.insert(count.section(QLatin1Char('='), 0, 0), count.section(QLatin1Char('='), 1).toInt());
+    return events;
+}
+
+QString TestFaults::pointOf(const Events& events, const QString& stage, double share)
+{
+    // A moment is no time of letting events in: a hold there takes in no end that comes from outside.
+    const bool moment = stage == QLatin1String("locked") || stage == QLatin1String("locking");
+    const int count = events.value(stage);
+    const int at = share <= 0 && moment ? 0 : std::clamp(int(share * count + 0.5), 1, std::max(1, count));
+    return stage == QLatin1String("begin") ? QString::number(at) : stage + QLatin1Char(':') + QString::number(at);
+}
+
+const TestFaults::Events& TestFaults::startEvents(const SuiteFixture& suite)
+{
+    if (!m_startEvents.contains(&suite)) {
+        settle(&suite);
+        QFile::remove(QFileInfo(suite.workingCopy()).absolutePath() + QStringLiteral("/PLOVA.verified"));
+        QProcessEnvironment say;
+        say.insert(QStringLiteral("PLOVA_FAULT_SAY_EVENTS"), QStringLiteral("1"));
+        const DriverRun measured = run(QStringLiteral("start,quit"), {}, say, &suite);
+        m_startEvents.insert(&suite, eventsOf(measured.lines, 1));
+        qInfo("the start of %.0f MB lets events in: %s", QFileInfo(suite.projectDatabase()).size() / 1e6,
+              qPrintable(measured.lines.filter(QRegularExpression(QStringLiteral("^events "))).value(0)));
     }
-    return m_saveMs.value(&suite);
+    return m_startEvents[&suite];
+}
+
+const TestFaults::Events& TestFaults::saveEvents(const SuiteFixture& suite)
+{
+    if (!m_saveEvents.contains(&suite)) {
+        settle(&suite);
+        QProcessEnvironment say;
+        say.insert(QStringLiteral("PLOVA_FAULT_SAY_EVENTS"), QStringLiteral("1"));
+        const DriverRun measured = run(QStringLiteral("start,add:%1,save,quit").arg(nextKen()), {}, say, &suite);
+        m_saveEvents.insert(&suite, eventsOf(measured.lines, 2));
+        qInfo("the save of %.0f MB lets events in: %s", QFileInfo(suite.projectDatabase()).size() / 1e6,
+              qPrintable(measured.lines.filter(QRegularExpression(QStringLiteral("^events "))).value(1)));
+    }
+    return m_saveEvents[&suite];
 }
 
 // The X server goes away under the program (a logout that takes the display with it, a remote session
 // dropped), killed at points spread over the start of a large project (its copy, SQLite's check of
 // the copy, the window shown) and over the save of a change into it (the save's copy, its check and
-// its write into the project database). Qt ends a program whose display connection broke by itself;
+// its write into the project database), each where the driver holds the work until it has found the
+// server gone. Qt ends a program whose display connection broke by itself;
 // the program must leave what a terminate signal at the same moment leaves: the process ends on its
 // own, exit status 0 and no crash, within 3 s and with no box; no temporary copy; the project
 // database whole (the same file to the byte after a start); a fresh working copy nothing was changed
 // in goes with its entry in the register of runs, and the next start offers nothing; a working copy
 // with unsaved changes stays with its entry, and the next start offers it.
 //
-// In the start: timed from its beginning ("start"), from its copy written, before SQLite's check of
-// it ("check"), and from its end ("started"), in ms.
+// In the start: at a share of the way through its copy ("locked": the copy reads the project under its
+// lock), through SQLite's check of the copy ("check"), as the copy is read back ("copied"), and after
+// the start ("started").
 void TestFaults::xServerGoesAwayInTheStart_data()
 {
     QTest::addColumn<int>("megabytes");
-    QTest::addColumn<QString>("phase");
-    QTest::addColumn<int>("at");
-    QTest::addRow("0.3 s into the start of 60 MB") << 60 << "start" << 300;
-    QTest::addRow("0.1 s into the check of 60 MB") << 60 << "check" << 100;
-    QTest::addRow("after the start of 60 MB") << 60 << "started" << 200;
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<double>("share");
+    QTest::addRow("a quarter into the start's copy of 60 MB") << 60 << "locked" << 0.25;
+    QTest::addRow("a third into SQLite's check of the start's copy of 60 MB") << 60 << "check" << 0.33;
+    QTest::addRow("after the start of 60 MB") << 60 << "started" << 0.0;
     // The project of the compaction's timing; in the whole matrix only.
     if (m_full) {
-        for (int at : {100, 400, 800, 1500})
-            QTest::addRow("%d ms into the start of 500 MB", at) << 500 << "start" << at;
-        for (int at : {0, 300, 1000, 2500})
-            QTest::addRow("%d ms into the check of 500 MB", at) << 500 << "check" << at;
-        QTest::addRow("after the start of 500 MB") << 500 << "started" << 300;
+        for (int at : {10, 40, 70, 95})
+            QTest::addRow("%d %% into the start's copy of 500 MB", at) << 500 << "locked" << at / 100.0;
+        QTest::addRow("as the start's copy of 500 MB is read back") << 500 << "copied" << 0.0;
+        for (int at : {10, 40, 80})
+            QTest::addRow("%d %% into SQLite's check of the start's copy of 500 MB", at)
+                << 500 << "check" << at / 100.0;
+        QTest::addRow("after the start of 500 MB") << 500 << "started" << 0.0;
     }
 }
 
 void TestFaults::xServerGoesAwayInTheStart()
 {
     QFETCH(int, megabytes);
-    QFETCH(QString, phase);
-    QFETCH(int, at);
-    killTheXServer(megabytes, phase, at);
+    QFETCH(QString, stage);
+    QFETCH(double, share);
+    killTheXServer(megabytes, false, stage, share);
 }
 
-// In the save: timed from its beginning, in per cent of its length (its copy, its check and its
-// write into the project database).
+// In the save: at a share of the way through its copy ("begin"), through SQLite's check of its copy,
+// and through its work under the project's lock (its look at what the project holds, its write).
 void TestFaults::xServerGoesAwayInTheSave_data()
 {
     QTest::addColumn<int>("megabytes");
-    QTest::addColumn<int>("at");
-    QTest::addRow("40 %% into the save of 60 MB") << 60 << 40;
-    QTest::addRow("85 %% into the save of 60 MB") << 60 << 85;
+    QTest::addColumn<QString>("stage");
+    QTest::addColumn<double>("share");
+    QTest::addRow("40 %% into SQLite's check of the save's copy of 60 MB") << 60 << "check" << 0.4;
+    QTest::addRow("halfway through the save's work under the lock of 60 MB") << 60 << "locked" << 0.5;
     if (m_full) {
-        for (int at : {5, 25, 45, 65, 85})
-            QTest::addRow("%d %% into the save of 500 MB", at) << 500 << at;
+        QTest::addRow("halfway through the save's copy of 500 MB") << 500 << "begin" << 0.5;
+        for (int at : {10, 60})
+            QTest::addRow("%d %% into SQLite's check of the save's copy of 500 MB", at) << 500 << "check" << at / 100.0;
+        for (int at : {30, 99})
+            QTest::addRow("%d %% through the save's work under the lock of 500 MB", at)
+                << 500 << "locked" << at / 100.0;
     }
 }
 
 void TestFaults::xServerGoesAwayInTheSave()
 {
     QFETCH(int, megabytes);
-    QFETCH(int, at);
-    killTheXServer(megabytes, QStringLiteral("save"), at);
+    QFETCH(QString, stage);
+    QFETCH(double, share);
+    killTheXServer(megabytes, true, stage, share);
 }
 
 namespace {
@@ -1890,16 +2117,18 @@ QString startXServer(QProcess& xServer)
 
 } // namespace
 
-void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
+void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage, double share)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
         QSKIP("Xvfb is needed for the program on an X server");
     const SuiteFixture* suite = largeSuite(megabytes);
     QVERIFY(suite);
-    const bool saving = phase == QLatin1String("save");
-    const int delay = saving ? int(saveMs(*suite) * at / 100) : at;
+    const bool afterTheStart = stage == QLatin1String("started");
     const QString userFolder = QFileInfo(suite->workingCopy()).absolutePath();
     const QString runs = suite->projectFolder() + QStringLiteral("/PLOVA.users");
+    // The start's or the save's counts, measured before the first try.
+    if (!afterTheStart)
+        saving ? saveEvents(*suite) : startEvents(*suite);
     // Every start checks its copy in full: the record of what this user found sound goes.
     QFile::remove(userFolder + QStringLiteral("/PLOVA.verified"));
     const QByteArray before = fileHash(suite->projectDatabase());
@@ -1910,26 +2139,10 @@ void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
         xServer.kill();
         xServer.waitForFinished();
     });
-    const QString display = startXServer(xServer);
-    QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
-
     QProcess driver;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-    environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_COPIED"), QStringLiteral("1"));
-    driver.setProcessEnvironment(environment);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    const QString steps = saving ? QStringLiteral("start,add:%1,save,run").arg(ken) : QStringLiteral("start,run");
-    driver.start(m_driver, {suite->programFolder(), suite->settingsFile(), suite->options().user, steps});
-    QVERIFY(driver.waitForStarted());
-    const QString from = phase == QLatin1String("check")     ? QStringLiteral("copied ")
-                         : phase == QLatin1String("started") ? QStringLiteral("started 1")
-                                                             : QStringLiteral("phase ") + phase;
     QStringList lines;
     qsizetype killedAt = -1;
     QElapsedTimer clock;
-    clock.start();
     qint64 killed = -1;
     const auto take = [&] {
         while (driver.canReadLine()) {
@@ -1939,28 +2152,62 @@ void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
                 m_typedIn[suite].append(line.mid(6));
         }
     };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 300000) {
-        driver.waitForReadyRead(5);
-        take();
-        if (killed < 0 &&
-            std::any_of(lines.cbegin(), lines.cend(), [&](const QString& line) { return line.startsWith(from); })) {
-            // Read on meanwhile: what the driver says up to the kill comes before it.
-            QElapsedTimer waited;
-            waited.start();
-            for (qint64 left = delay; left > 0; left = delay - waited.elapsed()) {
-                driver.waitForReadyRead(int(left));
-                take();
-            }
-            // One after the other as a crash or a dropped connection, and as a logout ends the server.
-            if (++m_xServersEnded % 2 == 1)
-                xServer.kill();
-            else
-                xServer.terminate();
-            killed = clock.elapsed();
-            driver.waitForReadyRead(0);
+    // The driver holds the command at the point, letting events in, and the test kills the server it
+    // runs on; after the start, once the driver goes into the program's event loop. Where the command
+    // was quicker than measured and ended before the point, its counts of that run are taken and the
+    // case is tried again.
+    for (int attempt = 1;; ++attempt) {
+        Events& measured = saving ? m_saveEvents[suite] : m_startEvents[suite];
+        const QString arm =
+            afterTheStart ? QString() : QStringLiteral("arm:hold:%1,").arg(pointOf(measured, stage, share));
+        const QString steps =
+            saving ? QStringLiteral("start,add:%1,%2save,run").arg(ken, arm) : QStringLiteral("%1start,run").arg(arm);
+        const QString display = startXServer(xServer);
+        QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+        environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("PLOVA_FAULT_SAY_COPIED"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("PLOVA_FAULT_SAY_EVENTS"), QStringLiteral("1"));
+        driver.setProcessEnvironment(environment);
+        driver.setProcessChannelMode(QProcess::MergedChannels);
+        driver.start(m_driver, {suite->programFolder(), suite->settingsFile(), suite->options().user, steps});
+        QVERIFY(driver.waitForStarted());
+        const QString from = afterTheStart ? QStringLiteral("phase run") : QStringLiteral("held");
+        const int command = saving ? 2 : 1;
+        lines.clear();
+        killed = -1;
+        bool missed = false;
+        clock.start();
+        while (driver.state() == QProcess::Running && clock.elapsed() < 300000 && !missed) {
+            driver.waitForReadyRead(5);
             take();
-            killedAt = lines.size();
+            if (killed < 0 && lines.contains(from)) {
+                // One after the other as a crash or a dropped connection, and as a logout ends the server.
+                if (++m_xServersEnded % 2 == 1)
+                    xServer.kill();
+                else
+                    xServer.terminate();
+                killed = clock.elapsed();
+                driver.waitForReadyRead(0);
+                take();
+                killedAt = lines.size();
+            }
+            missed = !afterTheStart && killed < 0 && !eventsOf(lines, command).isEmpty();
         }
+        if (!missed)
+            break;
+        // The command is over and the program waits in its event loop: it ends as at a session's end.
+        driver.terminate();
+        driver.waitForFinished(10000);
+        xServer.kill();
+        xServer.waitForFinished();
+        settle(suite);
+        QFile::remove(userFolder + QStringLiteral("/PLOVA.verified"));
+        QVERIFY2(attempt < 3, qPrintable(QStringLiteral("the point never came:\n") + lines.join(QLatin1Char('\n'))));
+        measured = eventsOf(lines, command);
+        qInfo("%s: quicker than measured, tried again at %s", QTest::currentDataTag(),
+              qPrintable(pointOf(measured, stage, share)));
     }
     const qint64 gone = clock.elapsed() - killed;
     if (driver.state() == QProcess::Running) {
@@ -1974,6 +2221,21 @@ void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
     const auto settled = qScopeGuard([&] { settle(suite); });
 
     QVERIFY2(killed >= 0, qPrintable(said));
+    // The server went inside the work the point names: the start had not finished, nor written its
+    // copy for a point of the copy, nor begun reading it back for one after; the save had not returned.
+    if (!afterTheStart) {
+        const qsizetype held = lines.indexOf(QStringLiteral("held"));
+        const qsizetype copied = lines.lastIndexOf(QRegularExpression(QStringLiteral("^copied .*")), held);
+        const qsizetype saved = lines.indexOf(QStringLiteral("saved"));
+        if (saving)
+            QVERIFY2(saved < 0 || saved > held, qPrintable(said));
+        else
+            QVERIFY2(!lines.contains(QStringLiteral("started 1")), qPrintable(said));
+        if (!saving && stage == QLatin1String("locked"))
+            QVERIFY2(copied < 0, qPrintable(said));
+        if (stage == QLatin1String("check") || stage == QLatin1String("copied"))
+            QVERIFY2(copied >= 0 && copied < held, qPrintable(said));
+    }
     qInfo("%s: process gone %lld ms after the X server", QTest::currentDataTag(), gone);
     QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0,
              qPrintable(QStringLiteral("exit status %1\n").arg(driver.exitCode()) + said));
@@ -2009,17 +2271,17 @@ void TestFaults::killTheXServer(int megabytes, const QString& phase, int at)
              QStringList{QStringLiteral("KALDOR")});
 
     // The next start offers the working copy with the change, and nothing else.
-    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, suite);
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, suite);
     QCOMPARE(next.exitCode, 0);
     const QStringList offered =
         next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!"));
     QCOMPARE(offered.size(), kept ? 1 : 0);
 }
 
-// The X server killed while a command runs on it (the driver kills it once the command has run a
-// while and lets events in): the compaction, that of a save, Calculate Multiple, a page build, a print
-// into a file and an export into another project. The process ends within 3 s with status 0 and no
-// box; the working copy with the typed sample stays whole, with its entry, and nothing temporary
+// The X server killed while a command runs on it (the driver kills it at a point of the command's own
+// progress and keeps the command there until the program has found the server gone): the compaction, that of a save,
+// Calculate Multiple, a page build, a print into a file and an export into another project. The process ends within 3 s
+// with status 0 and no box; the working copy with the typed sample stays whole, with its entry, and nothing temporary
 // beside it; the project database is the same file to the byte, no PDF is half written, and the
 // other project of the export is whole, without the sample or with it whole. The next start offers
 // the working copy.
@@ -2028,13 +2290,15 @@ void TestFaults::xServerGoesAwayInACommand_data()
     QTest::addColumn<QString>("steps");
     QTest::addColumn<int>("megabytes");
     const QString sample = QStringLiteral("start,stages:STUFEN:8000,");
-    QTest::addRow("a compaction of 60 MB") << sample + QStringLiteral("arm:xgone:150,compact,run") << 60;
+    // At a point of the command's own progress (see endWhileAnOperationRuns_data); the print lets events
+    // in a few times a page, the export once a sample.
+    QTest::addRow("a compaction of 60 MB") << sample + QStringLiteral("arm:xgone:compaction:25,compact,run") << 60;
     QTest::addRow("the compaction of a save, 60 MB")
-        << sample + QStringLiteral("compactonsave,arm:xgone:150,save,run") << 60;
-    QTest::addRow("Calculate Multiple") << sample + QStringLiteral("arm:xgone:300,multiple,run") << 0;
-    QTest::addRow("a page build") << sample + QStringLiteral("arm:xgone:100,build,run") << 0;
-    QTest::addRow("a print of 300 copies") << sample + QStringLiteral("build,arm:xgone:150,print,run") << 0;
-    QTest::addRow("an export") << sample + QStringLiteral("arm:xgone:20,export:%1,run") << 0;
+        << sample + QStringLiteral("compactonsave,arm:xgone:compaction:25,save,run") << 60;
+    QTest::addRow("Calculate Multiple") << sample + QStringLiteral("arm:xgone:2000,multiple,run") << 0;
+    QTest::addRow("a page build") << sample + QStringLiteral("arm:xgone:2000,build,run") << 0;
+    QTest::addRow("a print of 300 copies") << sample + QStringLiteral("build,arm:xgone:600,print,run") << 0;
+    QTest::addRow("an export") << sample + QStringLiteral("arm:xgone:3,export:%1,run") << 0;
 }
 
 void TestFaults::xServerGoesAwayInACommand()
@@ -2107,6 +2371,11 @@ void TestFaults::xServerGoesAwayInACommand()
     // stopped) or the process ends under it.
     const qsizetype killedAt = lines.indexOf(QStringLiteral("xgone"));
     QVERIFY2(killedAt >= 0, qPrintable(said));
+    // The command armed for returns after it.
+    const qsizetype returnedAt =
+        lines.indexOf(QRegularExpression(QStringLiteral("^(returned .*|exported .*|compacted|saved)$")),
+                      lines.indexOf(QStringLiteral("phase arm")));
+    QVERIFY2(returnedAt < 0 || killedAt < returnedAt, qPrintable(said));
     QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
     QCOMPARE(lines.last(), QStringLiteral("ended"));
     QVERIFY2(ended - gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - gone) + said));
@@ -2145,7 +2414,7 @@ void TestFaults::xServerGoesAwayInACommand()
     }
 
     // The next start offers the working copy with the sample.
-    const DriverRun next = run(QStringLiteral("start,quit"), {}, 0, {}, &suite);
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!")).size(), 1);
     settle(&suite);

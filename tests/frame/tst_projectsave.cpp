@@ -486,10 +486,20 @@ void TestProjectSave::startWaitsForAWriteUnderWay()
                                        QStringLiteral("PRAGMA journal_mode=%1;\nBEGIN EXCLUSIVE;\n").arg(mode) +
                                            test::sampleCommit(9, QStringLiteral("X9")));
     QVERIFY2(exporter.isReady(), exporter.output().constData());
-    // The client commits once a query of about half a second has run.
-    exporter.send(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000000) "
-                                 "SELECT count(*) FROM n;\nCOMMIT;"));
+    // The client commits once the start has let events in: the write is still under way as the start
+    // begins, whatever the speed of the machine.
+    bool committedDuringTheStart = false;
+    QTimer commit;
+    QObject::connect(&commit, &QTimer::timeout, [&] {
+        if (committedDuringTheStart || !run.env().pumping())
+            return;
+        committedDuringTheStart = true;
+        exporter.send(QStringLiteral("COMMIT;"));
+    });
+    commit.start(0);
     QVERIFY(run.start());
+    commit.stop();
+    QVERIFY(committedDuringTheStart);
     QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 X9"));
     QCOMPARE(exporter.end(), 0);
 }
@@ -785,6 +795,7 @@ void TestProjectSave::runKilledBetweenTheWriteAndItsRecord()
 // no box follows, the project stays as it was and the changes stay in the working copy.
 void TestProjectSave::endOfTheSessionWhileTheSaveWaitsForALock()
 {
+    HookReset reset;
     WorkingCopyFixture run;
     QVERIFY(run.start());
     run.addSample(QStringLiteral("B3"));
@@ -792,11 +803,20 @@ void TestProjectSave::endOfTheSessionWhileTheSaveWaitsForALock()
     test::SqliteClientSession other(project, QStringLiteral("BEGIN IMMEDIATE;"));
     QVERIFY2(other.isReady(), other.output().constData());
 
-    QTimer::singleShot(300, [&] { run.env().requestStop(); });
+    // The end comes the first time the save lets events in after it has asked for the lock: in its
+    // wait, whatever the speed of its copy and check before.
     QElapsedTimer waited;
-    waited.start();
+    bool inTheWait = false;
+    DatabaseFile::setBeforeWriteLock([&](const QString&) {
+        QTimer::singleShot(0, [&] {
+            inTheWait = run.env().pumping();
+            waited.start();
+            run.env().requestStop();
+        });
+    });
     QVERIFY(!run.workingCopy().save());
-    QVERIFY2(waited.elapsed() < 1500, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY(inTheWait);
+    QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
     QVERIFY2(run.scripted().messages().isEmpty(), qPrintable(run.scripted().messageTexts().join('|')));
     QVERIFY(run.GEAENDERT());
     QCOMPARE(other.end(), 0);

@@ -461,13 +461,16 @@ void TestShutdownMainWindow::endWithoutDisplay()
         if (moment == QLatin1String("copied")) {
             DatabaseFile::setBeforeCheck([&](const QString&) { end(); });
         } else if (moment == QLatin1String("check")) {
-            // Once the copy is written, at the first look at the events while SQLite's check runs.
+            // Once the copy is written, at the first look at the events while SQLite's check runs: the
+            // fonts the main window loads on a thread of their own are in by then, and the one thread at
+            // work is the check's.
+            QTRY_COMPARE_WITH_TIMEOUT(BackgroundWork::running(), 0, 10000);
             DatabaseFile::setBeforeCheck([&](const QString&) {
                 QObject::connect(&whileChecked, &QTimer::timeout, [&] {
                     if (BackgroundWork::running() > 0 && left.status < 0)
                         end();
                 });
-                whileChecked.start(1);
+                whileChecked.start(0);
             });
         } else if (moment == QLatin1String("question")) {
             run.boxes.whenShown = end;
