@@ -174,6 +174,26 @@ int writeAt(int fd, const char* data, qint64 size, qint64 offset)
     return 0;
 }
 
+qint64 copyBytes(int from, int to, qint64 at, qint64 size, const QString& fromName, const QString& toName)
+{
+    QByteArray data(qsizetype(std::min(size, CopyChunk)), Qt::Uninitialized);
+    qint64 copied = 0;
+    while (copied < size) {
+        const ssize_t got =
+            ::pread(from, data.data(), size_t(std::min<qint64>(data.size(), size - copied)), off_t(at + copied));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            failOnSystemError(fromName, errno);
+        if (got == 0)
+            break;
+        if (const int error = writeAt(to, data.constData(), got, at + copied); error != 0)
+            failOnSystemError(toName, error);
+        copied += got;
+    }
+    return copied;
+}
+
 void writeBack(int fd, qint64 written, qint64& started)
 {
     while (written - started >= WriteBackStretch) {

@@ -55,6 +55,12 @@ int headerPageSize(const QByteArray& header);
 // the errno of the failure (ENOSPC where the system wrote nothing and said nothing).
 int writeAt(int fd, const char* data, qint64 size, qint64 offset);
 
+// Copies the bytes of the file behind `from`, from offset `at` on, to the same place in the file behind
+// `to`, up to `size` of them (positioned reads and writes, as many as it takes). Answers how many it
+// copied: fewer than `size` only where `from` ends. Throws naming `fromName` when `from` cannot be read
+// and `toName` when `to` cannot be written.
+qint64 copyBytes(int from, int to, qint64 at, qint64 size, const QString& fromName, const QString& toName);
+
 // The stretch of a copy that may wait in the system's cache to be written: the sync that makes a copy
 // durable waits for what is still unwritten, and nothing asks whether to go on meanwhile. A copy
 // starts writing each stretch out as it is complete and lets at most two wait, so that the sync at

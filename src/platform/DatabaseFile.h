@@ -42,11 +42,6 @@ public:
     // Size in bytes; throws 53 when the file does not exist.
     static qint64 size(const QString& path);
 
-    // The checksum by which the program tells two databases apart, of a file as it reads now (see
-    // FileContent in DatabaseBytes.h); nullopt when it cannot be read. Reads the file through a
-    // descriptor of its own: only for a file no connection of this process has open.
-    static std::optional<quint64> checksum(const QString& path);
-
     // How a copy is checked before it goes anywhere.
     struct CopyCheck
     {
@@ -81,7 +76,7 @@ public:
     // - Replace: under the target's write lock, the journals beside the target go and the copy is
     //   renamed over it; target keeps its group and permissions.
     // A target that nobody may write (read-only) is refused. On failure the temporary file is
-    // removed and target is untouched. Returns the checksum of the copy, as checksum() reads it.
+    // removed and target is untouched. Returns the checksum of the copy (FileContent in DatabaseBytes.h).
     static quint64 copyReplacing(const QString& source, const QString& target, const QString& temporary,
                                  const CopyCheck& check = {});
 
@@ -90,8 +85,8 @@ public:
     struct Written
     {
         bool written = false;
-        // The checksum of target's content as writeInto() found it (as checksum() would read a copy
-        // of it), or NoFile where no file stands at target.
+        // The checksum of target's content as writeInto() found it (FileContent in DatabaseBytes.h), or
+        // NoFile where no file stands at target.
         quint64 found = NoFile;
     };
     // The save's write: the checked private copy into the live database target.
@@ -130,10 +125,6 @@ public:
     static Written writeInto(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
                              const std::function<void(quint64 writing)>& beforeWrite,
                              const std::function<void()>& changed, const std::function<bool()>& keepGoing);
-
-    // The rows `sql` gives on the database at path, each column as text, read through a private
-    // read-only connection that changes nothing in the file. Throws naming the file.
-    static QList<QStringList> rows(const QString& path, const QString& sql);
 
     // A file that nobody may write by its permission bits is protected against being overwritten
     // and written into. The bits are read here because a program run as root is not held back by

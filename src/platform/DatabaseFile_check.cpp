@@ -47,12 +47,6 @@ private:
     std::atomic<bool> m_interrupted = false;
 };
 
-std::function<void(const QString&, const std::function<bool()>&)>& whileChecking()
-{
-    static std::function<void(const QString&, const std::function<bool()>&)> hook;
-    return hook;
-}
-
 // One statement's rows, first column as text, through SQLite's own interface: the check may run on a
 // thread that Qt SQL does not let use the connection. Answers SQLite's result at the end.
 int firstColumn(sqlite3* db, const char* sql, QStringList& rows, int limit)
@@ -128,13 +122,13 @@ void checkDatabase(const PrivateDatabase& db, const QStringList& requiredTables,
     // The check runs beside this thread, which keeps asking whether to go on: SQLite's walk over the
     // pages of a table asks no progress handler, and on a large file it takes seconds.
     Interruption interruption(handle);
-    std::future<QString> found =
-        BackgroundWork::start([&interruption] { interruption.interrupt(); },
-                              [&] {
-                                  if (whileChecking())
-                                      whileChecking()(named, [&interruption] { return interruption.interrupted(); });
-                                  return findProblem(handle, requiredTables, named, language);
-                              });
+    std::future<QString> found = BackgroundWork::start(
+        [&interruption] { interruption.interrupt(); },
+        [&] {
+            if (whileCheckingHook())
+                whileCheckingHook()(named, [&interruption] { return interruption.interrupted(); });
+            return findProblem(handle, requiredTables, named, language);
+        });
     bool stopped = false;
     try {
         while (found.wait_for(std::chrono::milliseconds(25)) != std::future_status::ready) {
@@ -154,12 +148,6 @@ void checkDatabase(const PrivateDatabase& db, const QStringList& requiredTables,
     }
     if (const QString problem = found.get(); !problem.isEmpty())
         failDamaged(named, problem);
-}
-
-void DatabaseFile::setWhileChecking(
-    std::function<void(const QString& checked, const std::function<bool()>& interrupted)> hook)
-{
-    whileChecking() = std::move(hook);
 }
 
 void DatabaseFile::verify(const QString& path, const QStringList& requiredTables, const QString& shownAs,

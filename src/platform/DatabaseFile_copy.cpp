@@ -27,38 +27,6 @@
 
 namespace plova {
 
-void backupPages(sqlite3* into, sqlite3* from, const QString& read, const QString& written, bool sync,
-                 const std::function<bool()>& keepGoing)
-{
-    if (!into || !from)
-        failOnFile(ErrorNumber::PathFileAccessError, written);
-    sqlite3_backup* const backup = sqlite3_backup_init(into, "main", from, "main");
-    if (!backup)
-        failBackup(sqlite3_extended_errcode(into), into, read, written);
-    sqlite3_file* file = nullptr;
-    if (sync)
-        sqlite3_file_control(into, "main", SQLITE_FCNTL_FILE_POINTER, &file);
-    int stepped = SQLITE_OK;
-    while (stepped == SQLITE_OK) {
-        stepped = sqlite3_backup_step(backup, int(WriteBackStretch / 4096));
-        if (stepped != SQLITE_OK)
-            break;
-        if (file && file->pMethods)
-            file->pMethods->xSync(file, SQLITE_SYNC_NORMAL);
-        try {
-            askToGoOn(keepGoing);
-        } catch (...) {
-            sqlite3_backup_finish(backup);
-            throw;
-        }
-    }
-    const int finished = sqlite3_backup_finish(backup);
-    if (stepped != SQLITE_DONE)
-        failBackup(stepped, into, read, written);
-    if (finished != SQLITE_OK)
-        failBackup(finished, into, read, written);
-}
-
 namespace {
 
 // Whether a descriptor of this process other than `except` refers to the file of `status`: a
@@ -136,20 +104,12 @@ Attempt readRaw(Descriptor& in, const QString& source, const QString& copy, cons
     const Descriptor out(::open(QFile::encodeName(copy).constData(), O_WRONLY | O_CLOEXEC));
     if (out.get() < 0)
         failOnSystemError(copy, errno);
-    QByteArray data(CopyChunk, Qt::Uninitialized);
     qint64 written = 0;
     qint64 writingStarted = 0;
     for (;;) {
-        const ssize_t got = ::read(in.get(), data.data(), size_t(CopyChunk));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            failOnFile(ErrorNumber::DeviceIoError, source);
-        }
+        const qint64 got = copyBytes(in.get(), out.get(), written, CopyChunk, source, copy);
         if (got == 0)
             break;
-        if (const int error = writeAt(out.get(), data.constData(), got, written); error != 0)
-            failOnSystemError(copy, error);
         written += got;
         writeBack(out.get(), written, writingStarted);
         askToGoOn(keepGoing);

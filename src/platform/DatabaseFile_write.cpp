@@ -427,21 +427,11 @@ Attempt writeOverDamaged(const PrivateCopy& copy, const QString& target, const Q
     if (beforeWrite)
         beforeWrite(copy.checksum());
     DatabaseFile::discardJournals(target);
-    QByteArray data(CopyChunk, Qt::Uninitialized);
     const auto put = [&](qint64 from) {
-        const qint64 end = std::min(from + CopyChunk, copy.size());
-        for (qint64 at = from; at < end;) {
-            const ssize_t got = ::pread(copy.descriptor(), data.data(), size_t(end - at), off_t(at));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got < 0)
-                failOnSystemError(copy.shownAs(), errno);
-            if (got == 0)
-                failOnFile(ErrorNumber::DeviceIoError, copy.shownAs());
-            if (const int error = writeAt(file.get(), data.constData(), got, at); error != 0)
-                failOnSystemError(target, error);
-            at += got;
-        }
+        const qint64 size = std::min(CopyChunk, copy.size() - from);
+        // The copy is ours and does not change: one that ends early was cut short under the program.
+        if (copyBytes(copy.descriptor(), file.get(), from, size, copy.shownAs(), target) != size)
+            failOnFile(ErrorNumber::DeviceIoError, copy.shownAs());
     };
     // The header's stretch last.
     QList<qint64> stretches;

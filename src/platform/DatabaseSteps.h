@@ -31,11 +31,12 @@ void backupPages(sqlite3* into, sqlite3* from, const QString& read, const QStrin
                  const std::function<bool()>& keepGoing);
 
 // The hooks of the tests (DatabaseFile::setBeforeCheck, setWhileLocked, setBeforeWriteLock,
-// setAfterWriteStep, setWhileCompacting); empty when none is set.
+// setAfterWriteStep, setWhileCompacting, setWhileChecking); empty when none is set.
 const std::function<void(const QString&)>& beforeCheckHook();
 const std::function<void(const QString&)>& whileLockedHook();
 const std::function<void(const QString&)>& beforeWriteLockHook();
 const std::function<void(const QString&, bool)>& afterWriteStepHook();
 const std::function<void(const QString&, const QString&)>& whileCompactingHook();
+const std::function<void(const QString&, const std::function<bool()>&)>& whileCheckingHook();
 
 } // namespace plova

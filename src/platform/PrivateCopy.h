@@ -46,7 +46,7 @@ public:
     // full folder of the user's is said as for the copy itself ("Datenträger voll").
     void changePageSize(int pageSize, const std::function<bool()>& keepGoing);
 
-    // The checksum of the checked copy (as DatabaseFile::checksum reads a file).
+    // The checksum of the checked copy (as readContent in DatabaseBytes.h reads a file).
     quint64 checksum() const { return m_content.checksum; }
     qint64 size() const { return m_content.size; }
     int pageSize() const;

@@ -3,6 +3,7 @@
 // that must never cost the project database or the changes: a failed or killed save, a failed
 // compaction, a second run for the same user.
 
+#include "FileHash.h"
 #include "WorkingCopyFixture.h"
 
 #include "data/clsDATEN.h"
@@ -35,6 +36,7 @@
 #include <unistd.h>
 
 using namespace plova;
+using plova::test::databaseChecksum;
 using plova::test::WorkingCopyFixture;
 
 namespace {
@@ -271,7 +273,7 @@ void TestWorkingCopy::firstStartCopiesWithoutQuestion()
     QVERIFY(run.start());
     QVERIFY(run.scripted().messages().isEmpty());
     QVERIFY(!run.GEAENDERT());
-    QCOMPARE(DatabaseFile::checksum(run.workingCopyPath()), DatabaseFile::checksum(run.projectDatabase()));
+    QCOMPARE(databaseChecksum(run.workingCopyPath()), databaseChecksum(run.projectDatabase()));
     QVERIFY(run.cnnX() && run.cnnX()->isOpen());
     QCOMPARE(QFileInfo(run.workingCopyPath()).dir().entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden),
              QStringList());
@@ -327,7 +329,7 @@ void TestWorkingCopy::leftoverJournalIsNotPlayedIntoFreshCopy()
     next.scripted().queueMessage(MsgResult::No);
     QVERIFY(next.start());
     QVERIFY(!QFile::exists(journal));
-    QCOMPARE(DatabaseFile::checksum(next.workingCopyPath()), DatabaseFile::checksum(next.projectDatabase()));
+    QCOMPARE(databaseChecksum(next.workingCopyPath()), databaseChecksum(next.projectDatabase()));
     DatabaseFile::verify(next.workingCopyPath());
 }
 
@@ -604,7 +606,7 @@ void TestWorkingCopy::saveCopiesWorkingCopyBack()
 
     QVERIFY(run.scripted().messages().isEmpty());
     QVERIFY(!run.GEAENDERT());
-    QCOMPARE(DatabaseFile::checksum(run.projectDatabase()), DatabaseFile::checksum(run.workingCopyPath()));
+    QCOMPARE(databaseChecksum(run.projectDatabase()), databaseChecksum(run.workingCopyPath()));
     QCOMPARE(WorkingCopyFixture::samples(run.projectDatabase()), withB3);
     QCOMPARE(QDir(run.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
     // cnnX stayed open through the save and goes on working.
@@ -666,7 +668,7 @@ void TestWorkingCopy::compactionQuestion()
         QCOMPARE(run.scripted().lastMessage().title, QStringLiteral("&Komprimieren"));
     }
     QVERIFY(!run.GEAENDERT());
-    QCOMPARE(DatabaseFile::checksum(run.projectDatabase()), DatabaseFile::checksum(run.workingCopyPath()));
+    QCOMPARE(databaseChecksum(run.projectDatabase()), databaseChecksum(run.workingCopyPath()));
 }
 
 void TestWorkingCopy::compactionReportsAndReopensConnection_data()
@@ -1467,7 +1469,7 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
         project = run.projectDatabase();
         record = WorkingCopy::verifiedRecordPath(run.workingCopyPath());
         // The start's check recorded the project database as it found it.
-        QCOMPARE(VerifiedDatabases(record).find(project), DatabaseFile::checksum(project).value());
+        QCOMPARE(VerifiedDatabases(record).find(project), databaseChecksum(project).value());
         run.addSample(QStringLiteral("B3"));
         QVERIFY(run.workingCopy().save());
         QVERIFY(!run.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
@@ -1476,7 +1478,7 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
     }
     const auto saved = VerifiedDatabases(record).find(project);
     QVERIFY(saved);
-    QCOMPARE(*saved, DatabaseFile::checksum(project).value());
+    QCOMPARE(*saved, databaseChecksum(project).value());
 
     if (change.startsWith(QLatin1String("damaged"))) {
         struct stat before = {};
@@ -1514,12 +1516,12 @@ void TestWorkingCopy::knownProjectIsCheckedWhenItsBytesDiffer()
         QCOMPARE(contents(project), projectBefore);
         // Damaged bytes are never recorded as sound.
         const auto after = VerifiedDatabases(record).find(project);
-        QVERIFY(!after || *after != DatabaseFile::checksum(project).value());
+        QVERIFY(!after || *after != databaseChecksum(project).value());
     } else {
         QVERIFY2(text.isEmpty(), qPrintable(text));
-        QCOMPARE(DatabaseFile::checksum(next.workingCopyPath()), DatabaseFile::checksum(project));
+        QCOMPARE(databaseChecksum(next.workingCopyPath()), databaseChecksum(project));
         QCOMPARE(WorkingCopyFixture::samples(next.workingCopyPath()), withB3);
-        QCOMPARE(VerifiedDatabases(record).find(project), DatabaseFile::checksum(project).value());
+        QCOMPARE(VerifiedDatabases(record).find(project), databaseChecksum(project).value());
     }
 }
 
@@ -1549,9 +1551,9 @@ void TestWorkingCopy::knownChecksumStillChecksTheHeader()
         run.shutdown().MDIForm_Unload();
         suite = run.suite();
     }
-    const std::optional<quint64> known = DatabaseFile::checksum(project);
+    const std::optional<quint64> known = databaseChecksum(project);
     setHeaderNumber(project, 92, headerNumber(project, 24));
-    QCOMPARE(DatabaseFile::checksum(project), known);
+    QCOMPARE(databaseChecksum(project), known);
 
     WorkingCopyFixture next(suite);
     QVERIFY(next.workingCopy().lock());

@@ -2,6 +2,7 @@
 // database only by a complete and checked file, the compaction into a temporary file, and the
 // instance lock that keeps a second run away from the working copy.
 
+#include "FileHash.h"
 #include "frame/InstanceLock.h"
 #include "frame/WorkingCopy.h"
 
@@ -32,6 +33,7 @@
 #include <unistd.h>
 
 using namespace plova;
+using plova::test::databaseChecksum;
 
 namespace {
 
@@ -280,7 +282,7 @@ void TestWorkingCopyFiles::copyReplacesTargetWithCompleteCopy()
     DatabaseFile::copyReplacing(source, target, temporary);
     QCOMPARE(QFileInfo(target).groupId(), group);
 
-    QCOMPARE(DatabaseFile::checksum(target), DatabaseFile::checksum(source));
+    QCOMPARE(databaseChecksum(target), databaseChecksum(source));
     QCOMPARE(rowCount(target), 50);
     QVERIFY(!QFile::exists(temporary));
     QCOMPARE(QFile::permissions(target), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
@@ -417,7 +419,7 @@ void TestWorkingCopyFiles::knownChecksumSkipsOnlyTheCheck()
     const QString temporary = target + QStringLiteral(".tmp");
     makeDatabase(source, 100, 500);
     const quint64 sound = DatabaseFile::copyReplacing(source, target, temporary);
-    QCOMPARE(sound, DatabaseFile::checksum(source).value());
+    QCOMPARE(sound, databaseChecksum(source).value());
 
     QList<quint64> asked;
     DatabaseFile::CopyCheck check;
@@ -645,7 +647,7 @@ void TestWorkingCopyFiles::writeIntoALiveDatabaseStopsBetweenItsSteps()
     bool stopped = false;
     try {
         DatabaseFile::writeInto(
-            copy, target, {DatabaseFile::checksum(target).value()}, [&](quint64) { writing = true; }, {},
+            copy, target, {databaseChecksum(target).value()}, [&](quint64) { writing = true; }, {},
             [&] { return !writing || ++asked < 3; });
     } catch (const VbError& error) {
         stopped = error.number() == ErrorNumber::None;
@@ -657,7 +659,7 @@ void TestWorkingCopyFiles::writeIntoALiveDatabaseStopsBetweenItsSteps()
     QCOMPARE(test::integrityCheck(target), QStringLiteral("ok"));
 
     // Not stopped, the same write goes through.
-    QVERIFY(DatabaseFile::writeInto(copy, target, {DatabaseFile::checksum(target).value()}, {}, {}, {}).written);
+    QVERIFY(DatabaseFile::writeInto(copy, target, {databaseChecksum(target).value()}, {}, {}, {}).written);
     QCOMPARE(rowCount(target), 100);
 }
 

@@ -1,7 +1,11 @@
 #include "FileHash.h"
 
+#include "platform/DatabaseBytes.h"
+
 #include <QCryptographicHash>
 #include <QFile>
+
+#include <fcntl.h>
 
 namespace plova::test {
 
@@ -13,6 +17,17 @@ QByteArray fileHash(const QString& path)
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&file);
     return hash.result();
+}
+
+std::optional<quint64> databaseChecksum(const QString& path)
+{
+    const Descriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return std::nullopt;
+    const std::optional<FileContent> content = readContent(file.get());
+    if (!content)
+        return std::nullopt;
+    return content->checksum;
 }
 
 } // namespace plova::test
