@@ -80,16 +80,17 @@ bool WorkingCopy::compact()
         std::optional<Refusing> refusing(std::in_place, m_host.refuseInput);
         if (!guard.step([&] {
                 try {
+                    // What SQLite wrote up to a stop or a failure (a full disk may leave a journal
+                    // beside it) goes with the file, unless it took the working copy's place.
+                    TemporaryFile compactedFile(temporary);
                     // An end that came as SQLite finished is let in before the replacement too.
-                    if (!DatabaseFile::vacuumInto(workingCopy, temporary, keepGoing) || !keepGoing()) {
-                        TemporaryFile::removeWithJournals(temporary);
+                    if (!DatabaseFile::vacuumInto(workingCopy, compactedFile, keepGoing) || !keepGoing())
                         return;
-                    }
                     if (beforeCompactionReplace())
                         beforeCompactionReplace()();
                     DatabaseFile::replace(temporary, workingCopy);
+                    compactedFile.keep();
                 } catch (...) {
-                    TemporaryFile::removeWithJournals(temporary);
                     // The program is being ended: nobody is left to answer a box.
                     if (env.stopRequested())
                         return;

@@ -10,6 +10,7 @@
 namespace plova {
 
 class PrivateCopy;
+class TemporaryFile;
 
 // Whole-file operations on the program's SQLite database files: the start's copy of the project
 // database, the save's write into it, the compaction, and the checks before any of them. Every failure
@@ -155,11 +156,12 @@ public:
     static void recover(const QString& path, const std::function<bool()>& keepGoing = {});
 
     // Writes a compacted copy of source into target (SQLite's VACUUM INTO, which syncs it to disk)
-    // without the free pages. A target left behind by an earlier run is removed first; source is
-    // only read. Throws when SQLite fails or the new file is not the whole database.
-    // keepGoing, when given, is asked every few hundredths of a second while SQLite works; when it
-    // answers false SQLite stops, the target is removed and vacuumInto answers false.
-    static bool vacuumInto(const QString& source, const QString& target, const std::function<bool()>& keepGoing = {});
+    // without the free pages: a temporary file of the caller's, which owns it until the caller puts it
+    // in place and keeps it, and removes it with its journals on every other way out. Source is only
+    // read. Throws when SQLite fails or the new file is not the whole database. keepGoing, when given,
+    // is asked every few hundredths of a second while SQLite works; when it answers false SQLite stops
+    // and vacuumInto answers false.
+    static bool vacuumInto(const QString& source, TemporaryFile& target, const std::function<bool()>& keepGoing = {});
 
     // Renames source over target in one step and makes the rename durable. Throws on failure;
     // target is then unchanged. Never for a database another program may have open.

@@ -23,12 +23,11 @@
 
 namespace plova {
 
-bool DatabaseFile::vacuumInto(const QString& source, const QString& target, const std::function<bool()>& keepGoing)
+bool DatabaseFile::vacuumInto(const QString& source, TemporaryFile& compacted, const std::function<bool()>& keepGoing)
 {
     if (!QFileInfo(source).isFile())
         failOnFile(ErrorNumber::FileNotFound, source);
-    // What SQLite wrote up to a stop or a failure (a full disk may leave a journal beside it) goes.
-    TemporaryFile compacted(target);
+    const QString& target = compacted.path();
     QString problem;
     int code = SQLITE_OK;
     int systemError = 0;
@@ -89,7 +88,6 @@ bool DatabaseFile::vacuumInto(const QString& source, const QString& target, cons
     if (!damage.isEmpty())
         failDamaged(target, damage);
     out.close();
-    compacted.keep();
     return true;
 }
 

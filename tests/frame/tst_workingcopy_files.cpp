@@ -9,6 +9,7 @@
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
 #include "platform/PrivateCopy.h"
+#include "platform/TemporaryFile.h"
 #include "platform/VbError.h"
 
 #include "SecondWriter.h"
@@ -36,6 +37,16 @@ using namespace plova;
 using plova::test::databaseChecksum;
 
 namespace {
+
+// The compaction into a file of the test's own, kept where it was made.
+bool compactInto(const QString& source, const QString& target, const std::function<bool()>& keepGoing = {})
+{
+    TemporaryFile compacted(target);
+    const bool made = DatabaseFile::vacuumInto(source, compacted, keepGoing);
+    if (made)
+        compacted.keep();
+    return made;
+}
 
 // A small SQLite database with `rows` rows of `bytesPerRow` bytes each in table T, plus `pad`
 // bytes in table PAD.
@@ -594,7 +605,7 @@ void TestWorkingCopyFiles::vacuumIntoCompactsWithoutTouchingSource()
     const QByteArray before = contents(source);
     writeFile(target, "left over from a killed compaction");
 
-    DatabaseFile::vacuumInto(source, target);
+    compactInto(source, target);
 
     QCOMPARE(contents(source), before);
     QVERIFY(DatabaseFile::size(target) < before.size() / 4);
@@ -621,7 +632,7 @@ void TestWorkingCopyFiles::vacuumIntoIsAsSmallAsTheClients()
     QCOMPARE(test::sqliteClient(source, QStringLiteral("VACUUM INTO '%1'").arg(client)), QStringList());
 
     const QString target = dir.filePath(QStringLiteral("pointsTEMP.mdb"));
-    DatabaseFile::vacuumInto(source, target);
+    compactInto(source, target);
 
     QVERIFY2(DatabaseFile::size(target) <= DatabaseFile::size(client) * 101 / 100,
              qPrintable(QStringLiteral("%1 > %2").arg(DatabaseFile::size(target)).arg(DatabaseFile::size(client))));
@@ -677,7 +688,7 @@ void TestWorkingCopyFiles::vacuumIntoStopsWhenAsked()
     const QString target = dir.filePath(QStringLiteral("pointsTEMP.mdb"));
 
     int asked = 0;
-    QVERIFY(!DatabaseFile::vacuumInto(source, target, [&] { return ++asked < 2; }));
+    QVERIFY(!compactInto(source, target, [&] { return ++asked < 2; }));
     QCOMPARE(asked, 2);
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("points.mdb")});
@@ -685,7 +696,7 @@ void TestWorkingCopyFiles::vacuumIntoStopsWhenAsked()
 
     // Answered "go on", it is asked while it runs and finishes.
     asked = 0;
-    QVERIFY(DatabaseFile::vacuumInto(source, target, [&] { return ++asked > 0; }));
+    QVERIFY(compactInto(source, target, [&] { return ++asked > 0; }));
     QVERIFY(asked > 0);
     DatabaseFile::verify(target);
 }
@@ -765,10 +776,10 @@ void TestWorkingCopyFiles::failedVacuumLeavesNoTemporary()
     const QString source = m_dir.filePath(QStringLiteral("vacuum-garbage.mdb"));
     const QString target = m_dir.filePath(QStringLiteral("vacuum-garbageTEMP.mdb"));
     writeFile(source, QByteArray(4096, 'g'));
-    QCOMPARE(thrownNumber([&] { DatabaseFile::vacuumInto(source, target); }), int(ErrorNumber::Database));
+    QCOMPARE(thrownNumber([&] { compactInto(source, target); }), int(ErrorNumber::Database));
     QVERIFY(!QFileInfo::exists(target));
     QCOMPARE(contents(source), QByteArray(4096, 'g'));
-    QCOMPARE(thrownNumber([&] { DatabaseFile::vacuumInto(m_dir.filePath(QStringLiteral("none.mdb")), target); }),
+    QCOMPARE(thrownNumber([&] { compactInto(m_dir.filePath(QStringLiteral("none.mdb")), target); }),
              int(ErrorNumber::FileNotFound));
 }
 
