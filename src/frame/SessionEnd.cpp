@@ -55,13 +55,20 @@ SessionEnd* newestObject()
     return objects.empty() ? nullptr : objects.back();
 }
 
-void handSignalsToTheSystem()
+// Every signal of the session's end to `handler`: SIG_DFL hands them back to the system.
+void handSignalsTo(void (*handler)(int))
 {
     struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
+    action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
+    action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
     for (int signal : handledSignals)
         ::sigaction(signal, &action, nullptr);
+}
+
+void handSignalsToTheSystem()
+{
+    handSignalsTo(SIG_DFL);
 }
 
 bool g_endingWithoutDisplay = false;
@@ -99,12 +106,7 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
     if (g_signalPipe[1] >= 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &SessionEnd::readSignal);
-        struct sigaction action = {};
-        action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        for (int signal : handledSignals)
-            ::sigaction(signal, &action, nullptr);
+        handSignalsTo(onSignal);
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &SessionEnd::commitData, Qt::DirectConnection);
