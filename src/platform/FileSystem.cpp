@@ -1,5 +1,7 @@
 #include "FileSystem.h"
 
+#include "TemporaryFile.h"
+
 #include "VbError.h"
 
 #include <QDir>
@@ -283,16 +285,15 @@ bool FileSystem::writeWhole(const QString& path, const QByteArray& bytes, const 
     if (info.isDir() || writeProtected(path))
         fail(ErrorNumber::PermissionDenied, path);
     const QByteArray target = QFile::encodeName(path);
-    // One per process: a file a killed run left under this name is nobody's.
-    const QByteArray temporary = QFile::encodeName(wholeWriteTemporary(path, qint64(::getpid())));
-    ::unlink(temporary.constData());
+    // One per process: a file a killed run left under this name is nobody's. It goes on every way out
+    // but the rename, an end that runs no destructor included.
+    TemporaryFile temporaryFile(wholeWriteTemporary(path, qint64(::getpid())));
+    const QByteArray temporary = QFile::encodeName(temporaryFile.path());
     const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         fail(numberForSystemError(errno), path);
     const auto failWith = [&](int error) {
-        if (fd >= 0)
-            ::close(fd);
-        ::unlink(temporary.constData());
+        ::close(fd);
         fail(numberForSystemError(error), path);
     };
     struct stat old = {};
@@ -301,7 +302,6 @@ bool FileSystem::writeWhole(const QString& path, const QByteArray& bytes, const 
     for (qsizetype written = 0; written < bytes.size();) {
         if (written % chunk == 0 && keepGoing && !keepGoing()) {
             ::close(fd);
-            ::unlink(temporary.constData());
             return false;
         }
         const qsizetype rest = std::min(bytes.size() - written, chunk - written % chunk);
@@ -318,21 +318,15 @@ bool FileSystem::writeWhole(const QString& path, const QByteArray& bytes, const 
     // An end that came with the last chunk: the file stays as it was.
     if (keepGoing && !keepGoing()) {
         ::close(fd);
-        ::unlink(temporary.constData());
         return false;
     }
     if (::fsync(fd) != 0)
         failWith(errno);
-    if (::close(fd) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        fail(numberForSystemError(error), path);
-    }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
-        const int error = errno;
-        ::unlink(temporary.constData());
-        fail(numberForSystemError(error), path);
-    }
+    if (::close(fd) != 0)
+        fail(numberForSystemError(errno), path);
+    if (::rename(temporary.constData(), target.constData()) != 0)
+        fail(numberForSystemError(errno), path);
+    temporaryFile.keep();
     syncFolder(QFileInfo(path).absolutePath());
     return true;
 }
