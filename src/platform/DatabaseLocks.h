@@ -21,10 +21,12 @@ constexpr int CopyWaitMilliseconds = 30000;
 constexpr int SaveWaitMilliseconds = 3000;
 constexpr int StatementWaitMilliseconds = 30000;
 
-// The one wait for another program's lock, for every step that waits. While it lives, a connection
-// that meets a lock asks for it again every millisecond until the deadline: a program committing back
-// to back leaves the file free only for moments, which SQLite's own waits, growing to a tenth of a
-// second, miss one after another. The end of the session (EndOfSession) is asked at every try, and
+// The one wait for another program's lock, for every step that waits and every connection of the
+// program's own (only the end's last write, writeAtTheEnd, waits its bounded moment without it: it may
+// run after the static destructors, where the register of these waits is gone). While it lives, a
+// connection that meets a lock asks for it again every millisecond until the deadline: a program
+// committing back to back leaves the file free only for moments, which SQLite's own waits, growing to
+// a tenth of a second, miss one after another. The end of the session (EndOfSession) is asked at every try, and
 // keepGoing every few hundredths of a second; once the session has ended or keepGoing answers false
 // the wait ends at once and stopped() says so, so that every wait hears the end of the session.
 //

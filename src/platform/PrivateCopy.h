@@ -16,13 +16,14 @@ namespace plova {
 class Connection;
 class PrivateDatabase;
 
-// The save's copy of the working copy, which belongs to this run alone. It is made under a name no
-// other file had, in a folder of the run's own, and the name is removed as soon as SQLite has the file
-// open: no other run or program can open, write, remove or replace it, and on any way out of the
-// process (a signal, a lost display, a crash) the system takes it with the process. Everything the
-// save does with it goes through the one connection that holds it: the copy from the working copy,
-// SQLite's check, its checksum and the write into the project database, so the write reads exactly
-// what was checked.
+// The save's copy of the working copy, which belongs to this run alone. It is made in the user's folder
+// under a name no other file had, and the name is removed as soon as SQLite has the file open: no
+// other run or program can open, write, remove or replace it, and on any way out of the process (a
+// signal, a lost display, a crash) the system takes it with the process. The save reaches it only
+// through what it was made with: the one connection that holds it (the copy from the working copy,
+// SQLite's check, the write into the project database) and the descriptor it was made through (its
+// checksum, and its bytes for the write over a damaged project), so the write reads exactly what was
+// checked.
 class PrivateCopy
 {
 public:

@@ -45,10 +45,10 @@ struct RecordDifferences
     // of its own, inside one read transaction (all of it one state, the commits a WAL holds
     // included), and detached again on every way out. Nothing is written into either file and no
     // write lock is taken; a writer in the middle of its commit is waited for, up to
-    // SaveWaitMilliseconds. Each table is read in one statement per database,
-    // whatever the number of records. The connection must have no transaction open; while the
-    // comparison runs it takes the connection's busy and progress handlers, and it puts the busy
-    // timeout back afterwards.
+    // SaveWaitMilliseconds. Each table is read in one statement for both databases, whatever the
+    // number of records. The connection must have no transaction open; while the comparison runs its
+    // own lock wait stands in for the connection's (LockWait) and its progress handler is the
+    // connection's, and both are given back afterwards.
     //
     // keepGoing, when given, is asked every few hundredths of a second; when it answers false the
     // comparison stops and throws VbError 0, both files as they were.
