@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 
 #include "platform/Connection.h"
+#include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/FontDatabaseLoad.h"
@@ -286,7 +287,8 @@ StartUpResult frmMAIN::endStartUp(const QString& message)
     if (!message.isEmpty())
         m_dialogs.message(message, m_environment.programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     handBackToFrameProgram();
-    return StartUpResult::endProcess(EndedStatus);
+    // A start stopped by the end of the session ends as every end of it does.
+    return StartUpResult::endProcess(EndOfSession::heard() ? 0 : EndedStatus);
 }
 
 StartUpResult frmMAIN::endWithoutWorkingConnection()

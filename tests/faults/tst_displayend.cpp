@@ -144,6 +144,7 @@ private slots:
     void xServerGoneWhileTheSaveAsks();
     void exitAfterTheStaticDestructors();
     void terminateWhileTheStartWaitsForTheArchive();
+    void xServerGoneWhileTheStartWaitsForTheArchive();
 
 private:
     // Starts an X server for the driver and adds what the driver needs to reach it and kill it.
@@ -356,6 +357,50 @@ void TestDisplayEnd::terminateWhileTheStartWaitsForTheArchive()
              qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
     QVERIFY2(ended - released < 3000, qPrintable(QStringLiteral("%1 ms\n%2").arg(ended - released).arg(said)));
     QVERIFY2(run.lines.contains(QStringLiteral("started 0")), qPrintable(said));
+    QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(filesIn(suite.projectFolder() + QStringLiteral("/PLOVA.users")), QStringList());
+}
+
+// The start waits to write the hand-over row while another program holds the archive, and the X
+// server goes away and stays away while the archive is still held: the wait hears it, the start
+// stops, and the process ends on its own at once with exit status 0, leaving the row as the frame
+// program wrote it and nothing of the run.
+void TestDisplayEnd::xServerGoneWhileTheStartWaitsForTheArchive()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const QString archive = QFileInfo(suite.archiveDatabase()).canonicalFilePath();
+    QProcess xServer;
+    const auto noServer = qScopeGuard([&] {
+        xServer.kill();
+        xServer.waitForFinished();
+    });
+    QProcessEnvironment environment;
+    QVERIFY2(xServerFor(xServer, environment), "Xvfb does not tell its display");
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
+    auto lock = std::make_unique<SqliteClientSession>(suite.archiveDatabase(), QStringLiteral("BEGIN IMMEDIATE;"));
+    QVERIFY2(lock->isReady(), lock->output().constData());
+    QElapsedTimer clock;
+    clock.start();
+    qint64 killed = -1;
+    const Run run = runDriver(suite, QStringLiteral("start,run"), environment, [&](const QString& line, QProcess&) {
+        if (killed < 0 && line.startsWith(QLatin1String("waiting ")) &&
+            QFileInfo(line.mid(8)).canonicalFilePath() == archive) {
+            xServer.kill();
+            killed = clock.elapsed();
+        }
+    });
+    const qint64 ended = clock.elapsed();
+    QCOMPARE(lock->end(), 0);
+    const QString said = run.said();
+    QVERIFY2(killed >= 0, qPrintable(said));
+    QVERIFY2(run.normalExit && run.exitCode == 0,
+             qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
+    QVERIFY2(ended - killed < 3000, qPrintable(QStringLiteral("%1 ms\n%2").arg(ended - killed).arg(said)));
+    QCOMPARE(run.boxesFrom(run.indexOf(QStringLiteral("waiting "))), QStringList());
     QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     QCOMPARE(filesIn(suite.projectFolder() + QStringLiteral("/PLOVA.users")), QStringList());

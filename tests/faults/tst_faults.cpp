@@ -82,6 +82,24 @@ struct DriverRun
     }
 };
 
+// A run that the test ended from outside (a terminate signal, or its X server killed) at a line the
+// driver printed.
+struct EndedRun : DriverRun
+{
+    qsizetype endedAt = -1; // index of the first line after the end came
+    qint64 gone = -1;       // ms from the end until the process had ended
+
+    QString said() const { return lines.join(QLatin1Char('\n')); }
+    QStringList boxesAfterTheEnd() const
+    {
+        QStringList after;
+        for (qsizetype i = std::max<qsizetype>(endedAt, 0); i < lines.size(); ++i)
+            if (lines.at(i).startsWith(QLatin1String("box ")))
+                after << lines.at(i);
+        return after;
+    }
+};
+
 // The lines of a driver's output that are the save's question whether to overwrite what another user
 // or program changed in the project since the start.
 QStringList overwriteQuestions(const QStringList& lines)
@@ -139,6 +157,12 @@ private slots:
     void xServerGoesAwayInTheSave();
     void xServerGoesAwayInACommand_data();
     void xServerGoesAwayInACommand();
+    void projectReplacedByACopyDuringTheSave_data();
+    void projectReplacedByACopyDuringTheSave();
+    void endWhileAnotherProgramHoldsAFile_data();
+    void endWhileAnotherProgramHoldsAFile();
+    void endInAPrintOrWithADialogOpen_data();
+    void endInAPrintOrWithADialogOpen();
     void cleanupTestCase();
 
 private:
@@ -203,6 +227,20 @@ private:
     DriverRun signalAtLine(const QString& steps, const QString& atLine, int signal, const SuiteFixture& suite,
                            const QProcessEnvironment& extra = {},
                            const std::function<void(const QString& line)>& onLine = {}, qint64* gone = nullptr);
+
+    // The driver on a suite, ended from outside by `way` ("term": a terminate signal, "xgone": the X
+    // server it runs on, one of its own, killed) when `act` calls the function it is given; act sees
+    // every line as it comes.
+    EndedRun endedFromOutside(const SuiteFixture& suite, const QString& steps, const QString& way,
+                              const QProcessEnvironment& extra,
+                              const std::function<void(const QString& line, const std::function<void()>& end)>& act);
+    // What every end of the session must come to: the process gone within 3 s on its own, exit status
+    // 0, no box after the end.
+    static void endedAtOnce(const EndedRun& ended);
+    // After an end with unsaved changes: the working copy is whole and holds `kens`, the next start
+    // offers it and its save (the save of quitting) takes them into the project; the files are checked
+    // before and after that start.
+    void keptAndTakenUp(const SuiteFixture& suite, const QStringList& kens, const QString& what);
 
     bool m_full = false;
     std::map<int, std::unique_ptr<SuiteFixture>> m_largeSuites;
@@ -2418,6 +2456,453 @@ void TestFaults::xServerGoesAwayInACommand()
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!")).size(), 1);
     settle(&suite);
+}
+
+namespace {
+
+bool samePath(const QString& one, const QString& other)
+{
+    return QFileInfo(one).canonicalFilePath() == QFileInfo(other).canonicalFilePath();
+}
+
+} // namespace
+
+EndedRun
+TestFaults::endedFromOutside(const SuiteFixture& suite, const QString& steps, const QString& way,
+                             const QProcessEnvironment& extra,
+                             const std::function<void(const QString& line, const std::function<void()>& end)>& act)
+{
+    EndedRun result;
+    QProcess xServer;
+    const auto noServer = qScopeGuard([&] {
+        xServer.kill();
+        xServer.waitForFinished();
+    });
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(extra);
+    const bool onDisplay = way == QLatin1String("xgone");
+    if (onDisplay) {
+        const QString display = startXServer(xServer);
+        if (display.isEmpty())
+            return result;
+        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+        environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
+    }
+    QProcess driver;
+    driver.setProcessEnvironment(environment);
+    driver.setProcessChannelMode(QProcess::MergedChannels);
+    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
+    if (!driver.waitForStarted())
+        return result;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 endedAt = -1;
+    const std::function<void()> end = [&] {
+        if (endedAt >= 0)
+            return;
+        if (onDisplay)
+            xServer.kill();
+        else
+            ::kill(pid_t(driver.processId()), SIGTERM);
+        endedAt = clock.elapsed();
+        result.endedAt = result.lines.size();
+        result.killed = true;
+    };
+    const auto take = [&] {
+        while (driver.canReadLine()) {
+            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
+            result.lines << line;
+            if (line.startsWith(QLatin1String("typed ")))
+                m_typedIn[&suite] << line.mid(6);
+            act(line, end);
+        }
+    };
+    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
+        driver.waitForReadyRead(10);
+        take();
+    }
+    const qint64 finished = clock.elapsed();
+    if (driver.state() == QProcess::Running) {
+        driver.kill();
+        driver.waitForFinished();
+    }
+    take();
+    if (driver.bytesAvailable() > 0)
+        result.lines += QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    result.exitCode = driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
+    result.gone = endedAt < 0 ? -1 : finished - endedAt;
+    return result;
+}
+
+void TestFaults::endedAtOnce(const EndedRun& ended)
+{
+    const QString said = ended.said();
+    QVERIFY2(ended.killed && ended.endedAt >= 0, qPrintable(said));
+    QVERIFY2(ended.exitCode == 0, qPrintable(QStringLiteral("exit status %1\n").arg(ended.exitCode) + said));
+    QCOMPARE(ended.lines.last(), QStringLiteral("ended"));
+    qInfo("%s: process gone %lld ms after the end", QTest::currentDataTag(), ended.gone);
+    QVERIFY2(ended.gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended.gone) + said));
+    QVERIFY2(ended.boxesAfterTheEnd().isEmpty(), qPrintable(said));
+}
+
+void TestFaults::keptAndTakenUp(const SuiteFixture& suite, const QStringList& kens, const QString& what)
+{
+    const QString workingCopy = suite.workingCopy();
+    QVERIFY2(QFileInfo::exists(workingCopy), qPrintable(what));
+    QCOMPARE(integrityCheck(workingCopy), QStringLiteral("ok"));
+    const QStringList inCopy = sqliteClient(workingCopy, QStringLiteral("SELECT [KEN] FROM [E1]"));
+    const QStringList inProject = sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
+    for (const QString& ken : kens) {
+        QVERIFY2(inCopy.contains(ken), qPrintable(what + QStringLiteral(": ") + ken));
+        QVERIFY2(!inProject.contains(ken), qPrintable(what + QStringLiteral(": ") + ken));
+    }
+    QCOMPARE(strangersInUserFolder(workingCopy), QStringList());
+    checkAfterFault(what, &suite);
+
+    // The next start offers it ("Ja" goes on with it), and the save of quitting takes the samples in.
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
+    const QString said = next.lines.join(QLatin1Char('\n'));
+    QVERIFY2(next.exitCode == 0 && next.boxes().value(0).startsWith(interruptedRunQuestion), qPrintable(said));
+    QVERIFY2(overwriteQuestions(next.boxes()).isEmpty(), qPrintable(said));
+    const QStringList saved = sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]"));
+    for (const QString& ken : kens)
+        QVERIFY2(saved.contains(ken), qPrintable(ken + QStringLiteral(" not saved:\n") + said));
+    QVERIFY(!QFileInfo::exists(workingCopy));
+    checkAfterFault(what + QStringLiteral(", taken up at the next start"), &suite);
+}
+
+// Another program holds a write transaction on the project database (it rewrites the rows as they
+// are) while the user saves, and a copy of the project database is renamed over it (`cp PLOVA.mdb x;
+// mv x PLOVA.mdb`, as a backup tool or a restore puts a file in place): the save's connection holds a
+// file that no longer has the name. At three points of the save's progress: as its wait for the other
+// program's lock begins (the other program commits right after the rename), held in that wait (the
+// 8th time it lets events in), and held once it holds the lock (the other program committed when the
+// wait began). The save asks as for a changed project and reports no save into the file that lost its
+// name: No keeps the typed sample in the working copy (the project lacks it), Yes writes it into the
+// project database that has the name. In rollback-journal and in WAL mode.
+void TestFaults::projectReplacedByACopyDuringTheSave_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("point");
+    QTest::addColumn<bool>("yes");
+    const QStringList points = m_full ? QStringList{QStringLiteral("as the wait begins"), QStringLiteral("in the wait"),
+                                                    QStringLiteral("holding the lock")}
+                                      : QStringList{QStringLiteral("holding the lock")};
+    for (const char* mode : {"DELETE", "WAL"}) {
+        for (const QString& point : points) {
+            for (const bool yes : m_full ? QList<bool>{false, true} : QList<bool>{false})
+                QTest::addRow("%s, %s, %s", mode, qPrintable(point), yes ? "Yes" : "No")
+                    << QString::fromLatin1(mode) << point << yes;
+        }
+    }
+}
+
+void TestFaults::projectReplacedByACopyDuringTheSave()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, point);
+    QFETCH(bool, yes);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString project = suite.projectDatabase();
+    QCOMPARE(sqliteClient(project, QStringLiteral("PRAGMA journal_mode=%1").arg(mode)), QStringList{mode.toLower()});
+    const QString go = suite.root() + QStringLiteral("/go");
+    const QString looked = suite.root() + QStringLiteral("/looked");
+    const QString release = suite.root() + QStringLiteral("/release");
+    const QString ken = nextKen();
+    const QString arm = point == QLatin1String("in the wait")        ? QStringLiteral("arm:hold:locking:8,")
+                        : point == QLatin1String("holding the lock") ? QStringLiteral("arm:hold:locked:0,")
+                                                                     : QString();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("PLOVA_FAULT_RELEASE"), release);
+    if (yes)
+        environment.insert(QStringLiteral("PLOVA_FAULT_OVERWRITE"), QStringLiteral("1"));
+
+    std::unique_ptr<SqliteClientSession> other;
+    bool replaced = false;
+    bool committed = false;
+    const auto replace = [&] {
+        const QString copy = project + QStringLiteral(".x");
+        replaced = QProcess::execute(QStringLiteral("cp"), {project, copy}) == 0 &&
+                   QProcess::execute(QStringLiteral("mv"), {copy, project}) == 0;
+    };
+    const auto commit = [&] {
+        other->send(QStringLiteral("COMMIT;"));
+        committed = true;
+    };
+    QStringList inProjectAfterTheSave;
+    QStringList inCopyAfterTheSave;
+    const DriverRun saved =
+        run(QStringLiteral("start,add:%1,hold:%2,%3save,hold:%4,quit").arg(ken, go, arm, looked), {}, environment,
+            &suite, [&](const QString& line) {
+                if (line == QLatin1String("holding") && !other) {
+                    other = std::make_unique<SqliteClientSession>(
+                        project, QStringLiteral(".timeout 20000\nBEGIN IMMEDIATE;\nUPDATE [E1] SET [KOM]=[KOM];"));
+                    touch(go);
+                } else if (line.startsWith(QLatin1String("waiting ")) && samePath(line.mid(8), project) && other &&
+                           !committed) {
+                    if (point == QLatin1String("as the wait begins")) {
+                        replace();
+                        commit();
+                    } else if (point == QLatin1String("holding the lock")) {
+                        commit();
+                    }
+                } else if (line == QLatin1String("held") && !replaced) {
+                    replace();
+                    if (!committed)
+                        commit();
+                    touch(release);
+                } else if (line == QLatin1String("holding") && other) {
+                    inProjectAfterTheSave = sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]"));
+                    inCopyAfterTheSave = sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]"));
+                    touch(looked);
+                }
+            });
+    const QString said = saved.lines.join(QLatin1Char('\n'));
+    QVERIFY2(other && replaced && committed, other ? other->output().constData() : "no other program");
+    QCOMPARE(other->end(), 0);
+    QVERIFY2(arm.isEmpty() ||
+                 saved.lines.indexOf(QStringLiteral("held")) < saved.lines.indexOf(QStringLiteral("saved")),
+             qPrintable(said));
+    QVERIFY2(saved.exitCode == 0 && saved.lines.contains(QStringLiteral("saved")), qPrintable(said));
+    QVERIFY2(alarmingBoxes(saved.boxes()).isEmpty(), qPrintable(said));
+    // The save asked (before the step after it), as for a changed project.
+    const qsizetype savedAt = saved.lines.indexOf(QStringLiteral("saved"));
+    const QStringList asked = overwriteQuestions(saved.lines.mid(0, savedAt));
+    QVERIFY2(asked.size() == 1, qPrintable(said));
+    QCOMPARE(integrityCheck(project), QStringLiteral("ok"));
+    checkAfterFault(QStringLiteral("a copy renamed over the project database, %1").arg(QTest::currentDataTag()),
+                    &suite);
+    if (yes) {
+        QVERIFY2(inProjectAfterTheSave.contains(ken), qPrintable(inProjectAfterTheSave.join(' ') + '\n' + said));
+        QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+        return;
+    }
+    // No keeps the sample in the working copy. The project lacks it, unless the rename came after the
+    // save had found the path naming its file: in WAL mode its pages then went into the -wal that
+    // still has the name, which the file put in place reads as its own.
+    QVERIFY2(inCopyAfterTheSave.contains(ken), qPrintable(inCopyAfterTheSave.join(' ') + '\n' + said));
+    if (mode != QLatin1String("WAL") || point != QLatin1String("holding the lock"))
+        QVERIFY2(!inProjectAfterTheSave.contains(ken), qPrintable(inProjectAfterTheSave.join(' ') + '\n' + said));
+    // Quitting saves again. Where the project holds what this run accepted, it writes; otherwise it asks
+    // again, and No keeps the working copy with the sample, which the next start offers.
+    const bool askedAgain = overwriteQuestions(saved.lines.mid(savedAt)).size() == 1;
+    QVERIFY2(askedAgain == QFileInfo::exists(suite.workingCopy()), qPrintable(said));
+    if (askedAgain) {
+        QVERIFY2(sqliteClient(suite.workingCopy(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken),
+                 qPrintable(said));
+        const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
+        QVERIFY2(next.exitCode == 0 && next.boxes().value(0).startsWith(interruptedRunQuestion),
+                 qPrintable(next.lines.join('\n')));
+        checkAfterFault(QStringLiteral("the working copy kept after No to a copy renamed over the project, taken up"),
+                        &suite);
+        // The user's Yes at last: the sample goes into the project database that has the name.
+        settle(&suite);
+    }
+    QVERIFY(sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(QStringLiteral("a copy renamed over the project database, settled"), &suite);
+}
+
+// The end of the session (a terminate signal, or the X server the program runs on going away) while
+// another program holds a file of the program with a sample typed and not saved: the working copy,
+// which the save waits for ("working copy": the save's first step copies it, and waits for the other
+// program's write lock), or ARCHIV.mdb, whose hand-over row the end writes ("archive"; `letGo`: the
+// other program lets go once the program is seen waiting for it after the end). The process is gone
+// within 3 s, with exit status 0 and no box after the end; the working copy is whole with the sample,
+// and the next start offers it. The hand-over row stays "PLOVA" where the archive was not let go; the
+// next start takes it as it takes any run that ended.
+void TestFaults::endWhileAnotherProgramHoldsAFile_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("held");
+    QTest::addColumn<bool>("letGo");
+    QTest::newRow("a terminate signal while the save waits for the working copy") << "term"
+                                                                                  << "working copy" << false;
+    QTest::newRow("a terminate signal while the end waits for the archive") << "term"
+                                                                            << "archive" << false;
+    if (m_full) {
+        QTest::newRow("the X server's end while the save waits for the working copy") << "xgone"
+                                                                                      << "working copy" << false;
+        QTest::newRow("the X server's end while the end waits for the archive") << "xgone"
+                                                                                << "archive" << false;
+        QTest::newRow("a terminate signal, the archive let go while the end waits") << "term"
+                                                                                    << "archive" << true;
+        QTest::newRow("the X server's end, the archive let go while the end waits") << "xgone"
+                                                                                    << "archive" << true;
+    }
+}
+
+void TestFaults::endWhileAnotherProgramHoldsAFile()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, held);
+    QFETCH(bool, letGo);
+    if (way == QLatin1String("xgone") && QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const bool archive = held == QLatin1String("archive");
+    const QString file = archive ? suite.archiveDatabase() : suite.workingCopy();
+    const QString go = suite.root() + QStringLiteral("/go");
+    const QString ken = nextKen();
+    const QByteArray before = fileHash(suite.projectDatabase());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
+
+    std::unique_ptr<SqliteClientSession> holder;
+    qsizetype waitedAfterTheEnd = -1;
+    qsizetype count = 0;
+    const EndedRun ended = endedFromOutside(
+        suite,
+        archive ? QStringLiteral("start,add:%1,run").arg(ken)
+                : QStringLiteral("start,add:%1,hold:%2,save,run").arg(ken, go),
+        way, environment, [&](const QString& line, const std::function<void()>& end) {
+            ++count;
+            // The sample is in the working copy: the other program takes the file's lock, then the
+            // save begins, or the end comes in the program's event loop.
+            if (!holder && line == (archive ? QLatin1String("phase run") : QLatin1String("holding"))) {
+                holder = std::make_unique<SqliteClientSession>(file, QStringLiteral("BEGIN EXCLUSIVE;"));
+                if (archive)
+                    end();
+                else
+                    touch(go);
+            } else if (holder && line.startsWith(QLatin1String("waiting ")) && samePath(line.mid(8), file)) {
+                if (!archive) {
+                    end();
+                } else if (waitedAfterTheEnd < 0) {
+                    waitedAfterTheEnd = count;
+                    if (letGo)
+                        holder->send(QStringLiteral("COMMIT;"));
+                }
+            }
+        });
+    QVERIFY2(holder && holder->isReady(), holder ? holder->output().constData() : "no other program");
+    QCOMPARE(holder->end(), 0);
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
+    // The end waited for the archive's lock, after it came.
+    if (archive)
+        QVERIFY2(waitedAfterTheEnd > ended.endedAt, qPrintable(ended.said()));
+    QCOMPARE(fileHash(suite.projectDatabase()), before);
+    QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{archive && !letGo ? QStringLiteral("PLOVA") : QStringLiteral("KALDOR")});
+    keptAndTakenUp(
+        suite, {ken},
+        QStringLiteral("the end of the session while another program holds a file: %1").arg(QTest::currentDataTag()));
+    QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+}
+
+// The end of the session (a terminate signal, or the X server going away) in the last phase of a print
+// into a PDF file (its document made, or the file written: the driver holds the print at that step
+// until the end has come), or while a dialog waits for its user (Datei › Auswahl, Datei ›
+// Export-Import), with a sample typed and not saved: the process is gone within 3 s with no box, no
+// PDF file is left, and the working copy with the sample is offered at the next start. With the
+// sample saved before the dialog (nothing changed since): the working copy goes, with its entry in the
+// register, the sample is in the project, and the next start offers nothing.
+void TestFaults::endInAPrintOrWithADialogOpen_data()
+{
+    QTest::addColumn<QString>("way");
+    // print:<the step of its last phase the end comes in>, or dialog:<the driver's dialog>
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("term while the print's document is made") << "term"
+                                                             << "print:document" << false;
+    QTest::newRow("term, Datei › Auswahl open") << "term"
+                                                << "dialog:auswahl" << false;
+    QTest::newRow("term, Datei › Auswahl open after a save") << "term"
+                                                             << "dialog:auswahl" << true;
+    if (m_full) {
+        QTest::newRow("term while the print's file is written") << "term"
+                                                                << "print:file" << false;
+        QTest::newRow("X server gone while the print's document is made") << "xgone"
+                                                                          << "print:document" << false;
+        QTest::newRow("X server gone while the print's file is written") << "xgone"
+                                                                         << "print:file" << false;
+        QTest::newRow("term, Datei › Export-Import open") << "term"
+                                                          << "dialog:expimp" << false;
+        QTest::newRow("X server gone, Datei › Auswahl open") << "xgone"
+                                                             << "dialog:auswahl" << false;
+        QTest::newRow("X server gone, Datei › Export-Import open") << "xgone"
+                                                                   << "dialog:expimp" << false;
+        QTest::newRow("term, Datei › Export-Import open after a save") << "term"
+                                                                       << "dialog:expimp" << true;
+        QTest::newRow("X server gone, Datei › Auswahl open after a save") << "xgone"
+                                                                          << "dialog:auswahl" << true;
+    }
+}
+
+void TestFaults::endInAPrintOrWithADialogOpen()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, command);
+    QFETCH(bool, savedFirst);
+    if (way == QLatin1String("xgone") && QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const bool printing = command.startsWith(QLatin1String("print:"));
+    const QString step = command.section(QLatin1Char(':'), 1);
+    const QString hold = suite.root() + QStringLiteral("/hold");
+    QVERIFY(QDir().mkpath(hold));
+    const QString printed = suite.root() + QStringLiteral("/Bericht.pdf");
+    const QString ken = nextKen();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_FILE"), printed);
+    environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_COPIES"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_HOLD"), hold);
+    const QString steps = printing ? QStringLiteral("start,add:%1,stages:STUFEN:10,build,print,run").arg(ken)
+                                   : QStringLiteral("start,add:%1,%2dialog:%3,run")
+                                         .arg(ken, savedFirst ? QStringLiteral("save,") : QString(), step);
+    const QString shown =
+        step == QLatin1String("auswahl") ? QStringLiteral("showing frmAUSWAHL") : QStringLiteral("showing frmEXPIMP");
+
+    const EndedRun ended =
+        endedFromOutside(suite, steps, way, environment, [&](const QString& line, const std::function<void()>& end) {
+            if (!printing) {
+                if (line == shown)
+                    end();
+                return;
+            }
+            if (!line.startsWith(QLatin1String("print ")))
+                return;
+            const QString release = QDir(hold).filePath(line.mid(6));
+            if (line.mid(6) == step)
+                end();
+            // The print goes on past the step it was held at once the program can have seen the end
+            // (the signal sent, or the display connection found broken); whole before it has its name.
+            QFile file(release + QStringLiteral(".part"));
+            if (file.open(QIODevice::WriteOnly) && line.mid(6) == step && way == QLatin1String("xgone"))
+                file.write("display");
+            file.close();
+            file.rename(release);
+        });
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
+    const QString said = ended.said();
+    QVERIFY2(ended.lines.contains(printing ? QStringLiteral("print ") + step : shown), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(printed));
+    QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+    const QString what = QStringLiteral("the end of the session, %1").arg(QTest::currentDataTag());
+    if (!savedFirst) {
+        keptAndTakenUp(suite, printing ? QStringList{ken, QStringLiteral("STUFEN")} : QStringList{ken}, what);
+        return;
+    }
+    // Nothing changed since the save: the working copy goes with its entry, the sample is in the project.
+    QVERIFY2(said.contains(QStringLiteral("\nsaved\n")), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(QDir(suite.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
+    QVERIFY(sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(what, &suite);
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
+    QVERIFY2(next.exitCode == 0 && next.boxes().isEmpty(), qPrintable(next.lines.join('\n')));
 }
 
 void TestFaults::cleanupTestCase()
