@@ -1706,6 +1706,8 @@ void TestFaults::unusualUserName()
     options.user = QStringLiteral("O'NEIL-ÄÖ\"; DROP TABLE [ADMIN];--");
     SuiteFixture other(options);
     QVERIFY2(other.isValid(), qPrintable(other.errorText()));
+    // A later row's suite may be made where this one was: what was typed here is counted here only.
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&other); });
     const DriverRun whole = run(cycle(), {}, {}, &other);
     QVERIFY2(whole.exitCode == 0, qPrintable(whole.lines.join('\n')));
     checkAfterFault(QStringLiteral("unusual user name"), &other);
