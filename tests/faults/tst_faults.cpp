@@ -1706,6 +1706,8 @@ void TestFaults::unusualUserName()
     options.user = QStringLiteral("O'NEIL-ÄÖ\"; DROP TABLE [ADMIN];--");
     SuiteFixture other(options);
     QVERIFY2(other.isValid(), qPrintable(other.errorText()));
+    // Its samples are counted by the suite's address, which a later test's suite may have again.
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&other); });
     const DriverRun whole = run(cycle(), {}, {}, &other);
     QVERIFY2(whole.exitCode == 0, qPrintable(whole.lines.join('\n')));
     checkAfterFault(QStringLiteral("unusual user name"), &other);
