@@ -14,6 +14,7 @@
 #include "SuiteFixture.h"
 
 #include "FileHash.h"
+#include "XServer.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -33,20 +34,6 @@
 using namespace plova::test;
 
 namespace {
-
-// An X server of its own, which tells its display number once it takes connections; "" where it
-// does not start.
-QString startXServer(QProcess& xServer)
-{
-    xServer.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xServer.waitForStarted())
-        return {};
-    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
-        xServer.waitForReadyRead(100);
-    return QString::fromLatin1(xServer.readLine()).trimmed();
-}
 
 // What the driver said, how it ended, and when (ms from its start) a line first came.
 struct Run

@@ -24,6 +24,7 @@
 #include "SuiteFixture.h"
 
 #include "FileHash.h"
+#include "XServer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -2138,24 +2139,6 @@ void TestFaults::xServerGoesAwayInTheSave()
     QFETCH(double, share);
     killTheXServer(megabytes, true, stage, share);
 }
-
-namespace {
-
-// An X server of its own, which tells its display number once it takes connections; "" where it
-// does not start.
-QString startXServer(QProcess& xServer)
-{
-    xServer.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xServer.waitForStarted())
-        return {};
-    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
-        xServer.waitForReadyRead(100);
-    return QString::fromLatin1(xServer.readLine()).trimmed();
-}
-
-} // namespace
 
 void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage, double share)
 {

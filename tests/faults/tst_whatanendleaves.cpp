@@ -6,6 +6,8 @@
 #include "SqliteClient.h"
 #include "SuiteFixture.h"
 
+#include "XServer.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -37,20 +39,6 @@ QByteArray contents(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// An X server of its own, which tells its display number once it takes connections; "" where it
-// does not start.
-QString startXServer(QProcess& xServer)
-{
-    xServer.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xServer.waitForStarted())
-        return {};
-    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
-        xServer.waitForReadyRead(100);
-    return QString::fromLatin1(xServer.readLine()).trimmed();
 }
 
 // A run of the fault driver that the test ends from outside at a line it prints: a terminate signal
