@@ -13,6 +13,7 @@
 #include "SqliteClient.h"
 #include "SuiteFixture.h"
 
+#include "EndedRun.h"
 #include "FileHash.h"
 
 #include <QDir>
@@ -21,103 +22,15 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <functional>
 #include <memory>
 
 using namespace plova::test;
 
 namespace {
-
-// An X server of its own, which tells its display number once it takes connections; "" where it
-// does not start.
-QString startXServer(QProcess& xServer)
-{
-    xServer.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xServer.waitForStarted())
-        return {};
-    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
-        xServer.waitForReadyRead(100);
-    return QString::fromLatin1(xServer.readLine()).trimmed();
-}
-
-// What the driver said, how it ended, and when (ms from its start) a line first came.
-struct Run
-{
-    QStringList lines;
-    bool normalExit = false;
-    int exitCode = -1;
-    QHash<QString, qint64> firstAt;
-
-    QString said() const { return lines.join(QLatin1Char('\n')); }
-    qsizetype indexOf(const QString& start) const
-    {
-        for (qsizetype i = 0; i < lines.size(); ++i)
-            if (lines.at(i).startsWith(start))
-                return i;
-        return -1;
-    }
-    qint64 at(const QString& line) const { return firstAt.value(line, -1); }
-    QStringList boxesFrom(qsizetype from) const
-    {
-        QStringList boxes;
-        for (qsizetype i = std::max<qsizetype>(from, 0); i < lines.size(); ++i)
-            if (lines.at(i).startsWith(QLatin1String("box ")))
-                boxes << lines.at(i);
-        return boxes;
-    }
-};
-
-// Runs the fault driver on the suite to its end (two minutes at most), telling onLine each line as it
-// comes; the lines whose time is asked for later are timed by their first word.
-Run runDriver(const SuiteFixture& suite, const QString& steps, const QProcessEnvironment& extra,
-              const std::function<void(const QString& line, QProcess& driver)>& onLine = {})
-{
-    Run run;
-    QProcess driver;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(extra);
-    driver.setProcessEnvironment(environment);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral(PLOVA_FAULT_DRIVER),
-                 {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
-    if (!driver.waitForStarted())
-        return run;
-    QElapsedTimer clock;
-    clock.start();
-    const auto take = [&] {
-        while (driver.canReadLine()) {
-            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
-            run.lines << line;
-            const QString word = line.section(QLatin1Char(' '), 0, 0);
-            if (!run.firstAt.contains(word))
-                run.firstAt.insert(word, clock.elapsed());
-            if (onLine)
-                onLine(line, driver);
-        }
-    };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
-        driver.waitForReadyRead(5);
-        take();
-    }
-    if (driver.state() == QProcess::Running) {
-        driver.kill();
-        driver.waitForFinished();
-    }
-    take();
-    if (driver.bytesAvailable() > 0)
-        run.lines += QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.normalExit = driver.exitStatus() == QProcess::NormalExit;
-    run.exitCode = driver.exitCode();
-    return run;
-}
 
 QStringList filesIn(const QString& folder)
 {
@@ -145,10 +58,6 @@ private slots:
     void exitAfterTheStaticDestructors();
     void terminateWhileTheStartWaitsForTheArchive();
     void xServerGoneWhileTheStartWaitsForTheArchive();
-
-private:
-    // Starts an X server for the driver and adds what the driver needs to reach it and kill it.
-    bool xServerFor(QProcess& xServer, QProcessEnvironment& environment);
 };
 
 void TestDisplayEnd::initTestCase()
@@ -157,17 +66,6 @@ void TestDisplayEnd::initTestCase()
     qunsetenv("LANGUAGE");
     QVERIFY2(QFileInfo(QStringLiteral(PLOVA_FAULT_DRIVER)).isExecutable(), PLOVA_FAULT_DRIVER);
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty(), "the sqlite3 client is needed");
-}
-
-bool TestDisplayEnd::xServerFor(QProcess& xServer, QProcessEnvironment& environment)
-{
-    const QString display = startXServer(xServer);
-    if (display.isEmpty())
-        return false;
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-    environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("PLOVA_FAULT_X_SERVER"), QString::number(xServer.processId()));
-    return true;
 }
 
 // The start's copy is written beside the working copy and SQLite checks it on a thread of its own,
@@ -181,21 +79,24 @@ void TestDisplayEnd::xServerGoneWhileTheCheckOfTheStartIsHeld()
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
     const QByteArray before = fileHash(suite.projectDatabase());
-    QProcess xServer;
-    const auto noServer = qScopeGuard([&] {
-        xServer.kill();
-        xServer.waitForFinished();
-    });
     QProcessEnvironment environment;
-    QVERIFY2(xServerFor(xServer, environment), "Xvfb does not tell its display");
     environment.insert(QStringLiteral("PLOVA_FAULT_XGONE_IN_CHECK"), QStringLiteral("1"));
 
-    const Run run = runDriver(suite, QStringLiteral("start,run"), environment);
+    // The driver kills the server itself; the time it took to end is read from its lines.
+    QElapsedTimer clock;
+    clock.start();
+    QHash<QString, qint64> firstAt;
+    const EndedRun run = runDriver(suite, QStringLiteral("start,run"), QStringLiteral("xgone"), environment,
+                                   [&](const QString& line, DriverEnd&) {
+                                       const QString word = line.section(QLatin1Char(' '), 0, 0);
+                                       if (!firstAt.contains(word))
+                                           firstAt.insert(word, clock.elapsed());
+                                   });
     const QString said = run.said();
 
     // The server went while the check was held and the copy lay beside the working copy.
-    const qsizetype gone = run.indexOf(QStringLiteral("xgone beside "));
-    QVERIFY2(run.indexOf(QStringLiteral("checking ")) >= 0 && gone >= 0, qPrintable(said));
+    const qsizetype gone = run.lineStarting(QStringLiteral("xgone beside "));
+    QVERIFY2(run.lineStarting(QStringLiteral("checking ")) >= 0 && gone >= 0, qPrintable(said));
     QVERIFY2(run.lines.at(gone).split(QLatin1Char(' ')).contains(QStringLiteral("PLOVA.mdb.~plova.tmp")),
              qPrintable(said));
     // Qt's own way: its warning, and the end from there.
@@ -203,10 +104,11 @@ void TestDisplayEnd::xServerGoneWhileTheCheckOfTheStartIsHeld()
     QVERIFY2(run.normalExit && run.exitCode == 0,
              qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
     QCOMPARE(run.lines.last(), QStringLiteral("ended"));
-    QVERIFY2(run.at(QStringLiteral("ended")) - run.at(QStringLiteral("xgone")) < 3000, qPrintable(said));
-    qInfo("process gone %lld ms after the X server", run.at(QStringLiteral("ended")) - run.at(QStringLiteral("xgone")));
+    const qint64 ended = firstAt.value(QStringLiteral("ended"), -1) - firstAt.value(QStringLiteral("xgone"), -1);
+    QVERIFY2(ended < 3000, qPrintable(said));
+    qInfo("process gone %lld ms after the X server", ended);
     // The check was stopped on its thread before the process ended.
-    const qsizetype stopped = run.indexOf(QStringLiteral("check stopped"));
+    const qsizetype stopped = run.lineStarting(QStringLiteral("check stopped"));
     QVERIFY2(stopped > gone && stopped < run.lines.lastIndexOf(QStringLiteral("ended")), qPrintable(said));
     QVERIFY2(run.boxesFrom(gone).isEmpty(), qPrintable(said));
 
@@ -231,44 +133,30 @@ void TestDisplayEnd::xServerGoneWhileTheSaveAsks()
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
     const QString project = suite.projectDatabase();
     const QString go = suite.root() + QStringLiteral("/go");
-    QProcess xServer;
-    const auto noServer = qScopeGuard([&] {
-        xServer.kill();
-        xServer.waitForFinished();
-    });
     QProcessEnvironment environment;
-    QVERIFY2(xServerFor(xServer, environment), "Xvfb does not tell its display");
     environment.insert(QStringLiteral("PLOVA_FAULT_KEEP_ASKING"), QStringLiteral("1"));
 
     QByteArray before;
-    qint64 killed = -1;
-    QElapsedTimer clock;
-    clock.start();
-    const Run run =
-        runDriver(suite, QStringLiteral("start,add:TYPED,hold:%1,save").arg(go), environment,
-                  [&](const QString& line, QProcess&) {
+    const EndedRun run =
+        runDriver(suite, QStringLiteral("start,add:TYPED,hold:%1,save").arg(go), QStringLiteral("xgone"), environment,
+                  [&](const QString& line, DriverEnd& end) {
                       if (line == QLatin1String("holding")) {
                           QCOMPARE(sqliteClient(project, sampleCommit(0, QStringLiteral("THEIRS"))), QStringList());
                           before = fileHash(project);
                           QFile(go).open(QIODevice::WriteOnly);
-                      } else if (line == QLatin1String("asking shown") && killed < 0) {
-                          xServer.kill();
-                          killed = clock.elapsed();
+                      } else if (line == QLatin1String("asking shown")) {
+                          end();
                       }
                   });
-    const qint64 ended = clock.elapsed();
     const QString said = run.said();
 
     const qsizetype asking = run.lines.indexOf(QStringLiteral("asking"));
-    QVERIFY2(asking >= 0 && run.lines.indexOf(QStringLiteral("asking shown")) > asking && killed >= 0,
-             qPrintable(said));
+    QVERIFY2(asking >= 0 && run.lines.indexOf(QStringLiteral("asking shown")) > asking, qPrintable(said));
+    endedAtOnce(run);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(said.contains(qtsWarning), qPrintable(said));
-    QVERIFY2(run.normalExit && run.exitCode == 0,
-             qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
     QCOMPARE(run.lines.last(), QStringLiteral("ended"));
-    // Read until the driver's output closed: an upper bound of the time it took to end.
-    QVERIFY2(ended - killed < 3000, qPrintable(QStringLiteral("%1 ms\n%2").arg(ended - killed).arg(said)));
-    qInfo("process gone within %lld ms after the X server", ended - killed);
     QVERIFY2(run.boxesFrom(asking).isEmpty(), qPrintable(said));
 
     QStringList userFiles = filesIn(QFileInfo(suite.workingCopy()).path());
@@ -283,9 +171,8 @@ void TestDisplayEnd::xServerGoneWhileTheSaveAsks()
     QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
 
     // Offered at the next start, with the sample.
-    QProcessEnvironment offscreen;
-    const Run next = runDriver(suite, QStringLiteral("start,quit"), offscreen);
-    QVERIFY2(next.normalExit && next.exitCode == 0, qPrintable(next.said()));
+    const EndedRun next = runDriver(suite, QStringLiteral("start,quit"));
+    QVERIFY2(next.status() == 0, qPrintable(next.said()));
     QVERIFY2(next.boxesFrom(0).value(0).startsWith(QStringLiteral("box ") + interruptedRunQuestion),
              qPrintable(next.said()));
 }
@@ -330,31 +217,33 @@ void TestDisplayEnd::terminateWhileTheStartWaitsForTheArchive()
     QElapsedTimer clock;
     clock.start();
     qint64 released = -1;
-    const Run run = runDriver(suite, QStringLiteral("start,run"), {}, [&](const QString& line, QProcess& driver) {
-        if (line != QLatin1String("phase start"))
-            return;
-        // The start has the archive open once a descriptor of the process names it.
-        const QString fds = QStringLiteral("/proc/%1/fd").arg(driver.processId());
-        const auto archiveOpen = [&] {
-            for (const QFileInfo& fd : QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
-                if (QFile::encodeName(fd.symLinkTarget()) == archive)
-                    return true;
-            return false;
-        };
-        QElapsedTimer waited;
-        waited.start();
-        while (!archiveOpen() && driver.state() == QProcess::Running && waited.elapsed() < 20000)
-            QThread::msleep(1);
-        QVERIFY2(archiveOpen(), "the start does not open the archive");
-        ::kill(pid_t(driver.processId()), SIGTERM);
-        lock.reset();
-        released = clock.elapsed();
-    });
+    const EndedRun run = runDriver(
+        suite, QStringLiteral("start,run"), QStringLiteral("term"), {}, [&](const QString& line, DriverEnd& end) {
+            if (line != QLatin1String("phase start"))
+                return;
+            const QProcess& driver = end.driver();
+            // The start has the archive open once a descriptor of the process names it.
+            const QString fds = QStringLiteral("/proc/%1/fd").arg(driver.processId());
+            const auto archiveOpen = [&] {
+                for (const QFileInfo& fd :
+                     QDir(fds).entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot))
+                    if (QFile::encodeName(fd.symLinkTarget()) == archive)
+                        return true;
+                return false;
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (!archiveOpen() && driver.state() == QProcess::Running && waited.elapsed() < 20000)
+                QThread::msleep(1);
+            QVERIFY2(archiveOpen(), "the start does not open the archive");
+            end();
+            lock.reset();
+            released = clock.elapsed();
+        });
     const qint64 ended = clock.elapsed();
     const QString said = run.said();
     QVERIFY2(released >= 0, qPrintable(said));
-    QVERIFY2(run.normalExit && run.exitCode == 0,
-             qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
+    QVERIFY2(run.status() == 0, qPrintable(QStringLiteral("exit status %1\n%2").arg(run.status()).arg(said)));
     QVERIFY2(ended - released < 3000, qPrintable(QStringLiteral("%1 ms\n%2").arg(ended - released).arg(said)));
     QVERIFY2(run.lines.contains(QStringLiteral("started 0")), qPrintable(said));
     QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
@@ -373,34 +262,21 @@ void TestDisplayEnd::xServerGoneWhileTheStartWaitsForTheArchive()
     SuiteFixture suite;
     QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
     const QString archive = QFileInfo(suite.archiveDatabase()).canonicalFilePath();
-    QProcess xServer;
-    const auto noServer = qScopeGuard([&] {
-        xServer.kill();
-        xServer.waitForFinished();
-    });
     QProcessEnvironment environment;
-    QVERIFY2(xServerFor(xServer, environment), "Xvfb does not tell its display");
     environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
     auto lock = std::make_unique<SqliteClientSession>(suite.archiveDatabase(), QStringLiteral("BEGIN IMMEDIATE;"));
     QVERIFY2(lock->isReady(), lock->output().constData());
-    QElapsedTimer clock;
-    clock.start();
-    qint64 killed = -1;
-    const Run run = runDriver(suite, QStringLiteral("start,run"), environment, [&](const QString& line, QProcess&) {
-        if (killed < 0 && line.startsWith(QLatin1String("waiting ")) &&
-            QFileInfo(line.mid(8)).canonicalFilePath() == archive) {
-            xServer.kill();
-            killed = clock.elapsed();
-        }
-    });
-    const qint64 ended = clock.elapsed();
+    const EndedRun run = runDriver(suite, QStringLiteral("start,run"), QStringLiteral("xgone"), environment,
+                                   [&](const QString& line, DriverEnd& end) {
+                                       if (line.startsWith(QLatin1String("waiting ")) &&
+                                           QFileInfo(line.mid(8)).canonicalFilePath() == archive)
+                                           end();
+                                   });
     QCOMPARE(lock->end(), 0);
-    const QString said = run.said();
-    QVERIFY2(killed >= 0, qPrintable(said));
-    QVERIFY2(run.normalExit && run.exitCode == 0,
-             qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
-    QVERIFY2(ended - killed < 3000, qPrintable(QStringLiteral("%1 ms\n%2").arg(ended - killed).arg(said)));
-    QCOMPARE(run.boxesFrom(run.indexOf(QStringLiteral("waiting "))), QStringList());
+    endedAtOnce(run);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(run.boxesFrom(run.lineStarting(QStringLiteral("waiting "))), QStringList());
     QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     QCOMPARE(filesIn(suite.projectFolder() + QStringLiteral("/PLOVA.users")), QStringList());

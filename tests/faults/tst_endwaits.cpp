@@ -9,35 +9,19 @@
 #include "SqliteClient.h"
 #include "SuiteFixture.h"
 
+#include "EndedRun.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <csignal>
 #include <memory>
 
 using namespace plova::test;
 
 namespace {
-
-// An X server of its own, which tells its display number once it takes connections; "" where it
-// does not start.
-QString startXServer(QProcess& xServer)
-{
-    xServer.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xServer.waitForStarted())
-        return {};
-    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
-        xServer.waitForReadyRead(100);
-    return QString::fromLatin1(xServer.readLine()).trimmed();
-}
 
 QString prog(const SuiteFixture& suite)
 {
@@ -82,55 +66,18 @@ void TestEndWaits::endWhileAnotherProgramHoldsTheArchive()
     const QString archive = QFileInfo(suite.archiveDatabase()).canonicalFilePath();
     const QString go = suite.root() + QStringLiteral("/go");
 
-    QProcess xServer;
-    const auto noServer = qScopeGuard([&] {
-        xServer.kill();
-        xServer.waitForFinished();
-    });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
-    if (onDisplay) {
-        const QString display = startXServer(xServer);
-        QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
-        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-        environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
-    }
     if (inTheStart) {
         environment.insert(QStringLiteral("PLOVA_FAULT_SAY_COPIED"), QStringLiteral("1"));
         environment.insert(QStringLiteral("PLOVA_FAULT_HOLD_COPIED"), go);
     }
-    QProcess driver;
-    driver.setProcessEnvironment(environment);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral(PLOVA_FAULT_DRIVER),
-                 {suite.programFolder(), suite.settingsFile(), suite.options().user,
-                  inTheStart ? QStringLiteral("start") : QStringLiteral("start,run")});
-    QVERIFY(driver.waitForStarted());
-
     std::unique_ptr<SqliteClientSession> holder;
-    QStringList lines;
-    qsizetype endedAt = -1;
-    bool xServerKilled = false;
     bool letGoSent = false;
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer sinceTheEnd;
-    const auto end = [&](const QString& how) {
-        if (!sinceTheEnd.isValid())
-            sinceTheEnd.start();
-        if (endedAt < 0)
-            endedAt = lines.size();
-        if (how == QLatin1String("xgone")) {
-            xServer.kill();
-            xServerKilled = true;
-        } else {
-            ::kill(pid_t(driver.processId()), SIGTERM);
-        }
-    };
-    const auto take = [&] {
-        while (driver.canReadLine()) {
-            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
-            lines << line;
+    const EndedRun ended = runDriver(
+        suite, inTheStart ? QStringLiteral("start") : QStringLiteral("start,run"),
+        onDisplay ? QStringLiteral("xgone") : QStringLiteral("term"), environment,
+        [&](const QString& line, DriverEnd& end) {
             // The program runs (or holds after the start's copy): another program takes the archive's
             // lock, then the end comes.
             const bool ready =
@@ -139,46 +86,29 @@ void TestEndWaits::endWhileAnotherProgramHoldsTheArchive()
                 holder =
                     std::make_unique<SqliteClientSession>(suite.archiveDatabase(), QStringLiteral("BEGIN EXCLUSIVE;"));
                 QVERIFY2(holder->isReady(), holder->output().constData());
-                end(ending.section(QLatin1Char(','), 0, 0) == QLatin1String("xgone") ? QStringLiteral("xgone")
-                                                                                     : QStringLiteral("term"));
+                end.by(ending.section(QLatin1Char(','), 0, 0) == QLatin1String("xgone") ? QStringLiteral("xgone")
+                                                                                        : QStringLiteral("term"));
                 if (inTheStart) {
                     QFile file(go);
                     QVERIFY(file.open(QIODevice::WriteOnly));
                 }
             }
             // Seen waiting for the archive after the end: the other program lets go, or a second end comes.
-            if (endedAt >= 0 && line.startsWith(QLatin1String("waiting ")) &&
+            if (end.came() && line.startsWith(QLatin1String("waiting ")) &&
                 QFileInfo(line.mid(8)).canonicalFilePath() == archive) {
                 if (letGo && !letGoSent) {
                     holder->send(QStringLiteral("COMMIT;"));
                     letGoSent = true;
                 }
-                if (ending == QLatin1String("term,xgone") && !xServerKilled)
-                    end(QStringLiteral("xgone"));
+                if (ending == QLatin1String("term,xgone"))
+                    end.by(QStringLiteral("xgone"));
             }
-        }
-    };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
-        driver.waitForReadyRead(10);
-        take();
-    }
-    const qint64 gone = sinceTheEnd.isValid() ? sinceTheEnd.elapsed() : -1;
-    if (driver.state() == QProcess::Running) {
-        driver.kill();
-        driver.waitForFinished();
-    }
-    take();
-    const QString said = lines.join(QLatin1Char('\n'));
-
-    QVERIFY2(endedAt >= 0, qPrintable(said));
-    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0,
-             qPrintable(QStringLiteral("exit code %1\n").arg(driver.exitCode()) + said));
-    qInfo("%s: gone %lld ms after the end", QTest::currentDataTag(), gone);
-    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
-    for (qsizetype i = endedAt; i < lines.size(); ++i)
-        QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
+        });
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
     // The hand-back waited for the archive, which was held.
-    QVERIFY2(lines.filter(QStringLiteral("waiting ")).size() > 0, qPrintable(said));
+    QVERIFY2(ended.lines.filter(QStringLiteral("waiting ")).size() > 0, qPrintable(ended.said()));
     QVERIFY(holder);
     QCOMPARE(holder->end(), 0);
 
@@ -190,13 +120,9 @@ void TestEndWaits::endWhileAnotherProgramHoldsTheArchive()
     QCOMPARE(QDir(suite.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files).size(), 0);
 
     // The next start takes it so: it runs, offers nothing, and its quit hands the row back.
-    QProcess next;
-    next.setProcessChannelMode(QProcess::MergedChannels);
-    next.start(QStringLiteral(PLOVA_FAULT_DRIVER),
-               {suite.programFolder(), suite.settingsFile(), suite.options().user, QStringLiteral("start,quit")});
-    QVERIFY(next.waitForFinished(60000));
-    const QString nextSaid = QString::fromUtf8(next.readAll());
-    QCOMPARE(next.exitCode(), 0);
+    const EndedRun next = runDriver(suite, QStringLiteral("start,quit"));
+    const QString nextSaid = next.said();
+    QCOMPARE(next.status(), 0);
     QVERIFY2(nextSaid.contains(QStringLiteral("started 1")) && !nextSaid.contains(QStringLiteral("box ")),
              qPrintable(nextSaid));
     QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
@@ -227,76 +153,28 @@ void TestEndWaits::endWhileAPageBuildWaitsForTheWorkingCopy()
     const QByteArray project =
         sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT COUNT(*) FROM [E1]")).join(' ').toUtf8();
 
-    QProcess xServer;
-    const auto noServer = qScopeGuard([&] {
-        xServer.kill();
-        xServer.waitForFinished();
-    });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment environment;
     environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
     environment.insert(QStringLiteral("PLOVA_FAULT_WAITS"), QStringLiteral("1"));
-    if (onDisplay) {
-        const QString display = startXServer(xServer);
-        QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
-        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-        environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
-    }
-    QProcess driver;
-    driver.setProcessEnvironment(environment);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(QStringLiteral(PLOVA_FAULT_DRIVER),
-                 {suite.programFolder(), suite.settingsFile(), suite.options().user,
-                  QStringLiteral("start,stages:STUFEN:20,hold:%1,build,run").arg(go)});
-    QVERIFY(driver.waitForStarted());
-
     std::unique_ptr<SqliteClientSession> reader;
-    QStringList lines;
-    qsizetype endedAt = -1;
-    QElapsedTimer clock;
-    clock.start();
-    QElapsedTimer sinceTheEnd;
-    const auto take = [&] {
-        while (driver.canReadLine()) {
-            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
-            lines << line;
-            // The sample is in the working copy: another program begins to read it, then the build starts.
-            if (line == QLatin1String("holding") && !reader) {
-                reader = std::make_unique<SqliteClientSession>(workingCopy,
-                                                               QStringLiteral("BEGIN; SELECT COUNT(*) FROM [E1];"));
-                QVERIFY2(reader->isReady(), reader->output().constData());
-                QFile file(go);
-                QVERIFY(file.open(QIODevice::WriteOnly));
-            }
-            if (endedAt < 0 && line.startsWith(QLatin1String("waiting ")) &&
-                QFileInfo(line.mid(8)).canonicalFilePath() == QFileInfo(workingCopy).canonicalFilePath()) {
-                endedAt = lines.size();
-                sinceTheEnd.start();
-                if (onDisplay)
-                    xServer.kill();
-                else
-                    ::kill(pid_t(driver.processId()), SIGTERM);
-            }
-        }
-    };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
-        driver.waitForReadyRead(10);
-        take();
-    }
-    const qint64 gone = sinceTheEnd.isValid() ? sinceTheEnd.elapsed() : -1;
-    if (driver.state() == QProcess::Running) {
-        driver.kill();
-        driver.waitForFinished();
-    }
-    take();
-    const QString said = lines.join(QLatin1Char('\n'));
-
-    QVERIFY2(endedAt >= 0, qPrintable(said));
-    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0,
-             qPrintable(QStringLiteral("exit code %1\n").arg(driver.exitCode()) + said));
-    qInfo("%s: gone %lld ms after the end", QTest::currentDataTag(), gone);
-    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
-    for (qsizetype i = endedAt; i < lines.size(); ++i)
-        QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
+    const EndedRun ended =
+        runDriver(suite, QStringLiteral("start,stages:STUFEN:20,hold:%1,build,run").arg(go), ending, environment,
+                  [&](const QString& line, DriverEnd& end) {
+                      // The sample is in the working copy: another program begins to read it, then the build starts.
+                      if (line == QLatin1String("holding") && !reader) {
+                          reader = std::make_unique<SqliteClientSession>(
+                              workingCopy, QStringLiteral("BEGIN; SELECT COUNT(*) FROM [E1];"));
+                          QVERIFY2(reader->isReady(), reader->output().constData());
+                          QFile file(go);
+                          QVERIFY(file.open(QIODevice::WriteOnly));
+                      }
+                      if (line.startsWith(QLatin1String("waiting ")) &&
+                          QFileInfo(line.mid(8)).canonicalFilePath() == QFileInfo(workingCopy).canonicalFilePath())
+                          end();
+                  });
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(reader);
     QCOMPARE(reader->end(), 0);
 
@@ -309,13 +187,9 @@ void TestEndWaits::endWhileAPageBuildWaitsForTheWorkingCopy()
     QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
 
     // The next start offers the working copy with the sample.
-    QProcess next;
-    next.setProcessChannelMode(QProcess::MergedChannels);
-    next.start(QStringLiteral(PLOVA_FAULT_DRIVER),
-               {suite.programFolder(), suite.settingsFile(), suite.options().user, QStringLiteral("start,quit")});
-    QVERIFY(next.waitForFinished(60000));
-    const QString nextSaid = QString::fromUtf8(next.readAll());
-    QCOMPARE(next.exitCode(), 0);
+    const EndedRun next = runDriver(suite, QStringLiteral("start,quit"));
+    const QString nextSaid = next.said();
+    QCOMPARE(next.status(), 0);
     QVERIFY2(nextSaid.contains(QStringLiteral("Programm wurde während der Ausführung unterbrochen!")),
              qPrintable(nextSaid));
 }

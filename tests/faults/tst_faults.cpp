@@ -23,7 +23,9 @@
 #include "SqliteClient.h"
 #include "SuiteFixture.h"
 
+#include "EndedRun.h"
 #include "FileHash.h"
+#include "XServer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -79,24 +81,6 @@ struct DriverRun
             if (line.startsWith(QLatin1String("box ")))
                 result << line.mid(4);
         return result;
-    }
-};
-
-// A run that the test ended from outside (a terminate signal, or its X server killed) at a line the
-// driver printed.
-struct EndedRun : DriverRun
-{
-    qsizetype endedAt = -1; // index of the first line after the end came
-    qint64 gone = -1;       // ms from the end until the process had ended
-
-    QString said() const { return lines.join(QLatin1Char('\n')); }
-    QStringList boxesAfterTheEnd() const
-    {
-        QStringList after;
-        for (qsizetype i = std::max<qsizetype>(endedAt, 0); i < lines.size(); ++i)
-            if (lines.at(i).startsWith(QLatin1String("box ")))
-                after << lines.at(i);
-        return after;
     }
 };
 
@@ -221,22 +205,11 @@ private:
     // folder), or the ADMIN row of another suite folder pointed at this suite's project.
     static void addUser(const SuiteFixture& suite, const QString& user);
     static void pointAt(const SuiteFixture& other, const SuiteFixture& suite);
-    // The driver on a suite, sent `signal` as soon as it prints a line that begins with `atLine`;
-    // onLine sees every line first. `gone`: the milliseconds from the signal until the process had
-    // ended (-1 when none was sent).
-    DriverRun signalAtLine(const QString& steps, const QString& atLine, int signal, const SuiteFixture& suite,
-                           const QProcessEnvironment& extra = {},
-                           const std::function<void(const QString& line)>& onLine = {}, qint64* gone = nullptr);
-
     // The driver on a suite, ended from outside by `way` ("term": a terminate signal, "xgone": the X
-    // server it runs on, one of its own, killed) when `act` calls the function it is given; act sees
-    // every line as it comes.
+    // server it runs on, one of its own, killed) when `act` calls end(); act sees every line as it
+    // comes, after the samples the driver typed are counted for the suite.
     EndedRun endedFromOutside(const SuiteFixture& suite, const QString& steps, const QString& way,
-                              const QProcessEnvironment& extra,
-                              const std::function<void(const QString& line, const std::function<void()>& end)>& act);
-    // What every end of the session must come to: the process gone within 3 s on its own, exit status
-    // 0, no box after the end.
-    static void endedAtOnce(const EndedRun& ended);
+                              const QProcessEnvironment& extra, const OnDriverLine& act);
     // After an end with unsaved changes: the working copy is whole and holds `kens`, the next start
     // offers it and its save (the save of quitting) takes them into the project; the files are checked
     // before and after that start.
@@ -1266,55 +1239,6 @@ const QString projectFiles = QStringLiteral("PLOVA.mdb PLOVA.users");
 
 } // namespace
 
-DriverRun TestFaults::signalAtLine(const QString& steps, const QString& atLine, int signal, const SuiteFixture& suite,
-                                   const QProcessEnvironment& extra,
-                                   const std::function<void(const QString& line)>& onLine, qint64* gone)
-{
-    DriverRun result;
-    QProcess driver;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(extra);
-    driver.setProcessEnvironment(environment);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
-    if (!driver.waitForStarted())
-        return result;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 signalled = -1;
-    const auto take = [&] {
-        while (driver.canReadLine()) {
-            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
-            result.lines << line;
-            if (line.startsWith(QLatin1String("typed ")))
-                m_typedIn[&suite] << line.mid(6);
-            if (onLine)
-                onLine(line);
-            if (signalled < 0 && line.startsWith(atLine) && driver.state() == QProcess::Running) {
-                ::kill(pid_t(driver.processId()), signal);
-                signalled = clock.elapsed();
-                result.killed = true;
-            }
-        }
-    };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
-        driver.waitForReadyRead(10);
-        take();
-    }
-    const qint64 ended = clock.elapsed();
-    if (driver.state() == QProcess::Running) {
-        driver.kill();
-        driver.waitForFinished();
-    }
-    take();
-    if (driver.bytesAvailable() > 0)
-        result.lines << QString::fromUtf8(driver.readAll()).trimmed();
-    if (gone)
-        *gone = signalled < 0 ? -1 : ended - signalled;
-    result.exitCode = driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
-    return result;
-}
-
 // One login on two PCs: the same user name in two suite folders, both on one project folder, each
 // typing a sample and saving while the other's save is under way, on a project of 60 MB. The first
 // save is held at a point of its work (its copy, SQLite's check of its copy, its write asking for the
@@ -1443,24 +1367,24 @@ void TestFaults::endWhileTheSaveAsksWhetherToOverwrite()
     QByteArray before;
     QProcessEnvironment asking;
     asking.insert(QStringLiteral("PLOVA_FAULT_KEEP_ASKING"), QStringLiteral("1"));
-    qint64 gone = -1;
-    const DriverRun ended = signalAtLine(
-        QStringLiteral("start,add:%1,hold:%2,%3").arg(ken, go, save), QStringLiteral("asking"), SIGTERM, suite, asking,
-        [&](const QString& line) {
-            if (line != QLatin1String("holding"))
-                return;
-            QCOMPARE(sqliteClient(project, sampleCommit(0, theirs)), QStringList());
-            m_typedIn[&suite] << theirs;
-            before = fileHash(project);
-            touch(go);
-        },
-        &gone);
-    const QString said = ended.lines.join(QLatin1Char('\n'));
+    const EndedRun ended =
+        endedFromOutside(suite, QStringLiteral("start,add:%1,hold:%2,%3").arg(ken, go, save), QStringLiteral("term"),
+                         asking, [&](const QString& line, DriverEnd& end) {
+                             if (line == QLatin1String("holding")) {
+                                 QCOMPARE(sqliteClient(project, sampleCommit(0, theirs)), QStringList());
+                                 m_typedIn[&suite] << theirs;
+                                 before = fileHash(project);
+                                 touch(go);
+                             } else if (line.startsWith(QLatin1String("asking"))) {
+                                 end();
+                             }
+                         });
+    const QString said = ended.said();
 
-    QVERIFY2(ended.killed, qPrintable(said));
-    qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), gone);
-    QVERIFY2(gone >= 0 && gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
-    QVERIFY2(ended.exitCode == 0 && ended.lines.last() == QLatin1String("ended"), qPrintable(said));
+    QVERIFY2(ended.endedAt >= 0, qPrintable(said));
+    qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), ended.gone);
+    QVERIFY2(ended.gone >= 0 && ended.gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended.gone) + said));
+    QVERIFY2(ended.status() == 0 && ended.lines.last() == QLatin1String("ended"), qPrintable(said));
     QVERIFY2(ended.lines.lastIndexOf(QRegularExpression(QStringLiteral("^box "))) <
                  ended.lines.indexOf(QStringLiteral("asking")),
              qPrintable(said));
@@ -1503,9 +1427,12 @@ void TestFaults::killBetweenTheSaveWriteAndItsRecord()
     const QString written = nextKen();
     QProcessEnvironment hold;
     hold.insert(QStringLiteral("PLOVA_FAULT_HOLD_WRITTEN"), QStringLiteral("1"));
-    const DriverRun killed = signalAtLine(QStringLiteral("start,add:%1,save,quit").arg(written),
-                                          QStringLiteral("written"), SIGKILL, suite, hold);
-    QVERIFY2(killed.killed && killed.exitCode == -1, qPrintable(killed.lines.join('\n')));
+    const EndedRun killed = endedFromOutside(suite, QStringLiteral("start,add:%1,save,quit").arg(written),
+                                             QStringLiteral("term"), hold, [](const QString& line, DriverEnd& end) {
+                                                 if (line.startsWith(QLatin1String("written")))
+                                                     end.send(SIGKILL);
+                                             });
+    QVERIFY2(killed.endedAt >= 0 && killed.status() == -1, qPrintable(killed.said()));
     QVERIFY(sqliteClient(project, QStringLiteral("SELECT [KEN] FROM [E1]")).contains(written));
     QVERIFY(QFileInfo::exists(suite.workingCopy()));
     checkAfterFault(QStringLiteral("kill -9 between the save's write and its record"), &suite);
@@ -1706,7 +1633,7 @@ void TestFaults::unusualUserName()
     options.user = QStringLiteral("O'NEIL-ÄÖ\"; DROP TABLE [ADMIN];--");
     SuiteFixture other(options);
     QVERIFY2(other.isValid(), qPrintable(other.errorText()));
-    // A later row's suite may be made where this one was: what was typed here is counted here only.
+    // Its samples are counted by the suite's address, which a later test's suite may have again.
     const auto forget = qScopeGuard([&] { m_typedIn.remove(&other); });
     const DriverRun whole = run(cycle(), {}, {}, &other);
     QVERIFY2(whole.exitCode == 0, qPrintable(whole.lines.join('\n')));
@@ -2139,24 +2066,6 @@ void TestFaults::xServerGoesAwayInTheSave()
     killTheXServer(megabytes, true, stage, share);
 }
 
-namespace {
-
-// An X server of its own, which tells its display number once it takes connections; "" where it
-// does not start.
-QString startXServer(QProcess& xServer)
-{
-    xServer.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xServer.waitForStarted())
-        return {};
-    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
-        xServer.waitForReadyRead(100);
-    return QString::fromLatin1(xServer.readLine()).trimmed();
-}
-
-} // namespace
-
 void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage, double share)
 {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
@@ -2360,52 +2269,24 @@ void TestFaults::xServerGoesAwayInACommand()
     const QByteArray otherBefore = fileHash(other.projectDatabase());
     const QString printed = suite.root() + QStringLiteral("/printed.pdf");
 
-    QProcess xServer;
-    const auto noServer = qScopeGuard([&] {
-        xServer.kill();
-        xServer.waitForFinished();
-    });
-    const QString display = startXServer(xServer);
-    QVERIFY2(!display.isEmpty(), "Xvfb does not tell its display");
-    QProcess driver;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-    environment.insert(QStringLiteral("PLOVA_FAULT_X_SERVER"), QString::number(xServer.processId()));
+    QProcessEnvironment environment;
     environment.insert(QStringLiteral("PLOVA_FAULT_WAITS"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
     environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_FILE"), printed);
     environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_COPIES"), QStringLiteral("300"));
-    driver.setProcessEnvironment(environment);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
-    QVERIFY(driver.waitForStarted());
-    QStringList lines;
+    // The driver kills the server itself; the time it took to end is read from its lines.
     QElapsedTimer clock;
     clock.start();
     qint64 gone = -1;
     qint64 ended = -1;
-    const auto take = [&] {
-        while (driver.canReadLine()) {
-            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
-            lines << line;
+    const EndedRun ran =
+        endedFromOutside(suite, steps, QStringLiteral("xgone"), environment, [&](const QString& line, DriverEnd&) {
             if (gone < 0 && line == QLatin1String("xgone"))
                 gone = clock.elapsed();
             if (ended < 0 && line == QLatin1String("ended"))
                 ended = clock.elapsed();
-            if (line.startsWith(QLatin1String("typed ")))
-                m_typedIn[&suite].append(line.mid(6));
-        }
-    };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
-        driver.waitForReadyRead(20);
-        take();
-    }
-    if (driver.state() == QProcess::Running) {
-        driver.kill();
-        driver.waitForFinished();
-    }
-    take();
-    const QString said = lines.join(QLatin1Char('\n'));
+        });
+    const QStringList& lines = ran.lines;
+    const QString said = ran.said();
 
     // The server went while the command ran. The command stops at its next row (and may return,
     // stopped) or the process ends under it.
@@ -2416,7 +2297,7 @@ void TestFaults::xServerGoesAwayInACommand()
         lines.indexOf(QRegularExpression(QStringLiteral("^(returned .*|exported .*|compacted|saved)$")),
                       lines.indexOf(QStringLiteral("phase arm")));
     QVERIFY2(returnedAt < 0 || killedAt < returnedAt, qPrintable(said));
-    QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
+    QVERIFY2(ran.status() == 0, qPrintable(said));
     QCOMPARE(lines.last(), QStringLiteral("ended"));
     QVERIFY2(ended - gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - gone) + said));
     qInfo("%s: process gone %lld ms after the X server", QTest::currentDataTag(), ended - gone);
@@ -2469,82 +2350,14 @@ bool samePath(const QString& one, const QString& other)
 
 } // namespace
 
-EndedRun
-TestFaults::endedFromOutside(const SuiteFixture& suite, const QString& steps, const QString& way,
-                             const QProcessEnvironment& extra,
-                             const std::function<void(const QString& line, const std::function<void()>& end)>& act)
+EndedRun TestFaults::endedFromOutside(const SuiteFixture& suite, const QString& steps, const QString& way,
+                                      const QProcessEnvironment& extra, const OnDriverLine& act)
 {
-    EndedRun result;
-    QProcess xServer;
-    const auto noServer = qScopeGuard([&] {
-        xServer.kill();
-        xServer.waitForFinished();
+    return runDriver(suite, steps, way, extra, [&](const QString& line, DriverEnd& end) {
+        if (line.startsWith(QLatin1String("typed ")))
+            m_typedIn[&suite] << line.mid(6);
+        act(line, end);
     });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(extra);
-    const bool onDisplay = way == QLatin1String("xgone");
-    if (onDisplay) {
-        const QString display = startXServer(xServer);
-        if (display.isEmpty())
-            return result;
-        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-        environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
-    }
-    QProcess driver;
-    driver.setProcessEnvironment(environment);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
-    if (!driver.waitForStarted())
-        return result;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 endedAt = -1;
-    const std::function<void()> end = [&] {
-        if (endedAt >= 0)
-            return;
-        if (onDisplay)
-            xServer.kill();
-        else
-            ::kill(pid_t(driver.processId()), SIGTERM);
-        endedAt = clock.elapsed();
-        result.endedAt = result.lines.size();
-        result.killed = true;
-    };
-    const auto take = [&] {
-        while (driver.canReadLine()) {
-            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
-            result.lines << line;
-            if (line.startsWith(QLatin1String("typed ")))
-                m_typedIn[&suite] << line.mid(6);
-            act(line, end);
-        }
-    };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
-        driver.waitForReadyRead(10);
-        take();
-    }
-    const qint64 finished = clock.elapsed();
-    if (driver.state() == QProcess::Running) {
-        driver.kill();
-        driver.waitForFinished();
-    }
-    take();
-    if (driver.bytesAvailable() > 0)
-        result.lines += QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    result.exitCode = driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
-    result.gone = endedAt < 0 ? -1 : finished - endedAt;
-    return result;
-}
-
-void TestFaults::endedAtOnce(const EndedRun& ended)
-{
-    const QString said = ended.said();
-    QVERIFY2(ended.killed && ended.endedAt >= 0, qPrintable(said));
-    QVERIFY2(ended.exitCode == 0, qPrintable(QStringLiteral("exit status %1\n").arg(ended.exitCode) + said));
-    QCOMPARE(ended.lines.last(), QStringLiteral("ended"));
-    qInfo("%s: process gone %lld ms after the end", QTest::currentDataTag(), ended.gone);
-    QVERIFY2(ended.gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended.gone) + said));
-    QVERIFY2(ended.boxesAfterTheEnd().isEmpty(), qPrintable(said));
 }
 
 void TestFaults::keptAndTakenUp(const SuiteFixture& suite, const QStringList& kens, const QString& what)
@@ -2761,7 +2574,7 @@ void TestFaults::endWhileAnotherProgramHoldsAFile()
         suite,
         archive ? QStringLiteral("start,add:%1,run").arg(ken)
                 : QStringLiteral("start,add:%1,hold:%2,save,run").arg(ken, go),
-        way, environment, [&](const QString& line, const std::function<void()>& end) {
+        way, environment, [&](const QString& line, DriverEnd& end) {
             ++count;
             // The sample is in the working copy: the other program takes the file's lock, then the
             // save begins, or the end comes in the program's event loop.
@@ -2786,6 +2599,7 @@ void TestFaults::endWhileAnotherProgramHoldsAFile()
     endedAtOnce(ended);
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(ended.lines.last(), QStringLiteral("ended"));
     // The end waited for the archive's lock, after it came.
     if (archive)
         QVERIFY2(waitedAfterTheEnd > ended.endedAt, qPrintable(ended.said()));
@@ -2864,29 +2678,29 @@ void TestFaults::endInAPrintOrWithADialogOpen()
     const QString shown =
         step == QLatin1String("auswahl") ? QStringLiteral("showing frmAUSWAHL") : QStringLiteral("showing frmEXPIMP");
 
-    const EndedRun ended =
-        endedFromOutside(suite, steps, way, environment, [&](const QString& line, const std::function<void()>& end) {
-            if (!printing) {
-                if (line == shown)
-                    end();
-                return;
-            }
-            if (!line.startsWith(QLatin1String("print ")))
-                return;
-            const QString release = QDir(hold).filePath(line.mid(6));
-            if (line.mid(6) == step)
+    const EndedRun ended = endedFromOutside(suite, steps, way, environment, [&](const QString& line, DriverEnd& end) {
+        if (!printing) {
+            if (line == shown)
                 end();
-            // The print goes on past the step it was held at once the program can have seen the end
-            // (the signal sent, or the display connection found broken); whole before it has its name.
-            QFile file(release + QStringLiteral(".part"));
-            if (file.open(QIODevice::WriteOnly) && line.mid(6) == step && way == QLatin1String("xgone"))
-                file.write("display");
-            file.close();
-            file.rename(release);
-        });
+            return;
+        }
+        if (!line.startsWith(QLatin1String("print ")))
+            return;
+        const QString release = QDir(hold).filePath(line.mid(6));
+        if (line.mid(6) == step)
+            end();
+        // The print goes on past the step it was held at once the program can have seen the end
+        // (the signal sent, or the display connection found broken); whole before it has its name.
+        QFile file(release + QStringLiteral(".part"));
+        if (file.open(QIODevice::WriteOnly) && line.mid(6) == step && way == QLatin1String("xgone"))
+            file.write("display");
+        file.close();
+        file.rename(release);
+    });
     endedAtOnce(ended);
     if (QTest::currentTestFailed())
         return;
+    QCOMPARE(ended.lines.last(), QStringLiteral("ended"));
     const QString said = ended.said();
     QVERIFY2(ended.lines.contains(printing ? QStringLiteral("print ") + step : shown), qPrintable(said));
     QVERIFY(!QFileInfo::exists(printed));

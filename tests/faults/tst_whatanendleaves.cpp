@@ -6,8 +6,10 @@
 #include "SqliteClient.h"
 #include "SuiteFixture.h"
 
+#include "EndedRun.h"
+#include "XServer.h"
+
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -15,9 +17,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
-#include <algorithm>
 #include <csignal>
-#include <functional>
 
 #include <unistd.h>
 
@@ -38,41 +38,6 @@ QByteArray contents(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-// An X server of its own, which tells its display number once it takes connections; "" where it
-// does not start.
-QString startXServer(QProcess& xServer)
-{
-    xServer.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
-                   QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-    if (!xServer.waitForStarted())
-        return {};
-    while (!xServer.canReadLine() && xServer.state() == QProcess::Running)
-        xServer.waitForReadyRead(100);
-    return QString::fromLatin1(xServer.readLine()).trimmed();
-}
-
-// A run of the fault driver that the test ends from outside at a line it prints: a terminate signal
-// ("term"), or the X server it runs on killed ("xgone").
-struct EndedRun
-{
-    QStringList lines;
-    int exitCode = -1;
-    bool normalExit = false;
-    qsizetype endedAt = -1; // index of the line after which the end came
-    qint64 gone = -1;       // ms from the end to the process gone
-
-    QString said() const { return lines.join(QLatin1Char('\n')); }
-    QStringList boxesAfterTheEnd() const
-    {
-        QStringList boxes;
-        for (qsizetype i = std::max<qsizetype>(0, endedAt); i < lines.size(); ++i)
-            if (lines.at(i).startsWith(QLatin1String("box ")))
-                boxes << lines.at(i);
-        return boxes;
-    }
-};
 
 QStringList userFiles(const SuiteFixture& suite)
 {
@@ -105,13 +70,6 @@ private slots:
     void startClearsOnlyWhatARunMade();
 
 private:
-    // The driver on the suite with these steps; `act` sees every line as it comes and may end the run
-    // by calling `end`. Ended by "xgone", the driver runs on an X server of its own.
-    EndedRun runEnded(const SuiteFixture& suite, const QString& steps, const QString& way,
-                      const QProcessEnvironment& extra,
-                      const std::function<void(const QString& line, const std::function<void()>& end)>& act);
-    QStringList run(const SuiteFixture& suite, const QString& steps, int* exitCode = nullptr);
-
     QString m_driver;
 };
 
@@ -123,82 +81,6 @@ void TestWhatAnEndLeaves::initTestCase()
     m_driver = QStringLiteral(PLOVA_FAULT_DRIVER);
     QVERIFY2(QFileInfo(m_driver).isExecutable(), qPrintable(m_driver));
     QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty(), "the sqlite3 client is needed");
-}
-
-QStringList TestWhatAnEndLeaves::run(const SuiteFixture& suite, const QString& steps, int* exitCode)
-{
-    QProcess driver;
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
-    driver.waitForFinished(120000);
-    if (exitCode)
-        *exitCode = driver.exitStatus() == QProcess::NormalExit ? driver.exitCode() : -1;
-    return QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-EndedRun
-TestWhatAnEndLeaves::runEnded(const SuiteFixture& suite, const QString& steps, const QString& way,
-                              const QProcessEnvironment& extra,
-                              const std::function<void(const QString& line, const std::function<void()>& end)>& act)
-{
-    EndedRun result;
-    QProcess xServer;
-    const auto noServer = qScopeGuard([&] {
-        xServer.kill();
-        xServer.waitForFinished();
-    });
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(extra);
-    const bool onDisplay = way == QLatin1String("xgone");
-    if (onDisplay) {
-        const QString display = startXServer(xServer);
-        if (display.isEmpty())
-            return result;
-        environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
-        environment.insert(QStringLiteral("PLOVA_FAULT_X11"), QStringLiteral("1"));
-    }
-    QProcess driver;
-    driver.setProcessEnvironment(environment);
-    driver.setProcessChannelMode(QProcess::MergedChannels);
-    driver.start(m_driver, {suite.programFolder(), suite.settingsFile(), suite.options().user, steps});
-    if (!driver.waitForStarted())
-        return result;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 endedAt = -1;
-    const std::function<void()> end = [&] {
-        if (endedAt >= 0)
-            return;
-        if (onDisplay)
-            xServer.kill();
-        else
-            ::kill(pid_t(driver.processId()), SIGTERM);
-        endedAt = clock.elapsed();
-        result.endedAt = result.lines.size();
-    };
-    const auto take = [&] {
-        while (driver.canReadLine()) {
-            const QString line = QString::fromUtf8(driver.readLine()).trimmed();
-            result.lines << line;
-            act(line, end);
-        }
-    };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
-        driver.waitForReadyRead(10);
-        take();
-    }
-    const qint64 finished = clock.elapsed();
-    if (driver.state() == QProcess::Running) {
-        driver.kill();
-        driver.waitForFinished();
-    }
-    take();
-    if (driver.bytesAvailable() > 0)
-        result.lines += QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    result.normalExit = driver.exitStatus() == QProcess::NormalExit;
-    result.exitCode = driver.exitCode();
-    result.gone = endedAt < 0 ? -1 : finished - endedAt;
-    return result;
 }
 
 void TestWhatAnEndLeaves::endInTheLastPhaseOfAPrint_data()
@@ -246,33 +128,30 @@ void TestWhatAnEndLeaves::endInTheLastPhaseOfAPrint()
     environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_COPIES"), QStringLiteral("300"));
     environment.insert(QStringLiteral("PLOVA_FAULT_PRINT_HOLD"), hold);
 
-    const EndedRun ended = runEnded(suite, QStringLiteral("start,stages:STUFEN:10,build,print,run"), way, environment,
-                                    [&](const QString& line, const std::function<void()>& end) {
-                                        if (!line.startsWith(QLatin1String("print ")))
-                                            return;
-                                        const QString release = QDir(hold).filePath(line.mid(6));
-                                        if (line.mid(6) != step) {
-                                            touch(release);
-                                            return;
-                                        }
-                                        end();
-                                        // The print goes on once the program can have seen the end:
-                                        // the signal sent, or the display connection found broken.
-                                        // Whole before it has its name: the driver reads it once it sees it.
-                                        QFile file(release + QStringLiteral(".part"));
-                                        QVERIFY(file.open(QIODevice::WriteOnly));
-                                        if (way == QLatin1String("xgone"))
-                                            file.write("display");
-                                        file.close();
-                                        QVERIFY(file.rename(release));
-                                    });
-    const QString said = ended.said();
-    QVERIFY2(ended.endedAt >= 0, qPrintable(said));
-    QVERIFY2(ended.normalExit && ended.exitCode == 0, qPrintable(said));
+    const EndedRun ended = runDriver(suite, QStringLiteral("start,stages:STUFEN:10,build,print,run"), way, environment,
+                                     [&](const QString& line, DriverEnd& end) {
+                                         if (!line.startsWith(QLatin1String("print ")))
+                                             return;
+                                         const QString release = QDir(hold).filePath(line.mid(6));
+                                         if (line.mid(6) != step) {
+                                             touch(release);
+                                             return;
+                                         }
+                                         end();
+                                         // The print goes on once the program can have seen the end:
+                                         // the signal sent, or the display connection found broken.
+                                         // Whole before it has its name: the driver reads it once it sees it.
+                                         QFile file(release + QStringLiteral(".part"));
+                                         QVERIFY(file.open(QIODevice::WriteOnly));
+                                         if (way == QLatin1String("xgone"))
+                                             file.write("display");
+                                         file.close();
+                                         QVERIFY(file.rename(release));
+                                     });
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(ended.lines.last(), QStringLiteral("ended"));
-    QVERIFY2(ended.gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended.gone) + said));
-    qInfo("%s: process gone %lld ms after the end", QTest::currentDataTag(), ended.gone);
-    QVERIFY2(ended.boxesAfterTheEnd().isEmpty(), qPrintable(said));
     // The file as it was, or none, and nothing of the print beside it.
     if (before)
         QCOMPARE(contents(printed), earlier);
@@ -332,17 +211,16 @@ void TestWhatAnEndLeaves::endWhileADialogWaits()
 
     const QString shown = dialog.startsWith(QLatin1String("auswahl")) ? QStringLiteral("showing frmAUSWAHL")
                                                                       : QStringLiteral("showing frmEXPIMP");
-    const EndedRun ended = runEnded(suite, QStringLiteral("start,dialog:%1,run").arg(dialog), way, {},
-                                    [&](const QString& line, const std::function<void()>& end) {
-                                        if (line == shown)
-                                            end();
-                                    });
-    const QString said = ended.said();
-    QVERIFY2(ended.endedAt >= 0, qPrintable(said));
-    QVERIFY2(ended.normalExit && ended.exitCode == 0, qPrintable(said));
+    const EndedRun ended = runDriver(suite, QStringLiteral("start,dialog:%1,run").arg(dialog), way, {},
+                                     [&](const QString& line, DriverEnd& end) {
+                                         if (line == shown)
+                                             end();
+                                     });
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(ended.lines.last(), QStringLiteral("ended"));
-    QVERIFY2(ended.gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended.gone) + said));
-    QVERIFY2(ended.boxesAfterTheEnd().isEmpty(), qPrintable(said));
+    const QString said = ended.said();
     if (kept)
         QVERIFY2(said.contains(QStringLiteral("imported")), qPrintable(said));
 
@@ -356,10 +234,9 @@ void TestWhatAnEndLeaves::endWhileADialogWaits()
     QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
 
-    int status = -1;
-    const QStringList next = run(suite, QStringLiteral("start,quit"), &status);
-    QCOMPARE(status, 0);
-    QCOMPARE(next.filter(interruptedRunQuestion).size(), kept ? 1 : 0);
+    const EndedRun next = runDriver(suite, QStringLiteral("start,quit"));
+    QCOMPARE(next.status(), 0);
+    QCOMPARE(next.lines.filter(interruptedRunQuestion).size(), kept ? 1 : 0);
 }
 
 void TestWhatAnEndLeaves::registerEntryGoesWithItsRun_data()
@@ -414,11 +291,10 @@ void TestWhatAnEndLeaves::registerEntryGoesWithItsRun()
     };
     // Anna exports into the project: no run stands in her way.
     const auto annaExports = [&](const QString& ken) {
-        int status = -1;
-        const QStringList sheSaw =
-            run(annas, QStringLiteral("start,add:%1,export:%2,quit").arg(ken, suite.projectFolder()), &status);
-        QCOMPARE(status, 0);
-        QVERIFY2(sheSaw.contains(QStringLiteral("exported ") + ken), qPrintable(sheSaw.join('\n')));
+        const EndedRun sheSaw =
+            runDriver(annas, QStringLiteral("start,add:%1,export:%2,quit").arg(ken, suite.projectFolder()));
+        QCOMPARE(sheSaw.status(), 0);
+        QVERIFY2(sheSaw.lines.contains(QStringLiteral("exported ") + ken), qPrintable(sheSaw.said()));
         QCOMPARE(sqliteClient(suite.projectDatabase(),
                               QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KEN]='%1'").arg(ken)),
                  QStringList{QStringLiteral("1")});
@@ -532,10 +408,9 @@ void TestWhatAnEndLeaves::startClearsOnlyWhatARunMade()
         file.write(QByteArray(4096, 'u'));
     }
 
-    int status = -1;
-    const QStringList next = run(suite, QStringLiteral("start,quit"), &status);
-    QCOMPARE(status, 0);
-    QVERIFY2(next.filter(interruptedRunQuestion).size() == 1, qPrintable(next.join('\n')));
+    const EndedRun next = runDriver(suite, QStringLiteral("start,quit"));
+    QCOMPARE(next.status(), 0);
+    QVERIFY2(next.lines.filter(interruptedRunQuestion).size() == 1, qPrintable(next.said()));
     for (const QString& name : made)
         QVERIFY2(!userFolder.exists(name), qPrintable(name));
     for (const QString& name : users) {

@@ -50,6 +50,27 @@ QString germanQuestion(const QString& lost)
            lost + QStringLiteral("\r\nSoll das Projekt trotzdem mit der Arbeitskopie überschrieben werden?");
 }
 
+// Makes a file immutable ("+i"), which holds root back too where the permission bits would not, or
+// mutable again ("-i"); false where the file system cannot.
+bool chattr(const char* flag, const QString& file)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), file}) == 0;
+}
+
+// The save asks about another program's commit of X9, Yes is answered, and the write is refused,
+// naming the file that may not be written; the changes stay to save.
+void yesRefusedNaming(WorkingCopyFixture& run, const QString& file)
+{
+    run.scripted().queueMessages({MsgResult::Yes, MsgResult::Ok});
+    QVERIFY(!run.workingCopy().save());
+    QCOMPARE(run.scripted().messages().size(), 2);
+    QCOMPARE(run.scripted().messages().first().text,
+             germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X9.")));
+    QCOMPARE(run.scripted().messages().last().text,
+             QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(file));
+    QVERIFY(run.GEAENDERT());
+}
+
 struct HookReset
 {
     ~HookReset()
@@ -834,25 +855,16 @@ void TestProjectSave::projectSQLiteOpensOnlyForReading()
     run.addSample(QStringLiteral("B3"));
     const QString project = run.projectDatabase();
     QCOMPARE(test::sqliteClient(project, test::sampleCommit(9, QStringLiteral("X9"))), QStringList());
-    // The immutable attribute keeps root from writing too, where the permission bits would not.
-    const auto chattr = [&](const char* flag) {
-        return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), project}) == 0;
-    };
-    if (!chattr("+i"))
+    if (!chattr("+i", project))
         QSKIP("the file system cannot make the project database immutable here");
-    const auto writable = qScopeGuard([&] { chattr("-i"); });
+    const auto writable = qScopeGuard([&] { chattr("-i", project); });
 
-    run.scripted().queueMessages({MsgResult::Yes, MsgResult::Ok});
-    QVERIFY(!run.workingCopy().save());
-    QCOMPARE(run.scripted().messages().size(), 2);
-    QCOMPARE(run.scripted().messages().first().text,
-             germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X9.")));
-    QCOMPARE(run.scripted().messages().last().text,
-             QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(project));
-    QVERIFY(run.GEAENDERT());
+    yesRefusedNaming(run, project);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
 
-    QVERIFY(chattr("-i"));
+    QVERIFY(chattr("-i", project));
     run.scripted().queueMessage(MsgResult::Yes);
     QVERIFY(run.workingCopy().save());
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3"));
@@ -970,24 +982,16 @@ void TestProjectSave::walThatMayNotBeWrittenIsNamedAfterTheQuestion()
     const QString wal = project + QStringLiteral("-wal");
     test::SqliteClientSession other(project, test::walCommit(9, QStringLiteral("X9")));
     QVERIFY2(other.isReady(), other.output().constData());
-    const auto chattr = [&](const char* flag) {
-        return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), wal}) == 0;
-    };
-    if (!chattr("+i"))
+    if (!chattr("+i", wal))
         QSKIP("the file system cannot make the -wal immutable here");
-    auto writable = qScopeGuard([&] { chattr("-i"); });
+    auto writable = qScopeGuard([&] { chattr("-i", wal); });
 
-    run.scripted().queueMessages({MsgResult::Yes, MsgResult::Ok});
-    QVERIFY(!run.workingCopy().save());
-    QCOMPARE(run.scripted().messages().size(), 2);
-    QCOMPARE(run.scripted().messages().first().text,
-             germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X9.")));
-    QCOMPARE(run.scripted().messages().last().text,
-             QStringLiteral("VB-Error: 70\r\nZugriff verweigert: ") + QDir::toNativeSeparators(wal));
-    QVERIFY(run.GEAENDERT());
+    yesRefusedNaming(run, wal);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
 
-    QVERIFY(chattr("-i"));
+    QVERIFY(chattr("-i", wal));
     writable.dismiss();
     QCOMPARE(other.end(), 0);
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));

@@ -5,6 +5,7 @@
 // also when the program has not read the signals before.
 
 #include "SuiteFixture.h"
+#include "WatchedBoxes.h"
 
 #include "frame/SessionEnd.h"
 #include "frame/frmMAIN.h"
@@ -20,34 +21,10 @@
 #include <QTest>
 
 #include <cerrno>
-#include <functional>
-#include <utility>
 
 using namespace plova;
 using plova::test::SuiteFixture;
-
-namespace {
-
-QString prog(const SuiteFixture& suite)
-{
-    auto archive = suite.openArchive();
-    return archive->scalar(QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]='TESTER'")).toMessageText();
-}
-
-// Answers from the queue; `whenShown`, when set, runs first, once, as the next box comes.
-struct WatchedBoxes : ScriptedDialogService
-{
-    std::function<void()> whenShown;
-    MsgResult message(const MessageRequest& request) override
-    {
-        if (whenShown)
-            std::exchange(whenShown, {})();
-        return ScriptedDialogService::message(request);
-    }
-    using ScriptedDialogService::message;
-};
-
-} // namespace
+using plova::test::WatchedBoxes;
 
 class TestSessionEnd : public QObject
 {
@@ -107,7 +84,7 @@ void TestSessionEnd::endWhileTheStartShowsABoxBeforeTheWorkingCopy()
     } else {
         QCOMPARE(started.exitStatus, 0);
     }
-    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     QCOMPARE(QDir(suite.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
 }

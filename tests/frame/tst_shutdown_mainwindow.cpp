@@ -4,6 +4,7 @@
 // a second start for the same user ends without touching the first one's files.
 
 #include "SuiteFixture.h"
+#include "WatchedBoxes.h"
 #include "frame/SessionEnd.h"
 #include "frame/frmMAIN.h"
 
@@ -28,38 +29,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include <functional>
-#include <utility>
-
 using namespace plova;
 using plova::test::SuiteFixture;
+using plova::test::WatchedBoxes;
 
 namespace {
-
-QString prog(const SuiteFixture& suite)
-{
-    auto archive = suite.openArchive();
-    return archive->scalar(QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]='TESTER'")).toMessageText();
-}
 
 int sampleCount(const QString& path)
 {
     Connection connection(path, Connection::projectTables(), QStringLiteral("count"));
     return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM [E1]")).toLong();
 }
-
-// Answers from the queue; `whenShown`, when set, runs first, once, as the next box comes.
-struct WatchedBoxes : ScriptedDialogService
-{
-    std::function<void()> whenShown;
-    MsgResult message(const MessageRequest& request) override
-    {
-        if (whenShown)
-            std::exchange(whenShown, {})();
-        return ScriptedDialogService::message(request);
-    }
-    using ScriptedDialogService::message;
-};
 
 // One run of the program on the suite.
 struct Run
@@ -133,7 +113,7 @@ void TestShutdownMainWindow::startLocksAndQuitDeletes()
     QVERIFY(run.boxes.messages().isEmpty());
     QVERIFY(!run.main->GEAENDERT());
     QVERIFY(run.main->workingCopy().isLocked());
-    QCOMPARE(prog(suite), QStringLiteral("PLOVA"));
+    QCOMPARE(suite.prog(), QStringLiteral("PLOVA"));
 
     run.main->mnuBEENDEN_Click();
 
@@ -141,7 +121,7 @@ void TestShutdownMainWindow::startLocksAndQuitDeletes()
     QVERIFY(run.boxes.messages().isEmpty());
     QVERIFY(run.main->isUnloaded());
     QVERIFY(run.env.startedPrograms().isEmpty());
-    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
     QVERIFY(!QFile::exists(suite.workingCopy()));
     QVERIFY(!run.main->cnnX());
 }
@@ -164,7 +144,7 @@ void TestShutdownMainWindow::closeBoxAsksAndReturnsToFrameProgram()
     QCOMPARE(run.boxes.lastMessage().title, QStringLiteral("&Beenden"));
     QCOMPARE(sampleCount(suite.projectDatabase()), before + 1);
     QCOMPARE(run.env.startedPrograms(), QStringList{suite.suiteFolder() + QStringLiteral("/KALDOR")});
-    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
     QVERIFY(!QFile::exists(suite.workingCopy()));
 }
 
@@ -186,7 +166,7 @@ void TestShutdownMainWindow::cancelledCloseKeepsRunning()
     QVERIFY(run.main->RUECKKEHR());
     QVERIFY(run.main->cnnX() && run.main->cnnX()->isOpen());
     QVERIFY(run.env.startedPrograms().isEmpty());
-    QCOMPARE(prog(suite), QStringLiteral("PLOVA"));
+    QCOMPARE(suite.prog(), QStringLiteral("PLOVA"));
     run.addSample(QStringLiteral("NEU2"));
 
     // The session ends: no question, the frame program is started, the unsaved changes stay.
@@ -194,7 +174,7 @@ void TestShutdownMainWindow::cancelledCloseKeepsRunning()
     QCOMPARE(run.boxes.messages().size(), 1);
     QVERIFY(run.main->isUnloaded());
     QCOMPARE(run.env.startedPrograms(), QStringList{suite.suiteFolder() + QStringLiteral("/KALDOR")});
-    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
     QVERIFY(QFile::exists(suite.workingCopy()));
 }
 
@@ -243,7 +223,7 @@ void TestShutdownMainWindow::terminateSignalShutsDownWithoutQuestion()
     QTRY_VERIFY(run.main->isUnloaded());
 
     QVERIFY(run.boxes.messages().isEmpty());
-    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
     QVERIFY(!QFile::exists(suite.workingCopy()));
 }
 
@@ -292,7 +272,7 @@ void TestShutdownMainWindow::sessionEndWhileABoxIsOpen()
         QCOMPARE(ended, 0);
         QVERIFY(run.main->isUnloaded());
         QVERIFY(run.boxes.messages().isEmpty());
-        QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+        QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
         QVERIFY(QFile::exists(suite.workingCopy()));
         box.close();
     }
@@ -327,7 +307,7 @@ void TestShutdownMainWindow::signalInTheCompactionsLastPhase()
     // Already replaced: the compacted working copy stays, whole.
     QVERIFY(DatabaseFile::size(suite.workingCopy()) < 1000000);
     QCOMPARE(QFileInfo(suite.workingCopy()).dir().entryList({QStringLiteral("*TEMP.mdb")}), QStringList());
-    QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+    QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
 }
 
 // The session ends while the start copies the project database: the copy stops, the start ends
@@ -346,7 +326,7 @@ void TestShutdownMainWindow::signalDuringTheStartUpCopy()
         QVERIFY(!QFile::exists(suite.workingCopy()));
         QCOMPARE(QFileInfo(suite.workingCopy()).dir().entryList({QStringLiteral("*.mdb*"), QStringLiteral("*.tmp")}),
                  QStringList());
-        QCOMPARE(prog(suite), QStringLiteral("KALDOR"));
+        QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
         QTest::qWait(100);
     }
     Run next(suite);
@@ -452,7 +432,7 @@ void TestShutdownMainWindow::endWithoutDisplay()
             const QStringList temporary{QStringLiteral("*.tmp"), QStringLiteral("*TEMP.mdb")};
             left.temporaries = QDir(userFolder).entryList(temporary) + QDir(suite.projectFolder()).entryList(temporary);
             left.entries = QDir(runs).entryList(QDir::Files);
-            left.prog = prog(suite);
+            left.prog = suite.prog();
             left.threads = BackgroundWork::running();
         });
         const auto end = [&run] { run.main->endWithoutDisplay(); };
@@ -542,7 +522,7 @@ void TestShutdownMainWindow::secondStartForSameUserEnds()
     QVERIFY(!second.main->MDIForm_Load().running);
     QCOMPARE(second.boxes.messages().size(), 1);
     QVERIFY(second.boxes.lastMessage().text.startsWith(QStringLiteral("Das Projekt ist bereits geöffnet!")));
-    QCOMPARE(prog(suite), QStringLiteral("PLOVA"));
+    QCOMPARE(suite.prog(), QStringLiteral("PLOVA"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), before);
     file.close();

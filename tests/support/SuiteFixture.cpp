@@ -135,6 +135,13 @@ std::unique_ptr<Connection> SuiteFixture::openArchive() const
     return std::make_unique<Connection>(archiveDatabase(), Connection::archiveTables(), QStringLiteral("archive"));
 }
 
+QString SuiteFixture::prog() const
+{
+    return openArchive()
+        ->scalar(QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"), {Variant(m_options.user)})
+        .toMessageText();
+}
+
 std::unique_ptr<Connection> SuiteFixture::openPresets() const
 {
     return std::make_unique<Connection>(presetsDatabase(), Connection::presetTables(), QStringLiteral("presets"));

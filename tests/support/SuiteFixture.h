@@ -75,6 +75,10 @@ public:
     std::unique_ptr<Connection> openPresets() const;
     std::unique_ptr<Connection> openTemplate() const;
 
+    // The program the user's hand-over row in ARCHIV.mdb names (PROG): "PLOVA" while a run holds it,
+    // the frame program's name once it is handed back.
+    QString prog() const;
+
     // The demo samples' identification of the active sample and their number.
     static QString activeDemoSample();
     static int demoSampleCount();
