@@ -32,6 +32,12 @@ namespace plova {
 namespace {
 
 constexpr int EndedStatus = 1;
+
+// A start stopped by the end of the session ends as every end of it does.
+int startEndedStatus()
+{
+    return EndOfSession::heard() ? 0 : EndedStatus;
+}
 const QString DeveloperProject = QStringLiteral("TE0000.00");
 const QString FrameProgramTitle = QStringLiteral("KALDOR");
 
@@ -259,7 +265,7 @@ StartUpResult frmMAIN::runStartUp()
     }
     // The other run owns the working copy and the hand-over row; this one leaves both alone.
     if (m_anotherRunOwnsWorkingCopy)
-        return StartUpResult::endProcess(EndedStatus);
+        return StartUpResult::endProcess(startEndedStatus());
     if (m_workingCopyRefused)
         return endStartUp(QString());
     // The box has said what is wrong; without a working copy every further step would only add
@@ -287,8 +293,7 @@ StartUpResult frmMAIN::endStartUp(const QString& message)
     if (!message.isEmpty())
         m_dialogs.message(message, m_environment.programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     handBackToFrameProgram();
-    // A start stopped by the end of the session ends as every end of it does.
-    return StartUpResult::endProcess(EndOfSession::heard() ? 0 : EndedStatus);
+    return StartUpResult::endProcess(startEndedStatus());
 }
 
 StartUpResult frmMAIN::endWithoutWorkingConnection()
