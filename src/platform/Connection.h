@@ -35,7 +35,9 @@ namespace plova {
 // A statement that meets another program's lock waits for it (StatementWaitMilliseconds) in a wait of
 // the connection's own that hears the end of the session (LockWait): refused after the wait, the error
 // names the file and says whether another program writes it or only reads it; once the session has
-// ended it waits no more and throws VbError 0, which no box reports.
+// ended it waits no more and throws VbError 0, which no box reports; only for as long as its owner
+// sets with setWaitAfterTheEnd (the archive's, so that the hand-over row can still go back) does it
+// wait a moment longer.
 class Connection
 {
 public:

@@ -22,8 +22,10 @@ class TemporaryFile;
 // - It is only ever read under SQLite's locks and written through SQLite: never renamed over, never
 //   written byte for byte while SQLite can lock it, its journals never removed while another
 //   connection may hold it. A program that has it open goes on with the same file and loses nothing.
-// - Nothing is written into it but bytes that SQLite's full check (integrity_check) has passed, and
-//   only under its write lock, after a look at what it holds under that same lock.
+// - Nothing is written into it but bytes that SQLite's full check (integrity_check) has passed, and,
+//   through SQLite, only under its write lock, after a look at what it holds under that same lock. The
+//   one write without a lock is over a file SQLite finds damaged, which it can neither lock nor write
+//   (writeInto says how).
 //
 // The start's copy (copyReplacing) goes copy under lock -> check -> rename into place: its target is
 // the user's own working copy, which no other program has open. The save (writeInto) writes a checked
