@@ -2469,8 +2469,9 @@ void TestFaults::burstOfEndRequests()
     qInfo("%s: process gone %lld ms after the first request", QTest::currentDataTag(), gone);
     QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
     QVERIFY2(ran.boxesFrom(firstLine).isEmpty(), qPrintable(said));
-    // The program's own end, not its bound.
-    QCOMPARE(ran.lines.last(), QStringLiteral("ended"));
+    // The program's own end, not its bound: a stopped start returns its status, the rest ends itself.
+    QVERIFY2(!ran.lines.contains(QStringLiteral("bounded")), qPrintable(said));
+    QCOMPARE(ran.lines.last(), starting ? QStringLiteral("started 0") : QStringLiteral("ended"));
     // The first request came inside the work: the command had not returned.
     const QString returned = starting                         ? QStringLiteral("started 1")
                              : place == QLatin1String("save") ? QStringLiteral("saved")
