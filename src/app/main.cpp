@@ -1,6 +1,8 @@
 #include "commands/Commands.h"
+#include "frame/SessionEnd.h"
 #include "frame/frmMAIN.h"
 
+#include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/QtDialogService.h"
 #include "platform/Translations.h"
@@ -9,6 +11,10 @@
 
 int main(int argc, char* argv[])
 {
+    // The session may end at any moment after the launch: its signals are an end of the program's
+    // own from here on, before Qt is made, and no end outlasts its bound.
+    plova::SessionEnd::listenFromNowOn();
+    plova::EndOfSession::boundTheEnd();
     QApplication app(argc, argv);
     plova::Translations::install(app);
 

@@ -55,20 +55,14 @@ SessionEnd* newestObject()
     return objects.empty() ? nullptr : objects.back();
 }
 
-// Every signal of the session's end to `handler`: SIG_DFL hands them back to the system.
-void handSignalsTo(void (*handler)(int))
+// Takes every byte the handler has written; true when there was one.
+bool takeSignals()
 {
-    struct sigaction action = {};
-    action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = handler == SIG_DFL ? 0 : SA_RESTART;
-    for (int signal : handledSignals)
-        ::sigaction(signal, &action, nullptr);
-}
-
-void handSignalsToTheSystem()
-{
-    handSignalsTo(SIG_DFL);
+    bool taken = false;
+    char bytes[64];
+    while (g_signalPipe[1] >= 0 && ::read(g_signalPipe[1], bytes, sizeof bytes) > 0)
+        taken = true;
+    return taken;
 }
 
 bool g_endingWithoutDisplay = false;
@@ -99,14 +93,10 @@ SessionEnd::SessionEnd(QObject* parent) : QObject(parent)
     }();
     Q_UNUSED(hooked);
     liveObjects().push_back(this);
-    if (g_signalPipe[0] < 0 &&
-        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
-        g_signalPipe[0] = g_signalPipe[1] = -1;
-    }
+    listenFromNowOn();
     if (g_signalPipe[1] >= 0) {
         m_notifier = new QSocketNotifier(g_signalPipe[1], QSocketNotifier::Read, this);
         connect(m_notifier, &QSocketNotifier::activated, this, &SessionEnd::readSignal);
-        handSignalsTo(onSignal);
     }
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::commitDataRequest, this, &SessionEnd::commitData, Qt::DirectConnection);
@@ -116,10 +106,30 @@ SessionEnd::~SessionEnd()
 {
     std::vector<SessionEnd*>& objects = liveObjects();
     std::erase(objects, this);
+    // The signals stay the program's: one that comes now, while the process ends, must not kill it
+    // half way. A later session of the process (the tests make several) starts with nothing heard.
     if (objects.empty()) {
         EndOfSession::forget();
-        handSignalsToTheSystem();
+        takeSignals();
     }
+}
+
+void SessionEnd::listenFromNowOn()
+{
+    static const bool listening = [] {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, g_signalPipe) != 0) {
+            g_signalPipe[0] = g_signalPipe[1] = -1;
+            return false;
+        }
+        struct sigaction action = {};
+        action.sa_handler = onSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        for (int signal : handledSignals)
+            ::sigaction(signal, &action, nullptr);
+        return true;
+    }();
+    Q_UNUSED(listening);
 }
 
 void SessionEnd::raiseTerminate()
@@ -129,17 +139,25 @@ void SessionEnd::raiseTerminate()
 
 void SessionEnd::readSignal()
 {
-    char byte = 0;
-    // Every object listens; the byte goes to the one that reads it first, the request to the newest.
-    if (::read(g_signalPipe[1], &byte, 1) != 1)
+    // Every object listens; the bytes go to the one that reads them first, the request to the newest.
+    // A burst of signals is one request, and a request while the end runs (this one, or the end
+    // without a display) is the same end: the handler has marked it for the waits, nothing more.
+    if (!takeSignals())
         return;
     SessionEnd* const asked = newestObject();
-    if (!asked || asked->m_sent)
+    if (!asked || asked->m_sent || g_endingWithoutDisplay)
         return;
     asked->m_sent = true;
-    // A second request while the shutdown runs ends the process the system's way.
-    handSignalsToTheSystem();
     emit asked->ending(UnloadMode::TaskManager);
+}
+
+void SessionEnd::hearEarlierEnd()
+{
+    takeSignals();
+    if (m_sent || !EndOfSession::heard())
+        return;
+    m_sent = true;
+    emit ending(UnloadMode::TaskManager);
 }
 
 void SessionEnd::setEndWithoutDisplay(std::function<void()> end)

@@ -16,6 +16,12 @@ namespace plova {
 // SIGHUP, SIGINT: the task manager's way on this system). The main window then shuts down as for
 // those unload modes instead of dying with its working copy half handled.
 //
+// A desktop sends its requests in bursts: the session's scope gets SIGTERM and SIGHUP right behind
+// it, a closed terminal SIGHUP and then SIGTERM, and the X server goes with a logout. The first
+// request of any kind is the end; every later one, of any kind and at any moment, is the same end and
+// only marks it: the signals stay this program's for the rest of the process (SIGKILL is the way to
+// force an end), and the end bounds itself (EndOfSession::boundTheEnd).
+//
 // One end does not wait for the main window: the display connection breaks (the X server goes away
 // with a logout that takes the display with it, a remote session is dropped), and Qt ends the
 // process itself, with a warning and exit() from inside the event processing, wherever the program
@@ -34,8 +40,16 @@ public:
     explicit SessionEnd(QObject* parent = nullptr);
     ~SessionEnd() override;
 
+    // The signals of the session's end are the program's from now on, for the rest of the process:
+    // one that comes before any object listens is heard when the first one does (hearEarlierEnd).
+    // The program's main() calls it first, before Qt is made; every object does too.
+    static void listenFromNowOn();
     // Sends one of the handled signals to this process; for the tests of the whole path.
     static void raiseTerminate();
+
+    // The session ended before this object was made (a signal since the program's first line): ending
+    // is emitted now, once, as for a signal that comes later. Call it once the object is connected.
+    void hearEarlierEnd();
 
     // What runs when the process is ended under the program (above): on the window's thread, which
     // makes these objects, once, and it ends the process itself. Empty: nothing runs. One object of a

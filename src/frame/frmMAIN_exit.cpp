@@ -78,6 +78,9 @@ void frmMAIN::hearTheEnd()
     connect(m_sessionEnd, &SessionEnd::ending, this, &frmMAIN::endSession);
     m_sessionEnd->setEndWithoutDisplay([this] { endWithoutDisplay(); });
     m_environment.setWhenDisplayLost([this] { displayLost(); });
+    // The program hears the signals from its first line on: one that came before this window
+    // listened stops the start at once.
+    m_sessionEnd->hearEarlierEnd();
 }
 
 bool frmMAIN::prepareWorkingCopy()

@@ -31,7 +31,8 @@
 // Multiple over every sample), print (panel 2: every page of a build into the PDF file
 // PLOVA_FAULT_PRINT_FILE names, in PLOVA_FAULT_PRINT_COPIES copies). With PLOVA_FAULT_X11=1 the
 // program runs on the X display it is given instead of offscreen. "returned <step>" follows each of
-// these commands, and an end of the process by the program itself prints "ended".
+// these commands, and an end of the process by the program itself prints "ended"; one that the end's
+// bound made, where the program's own end had not finished in time, "bounded".
 // PLOVA_FAULT_WAITS=1 keeps the program's pauses. export:<project folder> exports every sample of the
 // working copy into that project through the export/import dialog's rules (a command, which arm
 // reaches too) and prints "exported <identification>" for each sample the target then holds.
@@ -60,7 +61,8 @@
 //   SQLite's compaction once the new file holds that share of the working copy's bytes. A point that
 //   is no time of letting events in (a moment, the compaction's) brings the fault at the next such
 //   time, as the program takes an end in then; a hold comes at once.
-// - Ways: term (a terminate signal to the process; prints "signal"), close (a close of the main
+// - Ways: term (a terminate signal to the process; prints "signal"), hup (a hang-up signal; prints
+//   "signal" too), close (a close of the main
 //   window; "closing"), wmclose (the window manager's close request to the main window from another
 //   client through the X server; "closing"), xgone (the X server, the process PLOVA_FAULT_X_SERVER
 //   names, killed; "xgone"). The work is then kept at that point, letting events in, until the program
@@ -90,6 +92,7 @@
 #include "platform/DatabaseLocks.h"
 #include "platform/DialogService.h"
 #include "platform/DisplayConnection.h"
+#include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/PrinterTarget.h"
 #include "platform/QtDialogService.h"
@@ -254,6 +257,12 @@ void addSampleWithStages(plova::frmMAIN& window, const QString& ken, int stages)
 
 int main(int argc, char* argv[])
 {
+    // As the program's own main() begins; an end its bound ends prints "bounded".
+    plova::SessionEnd::listenFromNowOn();
+    plova::EndOfSession::boundTheEnd([] {
+        const char line[] = "bounded\n";
+        [[maybe_unused]] const auto written = ::write(STDOUT_FILENO, line, sizeof line - 1);
+    });
     const bool onDisplay = qEnvironmentVariableIntValue("PLOVA_FAULT_X11") == 1;
     qputenv("QT_QPA_PLATFORM", onDisplay ? "xcb" : "offscreen");
     if (const qint64 limit = qEnvironmentVariableIntValue("PLOVA_FAULT_FSIZE"); limit > 0) {
@@ -367,6 +376,9 @@ int main(int argc, char* argv[])
         if (fault.way == QLatin1String("term")) {
             say(QStringLiteral("signal"));
             plova::SessionEnd::raiseTerminate();
+        } else if (fault.way == QLatin1String("hup")) {
+            say(QStringLiteral("signal"));
+            ::raise(SIGHUP);
         } else if (fault.way == QLatin1String("xgone")) {
             say(QStringLiteral("xgone"));
             killXServer();

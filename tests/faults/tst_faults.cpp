@@ -141,6 +141,8 @@ private slots:
     void xServerGoesAwayInTheSave();
     void xServerGoesAwayInACommand_data();
     void xServerGoesAwayInACommand();
+    void burstOfEndRequests_data();
+    void burstOfEndRequests();
     void projectReplacedByACopyDuringTheSave_data();
     void projectReplacedByACopyDuringTheSave();
     void endWhileAnotherProgramHoldsAFile_data();
@@ -2339,6 +2341,163 @@ void TestFaults::xServerGoesAwayInACommand()
     QCOMPARE(next.exitCode, 0);
     QCOMPARE(next.boxes().filter(QStringLiteral("Programm wurde während der Ausführung unterbrochen!")).size(), 1);
     settle(&suite);
+}
+
+// A desktop ends a session with a burst of requests: systemd's SIGTERM to the session's scope with the
+// scope's SIGHUP right behind it, a closed terminal's SIGHUP before the scope's SIGTERM, the X server
+// going with the logout. The first comes at idle (the program's event loop, a sample typed and not
+// saved) or at a point of the work's own progress (arm, see the fault driver): in the start's copy of
+// a large project, in the save's write into it under its lock, inside a compaction of it with a sample
+// typed; the second follows as a desktop sends it, back to back or 50 ms later. All of them are one
+// end: the process ends on its own with exit status 0 within 3 s of the first, with no box after it;
+// the hand-over row is back with the frame program, no journal beside the suite's shared databases or
+// the project database, no temporary file; the typed sample is kept in the working copy and taken up
+// at the next start; a start that was stopped leaves nothing and the project as it was.
+void TestFaults::burstOfEndRequests_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<int>("apart");
+    struct Burst
+    {
+        const char* first;
+        const char* second;
+        int apart;
+        bool quick; // in the quick subset too
+    };
+    const Burst bursts[] = {{"term", "hup", 0, true},  {"hup", "term", 0, false},   {"term", "hup", 50, false},
+                            {"hup", "term", 50, true}, {"xgone", "term", 50, true}, {"term", "xgone", 50, false}};
+    const QMap<QString, QString> named{{QStringLiteral("term"), QStringLiteral("SIGTERM")},
+                                       {QStringLiteral("hup"), QStringLiteral("SIGHUP")},
+                                       {QStringLiteral("xgone"), QStringLiteral("the X server's end")}};
+    const QMap<QString, QString> places{{QStringLiteral("idle"), QStringLiteral("idle with a typed sample")},
+                                        {QStringLiteral("start"), QStringLiteral("in the start's copy of 60 MB")},
+                                        {QStringLiteral("save"), QStringLiteral("in the save's write of 60 MB")},
+                                        {QStringLiteral("compaction"), QStringLiteral("in a compaction of 60 MB")}};
+    for (const char* place : {"idle", "start", "save", "compaction"}) {
+        for (const Burst& burst : bursts) {
+            if (!burst.quick && !m_full)
+                continue;
+            const QString then =
+                burst.apart > 0 ? QStringLiteral("%1 ms later").arg(burst.apart) : QStringLiteral("back to back");
+            QTest::addRow("%s: %s, %s %s", qPrintable(places.value(QLatin1String(place))),
+                          qPrintable(named.value(QLatin1String(burst.first))),
+                          qPrintable(named.value(QLatin1String(burst.second))), qPrintable(then))
+                << QString::fromLatin1(place) << QString::fromLatin1(burst.first) << QString::fromLatin1(burst.second)
+                << burst.apart;
+        }
+    }
+}
+
+void TestFaults::burstOfEndRequests()
+{
+    QFETCH(QString, place);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, apart);
+    const bool onDisplay = first == QLatin1String("xgone") || second == QLatin1String("xgone");
+    if (onDisplay && QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    const bool idle = place == QLatin1String("idle");
+    const bool starting = place == QLatin1String("start");
+    std::unique_ptr<SuiteFixture> own;
+    if (idle)
+        own = std::make_unique<SuiteFixture>();
+    const SuiteFixture* suite = idle ? own.get() : largeSuite(60);
+    QVERIFY(suite && suite->isValid());
+    const auto forget = qScopeGuard([&] {
+        if (idle)
+            m_typedIn.remove(suite);
+        else
+            settle(suite);
+    });
+    const QString userFolder = QFileInfo(suite->workingCopy()).absolutePath();
+    // The start checks its copy in full, a work of its own the end may come in.
+    QFile::remove(userFolder + QStringLiteral("/PLOVA.verified"));
+    const QByteArray before = fileHash(suite->projectDatabase());
+    const QString ken = nextKen();
+    // The first request at a point of the work's own progress: as the start's copy reads the project
+    // under its lock, as the save writes into it under its lock, once the compaction's new file holds a
+    // quarter of the working copy.
+    const QString arm = QStringLiteral("arm:%1:").arg(first);
+    QString steps;
+    if (idle)
+        steps = QStringLiteral("start,add:%1,run").arg(ken);
+    else if (starting)
+        steps = arm + QStringLiteral("locked:2,start,run");
+    else if (place == QLatin1String("save"))
+        steps = QStringLiteral("start,add:%1,%2locked:1,save,run").arg(ken, arm);
+    else
+        steps = QStringLiteral("start,add:%1,%2compaction:25,compact,run").arg(ken, arm);
+
+    const auto request = [](DriverEnd& end, const QString& way) {
+        if (way == QLatin1String("xgone"))
+            end.by(way);
+        else
+            end.send(way == QLatin1String("hup") ? SIGHUP : SIGTERM);
+    };
+    const QString firstSaid = first == QLatin1String("xgone") ? QStringLiteral("xgone") : QStringLiteral("signal");
+    QElapsedTimer clock;
+    clock.start();
+    qint64 firstAt = -1;
+    qint64 secondAt = -1;
+    qsizetype firstLine = -1;
+    qsizetype seen = 0;
+    const EndedRun ran =
+        endedFromOutside(*suite, steps, onDisplay ? QStringLiteral("xgone") : QStringLiteral("term"), {},
+                         [&](const QString& line, DriverEnd& end) {
+                             ++seen;
+                             if (firstAt >= 0 || line != (idle ? QStringLiteral("phase run") : firstSaid))
+                                 return;
+                             if (idle)
+                                 request(end, first);
+                             firstAt = clock.elapsed();
+                             firstLine = seen - 1;
+                             if (apart > 0)
+                                 QThread::msleep(apart);
+                             request(end, second);
+                             secondAt = clock.elapsed();
+                         });
+    const QString said = ran.said();
+    QVERIFY2(firstAt >= 0, qPrintable(said));
+    endedAtOnce(ran);
+    if (QTest::currentTestFailed())
+        return;
+    // The run's end counts from the request the test sent first; the driver's own came a moment before.
+    const qint64 gone = ran.gone + (idle ? 0 : secondAt - firstAt);
+    qInfo("%s: process gone %lld ms after the first request", QTest::currentDataTag(), gone);
+    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
+    QVERIFY2(ran.boxesFrom(firstLine).isEmpty(), qPrintable(said));
+    // The program's own end, not its bound: a stopped start returns its status, the rest ends itself.
+    QVERIFY2(!ran.lines.contains(QStringLiteral("bounded")), qPrintable(said));
+    QCOMPARE(ran.lines.last(), starting ? QStringLiteral("started 0") : QStringLiteral("ended"));
+    // The first request came inside the work: the command had not returned.
+    const QString returned = starting                         ? QStringLiteral("started 1")
+                             : place == QLatin1String("save") ? QStringLiteral("saved")
+                                                              : QStringLiteral("compacted");
+    if (!idle)
+        QVERIFY2(!ran.lines.mid(0, firstLine).contains(returned), qPrintable(said));
+
+    // The files as the program left them, before any reader plays back a journal.
+    QCOMPARE(everythingIn(QFileInfo(suite->archiveDatabase()).path())
+                 .filter(QRegularExpression(QStringLiteral("-(journal|wal|shm)$"))),
+             QStringList());
+    QCOMPARE(QDir(suite->projectFolder()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(strangersInUserFolder(suite->workingCopy()), QStringList());
+    QCOMPARE(sqliteClient(suite->archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+    const QString what = QStringLiteral("a burst of end requests, %1").arg(QTest::currentDataTag());
+    if (starting) {
+        QVERIFY2(!ran.lines.contains(returned), qPrintable(said));
+        QCOMPARE(fileHash(suite->projectDatabase()), before);
+        QVERIFY(!QFileInfo::exists(suite->workingCopy()));
+        QCOMPARE(QDir(suite->projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
+        checkAfterFault(what, suite);
+        return;
+    }
+    keptAndTakenUp(*suite, {ken}, what);
 }
 
 namespace {
