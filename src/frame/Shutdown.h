@@ -49,6 +49,10 @@ public:
         std::function<bool()> letInputGo;
     };
 
+    // How long after the end of the session was first heard the hand-over row still waits for another
+    // program's lock on ARCHIV.mdb; past that it stays as it is, as after any run that ended.
+    static constexpr int HandBackAfterTheEndMilliseconds = 1000;
+
     Shutdown(MainServices& main, WorkingCopy& workingCopy, Host host);
 
     // MDIForm_QueryUnload: answers the cancel flag; true keeps the program
@@ -79,6 +83,9 @@ public:
 private:
     // The file at the working copy's path is not the one cnnX has open (removed, or another run's).
     bool workingCopyReplaced() const;
+    // The user's row handed back through a connection of its own to the archive the path names now,
+    // waiting a moment at most for another program's lock; not written, it stays as it is.
+    void handBackByPath(const QString& archive) const;
 
     MainServices& m_main;
     WorkingCopy& m_workingCopy;
