@@ -60,7 +60,8 @@ public:
     // started again.
     bool MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR);
     // MDIForm_Unload: runs after a close request that was not cancelled. The
-    // caller then ends the process.
+    // caller then ends the process. Once the session has ended it shows no box,
+    // and a step that fails does not keep the steps after it from running.
     void MDIForm_Unload();
 
     // Whether the last close request left the working copy to be kept at the
