@@ -30,6 +30,26 @@ QString notSavedFirstLine(int language, const QString& project)
                           QStringLiteral(" gespeichert werden!\r\n"));
 }
 
+// A step of the end, guarded as every step is while somebody answers its box. Once the session has
+// ended nobody is left to read a box, and a step that fails does not stop the end: the steps after it
+// still give back what the run holds (the working copy as the rules say, its entry in the register of
+// runs, its lock), as OK does. `failed`, when given, says whether it failed so.
+bool stepOfTheEnd(GuardedSteps& guard, const std::function<void()>& body, bool* failed = nullptr)
+{
+    if (failed)
+        *failed = false;
+    return guard.step([&] {
+        try {
+            body();
+        } catch (const std::exception&) {
+            if (!EndOfSession::heard())
+                throw;
+            if (failed)
+                *failed = true;
+        }
+    });
+}
+
 } // namespace
 
 Shutdown::Shutdown(MainServices& main, WorkingCopy& workingCopy, Host host)
@@ -106,21 +126,7 @@ void Shutdown::MDIForm_Unload()
 {
     Environment& env = m_main.environment();
     GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, env.programTitle()});
-    // Once the session has ended nobody is left to read a box, and a step that fails does not stop the
-    // end: the steps after it still give back what the run holds (the working copy as the rules say,
-    // its entry in the register of runs, its lock), as OK does while somebody answers.
-    bool failedAfterTheEnd = false;
-    const auto step = [&](const std::function<void()>& body) {
-        return guard.step([&] {
-            try {
-                body();
-            } catch (const std::exception&) {
-                if (!EndOfSession::heard())
-                    throw;
-                failedAfterTheEnd = true;
-            }
-        });
-    };
+    const auto step = [&](const std::function<void()>& body) { return stepOfTheEnd(guard, body); };
     if (!step([&] { m_host.unloadWindows(); }))
         return;
     // Asked after the windows: one that writes what it still holds as it unloads leaves changes too.
@@ -134,13 +140,7 @@ void Shutdown::MDIForm_Unload()
         bool handedBack = false;
         bool stopped = false;
         const auto handBack = [&](const std::function<void()>& body) {
-            if (stopped)
-                return true;
-            failedAfterTheEnd = false;
-            if (!step(body))
-                return false;
-            stopped = failedAfterTheEnd;
-            return true;
+            return stopped || stepOfTheEnd(guard, body, &stopped);
         };
         RecordSet rs;
         Connection* const archive = m_host.archive();
