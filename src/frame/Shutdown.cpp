@@ -5,12 +5,17 @@
 
 #include "platform/Connection.h"
 #include "platform/DialogService.h"
+#include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
+#include "platform/LastWrite.h"
 #include "platform/MainServices.h"
 #include "platform/RecordSet.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
 
 namespace plova {
 
@@ -23,6 +28,26 @@ QString notSavedFirstLine(int language, const QString& project)
                       QStringLiteral("The changes could not be saved to project ") + project + QStringLiteral("!\r\n"),
                       QStringLiteral("Die Änderungen konnten nicht in Projekt ") + project +
                           QStringLiteral(" gespeichert werden!\r\n"));
+}
+
+// A step of the end, guarded as every step is while somebody answers its box. Once the session has
+// ended nobody is left to read a box, and a step that fails does not stop the end: the steps after it
+// still give back what the run holds (the working copy as the rules say, its entry in the register of
+// runs, its lock), as OK does. `failed`, when given, says whether it failed so.
+bool stepOfTheEnd(GuardedSteps& guard, const std::function<void()>& body, bool* failed = nullptr)
+{
+    if (failed)
+        *failed = false;
+    return guard.step([&] {
+        try {
+            body();
+        } catch (const std::exception&) {
+            if (!EndOfSession::heard())
+                throw;
+            if (failed)
+                *failed = true;
+        }
+    });
 }
 
 } // namespace
@@ -101,36 +126,28 @@ void Shutdown::MDIForm_Unload()
 {
     Environment& env = m_main.environment();
     GuardedSteps guard(m_main.dialogs(), {VbErrorPrefix, env.programTitle()});
-    if (!guard.step([&] { m_host.unloadWindows(); }))
+    const auto step = [&](const std::function<void()>& body) { return stepOfTheEnd(guard, body); };
+    if (!step([&] { m_host.unloadWindows(); }))
         return;
     // Asked after the windows: one that writes what it still holds as it unloads leaves changes too.
     const bool keep = keepsWorkingCopy();
 
     if (!m_host.developerMode()) {
         // The user's row goes back to the frame program. Once the session has ended, another program's
-        // lock on the archive is waited for only for a moment; a hand-back the end stopped leaves the
-        // row as any run that ended leaves it, and the unload goes on.
+        // lock on the archive is waited for only for a moment, and the first step that fails (the lock
+        // still held, an archive that may not be written) ends the hand-back: the row stays as any run
+        // that ended leaves it, and the unload goes on.
+        bool handedBack = false;
         bool stopped = false;
         const auto handBack = [&](const std::function<void()>& body) {
-            return stopped || guard.step([&] {
-                try {
-                    body();
-                } catch (const VbError& error) {
-                    if (!stoppedByTheEnd(error))
-                        throw;
-                    stopped = true;
-                }
-            });
+            return stopped || stepOfTheEnd(guard, body, &stopped);
         };
         RecordSet rs;
-        const auto archive = [&]() -> Connection& {
-            Connection* connection = m_host.archive();
-            if (!connection)
-                throw VbError(ErrorNumber::ObjectRequired);
-            return *connection;
-        };
+        Connection* const archive = m_host.archive();
         if (!handBack([&] {
-                rs.open(archive(), QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
+                if (!archive)
+                    throw VbError(ErrorNumber::ObjectRequired);
+                rs.open(*archive, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
                         {Variant(m_main.BENUTZER())});
             }))
             return;
@@ -138,21 +155,28 @@ void Shutdown::MDIForm_Unload()
             return;
         if (!handBack([&] { rs.setField(QStringLiteral("PROG"), Variant(QStringLiteral("KALDOR"))); }))
             return;
-        if (!handBack([&] { rs.update(); }))
+        if (!handBack([&] {
+                rs.update();
+                handedBack = true;
+            }))
             return;
-        if (!handBack([&] { rs.close(); }))
+        if (!step([&] { rs.close(); }))
             return;
-        if (!guard.step([&] { m_host.closeSharedConnections(); }))
+        // A restore that renamed a copy over ARCHIV.mdb during the run left cnnARCHIV on a file that has
+        // lost its name, which SQLite will not write: the row goes into the file the path names now.
+        if (!handedBack && archive && archive->isOpen() && archive->fileReplaced())
+            handBackByPath(archive->filePath());
+        if (!step([&] { m_host.closeSharedConnections(); }))
             return;
     }
 
     // Only the run's own working copy goes: a file at its path that cnnX does not have open (the
     // folder was removed, another run of this user made a copy of its own there) is not this run's.
     const bool own = !workingCopyReplaced();
-    if (!guard.step([&] { m_host.closeWorkingConnection(); }))
+    if (!step([&] { m_host.closeWorkingConnection(); }))
         return;
     if (!keep && own) {
-        if (!guard.step([&] { m_workingCopy.remove(); }))
+        if (!step([&] { m_workingCopy.remove(); }))
             return;
     }
     // The run's own copy is gone from its path (its folder was removed, or another run's copy stands
@@ -160,6 +184,17 @@ void Shutdown::MDIForm_Unload()
     if (!own)
         m_workingCopy.leaveRegister();
     m_workingCopy.unlock();
+}
+
+void Shutdown::handBackByPath(const QString& archive) const
+{
+    // The moment the end allows, or what is left of it; outside the end the same moment, for a row
+    // that is no reason to keep the user waiting: one left as it is, the next start takes as it takes
+    // any run that ended.
+    const qint64 since = EndOfSession::heard() ? EndOfSession::heardFor() : 0;
+    const int wait = int(std::max<qint64>(0, HandBackAfterTheEndMilliseconds - since));
+    writeAtTheEnd(QFile::encodeName(archive), "UPDATE [ADMIN] SET [PROG]=?1 WHERE [BENUTZER]=?2",
+                  {QByteArrayLiteral("KALDOR"), m_main.BENUTZER().toUtf8()}, wait);
 }
 
 bool Shutdown::workingCopyReplaced() const

@@ -49,6 +49,10 @@ public:
         std::function<bool()> letInputGo;
     };
 
+    // How long after the end of the session was first heard the hand-over row still waits for another
+    // program's lock on ARCHIV.mdb; past that it stays as it is, as after any run that ended.
+    static constexpr int HandBackAfterTheEndMilliseconds = 1000;
+
     Shutdown(MainServices& main, WorkingCopy& workingCopy, Host host);
 
     // MDIForm_QueryUnload: answers the cancel flag; true keeps the program
@@ -56,7 +60,8 @@ public:
     // started again.
     bool MDIForm_QueryUnload(UnloadMode mode, bool RUECKKEHR);
     // MDIForm_Unload: runs after a close request that was not cancelled. The
-    // caller then ends the process.
+    // caller then ends the process. Once the session has ended it shows no box,
+    // and a step that fails does not keep the steps after it from running.
     void MDIForm_Unload();
 
     // Whether the last close request left the working copy to be kept at the
@@ -79,6 +84,9 @@ public:
 private:
     // The file at the working copy's path is not the one cnnX has open (removed, or another run's).
     bool workingCopyReplaced() const;
+    // The user's row handed back through a connection of its own to the archive the path names now,
+    // waiting a moment at most for another program's lock; not written, it stays as it is.
+    void handBackByPath(const QString& archive) const;
 
     MainServices& m_main;
     WorkingCopy& m_workingCopy;

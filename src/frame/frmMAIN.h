@@ -156,7 +156,7 @@ public:
     static constexpr int SessionEndWaitMilliseconds = 2500;
     // How long after the end of the session was first heard the hand-over row still waits for
     // another program's lock on ARCHIV.mdb; past that it stays as it is, as after any run that ended.
-    static constexpr int HandBackAfterTheEndMilliseconds = 1000;
+    static constexpr int HandBackAfterTheEndMilliseconds = Shutdown::HandBackAfterTheEndMilliseconds;
     // How the process is ended at once (tests record it instead).
     void setProcessEnd(std::function<void(int status)> end);
 

@@ -147,6 +147,8 @@ private slots:
     void projectReplacedByACopyDuringTheSave();
     void endWhileAnotherProgramHoldsAFile_data();
     void endWhileAnotherProgramHoldsAFile();
+    void endAfterTheArchiveWasReplaced_data();
+    void endAfterTheArchiveWasReplaced();
     void endInAPrintOrWithADialogOpen_data();
     void endInAPrintOrWithADialogOpen();
     void cleanupTestCase();
@@ -2770,6 +2772,69 @@ void TestFaults::endWhileAnotherProgramHoldsAFile()
         QStringLiteral("the end of the session while another program holds a file: %1").arg(QTest::currentDataTag()));
     QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
+}
+
+// ARCHIV.mdb replaced by a copy during the run (`cp ARCHIV.mdb x; mv x ARCHIV.mdb`, as a restore puts a
+// file in place), then the end of the session by a terminate or a hang-up signal, with a sample typed
+// and not saved, or saved before: the program's connection to the archive holds a file without a
+// name, which SQLite does not write. The process is gone within 3 s, with exit status 0 and no box
+// after the end; the hand-over row is back in the file the path names now, no journal is left beside
+// it, and the rest of the end is done: a working copy with the unsaved sample is kept (and offered at
+// the next start), one with nothing to save goes with its entry in the register of runs, and the next
+// start asks nothing.
+void TestFaults::endAfterTheArchiveWasReplaced_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("savedFirst");
+    QTest::newRow("a terminate signal, a sample typed") << int(SIGTERM) << false;
+    QTest::newRow("a hang-up signal, the sample saved") << int(SIGHUP) << true;
+    if (m_full) {
+        QTest::newRow("a hang-up signal, a sample typed") << int(SIGHUP) << false;
+        QTest::newRow("a terminate signal, the sample saved") << int(SIGTERM) << true;
+    }
+}
+
+void TestFaults::endAfterTheArchiveWasReplaced()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, savedFirst);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString archive = suite.archiveDatabase();
+    const QString ken = nextKen();
+    bool replaced = false;
+    const EndedRun ended =
+        endedFromOutside(suite, QStringLiteral("start,add:%1,%2run").arg(ken, savedFirst ? "save," : ""),
+                         QStringLiteral("term"), {}, [&](const QString& line, DriverEnd& end) {
+                             if (line != QLatin1String("phase run") || replaced)
+                                 return;
+                             const QString copy = archive + QStringLiteral(".x");
+                             replaced = QProcess::execute(QStringLiteral("cp"), {archive, copy}) == 0 &&
+                                        QProcess::execute(QStringLiteral("mv"), {copy, archive}) == 0;
+                             end.send(signal);
+                         });
+    QVERIFY2(replaced, qPrintable(ended.said()));
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
+    const QString said = ended.said();
+    QCOMPARE(ended.lines.last(), QStringLiteral("ended"));
+    QCOMPARE(sqliteClient(archive, QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+    QVERIFY2(!QFileInfo::exists(archive + QStringLiteral("-journal")), qPrintable(said));
+    QCOMPARE(integrityCheck(archive), QStringLiteral("ok"));
+    const QString what = QStringLiteral("ARCHIV.mdb replaced, then an end: %1").arg(QTest::currentDataTag());
+    if (!savedFirst) {
+        keptAndTakenUp(suite, {ken}, what);
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(QDir(suite.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
+    QVERIFY(sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(what, &suite);
+    const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
+    QVERIFY2(next.exitCode == 0 && next.boxes().isEmpty(), qPrintable(next.lines.join('\n')));
 }
 
 // The end of the session (a terminate signal, or the X server going away) in the last phase of a print

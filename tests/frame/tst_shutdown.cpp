@@ -6,11 +6,16 @@
 #include "WorkingCopyFixture.h"
 
 #include "platform/DatabaseFile.h"
+#include "platform/EndOfSession.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace plova;
 using plova::test::WorkingCopyFixture;
@@ -51,6 +56,32 @@ UnloadMode modeOf(Way way)
 
 Q_DECLARE_METATYPE(Way)
 
+namespace {
+
+// A copy of the file renamed over it, as a backup tool or a restore puts a file in place: whoever has
+// it open keeps a file that has lost its name.
+bool replaceByACopy(const QString& file)
+{
+    const QString copy = file + QStringLiteral(".x");
+    return QFile::copy(file, copy) &&
+           std::rename(QFile::encodeName(copy).constData(), QFile::encodeName(file).constData()) == 0;
+}
+
+// Makes a file immutable ("+i"), which holds root back too where the permission bits would not, or
+// mutable again ("-i"); false where the file system cannot.
+bool chattr(const char* flag, const QString& file)
+{
+    return QProcess::execute(QStringLiteral("chattr"), {QString::fromLatin1(flag), file}) == 0;
+}
+
+// The entries of the project's register of runs.
+QStringList registerEntries(const WorkingCopyFixture& run)
+{
+    return QDir(run.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files);
+}
+
+} // namespace
+
 class TestShutdown : public QObject
 {
     Q_OBJECT
@@ -69,6 +100,9 @@ private slots:
     void changesWrittenWhileWindowsUnloadAreKept();
     void developerModeLeavesAdminAlone();
     void missingAdminRowDoesNotStopShutdown();
+    void failedHandBackDoesNotStopTheEnd_data();
+    void failedHandBackDoesNotStopTheEnd();
+    void archiveReplacedBeforeAQuit();
 };
 
 void TestShutdown::waysOut_data()
@@ -350,6 +384,88 @@ void TestShutdown::missingAdminRowDoesNotStopShutdown()
     }
     QVERIFY(!run.archive());
     QVERIFY(!QFile::exists(run.workingCopyPath()));
+}
+
+// The end of the session has begun, and the hand-back of the user's row fails: ARCHIV.mdb was replaced
+// by a copy during the run (cnnARCHIV holds a file without a name, which SQLite does not write), or it
+// may not be written. No box, and the rest of the end is done: the working copy goes (or stays, with
+// unsaved changes, for the next start), with its entry in the register of runs, and the lock is given
+// back. The row goes into the file the path names now where it can; where it cannot it stays as any
+// run that ended leaves it.
+void TestShutdown::failedHandBackDoesNotStopTheEnd_data()
+{
+    QTest::addColumn<QString>("archive"); // replaced, or immutable
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QString>("prog"); // in the file ARCHIV.mdb names afterwards
+    QTest::newRow("replaced by a copy") << "replaced" << false << "KALDOR";
+    QTest::newRow("replaced by a copy, unsaved changes") << "replaced" << true << "KALDOR";
+    QTest::newRow("replaced by a copy that may not be written") << "replaced, immutable" << false << "PLOVA";
+    QTest::newRow("may not be written") << "immutable" << false << "PLOVA";
+    QTest::newRow("may not be written, unsaved changes") << "immutable" << true << "PLOVA";
+}
+
+void TestShutdown::failedHandBackDoesNotStopTheEnd()
+{
+    QFETCH(QString, archive);
+    QFETCH(bool, changed);
+    QFETCH(QString, prog);
+
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    if (changed)
+        run.addSample(QStringLiteral("B3"));
+    QCOMPARE(registerEntries(run).size(), 1);
+    const QString path = run.archivePath();
+    if (archive.startsWith(QLatin1String("replaced")))
+        QVERIFY(replaceByACopy(path));
+    const bool immutable = archive.endsWith(QLatin1String("immutable"));
+    if (immutable && !chattr("+i", path))
+        QSKIP("the file system cannot make ARCHIV.mdb immutable here");
+    auto writable = qScopeGuard([&] {
+        if (immutable)
+            chattr("-i", path);
+    });
+
+    EndOfSession::begin();
+    const auto forget = qScopeGuard([] { EndOfSession::forget(); });
+    QVERIFY(!run.shutdown().MDIForm_QueryUnload(UnloadMode::TaskManager, false));
+    run.shutdown().MDIForm_Unload();
+
+    QVERIFY2(!run.scripted().unexpected(), qPrintable(run.scripted().unexpectedDescription()));
+    QVERIFY(run.scripted().messages().isEmpty());
+    QVERIFY(!run.archive());
+    QVERIFY(!run.cnnX());
+    QVERIFY(!run.workingCopy().isLocked());
+    QCOMPARE(QFile::exists(run.workingCopyPath()), changed);
+    QCOMPARE(registerEntries(run).size(), changed ? 1 : 0);
+    if (changed)
+        QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), withB3);
+    writable.dismiss();
+    if (immutable)
+        QVERIFY(chattr("-i", path));
+    QCOMPARE(run.prog(), prog);
+}
+
+// Quitting (Datei › Beenden) after ARCHIV.mdb was replaced by a copy: the hand-back into the file
+// cnnARCHIV still has open fails with its box, OK goes on, and the row goes into the file the path
+// names now; the working copy and its entry go.
+void TestShutdown::archiveReplacedBeforeAQuit()
+{
+    WorkingCopyFixture run;
+    QVERIFY(run.start());
+    QVERIFY(replaceByACopy(run.archivePath()));
+    run.scripted().queueMessage(MsgResult::Ok);
+    QVERIFY(!run.shutdown().MDIForm_QueryUnload(UnloadMode::Code, false));
+    run.shutdown().MDIForm_Unload();
+
+    QVERIFY2(!run.scripted().unexpected(), qPrintable(run.scripted().unexpectedDescription()));
+    QCOMPARE(run.scripted().messages().size(), 1);
+    QCOMPARE(run.scripted().lastMessage().text, QStringLiteral("VB-Error: 70\r\nDie Datenbank ist schreibgeschützt."));
+    QCOMPARE(run.scripted().lastMessage().title, QStringLiteral("PLOVA"));
+    QCOMPARE(run.prog(), QStringLiteral("KALDOR"));
+    QVERIFY(!run.workingCopy().isLocked());
+    QVERIFY(!QFile::exists(run.workingCopyPath()));
+    QVERIFY(registerEntries(run).isEmpty());
 }
 
 QTEST_MAIN(TestShutdown)
