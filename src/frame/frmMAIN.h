@@ -198,6 +198,8 @@ private:
     StartUpResult endStartUp(const QString& message);
     // The working copy or its connection could not be made: the start ends after that one box.
     StartUpResult endWithoutWorkingConnection();
+    // The end of the session has come: asked for, or heard while the start waited.
+    bool sessionEnds() const;
     void showMaximisedOnScreen();
     void showWithStartScreen();
 

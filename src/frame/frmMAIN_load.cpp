@@ -9,6 +9,7 @@
 #include "platform/Twips.h"
 
 #include "platform/Connection.h"
+#include "platform/DatabaseLocks.h"
 #include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
@@ -98,10 +99,11 @@ StartUpResult frmMAIN::runStartUp()
     const QString title = m_environment.programTitle();
     GuardedSteps guard(m_dialogs, ErrorBoxStyle{VbErrorPrefix, title, MsgIcon::Warning, MsgButtons::OkCancel});
     // Cancel leaves the start-up. Without the working connection no command could work, so the
-    // program ends then; once it is open the window runs on with what the start-up has done.
+    // program ends then, leaving no working copy of its own; once it is open the window runs on with
+    // what the start-up has done.
     const auto cancelled = [this] {
         if (!m_cnnX)
-            return endStartUp(QString());
+            return endWithoutWorkingConnection();
         if (!isVisible())
             showMaximisedOnScreen();
         return StartUpResult::runOn();
@@ -131,14 +133,24 @@ StartUpResult frmMAIN::runStartUp()
             return cancelled();
     } else {
         // The shared databases and the hand-over row the frame program wrote for this user.
+        // ARCHIV.mdb that another program keeps locked past the wait: its box says so, and without the
+        // hand-over the start has nothing to go on with.
+        bool archiveLocked = false;
         if (!guard.step([&] {
                 const QString archive = FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("ARCHIV.mdb"));
-                m_cnnARCHIV = std::make_unique<Connection>(archive, Connection::archiveTables(),
-                                                           QStringLiteral("cnnARCHIV"), m_SPRACHE);
+                try {
+                    m_cnnARCHIV = std::make_unique<Connection>(archive, Connection::archiveTables(),
+                                                               QStringLiteral("cnnARCHIV"), m_SPRACHE);
+                } catch (const VbError& error) {
+                    archiveLocked = isLockedOut(error, archive);
+                    throw;
+                }
                 m_archiveFile = QFile::encodeName(QFileInfo(archive).absoluteFilePath());
                 m_cnnARCHIV->setWaitAfterTheEnd(HandBackAfterTheEndMilliseconds);
             }))
             return cancelled();
+        if (archiveLocked)
+            return endStartUp(QString());
         if (!guard.step([&] {
                 m_cnnX_V =
                     std::make_unique<Connection>(FileSystem::buildPath(DATENBANKPFAD(), QStringLiteral("VORGABE.mdb")),
@@ -250,7 +262,7 @@ StartUpResult frmMAIN::runStartUp()
                 m_GEAENDERT = prepareWorkingCopy();
             } catch (const VbError&) {
                 // The copy stopped for the end of the session: nobody is left to read a box.
-                if (!m_environment.stopRequested())
+                if (!sessionEnds())
                     throw;
                 return;
             }
@@ -259,7 +271,7 @@ StartUpResult frmMAIN::runStartUp()
         return cancelled();
     // The session ended while the working copy was made: the start goes no further. A fresh copy
     // goes with it (nothing was changed in it); an interrupted run's copy stays to be offered again.
-    if (m_environment.stopRequested() && !m_anotherRunOwnsWorkingCopy && !m_workingCopyRefused) {
+    if (sessionEnds() && !m_anotherRunOwnsWorkingCopy && !m_workingCopyRefused) {
         endWithoutWorkingConnection();
         return StartUpResult::endProcess(0);
     }
@@ -290,16 +302,24 @@ StartUpResult frmMAIN::runStartUp()
 
 StartUpResult frmMAIN::endStartUp(const QString& message)
 {
-    if (!message.isEmpty())
+    // Once the session ends nobody is left to read a box.
+    if (!message.isEmpty() && !EndOfSession::heard())
         m_dialogs.message(message, m_environment.programTitle(), MsgButtons::Ok, MsgIcon::Warning);
     handBackToFrameProgram();
     return StartUpResult::endProcess(startEndedStatus());
 }
 
+bool frmMAIN::sessionEnds() const
+{
+    // A signal that came while the start waited inside SQLite has left its mark before any event.
+    return m_environment.stopRequested() || EndOfSession::heard();
+}
+
 StartUpResult frmMAIN::endWithoutWorkingConnection()
 {
     // A fresh copy holds nothing the project database lacks; one with an interrupted run's changes
-    // stays for the next start.
+    // stays for the next start. With no copy left, nothing of the run stays either: neither its
+    // entry in the register of runs nor the record of the project it was to hold.
     if (m_workingCopy && m_workingCopy->isLocked()) {
         if (!m_GEAENDERT) {
             try {
@@ -319,6 +339,11 @@ void frmMAIN::handBackToFrameProgram()
     // after the hand-over must not leave it so.
     if (!m_handedOver || !m_cnnARCHIV)
         return;
+    if (EndOfSession::heard()) {
+        handBackQuietly();
+        m_handedOver = false;
+        return;
+    }
     GuardedSteps guard(
         m_dialogs, ErrorBoxStyle{VbErrorPrefix, m_environment.programTitle(), MsgIcon::Warning, MsgButtons::OkCancel});
     guard.step([&] {

@@ -175,7 +175,7 @@ void DatabaseFile::recover(const QString& path, const std::function<bool()>& kee
         } else {
             // A writer still at work holds its journal: waited for as the copy waits for it.
             QSqlQuery query(db.database());
-            const LockWait wait(db.handle(), CopyWaitMilliseconds, keepGoing);
+            const LockWait wait(db.handle(), copyWaitMilliseconds(), keepGoing);
             if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
                 wait.throwIfStopped();
                 problem = query.lastError().databaseText();

@@ -66,13 +66,15 @@ enum class Attempt
 
 // Begins a read transaction on the private read-only connection `from`: SQLite's shared lock (in WAL
 // mode, a snapshot that the WAL's later commits do not change), held until the transaction ends,
-// lets no commit of another program into what the copy reads.
-Attempt beginReading(PrivateDatabase& from, const QString& source, const std::function<bool()>& keepGoing)
+// lets no commit of another program into what the copy reads. A writer the gate waited for in vain
+// is not waited for again: where it keeps readers out too, the copy is refused at once.
+Attempt beginReading(PrivateDatabase& from, const QString& source, const WriterGate& gate,
+                     const std::function<bool()>& keepGoing)
 {
     if (!from.isOpen())
         failOnFile(ErrorNumber::PermissionDenied, source, sqliteFinding(from.error()));
     QSqlQuery begin(from.database());
-    if (beginReading(from, begin, CopyWaitMilliseconds, keepGoing))
+    if (beginReading(from, begin, gate.waitedInVain() ? 0 : copyWaitMilliseconds(), keepGoing))
         return Attempt::Copied;
     const QSqlError error = begin.lastError();
     const int code = error.nativeErrorCode().toInt();
@@ -145,13 +147,14 @@ void backupInto(PrivateDatabase& from, const QString& source, const QString& cop
 // -wal file that only SQLite reads, so it goes through the backup.
 Attempt copyOnce(const QString& source, const QString& copy, bool mayReadRaw, const std::function<bool()>& keepGoing)
 {
+    // Closed in the reverse order: the raw descriptor last of all, the gate's connection after the
+    // reader's, so that it takes away the -wal and -shm files the reader made.
     Descriptor in;
+    WriterGate gate(source, keepGoing);
     PrivateDatabase from(source, PrivateDatabase::Access::ReadOnly);
-    {
-        const WriterGate gate(source, keepGoing);
-        if (const Attempt begun = beginReading(from, source, keepGoing); begun != Attempt::Copied)
-            return begun;
-    }
+    if (const Attempt begun = beginReading(from, source, gate, keepGoing); begun != Attempt::Copied)
+        return begun;
+    gate.release();
     if (whileLockedHook())
         whileLockedHook()(source);
     Attempt result = Attempt::Copied;

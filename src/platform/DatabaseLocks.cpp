@@ -6,10 +6,13 @@
 #include "VbError.h"
 
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -34,7 +37,19 @@ std::function<void(const QString&)>& whenWaitingHook()
     return *hook;
 }
 
+std::atomic<int> g_copyWait{CopyWaitMilliseconds};
+
 } // namespace
+
+int copyWaitMilliseconds()
+{
+    return g_copyWait;
+}
+
+void setCopyWaitMilliseconds(int milliseconds)
+{
+    g_copyWait = milliseconds > 0 ? milliseconds : CopyWaitMilliseconds;
+}
 
 LockWait::LockWait(sqlite3* db, int milliseconds, std::function<bool()> keepGoing)
     : m_db(db), m_milliseconds(milliseconds), m_deadline(milliseconds), m_keepGoing(std::move(keepGoing))
@@ -218,6 +233,16 @@ QString lockedOutText(const QString& path, LockHolder holder, LockedOut what, in
         .arg(shown);
 }
 
+bool isLockedOut(const VbError& error, const QString& path)
+{
+    for (const LockHolder holder : {LockHolder::Writer, LockHolder::Reader})
+        for (const LockedOut what : {LockedOut::Copy, LockedOut::Write, LockedOut::Replace, LockedOut::Read})
+            for (const int language : {1, 3})
+                if (error.description().contains(lockedOutText(path, holder, what, language)))
+                    return true;
+    return false;
+}
+
 void failLockedOut(const QString& path, LockHolder holder, LockedOut what)
 {
     throw VbError(ErrorNumber::PermissionDenied, lockedOutText(path, holder, what, programLanguage()));
@@ -225,11 +250,13 @@ void failLockedOut(const QString& path, LockHolder holder, LockedOut what)
 
 bool beginReading(const PrivateDatabase& db, QSqlQuery& query, int milliseconds, const std::function<bool()>& keepGoing)
 {
-    const LockWait wait(db.handle(), milliseconds, keepGoing);
+    std::optional<LockWait> wait;
+    if (milliseconds > 0)
+        wait.emplace(db.handle(), milliseconds, keepGoing);
     const bool begun =
         query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-    if (!begun)
-        wait.throwIfStopped();
+    if (!begun && wait)
+        wait->throwIfStopped();
     return begun;
 }
 
@@ -238,15 +265,23 @@ WriterGate::WriterGate(const QString& path, const std::function<bool()>& keepGoi
 {
     if (!m_db.isOpen() || m_db.readOnly() || !QFileInfo(path).isWritable())
         return;
-    const LockWait wait(m_db.handle(), CopyWaitMilliseconds, keepGoing);
-    m_held = QSqlQuery(m_db.database()).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    const LockWait wait(m_db.handle(), copyWaitMilliseconds(), keepGoing);
+    QSqlQuery begin(m_db.database());
+    m_held = begin.exec(QStringLiteral("BEGIN IMMEDIATE"));
     wait.throwIfStopped();
+    m_waitedInVain = !m_held && isBusy(begin.lastError().nativeErrorCode().toInt());
 }
 
 WriterGate::~WriterGate()
 {
+    release();
+}
+
+void WriterGate::release()
+{
     if (m_held)
         QSqlQuery(m_db.database()).exec(QStringLiteral("ROLLBACK"));
+    m_held = false;
 }
 
 } // namespace plova

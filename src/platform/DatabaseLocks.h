@@ -13,6 +13,8 @@ struct sqlite3;
 
 namespace plova {
 
+class VbError;
+
 // How long a step waits for another program's lock. The start's copy, and the recovery before it,
 // wait as long as a program may take for one write (an export of many samples); the save waits for a
 // moment only: its user waits with it and can save again. A statement of the program's own
@@ -20,6 +22,10 @@ namespace plova {
 constexpr int CopyWaitMilliseconds = 30000;
 constexpr int SaveWaitMilliseconds = 3000;
 constexpr int StatementWaitMilliseconds = 30000;
+// The wait of the start's copy and of the recovery before it: CopyWaitMilliseconds unless a test has
+// shortened it (0 puts it back).
+int copyWaitMilliseconds();
+void setCopyWaitMilliseconds(int milliseconds);
 
 // The one wait for another program's lock, for every step that waits and every connection of the
 // program's own (only the end's last write, writeAtTheEnd, waits its bounded moment without it: it may
@@ -107,23 +113,31 @@ enum class LockedOut
 // The one text that says which other program keeps a database from this one, in `language` (1 English,
 // otherwise German).
 QString lockedOutText(const QString& path, LockHolder holder, LockedOut what, int language);
+// Whether `error` is such a refusal for the database at `path`, in either language.
+bool isLockedOut(const VbError& error, const QString& path);
 // Throws 70 with that text in the program's language.
 [[noreturn]] void failLockedOut(const QString& path, LockHolder holder, LockedOut what);
 
 // Begins a read transaction on `db` through `query` and takes SQLite's shared lock at once (in WAL mode
 // a snapshot that later commits do not change) by a first read: BEGIN alone takes no lock. Another
-// program's write is waited for up to `milliseconds`; throws VbError 0 when keepGoing stopped the wait.
+// program's write is waited for up to `milliseconds` (0: the lock is asked for once, without a wait);
+// throws VbError 0 when keepGoing stopped the wait.
 // False when SQLite refused: query.lastError() says why. The caller ends the transaction.
 bool beginReading(const PrivateDatabase& db, QSqlQuery& query, int milliseconds,
                   const std::function<bool()>& keepGoing);
 
-// While it lives no other program has a write transaction open on the file: it holds the write lock,
-// once a writer under way has committed (waited for up to CopyWaitMilliseconds). A reader that
+// Until release() no other program has a write transaction open on the file: it holds the write lock,
+// once a writer under way has committed (waited for up to copyWaitMilliseconds()). A reader that
 // begins its transaction meanwhile starts after every write that had begun, in every journal mode:
 // in WAL mode it would otherwise not wait for the writer and read the state before it. Where the file
 // cannot be opened for writing (a folder this user may only read), nobody here writes it either, and
 // the gate holds nothing. A writer that keeps its lock past the wait is not waited for further: the
-// reader then reads what was committed before that write.
+// reader then reads what was committed before that write, where that writer lets it read at all.
+//
+// Its connection, which may write, stays open until the gate goes: made before the reader's and gone
+// after it, it is the last of the process's connections to the file, and as SQLite's last connection
+// it takes away the -wal and -shm files that reading a database in WAL mode makes (a connection that
+// only reads cannot), unless another program still has the file open.
 class WriterGate
 {
 public:
@@ -132,9 +146,15 @@ public:
     WriterGate(const WriterGate&) = delete;
     WriterGate& operator=(const WriterGate&) = delete;
 
+    // Gives the write lock back; the connection stays open.
+    void release();
+    // Another program kept its write lock for the whole wait: the lock it holds is waited for no more.
+    bool waitedInVain() const { return m_waitedInVain; }
+
 private:
     PrivateDatabase m_db;
     bool m_held = false;
+    bool m_waitedInVain = false;
 };
 
 } // namespace plova

@@ -135,6 +135,10 @@ private slots:
     void endWhileAnOperationRuns();
     void endEarlyInTheStartOfALargeProject_data();
     void endEarlyInTheStartOfALargeProject();
+    void endWhileTheStartWaitsForALock_data();
+    void endWhileTheStartWaitsForALock();
+    void startAndQuitBesideAWalProject_data();
+    void startAndQuitBesideAWalProject();
     void xServerGoesAwayInTheStart_data();
     void xServerGoesAwayInTheStart();
     void xServerGoesAwayInTheSave_data();
@@ -1950,6 +1954,103 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
     QCOMPARE(QDir(suite->projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
     QCOMPARE(sqliteClient(suite->archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
              QStringList{QStringLiteral("KALDOR")});
+}
+
+// The end of the session (a terminate signal, or the X server going away) while the start waits for
+// another program's lock on the project database: its copy waits for a writer to finish, or its
+// recovery for a writer whose journal stands beside the file. The process is gone within 3 s with
+// exit status 0 and no box, and the start leaves nothing of its own: no working copy, no record of the
+// project it was to hold, no entry in the register of runs, and the hand-over row back with the frame
+// program. The project database is the same file to the byte.
+void TestFaults::endWhileTheStartWaitsForALock_data()
+{
+    QTest::addColumn<QString>("way");
+    // What the other program runs and then keeps open.
+    QTest::addColumn<QString>("held");
+    const QString exclusive = QStringLiteral("BEGIN EXCLUSIVE;");
+    const QString writing = QStringLiteral("PRAGMA cache_size=1;\nBEGIN EXCLUSIVE;\nUPDATE [E1] SET [KOM]='x';");
+    QTest::newRow("a terminate signal while the copy waits") << "term" << exclusive;
+    QTest::newRow("a terminate signal while the recovery waits for a writer") << "term" << writing;
+    if (m_full) {
+        QTest::newRow("the X server's end while the copy waits") << "xgone" << exclusive;
+        QTest::newRow("the X server's end while the recovery waits for a writer") << "xgone" << writing;
+    }
+}
+
+void TestFaults::endWhileTheStartWaitsForALock()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, held);
+    if (way == QLatin1String("xgone") && QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty())
+        QSKIP("Xvfb is needed for the program on an X server");
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QByteArray before = fileHash(suite.projectDatabase());
+    const QString project = QFileInfo(suite.projectDatabase()).canonicalFilePath();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
+
+    SqliteClientSession holder(suite.projectDatabase(), held);
+    QVERIFY2(holder.isReady(), holder.output().constData());
+    const EndedRun ended = endedFromOutside(
+        suite, QStringLiteral("start,run"), way, environment, [&](const QString& line, DriverEnd& end) {
+            if (line.startsWith(QLatin1String("waiting ")) && QFileInfo(line.mid(8)).canonicalFilePath() == project)
+                end();
+        });
+    QCOMPARE(holder.end(), 0);
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY2(ended.lineStarting(QStringLiteral("started ")) < 0 || ended.lines.contains(QStringLiteral("started 0")),
+             qPrintable(ended.said()));
+    checkAfterFault(QStringLiteral("the end while the start waits for a lock: %1").arg(QTest::currentDataTag()),
+                    &suite);
+    QCOMPARE(fileHash(suite.projectDatabase()), before);
+    // The lock file stays for good: removing it could let two starts lock two files.
+    QCOMPARE(QDir(QFileInfo(suite.workingCopy()).absolutePath()).entryList(QDir::Files),
+             QStringList{QStringLiteral("PLOVA.lock")});
+    QCOMPARE(QDir(suite.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+    QCOMPARE(QDir(suite.projectFolder() + QStringLiteral("/PLOVA.users")).entryList(QDir::Files), QStringList());
+    QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+}
+
+// A project database in WAL mode that no other program has open: a start and a quit (with nothing
+// to save, or saving a typed sample) leave nothing beside it. The connections of the program make
+// its -wal and -shm files, and the last of them to close takes them away, as SQLite does for the last
+// connection of a database. The project stays in WAL mode.
+void TestFaults::startAndQuitBesideAWalProject_data()
+{
+    QTest::addColumn<bool>("typing");
+    QTest::newRow("a start and a quit") << false;
+    QTest::newRow("a start, a sample typed and the quit that saves it") << true;
+}
+
+void TestFaults::startAndQuitBesideAWalProject()
+{
+    QFETCH(bool, typing);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    QCOMPARE(sqliteClient(suite.projectDatabase(), QStringLiteral("PRAGMA journal_mode=WAL")),
+             QStringList{QStringLiteral("wal")});
+    QCOMPARE(QDir(suite.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+    const QString ken = nextKen();
+    const DriverRun done =
+        run(typing ? QStringLiteral("start,add:%1,quit").arg(ken) : QStringLiteral("start,quit"), {}, {}, &suite);
+    const QString said = done.lines.join(QLatin1Char('\n'));
+    // No box but the question whether to save the typed sample.
+    QVERIFY2(done.exitCode == 0 && done.boxes().filter(QStringLiteral("Error")).isEmpty() &&
+                 done.boxes().size() == (typing ? 1 : 0),
+             qPrintable(said));
+    QVERIFY2(!QFileInfo::exists(suite.workingCopy()), qPrintable(said));
+    QCOMPARE(QDir(suite.projectFolder()).entryList(QDir::Files), QStringList{QStringLiteral("PLOVA.mdb")});
+    checkAfterFault(QStringLiteral("beside a WAL project: %1").arg(QTest::currentDataTag()), &suite);
+    QCOMPARE(sqliteClient(suite.projectDatabase(), QStringLiteral("PRAGMA journal_mode")),
+             QStringList{QStringLiteral("wal")});
+    if (typing)
+        QVERIFY(sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
 }
 
 TestFaults::Events TestFaults::eventsOf(const QStringList& lines, int nth)

@@ -13,6 +13,7 @@
 #include "platform/ScriptedDialogService.h"
 
 #include "FileHash.h"
+#include "SqliteClient.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace plova;
@@ -77,6 +79,8 @@ private slots:
     void missingProjectDatabaseInDeveloperMode();
     void workingCopyOfAnotherProjectEndsAndHandsBack();
     void unreadableSettingsLeadToTheFrameProgramMessage();
+    void archiveHeldByAnotherProgramEndsAfterItsBox_data();
+    void archiveHeldByAnotherProgramEndsAfterItsBox();
     void cancelInAnErrorBoxEndsTheStartUp();
     void standardButtonsFollowTheProgramsLanguage_data();
     void standardButtonsFollowTheProgramsLanguage();
@@ -364,6 +368,44 @@ void TestStartUp::unreadableSettingsLeadToTheFrameProgramMessage()
     QCOMPARE(texts[4], QStringLiteral("Programm PLOVA kann nur über das Rahmenprogramm ausgeführt werden!"));
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));
     QCOMPARE(adminProgram(suite), QStringLiteral("KALDOR"));
+}
+
+void TestStartUp::archiveHeldByAnotherProgramEndsAfterItsBox_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK") << int(MsgResult::Ok);
+    QTest::newRow("Cancel") << int(MsgResult::Cancel);
+}
+
+// Another program holds ARCHIV.mdb for longer than a statement waits for it: the box that says so,
+// naming the file, and the start ends there, whichever button is chosen. No hand-over query on a
+// connection that is not there and no message about the frame program follow; nothing is written.
+void TestStartUp::archiveHeldByAnotherProgramEndsAfterItsBox()
+{
+    QFETCH(int, answer);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    Connection::setStatementWaitMilliseconds(300);
+    const auto restore = qScopeGuard([] { Connection::setStatementWaitMilliseconds(0); });
+    const QByteArray archiveBefore = fileHash(suite.archiveDatabase());
+    SqliteClientSession other(suite.archiveDatabase(), QStringLiteral("BEGIN EXCLUSIVE;"));
+    QVERIFY2(other.isReady(), other.output().constData());
+    Run run(suite);
+    run.boxes.queueMessage(MsgResult(answer));
+    const StartUpResult result = run.main->MDIForm_Load();
+    QVERIFY2(!run.boxes.unexpected(), qPrintable(run.boxes.unexpectedDescription()));
+    QCOMPARE(run.boxes.messages().size(), 1);
+    const QString text = run.boxes.lastMessage().text;
+    QVERIFY2(text.startsWith(QStringLiteral("VB-Error: ")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("ARCHIV.mdb wird gerade von einem anderen Programm geschrieben")),
+             qPrintable(text));
+    QCOMPARE(run.boxes.lastMessage().title, QStringLiteral("PLOVA"));
+    QVERIFY(!result.running);
+    QCOMPARE(result.exitStatus, 1);
+    QVERIFY(!run.main->isVisible());
+    QVERIFY(!QFileInfo::exists(suite.workingCopy()));
+    QCOMPARE(other.end(), 0);
+    QCOMPARE(fileHash(suite.archiveDatabase()), archiveBefore);
 }
 
 void TestStartUp::cancelInAnErrorBoxEndsTheStartUp()

@@ -264,6 +264,8 @@ private slots:
     void damagedCopyThatCannotBePutAsideStopsTheStart();
     void hotJournalBesideTheLinkedFileIsPlayedBack();
     void recoveryWaitsForAWriterAsTheCopyDoes();
+    void startWaitsOnceForALock_data();
+    void startWaitsOnceForALock();
 };
 
 void TestWorkingCopy::firstStartCopiesWithoutQuestion()
@@ -1750,6 +1752,70 @@ void TestWorkingCopy::recoveryWaitsForAWriterAsTheCopyDoes()
     QVERIFY(waited.elapsed() >= 5500);
     QCOMPARE(test::sqliteClient(run.workingCopyPath(), QStringLiteral("SELECT [KOM] FROM [E1] WHERE [KEN]='B1'")),
              QStringList{QStringLiteral("spaeter")});
+}
+
+void TestWorkingCopy::startWaitsOnceForALock_data()
+{
+    QTest::addColumn<QString>("journal");
+    // What the other program runs and then keeps open.
+    QTest::addColumn<QString>("held");
+    // Whether the start copies what was committed before it (readers are not kept out) or refuses.
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("rollback journal, held exclusively") << "delete"
+                                                        << "BEGIN EXCLUSIVE;" << false;
+    QTest::newRow("rollback journal, held in a write with its journal")
+        << "delete"
+        << "PRAGMA cache_size=1;\nBEGIN EXCLUSIVE;\nUPDATE [E1] SET [KOM]='spaeter' WHERE [KEN]='B1';" << false;
+    QTest::newRow("WAL, held in a write")
+        << "wal"
+        << "BEGIN EXCLUSIVE;\nUPDATE [E1] SET [KOM]='spaeter' WHERE [KEN]='B1';" << true;
+}
+
+// Another program keeps its lock on the project database for longer than the start waits: the start
+// waits for it once, whichever of its steps meet the lock (the recovery of a journal, the copy's wait
+// for a writer to finish, the copy's read), and then refuses with one error naming the file; in WAL
+// mode, where a writer keeps no reader out, it copies what was committed before that write.
+void TestWorkingCopy::startWaitsOnceForALock()
+{
+    QFETCH(QString, journal);
+    QFETCH(QString, held);
+    QFETCH(bool, copied);
+    setCopyWaitMilliseconds(300);
+    const auto restore = qScopeGuard([] {
+        setCopyWaitMilliseconds(0);
+        LockWait::setWhenWaiting({});
+    });
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode=%1").arg(journal)), QStringList{journal});
+    test::SqliteClientSession other(project, held);
+    QVERIFY2(other.isReady(), other.output().constData());
+    int waits = 0;
+    LockWait::setWhenWaiting([&](const QString& file) {
+        if (FileSystem::samePath(file, project))
+            ++waits;
+    });
+
+    if (copied) {
+        QVERIFY(run.start());
+        QVERIFY(run.scripted().messages().isEmpty());
+        QCOMPARE(test::sqliteClient(run.workingCopyPath(),
+                                    QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [KOM]='spaeter'")),
+                 QStringList{QStringLiteral("0")});
+    } else {
+        QString refusal;
+        try {
+            run.start();
+        } catch (const VbError& error) {
+            QCOMPARE(error.number(), int(ErrorNumber::PermissionDenied));
+            refusal = error.description();
+        }
+        QVERIFY2(refusal.contains(QDir::toNativeSeparators(project)), qPrintable(refusal));
+        QVERIFY2(refusal.contains(QStringLiteral("von einem anderen Programm geschrieben")), qPrintable(refusal));
+        QVERIFY(!QFileInfo::exists(run.workingCopyPath()));
+    }
+    QCOMPARE(waits, 1);
+    QCOMPARE(other.end(), 0);
 }
 
 QTEST_MAIN(TestWorkingCopy)

@@ -159,6 +159,7 @@ private slots:
     void copyAfterKilledCopyClearsLeftover();
     void copyWhileAnotherProgramCommits_data();
     void copyWhileAnotherProgramCommits();
+    void copyOfAWalSourceLeavesNothingBesideIt();
     void knownChecksumSkipsOnlyTheCheck();
     void noDescriptorOfOursOnAnOpenDatabase_data();
     void noDescriptorOfOursOnAnOpenDatabase();
@@ -418,6 +419,25 @@ void TestWorkingCopyFiles::copyWhileAnotherProgramCommits()
     QVERIFY(writer.isWriting());
     QVERIFY(writer.stop() > 12);
     QCOMPARE(test::integrityCheck(source), QStringLiteral("ok"));
+}
+
+// A source in WAL mode that no other program has open: the connections the copy reads it through
+// make its -wal and -shm files, and the last of them to close takes both away again, as SQLite does
+// for the last connection of a database. Nothing of the copy's making is left beside the source.
+void TestWorkingCopyFiles::copyOfAWalSourceLeavesNothingBesideIt()
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("wal.mdb"));
+    const QString target = dir.filePath(QStringLiteral("copy.mdb"));
+    makeDatabase(source, 50);
+    QCOMPARE(test::sqliteClient(source, QStringLiteral("PRAGMA journal_mode=wal")), QStringList{QStringLiteral("wal")});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("wal.mdb")});
+
+    DatabaseFile::copyReplacing(source, target, target + QStringLiteral(".tmp"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("copy.mdb"), QStringLiteral("wal.mdb")}));
+    QCOMPARE(test::integrityCheck(target), QStringLiteral("ok"));
+    QCOMPARE(test::sqliteClient(target, QStringLiteral("SELECT COUNT(*) FROM T")), QStringList{QStringLiteral("50")});
 }
 
 // A copy whose checksum is known to be sound is not walked by SQLite again, but its header is still
