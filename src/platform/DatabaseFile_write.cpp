@@ -266,12 +266,12 @@ void carryOver(const PrivateDatabase& into, const QString& target, LockWait& wai
     }
 }
 
-// A commit that went into the -wal of a file another program has meanwhile put something else in the
-// place of: the -wal keeps its name, and the file that has the name now would read the commit as its
-// own and so lose what it holds. The commit is carried into the file it was written for, which has
+// The write committed into the -wal of a file in whose place another program has meanwhile put
+// another file: the -wal keeps its name, and the file that has the name now would read the commit as
+// its own and so lose what it holds. The commit is carried into the file it was written for, which has
 // lost its name, and the -wal emptied (a truncating checkpoint). A reader of the -wal keeps it from
 // being emptied; it is waited for up to 3 s, and one that stays leaves the commit where it is.
-void forgetCommit(const PrivateDatabase& into, const std::function<bool()>& keepGoing)
+void carryCommitIntoItsFile(const PrivateDatabase& into, const std::function<bool()>& keepGoing)
 {
     if (!into.inWalMode())
         return;
@@ -438,7 +438,7 @@ Attempt writeLive(PrivateCopy& copy, const QString& path, const QString& target,
         failWriting(finished, in, copy, target);
     // Put in place while the commit went in: it went into a file that is no longer the project.
     if (!namesHeldFile(in, path)) {
-        forgetCommit(into, keepGoing);
+        carryCommitIntoItsFile(into, keepGoing);
         return {Attempt::Kind::Replaced, {}, 0};
     }
     return {Attempt::Kind::Done, {true, found, target}, 0};
