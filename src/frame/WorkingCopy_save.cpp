@@ -121,7 +121,9 @@ qint64 WorkingCopy::workingCopySize() const
 //   with the records it would remove (and what takes their place) or change named. Before the first
 //   page is written, the record beside the working copy says what is about to be written, durably,
 //   so that a run killed between the write and its record is not asked about its own save when it
-//   is taken up again. A project database reached through a link is written where the link points.
+//   is taken up again. A project database reached through a link is written where the link points
+//   when the write looks, and the link is looked through again before each step of the write and
+//   after its commit.
 // Answers whether the project database now holds the working copy; false after No, with nothing
 // written and the changes still in the working copy.
 bool WorkingCopy::copyBack()
@@ -137,8 +139,10 @@ bool WorkingCopy::copyBack()
                                  QStringLiteral("Die Arbeitskopie wird gerade geschrieben und kann jetzt nicht "
                                                 "kopiert werden.")));
     }
+    // The project database as the user and the settings name it: the write looks through every link on
+    // the way to it each time it looks, so that a link pointed at another copy meanwhile is asked about
+    // as a file put in the project's place.
     const QString project = projectDatabase();
-    const QString target = DatabaseFile::resolvedTarget(project);
     // The record beside the working copy is this run's only while cnnX still has the file at its path.
     const bool recorded = !connection->fileReplaced();
 
@@ -156,20 +160,20 @@ bool WorkingCopy::copyBack()
         if (recorded)
             recordState(workingCopy, project, accepted + QList<quint64>{writing});
     };
+    DatabaseFile::Written written;
     for (;;) {
         // What Yes would overwrite is looked at while the windows still take no input: on a large
         // project it takes seconds, and the end of the session stops it as it stops the copy. It is
         // read while the connection that looked at the project still has it open (DatabaseFile).
         ProjectFindings found;
-        const auto changed = [&] { found = projectFindings(copy, target, keepGoing); };
-        const DatabaseFile::Written written =
-            DatabaseFile::writeInto(copy, target, accepted, beforeWrite, changed, keepGoing);
+        const auto changed = [&](const QString& target) { found = projectFindings(copy, target, keepGoing); };
+        written = DatabaseFile::writeInto(copy, project, accepted, beforeWrite, changed, keepGoing);
         if (written.written)
             break;
         // Asked with no lock held: the project may change again while the box is open, and is then
         // looked at again.
         refusing.reset();
-        if (!overwriteConfirmed(target, found))
+        if (!overwriteConfirmed(written.target, found))
             return false;
         refusing.emplace(m_host.refuseInput);
         accepted = {written.found};
@@ -181,7 +185,7 @@ bool WorkingCopy::copyBack()
     if (recorded) {
         recordState(workingCopy, project, m_projectStates);
         // The project database now holds bytes that passed the check: the next start needs none.
-        VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(target, copy.checksum());
+        VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(written.target, copy.checksum());
     }
     return true;
 }

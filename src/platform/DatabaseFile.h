@@ -91,21 +91,29 @@ public:
         // The checksum of target's content as writeInto() found it (FileContent in DatabaseBytes.h), or
         // NoFile where no file stands at target.
         quint64 found = NoFile;
+        // The file the path named when it was looked at: where a link stands on the way, the file it
+        // pointed to then.
+        QString target;
     };
-    // The save's write: the checked private copy into the live database target.
+    // The save's write: the checked private copy into the live database that `path` names, as the user
+    // and the settings name it, through any link of the file or of a folder above it.
     // - Under target's write lock (another program's is waited for up to 3 s, then refused naming who
     //   holds it), before any page is written, it looks at what target holds as every connection
-    //   sees it, through the file its writing connection holds: first whether target's path still
-    //   names that file, then its journal mode as the file says it then, and in WAL mode whether the
+    //   sees it, through the file its writing connection holds: first whether `path` still names
+    //   that file, then its journal mode as the file says it then, and in WAL mode whether the
     //   commits its -wal holds are carried into the file (a passive checkpoint by the writing
     //   connection just before the lock carries them; a reader on an older state is waited for up
     //   to 3 s). Unless what it finds is one of `accepted` it writes nothing and answers what it
     //   found. NoFile among `accepted` lets it write where no file stands.
-    // - Where the path names another file than the one the writing connection holds (a copy renamed
-    //   over the project by a backup tool or a restore, before or while the copy goes in), the file
-    //   the path names then is looked at as above and answered as a change whatever it holds: nothing
-    //   is written into it unless it is asked about, and a write that went into a file the path no
-    //   longer names is no write.
+    // - Where `path` names another file than the one the writing connection holds (a copy renamed over
+    //   the project by a backup tool or a restore, a link on the way pointed at another copy; while the
+    //   write waits, once it holds the lock, between its steps or as it commits), the file `path` names
+    //   then is looked at as above and answered as a change whatever it holds: nothing is written into
+    //   it unless it is asked about, and a write that went into a file `path` no longer names is no
+    //   write. `path` is looked at again before each step of the write and after its commit; a
+    //   commit that went into the -wal of a file put in place meanwhile is carried into the file it
+    //   was written for and the -wal emptied, so that the file put in place does not read it as its
+    //   own (a reader of the -wal that stays longer than 3 s leaves it there).
     // - Then beforeWrite runs with the copy's checksum (the caller makes its record of what it is
     //   about to write durable), and the copy goes in through SQLite's online backup: one transaction
     //   in target's own journal mode, so every connection sees all of the old content or all of the
@@ -117,17 +125,19 @@ public:
     // - A target this user may not write is refused with 70, naming the file that cannot be written
     //   (the database, its -wal or -shm, or its folder), after a look in a read transaction: an
     //   unaccepted change is answered first.
-    // `changed` runs wherever nothing is written (target holds what `accepted` does not name, or no
-    //   file stands there), once the lock is given back and while the connection the look went
-    //   through is still open: a comparison of target run from it reads the file that was looked
-    //   at, and that connection, which closes last, takes the -wal and -shm SQLite made beside the
-    //   file for the comparison away again where it may write (and no other program has it open).
+    // `changed` runs with the file looked at wherever nothing is written (target holds what `accepted`
+    //   does not name, or no file stands there), once the lock is given back and while the connection
+    //   the look went through is still open: a comparison of target run from it reads the file that
+    //   was looked at, and that connection, which closes last, takes the -wal and -shm SQLite made
+    //   beside the file for the comparison away again where it may write (and no other program has it
+    //   open).
     // keepGoing stops it (VbError 0) with target as it was; a damaged target stopped while it is
     // written over keeps its damaged header (whose stretch goes last), so that no program takes it
     // for a database, and the next save finds it damaged again.
-    static Written writeInto(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
+    static Written writeInto(PrivateCopy& copy, const QString& path, const QList<quint64>& accepted,
                              const std::function<void(quint64 writing)>& beforeWrite,
-                             const std::function<void()>& changed, const std::function<bool()>& keepGoing);
+                             const std::function<void(const QString& target)>& changed,
+                             const std::function<bool()>& keepGoing);
 
     // A file that nobody may write by its permission bits is protected against being overwritten
     // and written into. The bits are read here because a program run as root is not held back by

@@ -80,24 +80,39 @@ sqlite3_file* fileOf(sqlite3* db)
     return file;
 }
 
-// Whether the path the connection opened still names the file it has open. A program that renames
-// a copy over the database (a backup tool, a restore) leaves every connection that had it open on a
-// file without a name: what they write then reaches nobody. SQLite compares the file the path names
-// now with the one it holds, whose number no other file of that file system can be given while it
-// is held open.
-bool stillNamed(sqlite3* db)
+bool sameFile(const struct stat& one, const struct stat& other)
 {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Whether `path`, as the user and the settings name the project (through every link, of the file or
+// of any folder above it), still names the file the connection has open. A program that renames a
+// copy over the database (a backup tool, a restore), or points a link on the way to it at another
+// copy, leaves every connection that had it open on a file the path no longer names: what they write
+// then reaches nobody. SQLite's own check (SQLITE_FCNTL_HAS_MOVED) compares the file it holds with
+// the one the path it opened names now, and it opened the file the links pointed to then: a link
+// retargeted since leaves that path naming the held file. So the user's path must name the same file
+// as SQLite's path, and SQLite's path the file it holds, whose number no other file of that file
+// system can be given while it is held open. Read through stat() alone: no descriptor of our own is
+// opened on a file a connection of ours holds.
+bool namesHeldFile(sqlite3* db, const QString& path)
+{
+    const char* const opened = sqlite3_db_filename(db, "main");
+    struct stat named = {};
+    struct stat atOpened = {};
+    if (!opened || ::stat(QFile::encodeName(path).constData(), &named) != 0 || ::stat(opened, &atOpened) != 0 ||
+        !sameFile(named, atOpened))
+        return false;
     int moved = 1;
     return sqlite3_file_control(db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved == 0;
 }
 
-// Whether the descriptor is of the file the path names now.
+// Whether the descriptor is of the file the path names now (through every link).
 bool namesFileOf(const QString& path, int fd)
 {
     struct stat named = {};
     struct stat held = {};
-    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &held) == 0 &&
-           named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    return ::stat(QFile::encodeName(path).constData(), &named) == 0 && ::fstat(fd, &held) == 0 && sameFile(named, held);
 }
 
 // The whole file through SQLite's object for it.
@@ -251,14 +266,34 @@ void carryOver(const PrivateDatabase& into, const QString& target, LockWait& wai
     }
 }
 
+// The write committed into the -wal of a file in whose place another program has meanwhile put
+// another file: the -wal keeps its name, and the file that has the name now would read the commit as
+// its own and so lose what it holds. The commit is carried into the file it was written for, which has
+// lost its name, and the -wal emptied (a truncating checkpoint). A reader of the -wal keeps it from
+// being emptied; it is waited for up to 3 s, and one that stays leaves the commit where it is.
+void carryCommitIntoItsFile(const PrivateDatabase& into, const std::function<bool()>& keepGoing)
+{
+    if (!into.inWalMode())
+        return;
+    LockWait wait(into.handle(), SaveWaitMilliseconds, keepGoing);
+    for (;;) {
+        const int code = sqlite3_wal_checkpoint_v2(into.handle(), "main", SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+        if (code == SQLITE_OK || !isBusy(code))
+            return;
+        wait.throwIfStopped();
+        if (!wait.again())
+            return;
+    }
+}
+
 // A target this user may not write (its permission bits, SQLite opened it or its -wal for reading
 // only): it is looked at all the same, in a read transaction, so that a change of another program is
 // asked about first; then it is refused, naming the file that cannot be written. A file in WAL mode
 // without a -wal beside it is looked at as its bytes: nobody has it open in WAL mode, so they are all
 // of it, and SQLite would leave a -wal and -shm beside it that a connection that may not write cannot
 // take away.
-Attempt refuse(const PrivateDatabase& into, const QString& target, const QList<quint64>& accepted,
-               const std::function<void()>& changed, const std::function<bool()>& keepGoing)
+Attempt refuse(const PrivateDatabase& into, const QString& path, const QString& target, const QList<quint64>& accepted,
+               const std::function<void(const QString&)>& changed, const std::function<bool()>& keepGoing)
 {
     sqlite3* const in = into.handle();
     sqlite3_file* const file = fileOf(in);
@@ -283,26 +318,26 @@ Attempt refuse(const PrivateDatabase& into, const QString& target, const QList<q
             query.exec(QStringLiteral("ROLLBACK"));
         }
     }
-    if (!stillNamed(in))
+    if (!namesHeldFile(in, path))
         return {Attempt::Kind::Replaced, {}, 0};
     if (found && !accepted.contains(*found)) {
         if (changed)
-            changed();
-        return {Attempt::Kind::Done, {false, *found}, 0};
+            changed(target);
+        return {Attempt::Kind::Done, {false, *found, target}, 0};
     }
     failOnFile(ErrorNumber::PermissionDenied, unwritablePart(target));
 }
 
 // One attempt at the write into the live target through SQLite's online backup.
-Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
-                  const std::function<void(quint64)>& beforeWrite, const std::function<void()>& changed,
+Attempt writeLive(PrivateCopy& copy, const QString& path, const QString& target, const QList<quint64>& accepted,
+                  const std::function<void(quint64)>& beforeWrite, const std::function<void(const QString&)>& changed,
                   const std::function<bool()>& keepGoing)
 {
     const PrivateDatabase into(target, PrivateDatabase::Access::ReadWrite);
     if (!into.isOpen())
         failOnFile(ErrorNumber::PermissionDenied, target, sqliteFinding(into.error()));
     if (into.readOnly() || FileSystem::writeProtected(target))
-        return refuse(into, target, accepted, changed, keepGoing);
+        return refuse(into, path, target, accepted, changed, keepGoing);
     sqlite3* const in = into.handle();
     if (beforeWriteLockHook())
         beforeWriteLockHook()(target);
@@ -341,14 +376,14 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
                     size.exec(QStringLiteral("PRAGMA page_size")) && size.next() ? size.value(0).toInt() : 0;
                 if (pageSize > 0 && pageSize != copy.pageSize())
                     return {Attempt::Kind::PageSize, {}, pageSize};
-                return refuse(into, target, accepted, changed, keepGoing);
+                return refuse(into, path, target, accepted, changed, keepGoing);
             }
             if (stepped != SQLITE_OK && stepped != SQLITE_DONE)
                 failWriting(stepped, in, copy, target);
 
             // Under the lock, through the file the connection holds: what the path names now, and what
             // that file holds as every connection sees it.
-            if (!stillNamed(in))
+            if (!namesHeldFile(in, path))
                 return {Attempt::Kind::Replaced, {}, 0};
             if (whileLockedHook())
                 whileLockedHook()(target);
@@ -372,17 +407,24 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
     if (!accepted.contains(found)) {
         backup.reset();
         if (changed)
-            changed();
-        return {Attempt::Kind::Done, {false, found}, 0};
+            changed(target);
+        return {Attempt::Kind::Done, {false, found, target}, 0};
     }
     if (beforeWrite)
         beforeWrite(copy.checksum());
     // In steps, so that the end of the session stops the write: finished before it is done, the backup
-    // rolls the target's transaction back and the target stays as it was.
+    // rolls the target's transaction back and the target stays as it was. Before each step the path is
+    // looked at again: a file put in its place meanwhile gets nothing committed for it. The step that
+    // commits takes the last page alone, so that the look before it comes after every other page,
+    // right before the commit.
     int stepped = SQLITE_OK;
     while (stepped == SQLITE_OK) {
         askToGoOn(keepGoing);
-        stepped = sqlite3_backup_step(backup->get(), BackupStepPages);
+        if (!namesHeldFile(in, path))
+            return {Attempt::Kind::Replaced, {}, 0};
+        const int remaining = sqlite3_backup_remaining(backup->get());
+        const int pages = remaining > 1 ? std::min(BackupStepPages, remaining - 1) : BackupStepPages;
+        stepped = sqlite3_backup_step(backup->get(), pages);
         if ((stepped == SQLITE_OK || stepped == SQLITE_DONE) && afterWriteStepHook())
             afterWriteStepHook()(target, stepped == SQLITE_DONE);
     }
@@ -394,10 +436,12 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
         failWriting(stepped, in, copy, target);
     if (finished != SQLITE_OK)
         failWriting(finished, in, copy, target);
-    // Renamed over while the pages went in: they went into a file that is no longer the project.
-    if (!stillNamed(in))
+    // Put in place while the commit went in: it went into a file that is no longer the project.
+    if (!namesHeldFile(in, path)) {
+        carryCommitIntoItsFile(into, keepGoing);
         return {Attempt::Kind::Replaced, {}, 0};
-    return {Attempt::Kind::Done, {true, found}, 0};
+    }
+    return {Attempt::Kind::Done, {true, found, target}, 0};
 }
 
 // SQLite finds the target damaged: it can neither lock it nor write it, and no program can be at work
@@ -407,9 +451,9 @@ Attempt writeLive(PrivateCopy& copy, const QString& target, const QList<quint64>
 // finds the damage in the header, whose stretch is written last: a write stopped on its way (the end
 // of the session) leaves a file that no program takes for a database either, which the next save
 // finds damaged again.
-Attempt writeOverDamaged(const PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
-                         const std::function<void(quint64)>& beforeWrite, const std::function<void()>& changed,
-                         const std::function<bool()>& keepGoing)
+Attempt writeOverDamaged(const PrivateCopy& copy, const QString& path, const QString& target,
+                         const QList<quint64>& accepted, const std::function<void(quint64)>& beforeWrite,
+                         const std::function<void(const QString&)>& changed, const std::function<bool()>& keepGoing)
 {
     const Descriptor file(::open(QFile::encodeName(target).constData(), O_RDWR | O_CLOEXEC));
     if (file.get() < 0)
@@ -417,12 +461,12 @@ Attempt writeOverDamaged(const PrivateCopy& copy, const QString& target, const Q
     const std::optional<FileContent> content = readContent(file.get(), keepGoing);
     if (!content)
         failOnFile(ErrorNumber::DeviceIoError, target);
-    if (!namesFileOf(target, file.get()))
+    if (!namesFileOf(path, file.get()))
         return {Attempt::Kind::Replaced, {}, 0};
     if (!accepted.contains(content->checksum)) {
         if (changed)
-            changed();
-        return {Attempt::Kind::Done, {false, content->checksum}, 0};
+            changed(target);
+        return {Attempt::Kind::Done, {false, content->checksum, target}, 0};
     }
     if (beforeWrite)
         beforeWrite(copy.checksum());
@@ -448,9 +492,9 @@ Attempt writeOverDamaged(const PrivateCopy& copy, const QString& target, const Q
         failOnSystemError(target, errno);
     if (afterWriteStepHook())
         afterWriteStepHook()(target, true);
-    if (!namesFileOf(target, file.get()))
+    if (!namesFileOf(path, file.get()))
         return {Attempt::Kind::Replaced, {}, 0};
-    return {Attempt::Kind::Done, {true, content->checksum}, 0};
+    return {Attempt::Kind::Done, {true, content->checksum, target}, 0};
 }
 
 // No file at target, and the caller accepts that: a new database is made there through SQLite.
@@ -464,9 +508,9 @@ void writeNew(const PrivateCopy& copy, const QString& target, const std::functio
 
 } // namespace
 
-DatabaseFile::Written DatabaseFile::writeInto(PrivateCopy& copy, const QString& target, const QList<quint64>& accepted,
+DatabaseFile::Written DatabaseFile::writeInto(PrivateCopy& copy, const QString& path, const QList<quint64>& accepted,
                                               const std::function<void(quint64 writing)>& beforeWrite,
-                                              const std::function<void()>& changed,
+                                              const std::function<void(const QString& target)>& changed,
                                               const std::function<bool()>& keepGoing)
 {
     // A file put in place of the one an attempt opened is looked at afresh and asked about as any
@@ -476,12 +520,14 @@ DatabaseFile::Written DatabaseFile::writeInto(PrivateCopy& copy, const QString& 
     // is not followed further.
     for (int attempt = 0; attempt < 5; ++attempt) {
         const QList<quint64> acceptable = replaced ? QList<quint64>{} : accepted;
+        // The file the path names now, through a link that may have been pointed elsewhere meanwhile.
+        const QString target = resolvedTarget(path);
         const QFileInfo info(target);
         if (!info.isFile()) {
             if (!acceptable.contains(NoFile)) {
                 if (changed)
-                    changed();
-                return {false, NoFile};
+                    changed(target);
+                return {false, NoFile, target};
             }
             if (info.isDir()) {
                 failOnFile(ErrorNumber::PathFileAccessError, target,
@@ -491,11 +537,11 @@ DatabaseFile::Written DatabaseFile::writeInto(PrivateCopy& copy, const QString& 
             if (beforeWrite)
                 beforeWrite(copy.checksum());
             writeNew(copy, target, keepGoing);
-            return {true, NoFile};
+            return {true, NoFile, target};
         }
-        Attempt tried = writeLive(copy, target, acceptable, beforeWrite, changed, keepGoing);
+        Attempt tried = writeLive(copy, path, target, acceptable, beforeWrite, changed, keepGoing);
         if (tried.kind == Attempt::Kind::Damaged)
-            tried = writeOverDamaged(copy, target, acceptable, beforeWrite, changed, keepGoing);
+            tried = writeOverDamaged(copy, path, target, acceptable, beforeWrite, changed, keepGoing);
         switch (tried.kind) {
         case Attempt::Kind::Done:
             return tried.result;
@@ -509,7 +555,7 @@ DatabaseFile::Written DatabaseFile::writeInto(PrivateCopy& copy, const QString& 
             break;
         }
     }
-    failLockedOut(target, LockHolder::Writer, LockedOut::Write);
+    failLockedOut(resolvedTarget(path), LockHolder::Writer, LockedOut::Write);
 }
 
 } // namespace plova

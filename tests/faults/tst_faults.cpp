@@ -2757,12 +2757,10 @@ void TestFaults::projectReplacedByACopyDuringTheSave()
         QVERIFY(!QFileInfo::exists(suite.workingCopy()));
         return;
     }
-    // No keeps the sample in the working copy. The project lacks it, unless the rename came after the
-    // save had found the path naming its file: in WAL mode its pages then went into the -wal that
-    // still has the name, which the file put in place reads as its own.
+    // No keeps the sample in the working copy, and the project lacks it: a rename after the save had
+    // found the path naming its file is seen before the first page goes in.
     QVERIFY2(inCopyAfterTheSave.contains(ken), qPrintable(inCopyAfterTheSave.join(' ') + '\n' + said));
-    if (mode != QLatin1String("WAL") || point != QLatin1String("holding the lock"))
-        QVERIFY2(!inProjectAfterTheSave.contains(ken), qPrintable(inProjectAfterTheSave.join(' ') + '\n' + said));
+    QVERIFY2(!inProjectAfterTheSave.contains(ken), qPrintable(inProjectAfterTheSave.join(' ') + '\n' + said));
     // Quitting saves again. Where the project holds what this run accepted, it writes; otherwise it asks
     // again, and No keeps the working copy with the sample, which the next start offers.
     const bool askedAgain = overwriteQuestions(saved.lines.mid(savedAt)).size() == 1;

@@ -78,6 +78,7 @@ struct HookReset
         DatabaseFile::setWhileLocked({});
         DatabaseFile::setBeforeCheck({});
         DatabaseFile::setBeforeWriteLock({});
+        DatabaseFile::setAfterWriteStep({});
         WorkingCopy::setAfterProjectWritten({});
     }
 };
@@ -129,6 +130,8 @@ private slots:
     void projectSQLiteOpensOnlyForReading();
     void projectReplacedByACopyDuringTheSave_data();
     void projectReplacedByACopyDuringTheSave();
+    void projectLinkPointedElsewhereWhileTheSaveWaits_data();
+    void projectLinkPointedElsewhereWhileTheSaveWaits();
     void walThatMayNotBeWrittenIsNamedAfterTheQuestion();
     void lookAtTheProjectLeavesNothingBesideIt();
     void lockingStepThatFailsNamesTheFileInTheWay_data();
@@ -757,19 +760,21 @@ void TestProjectSave::projectOfAnotherPageSizeInWalMode()
 }
 
 // A run killed after the project database took its working copy and before the record beside the
-// working copy said so, inside the write (once its last step has committed the copy) or after it: the
-// record already named what was being written, so the run taken up again ("Ja") finds the project as
-// it left it and saves without a question.
+// working copy said so: as the write's last step commits the copy (the record then is as that step
+// found it), inside the write once its last step has committed, or after the write. The record already
+// named what was being written before the step that commits it began, so the run taken up again
+// ("Ja") finds the project as it left it and saves without a question.
 void TestProjectSave::runKilledBetweenTheWriteAndItsRecord_data()
 {
-    QTest::addColumn<bool>("insideTheWrite");
-    QTest::newRow("inside the write, after its last step") << true;
-    QTest::newRow("after the write") << false;
+    QTest::addColumn<QString>("moment");
+    QTest::newRow("as the last step commits") << QStringLiteral("as the last step commits");
+    QTest::newRow("inside the write, after its last step") << QStringLiteral("after the last step");
+    QTest::newRow("after the write") << QStringLiteral("after the write");
 }
 
 void TestProjectSave::runKilledBetweenTheWriteAndItsRecord()
 {
-    QFETCH(bool, insideTheWrite);
+    QFETCH(QString, moment);
     HookReset reset;
     std::shared_ptr<QTemporaryDir> suite;
     {
@@ -783,7 +788,26 @@ void TestProjectSave::runKilledBetweenTheWriteAndItsRecord()
             throw VbError(ErrorNumber::None);
         };
         bool killed = false;
-        if (insideTheWrite) {
+        if (moment == QLatin1String("as the last step commits")) {
+            // More than one step of pages, and not so much that the save offers the compaction.
+            run.pad(9000000);
+            const QString record = WorkingCopy::stateRecordPath(run.workingCopyPath());
+            std::optional<QByteArray> beforeTheLastStep;
+            DatabaseFile::setAfterWriteStep([&](const QString&, bool last) {
+                QFile file(record);
+                if (!last) {
+                    beforeTheLastStep = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+                    return;
+                }
+                // Killed as the commit went in: what happened after the step began is not there.
+                QVERIFY(beforeTheLastStep.has_value());
+                QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(*beforeTheLastStep);
+                file.close();
+                killed = true;
+                kill();
+            });
+        } else if (moment == QLatin1String("after the last step")) {
             DatabaseFile::setAfterWriteStep([&](const QString&, bool last) {
                 if (last) {
                     killed = true;
@@ -871,20 +895,22 @@ void TestProjectSave::projectSQLiteOpensOnlyForReading()
 }
 
 // A backup tool or a restore puts a copy of the project in its place by a rename (cp PLOVA.mdb x;
-// mv x PLOVA.mdb), in WAL and in rollback-journal mode: while the save waits for another program's
-// write lock (which that program then lets go), once the save has found the path naming the file it
-// locked, or while the save's pages go in. The save's connection is then left on a file without a
-// name. The save claims no write into it: it asks about the file the path names now, Yes writes the
-// working copy into that one, and No keeps the changes to save. (What a copy taken in the middle of
-// a write, or a -wal left beside a renamed file, makes of the new file is the renaming program's doing.)
+// another program adds X9 to x; mv x PLOVA.mdb), in WAL and in rollback-journal mode: while the save
+// waits for another program's write lock (which that program then lets go), once the save has found
+// the path naming the file it locked, while the save's pages go in, or after its last page, once the
+// commit went in. The save's connection is then left on a file without a name. The save claims no
+// write into it and lets nothing of its write reach the file put in place (in WAL mode its commit goes
+// into the -wal, which keeps its name and which that file would read as its own): it asks about the
+// file the path names now, Yes writes the working copy into that one, and No keeps X9 there and the
+// changes in the working copy, to be saved.
 void TestProjectSave::projectReplacedByACopyDuringTheSave_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("moment");
     QTest::addColumn<bool>("yes");
     for (const char* mode : {"WAL", "DELETE"}) {
-        for (const char* moment :
-             {"while the save waits", "once the save has found the path naming its file", "while the pages go in"}) {
+        for (const char* moment : {"while the save waits", "once the save has found the path naming its file",
+                                   "while the pages go in", "after the last page"}) {
             for (const bool yes : {true, false})
                 QTest::addRow("%s, %s, %s", mode, moment, yes ? "yes" : "no")
                     << QString::fromLatin1(mode) << QString::fromLatin1(moment) << yes;
@@ -904,21 +930,27 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave()
     const QString project = run.projectDatabase();
     QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode=%1").arg(mode)),
              QStringList{mode.toLower()});
-    // The copy is made by another program, which opens and closes the file as a backup tool does.
+    // The copy is made and changed by other programs, which open and close the file as a backup tool
+    // does; it is put in place at the moment.
+    const QString copy = project + QStringLiteral(".x");
+    QCOMPARE(QProcess::execute(QStringLiteral("cp"), {project, copy}), 0);
+    QCOMPARE(test::sqliteClient(copy, test::sampleCommit(9, QStringLiteral("X9"))), QStringList());
     bool replaced = false;
     const auto replace = [&] {
         replaced = true;
-        const QString copy = project + QStringLiteral(".x");
-        QCOMPARE(QProcess::execute(QStringLiteral("cp"), {project, copy}), 0);
         QCOMPARE(::rename(QFile::encodeName(copy).constData(), QFile::encodeName(project).constData()), 0);
     };
     std::unique_ptr<test::SqliteClientSession> other;
-    const bool whileWriting = moment == QLatin1String("while the pages go in");
-    if (whileWriting) {
+    if (moment == QLatin1String("while the pages go in")) {
         // More than one step of pages, and not so much that the save offers the compaction.
         run.pad(9000000);
         DatabaseFile::setAfterWriteStep([&](const QString&, bool last) {
             if (!replaced && !last)
+                replace();
+        });
+    } else if (moment == QLatin1String("after the last page")) {
+        DatabaseFile::setAfterWriteStep([&](const QString&, bool last) {
+            if (!replaced && last)
                 replace();
         });
     } else if (moment == QLatin1String("while the save waits")) {
@@ -942,13 +974,12 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave()
     run.scripted().queueMessage(yes ? MsgResult::Yes : MsgResult::No);
     QCOMPARE(run.workingCopy().save(), yes);
     QVERIFY(replaced);
+    DatabaseFile::setAfterWriteStep({});
     QVERIFY2(run.scripted().messages().size() == 1, qPrintable(run.scripted().messageTexts().join('|')));
     const MessageRequest asked = run.scripted().messages().first();
-    if (moment != QLatin1String("while the save waits"))
-        QVERIFY2(asked.text.startsWith(QStringLiteral("Projekt P1 wurde seit dem Start oder dem letzten Speichern")),
-                 qPrintable(asked.text));
-    else
-        QCOMPARE(asked.text, germanQuestion(QStringLiteral("Ja entfernt oder ändert keinen Datensatz des Projekts.")));
+    QVERIFY2(asked.text.startsWith(QStringLiteral("Projekt P1 wurde seit dem Start oder dem letzten Speichern")),
+             qPrintable(asked.text));
+    QVERIFY2(asked.text.contains(QStringLiteral("X9")), qPrintable(asked.text));
     QCOMPARE(asked.defaultButton, 1);
     QCOMPARE(run.GEAENDERT(), !yes);
     QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
@@ -962,11 +993,103 @@ void TestProjectSave::projectReplacedByACopyDuringTheSave()
         QVERIFY(run.workingCopy().save());
         QCOMPARE(run.scripted().messages().size(), 1);
         QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 B4"));
-    } else if (moment == QLatin1String("while the save waits")) {
-        QCOMPARE(test::sqliteClient(project, kens), list("B1 B2"));
+    } else {
+        QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 X9"));
+        QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
     }
     QCOMPARE(QDir(run.projectFolder()).entryList({QStringLiteral("*-wal"), QStringLiteral("*-shm")}, QDir::Files),
              QStringList());
+}
+
+// The project database is reached through a link, of the file itself or of the project folder, and
+// another program points that link at another copy of the project (one in which X9 was added) while
+// the save waits for its write lock, in WAL and in rollback-journal mode. The path the user's project
+// names now names another file than the one the save locked: the save asks about that file, as about
+// a file put in the project's place. No keeps X9 there and the typed sample in the working copy, to be
+// saved; Yes writes it into that file, which the next save then expects. The copy the link named
+// before gets nothing either way.
+void TestProjectSave::projectLinkPointedElsewhereWhileTheSaveWaits_data()
+{
+    QTest::addColumn<bool>("folderLink");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("yes");
+    for (const bool folderLink : {false, true}) {
+        for (const char* mode : {"WAL", "DELETE"}) {
+            for (const bool yes : {true, false})
+                QTest::addRow("%s, %s, %s", folderLink ? "a link of the project folder" : "a link of the file", mode,
+                              yes ? "yes" : "no")
+                    << folderLink << QString::fromLatin1(mode) << yes;
+        }
+    }
+}
+
+void TestProjectSave::projectLinkPointedElsewhereWhileTheSaveWaits()
+{
+    QFETCH(bool, folderLink);
+    QFETCH(QString, mode);
+    QFETCH(bool, yes);
+    HookReset reset;
+    WorkingCopyFixture run;
+    const QString project = run.projectDatabase();
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("PRAGMA journal_mode=%1").arg(mode)),
+             QStringList{mode.toLower()});
+    // The project folder's content, or its database, lives elsewhere, in the folder `first`; `second`
+    // gets a copy of the database.
+    const QString shared = run.suiteFolder() + QStringLiteral("/share");
+    const QString first = shared + QStringLiteral("/first");
+    const QString second = shared + QStringLiteral("/second");
+    QVERIFY(QDir().mkpath(shared));
+    QVERIFY(QDir().mkpath(second));
+    const QString link = folderLink ? run.projectFolder() : project;
+    if (folderLink) {
+        QVERIFY(QDir().rename(run.projectFolder(), first));
+        QVERIFY(QFile::link(first, link));
+    } else {
+        QVERIFY(QDir().mkpath(first));
+        QVERIFY(QFile::rename(project, first + QStringLiteral("/PLOVA.mdb")));
+        QVERIFY(QFile::link(first + QStringLiteral("/PLOVA.mdb"), link));
+    }
+    const QString firstDatabase = first + QStringLiteral("/PLOVA.mdb");
+    const QString secondDatabase = second + QStringLiteral("/PLOVA.mdb");
+    QVERIFY(run.start());
+    run.addSample(QStringLiteral("B3"));
+    QVERIFY(QFile::copy(firstDatabase, secondDatabase));
+    QCOMPARE(test::sqliteClient(secondDatabase, test::sampleCommit(9, QStringLiteral("X9"))), QStringList());
+
+    // A program that waits for a lock as programs do holds the project's write lock, and lets it go
+    // once the link names the second copy.
+    test::SqliteClientSession other(project, QStringLiteral(".timeout 10000\nBEGIN IMMEDIATE;"));
+    QVERIFY2(other.isReady(), other.output().constData());
+    bool pointed = false;
+    DatabaseFile::setBeforeWriteLock([&](const QString&) {
+        if (pointed)
+            return;
+        pointed = true;
+        const QString next = link + QStringLiteral(".next");
+        QVERIFY(QFile::link(folderLink ? second : secondDatabase, next));
+        QCOMPARE(::rename(QFile::encodeName(next).constData(), QFile::encodeName(link).constData()), 0);
+        other.send(QStringLiteral("COMMIT;"));
+    });
+
+    run.scripted().queueMessage(yes ? MsgResult::Yes : MsgResult::No);
+    QCOMPARE(run.workingCopy().save(), yes);
+    QVERIFY(pointed);
+    QVERIFY2(run.scripted().messages().size() == 1, qPrintable(run.scripted().messageTexts().join('|')));
+    const MessageRequest asked = run.scripted().messages().first();
+    QVERIFY2(asked.text.contains(QStringLiteral("X9")), qPrintable(asked.text));
+    QCOMPARE(asked.defaultButton, 1);
+    QCOMPARE(other.end(), 0);
+    QCOMPARE(run.GEAENDERT(), !yes);
+    QCOMPARE(WorkingCopyFixture::samples(run.workingCopyPath()), list("B1 B2 B3"));
+    QCOMPARE(test::sqliteClient(firstDatabase, kens), list("B1 B2"));
+    QCOMPARE(test::sqliteClient(project, kens), yes ? list("B1 B2 B3") : list("B1 B2 X9"));
+    QCOMPARE(test::integrityCheck(project), QStringLiteral("ok"));
+    if (yes) {
+        run.addSample(QStringLiteral("B4"));
+        QVERIFY2(run.workingCopy().save(), qPrintable(run.scripted().messageTexts().join('|')));
+        QCOMPARE(run.scripted().messages().size(), 1);
+        QCOMPARE(test::sqliteClient(secondDatabase, kens), list("B1 B2 B3 B4"));
+    }
 }
 
 // Another user's program keeps the project open in WAL mode with a commit its -wal alone holds, and
