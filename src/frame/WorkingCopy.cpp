@@ -11,6 +11,7 @@
 #include "platform/Environment.h"
 #include "platform/LanguageText.h"
 #include "platform/MainServices.h"
+#include "platform/RecordDifferences.h"
 #include "platform/TemporaryFile.h"
 #include "platform/VbError.h"
 
@@ -116,6 +117,7 @@ bool WorkingCopy::prepare()
         markProject(workingCopy);
         // The interrupted run's copy goes on from what that run copied or last saved.
         m_projectStates = recordedState(workingCopy, projectDatabase());
+        m_projectRecords = recordedRecords(workingCopy, projectDatabase());
         return true;
     }
     try {
@@ -258,9 +260,17 @@ void WorkingCopy::copyFresh(const QString& workingCopy)
     const quint64 copied = DatabaseFile::copyReplacing(project, workingCopy, freshTemporaryPath(workingCopy), check);
     if (known != copied)
         verified.remember(project, copied);
-    // What the project held when this run copied it: the save writes over nothing else unasked.
+    // What the project held when this run copied it: the save writes over nothing else unasked, and
+    // its question tells by the record numbers a sample another program removes from one this run adds.
     m_projectStates = {copied};
-    recordState(workingCopy, project, m_projectStates);
+    try {
+        m_projectRecords = RecordDifferences::records(workingCopy, keepGoing);
+    } catch (const VbError&) {
+        // Unknown: the question then says of no sample that Yes puts it back. An end of the session
+        // is heard by the start's next step.
+        m_projectRecords.clear();
+    }
+    recordState(workingCopy, project, m_projectStates, m_projectRecords);
 }
 
 // The question every step of the start asks now and then: windows paint meanwhile, and the end of the

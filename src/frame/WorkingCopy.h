@@ -72,11 +72,16 @@ public:
     static QString verifiedRecordPath(const QString& workingCopy);
     // Beside the working copy: what the project database held (its checksum, as DatabaseFile::writeInto
     // reads it) when this working copy was copied from it or last saved into it, and, while a save
-    // writes, also what that save writes. The save overwrites nothing else without asking. For a run
-    // that takes up an interrupted run's working copy; a running run keeps its own.
+    // writes, also what that save writes. The save overwrites nothing else without asking. Beside the
+    // checksums, the record numbers the project held then (RecordDifferences::records; while a save
+    // writes, those of both states), by which the question tells a sample another program removed
+    // from one the working copy added; none are known from a record without them. For a run that
+    // takes up an interrupted run's working copy; a running run keeps its own.
     static QString stateRecordPath(const QString& workingCopy);
     static QList<quint64> recordedState(const QString& workingCopy, const QString& projectDatabase);
-    static void recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states);
+    static QList<qint64> recordedRecords(const QString& workingCopy, const QString& projectDatabase);
+    static void recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states,
+                            const QList<qint64>& records = {});
 
     // Beside the project database (through a link, beside the file it names): the register of the
     // runs that have a working copy of it, one file "*.run" per working copy naming it. A start
@@ -188,11 +193,12 @@ public:
         QStringList differing;    // the samples both hold, differently: they would be changed
         bool absent = false;      // no project database is there (nothing, or a folder at its path)
         QString unreadable;       // why it cannot be read (the error's description); empty when it could
+        QStringList restored;     // the samples another removed that the working copy holds: they would be back
     };
     // Asked by the save before it overwrites a project database that changed since this run copied
     // it or last saved into it: it says by record what Yes would remove from the project (and what
-    // would take a removed sample's place) and what it would change there, or that the project
-    // database `database` does not exist or cannot be read.
+    // would take a removed sample's place), what it would change there and what another removed that
+    // it would put back, or that the project database `database` does not exist or cannot be read.
     static QString changedProjectQuestion(int language, const QString& project, const QString& database,
                                           const ProjectFindings& found);
     static QString notEnteredMessage(int language, const QString& register_);
@@ -213,7 +219,7 @@ private:
     // false when the entry could not be written.
     bool enterRun(const QString& workingCopy);
     bool copyBack();
-    ProjectFindings projectFindings(const PrivateCopy& copy, const QString& target,
+    ProjectFindings projectFindings(const PrivateCopy& copy, const QString& target, const QList<qint64>& before,
                                     const std::function<bool()>& keepGoing);
     bool overwriteConfirmed(const QString& target, const ProjectFindings& found);
     qint64 workingCopySize() const;
@@ -227,6 +233,8 @@ private:
     // What the project database held when this run copied it or last saved into it (checksums the
     // save accepts without asking); empty: unknown, every save asks.
     QList<quint64> m_projectStates;
+    // The record numbers the project database held then; empty: unknown, no sample is said to be put back.
+    QList<qint64> m_projectRecords;
     // The entry of this run in the project's register, and what tells it from one another run writes
     // under the same name later.
     QString m_runEntry;

@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <optional>
 
 namespace plova {
@@ -32,6 +33,28 @@ std::function<void()>& afterProjectWritten()
 {
     static std::function<void()> hook;
     return hook;
+}
+
+// The record numbers the save's copy holds: what the project holds once it is written. Unknown (empty)
+// where they cannot be read; the end of the session stops the save here as at its other steps.
+QList<qint64> recordsOf(const PrivateCopy& copy, const std::function<bool()>& keepGoing)
+{
+    try {
+        return RecordDifferences::records(copy.database(), keepGoing);
+    } catch (const VbError& error) {
+        if (error.number() == ErrorNumber::None)
+            throw;
+        return {};
+    }
+}
+
+// While the save writes, the project holds the one or the other.
+QList<qint64> united(const QList<qint64>& one, const QList<qint64>& other)
+{
+    QList<qint64> both = one + other;
+    std::sort(both.begin(), both.end());
+    both.erase(std::unique(both.begin(), both.end()), both.end());
+    return both;
 }
 
 } // namespace
@@ -154,11 +177,13 @@ bool WorkingCopy::copyBack()
     std::optional<Refusing> refusing(std::in_place, m_host.refuseInput);
     PrivateCopy copy(saveCopyPattern(workingCopy), workingCopy);
     copy.copyFrom(*connection, Connection::projectTables(), keepGoing);
+    const QList<qint64> copyRecords = recordsOf(copy, keepGoing);
 
     QList<quint64> accepted = m_projectStates;
     const auto beforeWrite = [&](quint64 writing) {
         if (recorded)
-            recordState(workingCopy, project, accepted + QList<quint64>{writing});
+            recordState(workingCopy, project, accepted + QList<quint64>{writing},
+                        united(m_projectRecords, copyRecords));
     };
     DatabaseFile::Written written;
     for (;;) {
@@ -166,7 +191,9 @@ bool WorkingCopy::copyBack()
         // project it takes seconds, and the end of the session stops it as it stops the copy. It is
         // read while the connection that looked at the project still has it open (DatabaseFile).
         ProjectFindings found;
-        const auto changed = [&](const QString& target) { found = projectFindings(copy, target, keepGoing); };
+        const auto changed = [&](const QString& target) {
+            found = projectFindings(copy, target, m_projectRecords, keepGoing);
+        };
         written = DatabaseFile::writeInto(copy, project, accepted, beforeWrite, changed, keepGoing);
         if (written.written)
             break;
@@ -182,8 +209,9 @@ bool WorkingCopy::copyBack()
     if (afterProjectWritten())
         afterProjectWritten()();
     m_projectStates = {copy.checksum()};
+    m_projectRecords = copyRecords;
     if (recorded) {
-        recordState(workingCopy, project, m_projectStates);
+        recordState(workingCopy, project, m_projectStates, m_projectRecords);
         // The project database now holds bytes that passed the check: the next start needs none.
         VerifiedDatabases(verifiedRecordPath(workingCopy)).remember(written.target, copy.checksum());
     }
@@ -194,15 +222,17 @@ bool WorkingCopy::copyBack()
 // through the copy's own connection. A project database that is not there, or cannot be read, is
 // said so in the question.
 WorkingCopy::ProjectFindings WorkingCopy::projectFindings(const PrivateCopy& copy, const QString& target,
+                                                          const QList<qint64>& before,
                                                           const std::function<bool()>& keepGoing)
 {
     ProjectFindings found;
     try {
-        const RecordDifferences differences = RecordDifferences::between(copy.database(), target, keepGoing);
+        const RecordDifferences differences = RecordDifferences::between(copy.database(), target, keepGoing, before);
         found.missing = differences.missing;
         for (const RecordDifferences::Replaced& replaced : differences.replaced)
             found.replaced << ProjectFindings::Replaced{replaced.project, replaced.copy};
         found.differing = differences.differing;
+        found.restored = differences.restored;
     } catch (const VbError& error) {
         if (error.number() == ErrorNumber::None)
             throw;

@@ -18,18 +18,30 @@ QString WorkingCopy::stateRecordPath(const QString& workingCopy)
     return info.absoluteDir().filePath(info.completeBaseName() + QStringLiteral(".state"));
 }
 
-// The record names the project database beside the checksums: a record of another project says
-// nothing about this one.
-QList<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QString& projectDatabase)
+namespace {
+
+// Line `line` of the record, when the record names the project database: a record of another project
+// says nothing about this one. Empty when there is no such line.
+QString recordedLine(const QString& workingCopy, const QString& projectDatabase, int line)
 {
-    QFile record(stateRecordPath(workingCopy));
+    QFile record(WorkingCopy::stateRecordPath(workingCopy));
     if (!record.open(QIODevice::ReadOnly))
         return {};
     const QStringList lines = QString::fromUtf8(record.readAll()).split(QLatin1Char('\n'));
-    if (lines.size() < 2 || !FileSystem::samePath(lines.at(0), projectDatabase))
+    if (lines.size() <= line || !FileSystem::samePath(lines.at(0), projectDatabase))
         return {};
+    return lines.at(line);
+}
+
+} // namespace
+
+// The first line names the project database, the second holds the checksums in hexadecimal, the third
+// the record numbers in decimal.
+QList<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QString& projectDatabase)
+{
     QList<quint64> states;
-    for (const QString& word : lines.at(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& word :
+         recordedLine(workingCopy, projectDatabase, 1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         bool ok = false;
         const quint64 state = word.toULongLong(&ok, 16);
         if (!ok)
@@ -39,17 +51,35 @@ QList<quint64> WorkingCopy::recordedState(const QString& workingCopy, const QStr
     return states;
 }
 
+QList<qint64> WorkingCopy::recordedRecords(const QString& workingCopy, const QString& projectDatabase)
+{
+    QList<qint64> records;
+    for (const QString& word :
+         recordedLine(workingCopy, projectDatabase, 2).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 number = word.toLongLong(&ok);
+        if (!ok)
+            return {};
+        records << number;
+    }
+    return records;
+}
+
 // Written whole or not at all, and durable before it returns. A record that cannot be written leaves
 // none: the next save then asks before it writes, as it does when it finds the project changed.
-void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states)
+void WorkingCopy::recordState(const QString& workingCopy, const QString& projectDatabase, const QList<quint64>& states,
+                              const QList<qint64>& records)
 {
     const QString path = stateRecordPath(workingCopy);
     QByteArrayList words;
     for (const quint64 state : states)
         words << QByteArray::number(state, 16);
+    QByteArrayList numbers;
+    for (const qint64 number : records)
+        numbers << QByteArray::number(number);
     try {
-        FileSystem::writeWhole(path,
-                               QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' + words.join(' ') + '\n');
+        FileSystem::writeWhole(path, QFileInfo(projectDatabase).absoluteFilePath().toUtf8() + '\n' + words.join(' ') +
+                                         '\n' + numbers.join(' ') + '\n');
     } catch (const VbError&) {
         QFile::remove(path);
     }

@@ -183,13 +183,18 @@ QString WorkingCopy::changedProjectQuestion(int language, const QString& project
                                             QStringLiteral("Die Projektdatenbank %1 kann nicht gelesen werden:"))
                                          .arg(file) +
                                      crlf + found.unreadable);
-    // What Yes does to each sample named: a sample whose record number the working copy gives
-    // another one goes like a missing one, and the box says which takes its place.
-    QStringList removed = found.missing;
+    // What Yes does to each sample named, what costs another user or program most first, so that no
+    // loss hides among the few more behind a lesser one: the samples it takes out of the project; then
+    // those it changes, taking another's changes back; last those another removed that it puts back.
+    // A sample whose record number the working copy gives another one goes like a missing one, and
+    // the box says which takes its place; it leads its line, as its number stays in the project and
+    // a name of the user's own now stands for it.
+    QStringList removed;
     for (const ProjectFindings::Replaced& replaced : found.replaced)
         removed << replaced.project +
                        byLanguage(language, QStringLiteral(" (replaced by %1)"), QStringLiteral(" (ersetzt durch %1)"))
                            .arg(replaced.copy);
+    removed << found.missing;
     QStringList lines;
     if (!removed.isEmpty())
         lines << byLanguage(language, QStringLiteral("Yes removes these samples from the project: "),
@@ -199,6 +204,10 @@ QString WorkingCopy::changedProjectQuestion(int language, const QString& project
         lines << byLanguage(language, QStringLiteral("Yes changes these samples of the project: "),
                             QStringLiteral("Ja ändert diese Datensätze des Projekts: ")) +
                      fewNames(language, found.differing) + QLatin1Char('.');
+    if (!found.restored.isEmpty())
+        lines << byLanguage(language, QStringLiteral("Yes restores these samples in the project: "),
+                            QStringLiteral("Ja stellt diese Datensätze im Projekt wieder her: ")) +
+                     fewNames(language, found.restored) + QLatin1Char('.');
     if (lines.isEmpty())
         lines << byLanguage(language, QStringLiteral("Yes removes or changes no sample of the project."),
                             QStringLiteral("Ja entfernt oder ändert keinen Datensatz des Projekts."));

@@ -510,8 +510,9 @@ private:
 } // namespace
 
 RecordDifferences RecordDifferences::between(const QSqlDatabase& copy, const QString& project,
-                                             const std::function<bool()>& keepGoing)
+                                             const std::function<bool()>& keepGoing, const QList<qint64>& before)
 {
+    const QSet<qint64> heldBefore(before.cbegin(), before.cend());
     sqlite3* const db = copy.isOpen() ? PrivateDatabase::handleOf(copy) : nullptr;
     if (!db)
         throw VbError(ErrorNumber::ObjectClosed);
@@ -548,7 +549,8 @@ RecordDifferences RecordDifferences::between(const QSqlDatabase& copy, const QSt
             // Names only where there is a record to name; from the same state of the project.
             bool named = false;
             for (const auto& [id, record] : records)
-                named = named || (record.inProject && (!record.inCopy || record.differs));
+                named = named || (record.inProject && (!record.inCopy || record.differs)) ||
+                        (!record.inProject && heldBefore.contains(id));
             if (named &&
                 fieldsOf(db, QStringLiteral("main"), QStringLiteral("E1"), project).contains(QStringLiteral("KEN")))
                 names = identifications(db, project);
@@ -563,8 +565,11 @@ RecordDifferences RecordDifferences::between(const QSqlDatabase& copy, const QSt
     const Identifications none;
     const Identifications& known = names ? *names : none;
     for (const auto& [id, record] : records) {
-        if (!record.inProject)
+        if (!record.inProject) {
+            if (heldBefore.contains(id))
+                found.restored << nameOf(id, known);
             continue;
+        }
         if (!record.inCopy) {
             found.missing << nameOf(id, known);
         } else if (record.differs) {
@@ -575,6 +580,48 @@ RecordDifferences RecordDifferences::between(const QSqlDatabase& copy, const QSt
         }
     }
     return found;
+}
+
+QList<qint64> RecordDifferences::records(const QSqlDatabase& database, const std::function<bool()>& keepGoing)
+{
+    sqlite3* const db = database.isOpen() ? PrivateDatabase::handleOf(database) : nullptr;
+    if (!db)
+        throw VbError(ErrorNumber::ObjectClosed);
+    const char* const name = sqlite3_db_filename(db, "main");
+    const QString file = name && *name ? QString::fromUtf8(name) : database.databaseName();
+    std::set<qint64> numbers;
+    const StopQuestion question(db, keepGoing);
+    try {
+        for (const QString& table : Connection::projectTables()) {
+            const QStringList fields = fieldsOf(db, QStringLiteral("main"), table, file);
+            if (fields.isEmpty())
+                continue;
+            if (!fields.contains(QStringLiteral("ID"))) {
+                // A table without a record number is the multi-sample record's.
+                if (ProjectStatement(db, QStringLiteral("SELECT 1 FROM main.[%1] LIMIT 1").arg(table), file).next())
+                    numbers.insert(0);
+                continue;
+            }
+            ProjectStatement ids(db, QStringLiteral("SELECT DISTINCT [ID] FROM main.[%1]").arg(table), file);
+            while (ids.next())
+                numbers.insert(ids.integer(0));
+        }
+    } catch (const VbError&) {
+        if (question.stopped())
+            throw VbError(ErrorNumber::None);
+        throw;
+    }
+    return QList<qint64>(numbers.cbegin(), numbers.cend());
+}
+
+QList<qint64> RecordDifferences::records(const QString& path, const std::function<bool()>& keepGoing)
+{
+    if (!QFileInfo(path).isFile())
+        failOnFile(ErrorNumber::FileNotFound, path);
+    const PrivateDatabase database(path, PrivateDatabase::Access::ReadOnly);
+    if (!database.isOpen())
+        failOnFile(ErrorNumber::PathFileAccessError, path, sqliteFinding(database.error()));
+    return records(database.database(), keepGoing);
 }
 
 } // namespace plova

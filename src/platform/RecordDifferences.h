@@ -36,16 +36,22 @@ struct RecordDifferences
     };
     QList<Replaced> replaced;
     // The other records both hold whose rows differ in any column of any table, a row the one holds
-    // more often than the other included: writing the copy changes them. Records only the copy holds
-    // are in none of the lists; writing adds them and takes nothing of the project's.
+    // more often than the other included: writing the copy changes them.
     QStringList differing;
+    // The records the copy holds and the project holds in none of its tables, that the project held
+    // when the copy was taken from it or last written into it (`before`): another program removed
+    // them, and writing the copy puts them back. The other records only the copy holds are its own
+    // new ones, in none of the lists: writing adds them and takes nothing of the project's.
+    QStringList restored;
 
     // Compares the database that `copy` (an open connection of this process) has open with the
     // project database at `project`, which is read through `copy`: attached read-only under a name
     // of its own, inside one read transaction (all of it one state, the commits a WAL holds
     // included), and detached again on every way out. Nothing is written into either file and no
     // write lock is taken; a writer in the middle of its commit is waited for, up to
-    // SaveWaitMilliseconds. Each table is read in one statement for both databases, whatever the
+    // SaveWaitMilliseconds. `before`: the record numbers the project held when the copy was taken from
+    // it or last written into it (records()); empty when that is not known, and then nothing is said to
+    // be put back. Each table is read in one statement for both databases, whatever the
     // number of records. The connection must have no transaction open; while the comparison runs its
     // own lock wait stands in for the connection's (LockWait) and its progress handler is the
     // connection's, and both are given back afterwards.
@@ -58,7 +64,17 @@ struct RecordDifferences
     // user's to read, held by a writer) or is not built like the copy (a table or a field the one
     // has and the other lacks). SQLite's own finding, where there is one, is on a line of its own.
     static RecordDifferences between(const QSqlDatabase& copy, const QString& project,
-                                     const std::function<bool()>& keepGoing = {});
+                                     const std::function<bool()>& keepGoing = {}, const QList<qint64>& before = {});
+
+    // The record numbers the database that `database` (an open connection of this process) has open
+    // holds in any of the tables of a project database, ascending; 0 where a table without an ID
+    // column holds rows. For a file no other program writes (the save's private copy, the start's
+    // fresh working copy): no lock is waited for. keepGoing as above. Throws VbError naming the file
+    // when it cannot be read, and VbError 0 when stopped.
+    static QList<qint64> records(const QSqlDatabase& database, const std::function<bool()>& keepGoing = {});
+    // The same of the database file at `path`, through a read-only connection of its own that is
+    // closed again: for a file no connection of this process has open.
+    static QList<qint64> records(const QString& path, const std::function<bool()>& keepGoing = {});
 };
 
 } // namespace plova

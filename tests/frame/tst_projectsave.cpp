@@ -107,6 +107,8 @@ private slots:
     void changeSinceTheStartIsAskedAbout();
     void questionNamesWhatYesWouldOverwrite_data();
     void questionNamesWhatYesWouldOverwrite();
+    void sampleAnotherProgramRemovedIsPutBackByYes_data();
+    void sampleAnotherProgramRemovedIsPutBackByYes();
     void lastSaveIsWhatTheNextOneExpects();
     void questionNamesAFewSamplesThenCounts_data();
     void questionNamesAFewSamplesThenCounts();
@@ -240,6 +242,14 @@ void TestProjectSave::questionNamesWhatYesWouldOverwrite_data()
     QTest::newRow("vacuumed") << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; INSERT INTO [E1] ([ID],[KEN],[KOM],"
                                                 "[AKT]) VALUES (2,'B2','Sand',0); VACUUM;")
                               << QStringLiteral("Ja entfernt oder ändert keinen Datensatz des Projekts.");
+    QTest::newRow("a sample another program removed")
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2;")
+        << QStringLiteral("Ja stellt diese Datensätze im Projekt wieder her: B2.");
+    QTest::newRow("six samples added and one under the typed one's number")
+        << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (3,'O3',0),(4,'X4',0),(5,'X5',0),(6,'X6',0),"
+                          "(7,'X7',0),(8,'X8',0),(9,'X9',0);")
+        << QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: O3 (ersetzt durch B3), X4, X5, X6, X7 und 2 "
+                          "weitere.");
     QTest::newRow("deleted") << QStringLiteral("deleted")
                              << QStringLiteral("Die Projektdatenbank %1 ist nicht vorhanden.");
     QTest::newRow("a folder in its place")
@@ -272,6 +282,57 @@ void TestProjectSave::questionNamesWhatYesWouldOverwrite()
     QCOMPARE(QFileInfo(project).isDir(), change == QLatin1String("folder"));
 }
 
+// A sample another program removed from the project, which the working copy still holds: the question
+// says that Yes puts it back, and Yes does, whether the project held it when this run copied it, when
+// it last saved, or when the interrupted run whose working copy is taken up copied it. The sample the
+// user typed meanwhile is the working copy's own and is not said to be put back.
+void TestProjectSave::sampleAnotherProgramRemovedIsPutBackByYes_data()
+{
+    QTest::addColumn<QString>("since");
+    QTest::newRow("the start") << QStringLiteral("start");
+    QTest::newRow("the last save") << QStringLiteral("save");
+    QTest::newRow("the start of an interrupted run") << QStringLiteral("interrupted");
+}
+
+void TestProjectSave::sampleAnotherProgramRemovedIsPutBackByYes()
+{
+    QFETCH(QString, since);
+    std::shared_ptr<QTemporaryDir> suite;
+    std::optional<WorkingCopyFixture> run(std::in_place);
+    suite = run->suite();
+    QVERIFY(run->start());
+    QString removed = QStringLiteral("B2");
+    if (since == QLatin1String("save")) {
+        run->addSample(QStringLiteral("B3"));
+        QVERIFY(run->workingCopy().save());
+        removed = QStringLiteral("B3");
+    }
+    run->addSample(QStringLiteral("B4"));
+    if (since == QLatin1String("interrupted")) {
+        // Ends without the shutdown: the working copy stays, as a killed run leaves it.
+        run.reset();
+        run.emplace(suite);
+        run->scripted().queueMessage(MsgResult::Yes);
+        QVERIFY(run->start());
+        QCOMPARE(run->scripted().messages().size(), 1);
+    }
+    const QString project = run->projectDatabase();
+    QCOMPARE(test::sqliteClient(project, QStringLiteral("DELETE FROM [E1] WHERE [KEN]='%1';").arg(removed)),
+             QStringList());
+    const qsizetype asked = run->scripted().messages().size();
+
+    run->scripted().queueMessage(MsgResult::Yes);
+    QVERIFY(run->workingCopy().save());
+    QCOMPARE(run->scripted().messages().size(), asked + 1);
+    const MessageRequest question = run->scripted().messages().last();
+    QCOMPARE(question.text,
+             germanQuestion(QStringLiteral("Ja stellt diese Datensätze im Projekt wieder her: %1.").arg(removed)));
+    QCOMPARE(question.defaultButton, 1);
+    QCOMPARE(test::sqliteClient(project, kens),
+             since == QLatin1String("save") ? list("B1 B2 B3 B4") : list("B1 B2 B4"));
+    QVERIFY(!run->GEAENDERT());
+}
+
 // What a save wrote is what the next save expects: a run that saves twice asks nothing, and a commit
 // of another program after the first save is asked about at the second.
 void TestProjectSave::lastSaveIsWhatTheNextOneExpects()
@@ -293,9 +354,10 @@ void TestProjectSave::lastSaveIsWhatTheNextOneExpects()
     QCOMPARE(test::sqliteClient(project, kens), list("B1 B2 B3 B4 X9"));
 }
 
-// What Yes does to each sample named: the samples it removes (those the working copy lacks, and
-// those whose record number it gives another sample, with the one that takes their place), then those
-// it changes; a few named, then counted.
+// What Yes does to each sample named, what costs another most first: the samples it removes (those
+// whose record number the working copy gives another sample, with the one that takes their place,
+// then those the working copy lacks), then those it changes, then those another removed that it puts
+// back; a few named in each line, then counted.
 void TestProjectSave::questionNamesAFewSamplesThenCounts_data()
 {
     QTest::addColumn<int>("language");
@@ -305,6 +367,7 @@ void TestProjectSave::questionNamesAFewSamplesThenCounts_data()
     QTest::addColumn<bool>("absent");
     QTest::addColumn<QString>("unreadable");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("restored");
     const QString english =
         QStringLiteral("Project P1 was changed by another user or program since the start or the last save!\r\n%1\r\n"
                        "Do you want to overwrite the project with the working copy all the same?");
@@ -313,58 +376,98 @@ void TestProjectSave::questionNamesAFewSamplesThenCounts_data()
     const QStringList none;
     QTest::newRow("five, German") << 3 << list("X1 X2 X3 X4 X5") << none << none << false << QString()
                                   << germanQuestion(QStringLiteral(
-                                         "Ja entfernt diese Datensätze aus dem Projekt: X1, X2, X3, X4, X5."));
+                                         "Ja entfernt diese Datensätze aus dem Projekt: X1, X2, X3, X4, X5."))
+                                  << none;
     QTest::newRow("seven, German") << 3 << list("X1 X2 X3 X4 X5 X6 X7") << none << none << false << QString()
                                    << germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X1, "
-                                                                    "X2, X3, X4, X5 und 2 weitere."));
+                                                                    "X2, X3, X4, X5 und 2 weitere."))
+                                   << none;
     QTest::newRow("seven, English")
         << 1 << list("X1 X2 X3 X4 X5 X6 X7") << none << none << false << QString()
-        << english.arg(QStringLiteral("Yes removes these samples from the project: X1, X2, X3, X4, X5 and 2 more."));
+        << english.arg(QStringLiteral("Yes removes these samples from the project: X1, X2, X3, X4, X5 and 2 more."))
+        << none;
     QTest::newRow("replaced, German") << 3 << none << list("AX1>BX1") << none << false << QString()
                                       << germanQuestion(QStringLiteral(
-                                             "Ja entfernt diese Datensätze aus dem Projekt: AX1 (ersetzt durch BX1)."));
+                                             "Ja entfernt diese Datensätze aus dem Projekt: AX1 (ersetzt durch BX1)."))
+                                      << none;
     QTest::newRow("replaced, English") << 1 << none << list("AX1>BX1") << none << false << QString()
                                        << english.arg(QStringLiteral(
-                                              "Yes removes these samples from the project: AX1 (replaced by BX1)."));
+                                              "Yes removes these samples from the project: AX1 (replaced by BX1)."))
+                                       << none;
     QTest::newRow("missing, replaced and differing, German")
         << 3 << list("X1 X2 X3 X4") << list("AX1>BX1 AX2>B3_(ID_4)") << list("B1") << false << QString()
-        << germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X1, X2, X3, X4, AX1 (ersetzt "
-                                         "durch BX1) und 1 weitere.\r\n"
-                                         "Ja ändert diese Datensätze des Projekts: B1."));
+        << germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: AX1 (ersetzt durch BX1), AX2 "
+                                         "(ersetzt durch B3 (ID 4)), X1, X2, X3 und 1 weitere.\r\n"
+                                         "Ja ändert diese Datensätze des Projekts: B1."))
+        << none;
     QTest::newRow("differing, German")
         << 3 << none << none << QStringList{QStringLiteral("B1"), QStringLiteral("B3 (ID 3)"), QStringLiteral("ID 7")}
         << false << QString()
-        << germanQuestion(QStringLiteral("Ja ändert diese Datensätze des Projekts: B1, B3 (ID 3), ID 7."));
+        << germanQuestion(QStringLiteral("Ja ändert diese Datensätze des Projekts: B1, B3 (ID 3), ID 7.")) << none;
     QTest::newRow("six differing, English")
         << 1 << none << none << list("B1 B2 B3 B4 B5 B6") << false << QString()
-        << english.arg(QStringLiteral("Yes changes these samples of the project: B1, B2, B3, B4, B5 and 1 more."));
+        << english.arg(QStringLiteral("Yes changes these samples of the project: B1, B2, B3, B4, B5 and 1 more."))
+        << none;
     QTest::newRow("missing and differing, German")
         << 3 << list("X1 X2 X3 X4 X5 X6") << none << list("B1 B2 B3 B4 B5 B6 B7 B8") << false << QString()
         << germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: X1, X2, X3, X4, X5 und 1 "
                                          "weitere.\r\n"
-                                         "Ja ändert diese Datensätze des Projekts: B1, B2, B3, B4, B5 und 3 weitere."));
+                                         "Ja ändert diese Datensätze des Projekts: B1, B2, B3, B4, B5 und 3 weitere."))
+        << none;
     QTest::newRow("missing, replaced and differing, English")
         << 1 << list("X9") << list("AX1>B3_(ID_3)") << list("B2") << false << QString()
-        << english.arg(QStringLiteral("Yes removes these samples from the project: X9, AX1 (replaced by B3 (ID 3)).\r\n"
-                                      "Yes changes these samples of the project: B2."));
+        << english.arg(QStringLiteral("Yes removes these samples from the project: AX1 (replaced by B3 (ID 3)), X9.\r\n"
+                                      "Yes changes these samples of the project: B2."))
+        << none;
+    QTest::newRow("six missing and one replaced, German")
+        << 3 << list("X1 X2 X3 X4 X5 X6") << list("B00>A0") << none << false << QString()
+        << germanQuestion(QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: B00 (ersetzt durch A0), X1, "
+                                         "X2, X3, X4 und 2 weitere."))
+        << none;
+    QTest::newRow("put back, German") << 3 << none << none << none << false << QString()
+                                      << germanQuestion(
+                                             QStringLiteral("Ja stellt diese Datensätze im Projekt wieder her: B2."))
+                                      << list("B2");
+    QTest::newRow("put back, English") << 1 << none << none << none << false << QString()
+                                       << english.arg(
+                                              QStringLiteral("Yes restores these samples in the project: B2, ID 7."))
+                                       << list("B2 ID_7");
+    QTest::newRow("removed, changed and put back, German")
+        << 3 << list("X1") << list("AX1>BX1") << list("B1") << false << QString()
+        << germanQuestion(
+               QStringLiteral("Ja entfernt diese Datensätze aus dem Projekt: AX1 (ersetzt durch BX1), X1.\r\n"
+                              "Ja ändert diese Datensätze des Projekts: B1.\r\n"
+                              "Ja stellt diese Datensätze im Projekt wieder her: B2, B4, B5, B6, B7 und 2 "
+                              "weitere."))
+        << list("B2 B4 B5 B6 B7 B8 B9");
+    QTest::newRow("changed and put back, English")
+        << 1 << none << none << list("B1") << false << QString()
+        << english.arg(QStringLiteral("Yes changes these samples of the project: B1.\r\n"
+                                      "Yes restores these samples in the project: B2."))
+        << list("B2");
     QTest::newRow("none, German") << 3 << none << none << none << false << QString()
                                   << germanQuestion(QStringLiteral("Ja entfernt oder ändert keinen Datensatz des "
-                                                                   "Projekts."));
+                                                                   "Projekts."))
+                                  << none;
     QTest::newRow("none, English") << 1 << none << none << none << false << QString()
-                                   << english.arg(QStringLiteral("Yes removes or changes no sample of the project."));
+                                   << english.arg(QStringLiteral("Yes removes or changes no sample of the project."))
+                                   << none;
     QTest::newRow("absent, German") << 3 << none << none << none << true << QString()
                                     << germanQuestion(
-                                           QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb ist nicht vorhanden."));
+                                           QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb ist nicht vorhanden."))
+                                    << none;
     QTest::newRow("absent, English") << 1 << none << none << none << true << QString()
                                      << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb does not "
-                                                                   "exist."));
+                                                                   "exist."))
+                                     << none;
     QTest::newRow("unreadable, German")
         << 3 << none << none << none << false << unreadable
         << germanQuestion(QStringLiteral("Die Projektdatenbank /p/P1/PLOVA.mdb kann nicht gelesen werden:\r\n") +
-                          unreadable);
+                          unreadable)
+        << none;
     QTest::newRow("unreadable, English")
         << 1 << none << none << none << false << unreadable
-        << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb cannot be read:\r\n") + unreadable);
+        << english.arg(QStringLiteral("The project database /p/P1/PLOVA.mdb cannot be read:\r\n") + unreadable) << none;
 }
 
 void TestProjectSave::questionNamesAFewSamplesThenCounts()
@@ -376,7 +479,10 @@ void TestProjectSave::questionNamesAFewSamplesThenCounts()
     QFETCH(bool, absent);
     QFETCH(QString, unreadable);
     QFETCH(QString, text);
-    WorkingCopy::ProjectFindings found{missing, {}, differing, absent, unreadable};
+    QFETCH(QStringList, restored);
+    WorkingCopy::ProjectFindings found{missing, {}, differing, absent, unreadable, {}};
+    for (const QString& name : restored)
+        found.restored << QString(name).replace(QLatin1Char('_'), QLatin1Char(' '));
     for (const QString& pair : replaced) {
         const QStringList names = QString(pair).replace(QLatin1Char('_'), QLatin1Char(' ')).split(QLatin1Char('>'));
         found.replaced << WorkingCopy::ProjectFindings::Replaced{names.at(0), names.at(1)};

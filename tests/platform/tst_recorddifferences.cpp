@@ -118,9 +118,9 @@ public:
         return names;
     }
 
-    RecordDifferences compare(const std::function<bool()>& keepGoing = {})
+    RecordDifferences compare(const std::function<bool()>& keepGoing = {}, const QList<qint64>& before = {})
     {
-        return RecordDifferences::between(connection().database(), m_project, keepGoing);
+        return RecordDifferences::between(connection().database(), m_project, keepGoing, before);
     }
 
     // The files beside the project database.
@@ -202,68 +202,101 @@ void TestRecordDifferences::namesWhatWritingTheCopyWouldRemoveOrChange_data()
     QTest::addColumn<QStringList>("missing");
     QTest::addColumn<QStringList>("replaced"); // "project>copy"
     QTest::addColumn<QStringList>("differing");
+    // What writing puts back of what another program removed, and whether the records the project held
+    // before are known.
+    QTest::addColumn<QStringList>("restored");
+    QTest::addColumn<bool>("known");
 
-    QTest::newRow("nothing changed") << QString() << QString() << list("") << list("") << list("");
+    QTest::newRow("nothing changed") << QString() << QString() << list("") << list("") << list("") << list("") << true;
     QTest::newRow("a record another program added with an identification the copy has")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,' b3 ',0); INSERT INTO [E3] VALUES (9,1,1);")
-        << QString() << list("b3 (ID 9)") << list("") << list("");
+        << QString() << list("b3 (ID 9)") << list("") << list("") << list("") << true;
     QTest::newRow("a changed and an added record of one identification")
         << QStringLiteral("UPDATE [E3] SET [SI]=55.5 WHERE [ID]=2 AND [NR]=1; "
                           "INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,'B2',0);")
-        << QString() << list("B2 (ID 9)") << list("") << list("B2 (ID 2)");
+        << QString() << list("B2 (ID 9)") << list("") << list("B2 (ID 2)") << list("") << true;
     QTest::newRow("a changed value in E3") << QStringLiteral("UPDATE [E3] SET [SI]=55.5 WHERE [ID]=2 AND [NR]=1;")
-                                           << QString() << list("") << list("") << list("B2");
+                                           << QString() << list("") << list("") << list("B2") << list("") << true;
     QTest::newRow("a duplicated row in the project")
         << QStringLiteral("INSERT INTO [E3] SELECT * FROM [E3] WHERE [ID]=1 AND [NR]=2;") << QString() << list("")
-        << list("") << list("B1");
+        << list("") << list("B1") << list("") << true;
     QTest::newRow("a duplicated row in the copy")
         << QString() << QStringLiteral("INSERT INTO [E3] SELECT * FROM [E3] WHERE [ID]=1 AND [NR]=2;") << list("")
-        << list("") << list("B1");
-    QTest::newRow("the values of two rows swapped") << QStringLiteral("UPDATE [E3] SET [SI]=300-[SI] WHERE [ID]=1;")
-                                                    << QString() << list("") << list("") << list("B1");
+        << list("") << list("B1") << list("") << true;
+    QTest::newRow("the values of two rows swapped")
+        << QStringLiteral("UPDATE [E3] SET [SI]=300-[SI] WHERE [ID]=1;") << QString() << list("") << list("")
+        << list("B1") << list("") << true;
     QTest::newRow("the same rows in another order, vacuumed")
         << QStringLiteral("DELETE FROM [E3] WHERE [ID]=1; INSERT INTO [E3] VALUES (1,2,200); "
                           "INSERT INTO [E3] VALUES (1,1,100); VACUUM;")
-        << QString() << list("") << list("") << list("");
+        << QString() << list("") << list("") << list("") << list("") << true;
     QTest::newRow("a record deleted in the copy")
         << QString()
         << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; DELETE FROM [E2] WHERE [ID]=2; "
                           "DELETE FROM [E3] WHERE [ID]=2;")
-        << list("B2") << list("") << list("");
-    QTest::newRow("a record deleted in the project, which writing adds again")
+        << list("B2") << list("") << list("") << list("") << true;
+    QTest::newRow("a record deleted in the project, which writing puts back")
         << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; DELETE FROM [E2] WHERE [ID]=2; "
                           "DELETE FROM [E3] WHERE [ID]=2;")
-        << QString() << list("") << list("") << list("");
+        << QString() << list("") << list("") << list("") << list("B2") << true;
+    QTest::newRow("a record deleted in the project, not known to have been there")
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; DELETE FROM [E2] WHERE [ID]=2; "
+                          "DELETE FROM [E3] WHERE [ID]=2;")
+        << QString() << list("") << list("") << list("") << list("") << false;
+    QTest::newRow("a record deleted in the project that the copy changed")
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; DELETE FROM [E2] WHERE [ID]=2; "
+                          "DELETE FROM [E3] WHERE [ID]=2;")
+        << QStringLiteral("UPDATE [E3] SET [SI]=75 WHERE [ID]=2 AND [NR]=1;") << list("") << list("") << list("")
+        << list("B2") << true;
+    QTest::newRow("a record deleted in the project and one of its name added")
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2; DELETE FROM [E2] WHERE [ID]=2; "
+                          "DELETE FROM [E3] WHERE [ID]=2; INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (9,'B2',0);")
+        << QString() << list("B2 (ID 9)") << list("") << list("") << list("B2 (ID 2)") << true;
+    QTest::newRow("the multi-sample record deleted in the project")
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=0; DELETE FROM [A1] WHERE [ID]=0; DELETE FROM [M1];")
+        << QString() << list("") << list("") << list("") << list("ID 0") << true;
+    QTest::newRow("records deleted in both, and one the copy added")
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID] IN (1,3); DELETE FROM [E2] WHERE [ID]=1; "
+                          "DELETE FROM [E3] WHERE [ID]=1; DELETE FROM [A1] WHERE [ID]=1; DELETE FROM [G0]; "
+                          "DELETE FROM [G2_2];")
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=3; INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'N4',0); "
+                          "INSERT INTO [E3] VALUES (4,1,10);")
+        << list("") << list("") << list("") << list("B1") << true;
     QTest::newRow("a record's identification row deleted in the project")
-        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2;") << QString() << list("") << list("") << list("B2");
+        << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2;") << QString() << list("") << list("") << list("B2")
+        << list("") << true;
     QTest::newRow("rows of a record without identification")
-        << QStringLiteral("INSERT INTO [E3] VALUES (8,1,1);") << QString() << list("ID 8") << list("") << list("");
+        << QStringLiteral("INSERT INTO [E3] VALUES (8,1,1);") << QString() << list("ID 8") << list("") << list("")
+        << list("") << true;
     QTest::newRow("the comment of the multi-sample evaluation")
-        << QStringLiteral("UPDATE [M1] SET [KOM]='Vier Proben';") << QString() << list("") << list("") << list("ID 0");
+        << QStringLiteral("UPDATE [M1] SET [KOM]='Vier Proben';") << QString() << list("") << list("") << list("ID 0")
+        << list("") << true;
     QTest::newRow("another letter case") << QStringLiteral("UPDATE [E1] SET [KOM]='LEHM' WHERE [ID]=1;") << QString()
-                                         << list("") << list("") << list("B1");
+                                         << list("") << list("") << list("B1") << list("") << true;
     QTest::newRow("an empty text where there was none")
-        << QStringLiteral("UPDATE [E1] SET [KOM]='' WHERE [ID]=3;") << QString() << list("") << list("") << list("B3");
+        << QStringLiteral("UPDATE [E1] SET [KOM]='' WHERE [ID]=3;") << QString() << list("") << list("") << list("B3")
+        << list("") << true;
     QTest::newRow("a diagram point") << QStringLiteral("UPDATE [G2_2] SET [PY]=2.5 WHERE [ID]=1 AND [PKTNR]=2;")
-                                     << QString() << list("") << list("") << list("B1");
+                                     << QString() << list("") << list("") << list("B1") << list("") << true;
     QTest::newRow("in the order of the record numbers")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (20,'A',0),(11,'Z',0),(15,'M',0); "
                           "UPDATE [M1] SET [KOM]='x'; UPDATE [E2] SET [TP]=0 WHERE [ID]=2;")
         << QStringLiteral("UPDATE [E1] SET [KOM]='Kies' WHERE [ID]=1;") << list("Z|M|A") << list("")
-        << list("ID 0|B1|B2");
+        << list("ID 0|B1|B2") << list("") << true;
     QTest::newRow("another sample under a record number of the project's")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'AX1',0); INSERT INTO [E3] VALUES (4,1,7);")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'BX1',1);") << list("") << list("AX1>BX1")
-        << list("");
+        << list("") << list("") << true;
     QTest::newRow("a replacing sample named like another record")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'AX1',0);")
         << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (4,'B2',1);") << list("") << list("AX1>B2 (ID 4)")
-        << list("");
+        << list("") << list("") << true;
     QTest::newRow("an identification in another letter case")
         << QString() << QStringLiteral("UPDATE [E1] SET [KEN]=' b2' WHERE [ID]=2;") << list("") << list("")
-        << list("B2");
+        << list("B2") << list("") << true;
     QTest::newRow("a record the copy holds no identification of")
-        << QString() << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2;") << list("") << list("") << list("B2");
+        << QString() << QStringLiteral("DELETE FROM [E1] WHERE [ID]=2;") << list("") << list("") << list("B2")
+        << list("") << true;
 }
 
 // Each case starts from equal files; one side is changed as the user or another program would.
@@ -274,14 +307,20 @@ void TestRecordDifferences::namesWhatWritingTheCopyWouldRemoveOrChange()
     QFETCH(QStringList, missing);
     QFETCH(QStringList, replaced);
     QFETCH(QStringList, differing);
+    QFETCH(QStringList, restored);
+    QFETCH(bool, known);
     Databases databases;
+    // What the project held when the copy was taken from it: the copy's records, as it is the same file.
+    const QList<qint64> before = RecordDifferences::records(databases.project());
+    QCOMPARE(before, (QList<qint64>{0, 1, 2, 3}));
     databases.changeCopy(inCopy);
     if (!inProject.isEmpty())
         QCOMPARE(sqliteClient(databases.project(), inProject), QStringList());
     Untouched untouched(databases);
 
-    const RecordDifferences found = databases.compare();
+    const RecordDifferences found = databases.compare({}, known ? before : QList<qint64>());
     QCOMPARE(found.missing, missing);
+    QCOMPARE(found.restored, restored);
     QStringList foundReplaced;
     for (const RecordDifferences::Replaced& pair : found.replaced)
         foundReplaced << pair.project + QLatin1Char('>') + pair.copy;
