@@ -147,6 +147,10 @@ public:
     // written the compacted file and the compaction has let events in, just before the file replaces
     // the working copy. Empty: nothing runs.
     static void setBeforeCompactionReplace(std::function<void()> hook);
+    // For the tests of an end that comes as the compaction ends: runs once the compacted file has
+    // replaced the working copy and the compaction has let events in for the last time, just before
+    // its report. Empty: nothing runs.
+    static void setBeforeCompactionReport(std::function<void()> hook);
     // For the tests of a run killed between the save's write and its record of what it wrote: runs
     // once the project database holds the working copy, before the record says so. Empty: nothing runs.
     static void setAfterProjectWritten(std::function<void()> hook);

@@ -29,11 +29,22 @@ std::function<void()>& beforeCompactionReplace()
     return hook;
 }
 
+std::function<void()>& beforeCompactionReport()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 void WorkingCopy::setBeforeCompactionReplace(std::function<void()> hook)
 {
     beforeCompactionReplace() = std::move(hook);
+}
+
+void WorkingCopy::setBeforeCompactionReport(std::function<void()> hook)
+{
+    beforeCompactionReport() = std::move(hook);
 }
 
 bool WorkingCopy::compact()
@@ -108,6 +119,12 @@ bool WorkingCopy::compact()
         if (!keepGoing())
             return;
         refusing.reset();
+        if (beforeCompactionReport())
+            beforeCompactionReport()();
+        // The end may have come meanwhile all the same (a close request that a box blocked): nothing
+        // speaks after it.
+        if (env.stopRequested())
+            return;
         guard.step([&] {
             m_main.dialogs().message(compactionReport(m_main.SPRACHE(), savingPercent(before, after), megabytes(after)),
                                      title, MsgButtons::Ok, MsgIcon::Information);

@@ -4,6 +4,7 @@
 #include "Shutdown.h"
 #include "WorkingCopy.h"
 
+#include "platform/BlockedCloseRequest.h"
 #include "platform/FileSystem.h"
 #include "platform/MainServices.h"
 
@@ -216,6 +217,8 @@ private:
     void MDIForm_Unload();
     void unloadWindows();
     void closeWaitingDialog();
+    // The close box of the main window while a box is shown over it (BlockedCloseRequest).
+    void closeRequestBlocked();
     void endWithoutUnload();
     // The session ends before the start has taken the working copy: nothing of this run is left but
     // the hand-over row, which goes back.
@@ -268,11 +271,14 @@ private:
     std::unique_ptr<WorkingCopy> m_workingCopy;
     std::unique_ptr<Shutdown> m_shutdown;
     QPointer<SessionEnd> m_sessionEnd;
+    std::unique_ptr<BlockedCloseRequest> m_blockedCloseRequest;
     // close() comes from the program's own code (unload mode 1), not from the close box.
     bool m_closingByCode = false;
     QElapsedTimer m_sessionEndWaiting;
     // Commands running (more than one when a command pumps events and another one starts).
     int m_commandDepth = 0;
+    // The frame's own commands on the working copy running (File › Save, Extras › Komprimieren).
+    int m_workingCopyCommands = 0;
     // cnnX as the outermost running command found it, and the rows written through it until then.
     std::weak_ptr<void> m_connectionBeforeCommand;
     qint64 m_rowsBeforeCommand = 0;

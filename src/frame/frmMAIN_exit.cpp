@@ -78,6 +78,7 @@ void frmMAIN::hearTheEnd()
     connect(m_sessionEnd, &SessionEnd::ending, this, &frmMAIN::endSession);
     m_sessionEnd->setEndWithoutDisplay([this] { endWithoutDisplay(); });
     m_environment.setWhenDisplayLost([this] { displayLost(); });
+    m_blockedCloseRequest = std::make_unique<BlockedCloseRequest>(*this, [this] { closeRequestBlocked(); });
     // The program hears the signals from its first line on: one that came before this window
     // listened stops the start at once.
     m_sessionEnd->hearEarlierEnd();
@@ -105,11 +106,13 @@ bool frmMAIN::prepareWorkingCopy()
 
 void frmMAIN::mnuSPEICHERN_Click()
 {
+    const QScopedValueRollback<int> running(m_workingCopyCommands, m_workingCopyCommands + 1);
     workingCopy().save();
 }
 
 void frmMAIN::mnuKOMPRIMIEREN_Click()
 {
+    const QScopedValueRollback<int> running(m_workingCopyCommands, m_workingCopyCommands + 1);
     workingCopy().compact();
 }
 
@@ -272,6 +275,24 @@ void frmMAIN::closeWaitingDialog()
             return;
         }
     }
+}
+
+// The close box of the main window (the window manager's close) while a command shows a box, its last
+// one included (the compaction's report, which a request that came after the compaction last let
+// events in meets as it comes up). Qt gives the window no close event while a box blocks it, and the
+// request would be lost: it ends the program as during the command's work, and the box goes with it.
+// A box of the program at rest keeps the request from the window as before, and so does a dialog that
+// waits for its user (its own close box is the way).
+void frmMAIN::closeRequestBlocked()
+{
+    // A close during the start follows the start (closeEvent); a box of the start keeps it as before.
+    if (m_unloaded || m_starting || !(operationRunning() || m_workingCopyCommands > 0))
+        return;
+    for (const QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && window->isModal() && !qobject_cast<const QMessageBox*>(window))
+            return;
+    }
+    endSession(UnloadMode::ControlMenu);
 }
 
 // The session ends while a box waits for an answer that will not come. The command behind it is

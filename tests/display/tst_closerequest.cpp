@@ -12,11 +12,13 @@
 #include "commands/ProjectFiles.h"
 #include "commands/frmEXPIMP.h"
 #include "comparison/mdiMSEITE.h"
+#include "frame/WorkingCopy.h"
 #include "frame/frmKONTEXT.h"
 #include "frame/frmMAIN.h"
 
 #include "platform/DatabaseFile.h"
 #include "platform/Environment.h"
+#include "platform/QtDialogService.h"
 #include "platform/ScriptedDialogService.h"
 
 #include <QAction>
@@ -24,11 +26,14 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <functional>
 
@@ -109,11 +114,7 @@ struct ClosedProgram
     // whatever the speed of the machine.
     void closeNow(const QWidget* window = nullptr)
     {
-        QProcess sender;
-        sender.start(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE),
-                     {QString::number((window ? window : p.main.get())->winId())});
-        QVERIFY(sender.waitForFinished());
-        sinceEnd.start();
+        sendClose(window);
         QElapsedTimer held;
         held.start();
         while (!p.env.stopRequested() && held.elapsed() < 10000) {
@@ -121,6 +122,19 @@ struct ClosedProgram
             QThread::msleep(1);
         }
         QVERIFY2(p.env.stopRequested(), "the close request was not taken in");
+    }
+
+    // The close request to a window (the main window unless another is named), sent from another client
+    // now; it is with the X server when this returns, and the program takes it in as it next lets
+    // events in.
+    void sendClose(const QWidget* window = nullptr)
+    {
+        QProcess sender;
+        sender.start(QStringLiteral(PLOVA_WINDOW_MANAGER_CLOSE),
+                     {QString::number((window ? window : p.main.get())->winId())});
+        QVERIFY(sender.waitForFinished());
+        QCOMPARE(sender.exitCode(), 0);
+        sinceEnd.start();
     }
 
     // The close request inside SQLite's compaction, once its new file holds a quarter of the working
@@ -184,6 +198,72 @@ private slots:
         QVERIFY(
             !QFileInfo::exists(run.p.suite.workingCopy().replace(QStringLiteral(".mdb"), QStringLiteral("TEMP.mdb"))));
         QVERIFY(!run.p.boxes.unexpected());
+    }
+
+    // Extras › Komprimieren; the close box as the compaction ends: after it let events in for the last
+    // time, right before its report comes up, or while the report is shown. The report is a box modal
+    // over the main window, to which Qt then gives no close event; the request ends the program all the
+    // same, at once, the report goes unanswered, and nothing speaks after it.
+    void closeBoxAsACompactionEnds_data()
+    {
+        QTest::addColumn<bool>("whileShown");
+        QTest::addRow("after its last step, before its report") << false;
+        QTest::addRow("while its report is shown") << true;
+    }
+
+    void closeBoxAsACompactionEnds()
+    {
+        QFETCH(bool, whileShown);
+        ClosedProgram run;
+        QVERIFY(run.start());
+
+        bool reached = false;
+        bool sent = false;
+        bool shownAtTheEnd = false;
+        WorkingCopy::setBeforeCompactionReport([&] {
+            reached = true;
+            if (!whileShown) {
+                run.sendClose();
+                sent = true;
+            }
+            // The report as the program shows it: its own box, modal over the main window. Nobody
+            // answers it: it goes when the program has ended, or after 10 s when the request was lost.
+            QElapsedTimer open;
+            open.start();
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (!box)
+                    return;
+                if (!sent && box->windowHandle() && box->windowHandle()->isExposed()) {
+                    sent = true;
+                    run.sendClose();
+                }
+                if (run.ended >= 0 || open.elapsed() > 10000) {
+                    shownAtTheEnd = run.ended >= 0;
+                    box->done(0);
+                }
+            });
+            watch.start(5);
+            QtDialogService report;
+            report.setParentWindow(run.p.main.get());
+            report.message(QStringLiteral("Datenbank wurde komprimiert"), QStringLiteral("Komprimieren"));
+        });
+        const auto noHook = qScopeGuard([] { WorkingCopy::setBeforeCompactionReport({}); });
+        run.compact();
+        QVERIFY2(reached, "the compaction did not come to its report");
+        QVERIFY(sent);
+        run.verifyEndedWithin(3000);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(shownAtTheEnd);
+        // No report of the program's after the end, and no question.
+        QVERIFY2(run.p.boxes.messages().isEmpty(), qPrintable(run.p.boxes.messages().value(0).text));
+        QVERIFY2(!run.p.boxes.unexpected(), qPrintable(run.p.boxes.unexpectedDescription()));
+        // The compacted working copy stays whole for the next start.
+        QVERIFY(QFileInfo::exists(run.p.suite.workingCopy()));
+        QCOMPARE(sqliteClient(run.p.suite.workingCopy(), QStringLiteral("PRAGMA integrity_check")),
+                 QStringList{QStringLiteral("ok")});
     }
 
     // Evaluate › Calculate Multiple over every sample; the close box while the command holds its full

@@ -58,7 +58,9 @@
 //   the save's write into the project database), after a copy has been written (it is read back and
 //   checked) and after the save's write has asked for the project's lock, 0 for the moment itself;
 //   check:<n>, the n-th time while SQLite checks a copy on its thread; compaction:<per cent>, inside
-//   SQLite's compaction once the new file holds that share of the working copy's bytes. A point that
+//   SQLite's compaction once the new file holds that share of the working copy's bytes; report:0, once
+//   the compaction's report is shown, which is then the program's own box, modal over the main
+//   window, that nobody answers (the work is not kept there: the program is in the box). A point that
 //   is no time of letting events in (a moment, the compaction's) brings the fault at the next such
 //   time, as the program takes an end in then; a hold comes at once.
 // - Ways: term (a terminate signal to the process; prints "signal"), hup (a hang-up signal; prints
@@ -114,11 +116,14 @@
 #include <QProcess>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <functional>
+#include <utility>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -168,6 +173,21 @@ public:
         case plova::MsgButtons::YesNoCancel:
             return plova::MsgResult::Yes;
         default:
+            if (whenReportShown && request.text.contains(QStringLiteral("komprimiert"))) {
+                QTimer shown;
+                QObject::connect(&shown, &QTimer::timeout, [this, &shown] {
+                    const QWidget* box = QApplication::activeModalWidget();
+                    if (qobject_cast<const QMessageBox*>(box) && box->windowHandle() &&
+                        box->windowHandle()->isExposed()) {
+                        shown.stop();
+                        std::exchange(whenReportShown, {})();
+                    }
+                });
+                shown.start(5);
+                plova::QtDialogService unanswered;
+                unanswered.setParentWindow(parentWindow());
+                return unanswered.message(request);
+            }
             return plova::MsgResult::Ok;
         }
     }
@@ -192,6 +212,8 @@ public:
     }
     // Yes to the compaction the save offers above 10 MB.
     bool compactBeforeSave = false;
+    // When set, the compaction's report is the program's own box, and this runs once, as it is shown.
+    std::function<void()> whenReportShown;
     std::optional<QString> chooseFolder(const plova::FileRequest&) override { return std::nullopt; }
     std::optional<QString> chooseOpenFile(const plova::FileRequest&) override { return std::nullopt; }
     std::optional<QString> chooseSaveFile(const plova::FileRequest&) override { return std::nullopt; }
@@ -535,6 +557,8 @@ int main(int argc, char* argv[])
                 say(QStringLiteral("typed ") + value.section(QLatin1Char(':'), 0, 0));
             } else if (name == QLatin1String("arm")) {
                 fault = FaultPoint::parse(value);
+                if (fault.stage == QLatin1String("report"))
+                    dialogs.whenReportShown = [&fire] { fire(false); };
             } else if (name == QLatin1String("open")) {
                 command([&] { window.menuItem(QStringLiteral("mnuOEFFNEN"))->trigger(); });
                 say(QStringLiteral("returned open"));

@@ -1687,6 +1687,10 @@ void TestFaults::endWhileAnOperationRuns_data()
     QTest::addRow("close box through the X server during a compaction of 60 MB")
         << sample + QStringLiteral("arm:wmclose:compaction:25,compact,run") << QStringLiteral("compacted") << 60
         << true;
+    // As the compaction ends: its report is shown, the program's own box, over a main window that Qt
+    // then gives no close event. The process ends in the box, which nobody answered: no command returns.
+    QTest::addRow("close box through the X server at the end of a compaction, its report shown")
+        << sample + QStringLiteral("arm:wmclose:report:0,compact,run") << QStringLiteral("ended") << 0 << true;
     QTest::addRow("close box through the X server during Calculate Multiple")
         << sample + QStringLiteral("arm:wmclose:2000,multiple,run") << QStringLiteral("returned multiple") << 0 << true;
     QTest::addRow("term during the compaction of a save, 60 MB")
