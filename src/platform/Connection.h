@@ -35,7 +35,8 @@ namespace plova {
 // A statement that meets another program's lock waits for it (StatementWaitMilliseconds) in a wait of
 // the connection's own that hears the end of the session (LockWait): refused after the wait, the error
 // names the file and says whether another program writes it or only reads it; once the session has
-// ended it waits no more and throws VbError 0, which no box reports.
+// ended it waits no more and throws VbError 0, which no box reports. Inside a command (OneLockWait) the
+// refusal is the command's to show: the statement throws VbError 0, and later ones do not wait.
 class Connection
 {
 public:
@@ -91,6 +92,7 @@ public:
     // says whether another program writes it or only holds it open (reads it).
     void beginWriteTransaction(bool exclusive = false);
     void commitTransaction();
+    // Undoes the current level; the outermost one is rolled back whole and waits for no lock.
     void rollbackTransaction();
     int transactionLevel() const { return m_transactionLevel; }
 

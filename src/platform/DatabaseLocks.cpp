@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSqlQuery>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -25,6 +26,16 @@ std::map<sqlite3*, LockWait*>& innermostWaits()
 {
     static std::map<sqlite3*, LockWait*> waits;
     return waits;
+}
+
+// The commands under way (OneLockWait), whether one of their statements gave up on a lock, and its
+// refusal (asked on the window's thread only).
+int g_commandDepth = 0;
+std::atomic<bool> g_commandGaveUp{false};
+std::optional<VbError>& commandRefusal()
+{
+    static std::optional<VbError> refusal;
+    return refusal;
 }
 
 // Never destroyed: the last write of an end that comes from exit() may still tell it.
@@ -148,6 +159,9 @@ bool LockWait::goOn() noexcept
 int LockWait::busy(void* self, int count) noexcept
 {
     auto& wait = *static_cast<LockWait*>(self);
+    // A command that gave up on a lock waits for no other; after the end the end's own rule holds.
+    if (count == 0 && wait.m_standing && OneLockWait::givenUp() && !EndOfSession::heard())
+        return 0;
     if (count == 0) {
         // A standing wait gives each lock its own deadline.
         if (wait.m_standing) {
@@ -160,6 +174,42 @@ int LockWait::busy(void* self, int count) noexcept
         return 0;
     ::usleep(1000);
     return 1;
+}
+
+OneLockWait::OneLockWait()
+{
+    if (g_commandDepth++ == 0) {
+        g_commandGaveUp = false;
+        commandRefusal().reset();
+    }
+}
+
+OneLockWait::~OneLockWait()
+{
+    if (--g_commandDepth == 0) {
+        g_commandGaveUp = false;
+        commandRefusal().reset();
+    }
+}
+
+std::optional<VbError> OneLockWait::refusal() const
+{
+    return commandRefusal();
+}
+
+VbError OneLockWait::giveUp(VbError refusal)
+{
+    if (g_commandDepth == 0)
+        return refusal;
+    if (!commandRefusal())
+        commandRefusal() = std::move(refusal);
+    g_commandGaveUp = true;
+    return VbError(ErrorNumber::None);
+}
+
+bool OneLockWait::givenUp()
+{
+    return g_commandGaveUp;
 }
 
 LockHolder lockHolder(const QString& path, bool callerWrites)
