@@ -7,6 +7,8 @@
 #include "pages/SinglePageDescriptor.h"
 #include "pages/SingleSamplePage.h"
 #include "platform/Connection.h"
+#include "platform/DatabaseLocks.h"
+#include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/RecordSet.h"
@@ -25,6 +27,9 @@ constexpr int FullBarMilliseconds = 1500;
 
 // One run of a page-building command: the steps share its error box, and whichever way the command is
 // left the main window takes input again, the progress bar is at 0 and hidden and the pointer is normal.
+// It waits once for another program's lock: once a statement of it has given up on one, whichever step
+// it was in, the command shows that refusal in its one box (which file, and whether the other program
+// reads or writes it) and no later step runs.
 class Build
 {
 public:
@@ -45,8 +50,19 @@ public:
     Build(const Build&) = delete;
     Build& operator=(const Build&) = delete;
 
-    // Runs a step; false when the user ended the command with Cancel.
-    bool step(const std::function<void()>& body) { return m_steps.step(body); }
+    // Runs a step; false when the user ended the command with Cancel, or it gave up on a lock.
+    bool step(const std::function<void()>& body)
+    {
+        const bool goingOn = m_steps.step(body);
+        const std::optional<VbError> refusal = m_oneWait.refusal();
+        if (!refusal)
+            return goingOn;
+        if (!m_refusalShown && !EndOfSession::heard()) {
+            m_refusalShown = true;
+            m_steps.report(*refusal);
+        }
+        return false;
+    }
 
     bool hourglass()
     {
@@ -136,6 +152,8 @@ public:
 
 private:
     frmMAIN& m_main;
+    OneLockWait m_oneWait;
+    bool m_refusalShown = false;
     GuardedSteps m_steps;
     WaitPointer m_pointer;
     PageWindow* m_page = nullptr;

@@ -3,6 +3,7 @@
 #include "ActiveSample.h"
 #include "platform/Connection.h"
 #include "platform/DialogService.h"
+#include "platform/EndOfSession.h"
 #include "platform/Environment.h"
 #include "platform/ErrorBox.h"
 #include "platform/LanguageText.h"
@@ -195,7 +196,7 @@ bool clsDATEN::SCHREIBEN(const QString& SPV, const QList<Variant>& values, const
                 rows.cancelUpdate();
             if (!rules.report)
                 throw;
-            if (!rules.report(error))
+            if (saysNothing(error) || !rules.report(error))
                 throw Abandoned{};
         }
     };
@@ -275,6 +276,8 @@ bool clsDATEN::writeOne(const QString& SPV, const Variant& value, const Selectio
     try {
         return SCHREIBEN(SPV, {value}, selection, WriteRules());
     } catch (const VbError& error) {
+        if (saysNothing(error))
+            return false;
         if (error.isStorageFailure())
             storageFailureBox(error);
         else
@@ -288,8 +291,9 @@ std::optional<Variant> clsDATEN::readOne(const QString& SPV, const Selection& se
     QList<Variant> cells{Variant()};
     try {
         LESEN(SPV, cells, selection);
-    } catch (const VbError&) {
-        readFailureBox(SPV, cells.at(0));
+    } catch (const VbError& error) {
+        if (!saysNothing(error))
+            readFailureBox(SPV, cells.at(0));
         return std::nullopt;
     }
     return cells.at(0);
@@ -313,8 +317,9 @@ bool clsDATEN::readVariable(const QString& SPV, const Selection& selection,
         return false;
     try {
         apply(*value);
-    } catch (const VbError&) {
-        readFailureBox(SPV, *value);
+    } catch (const VbError& error) {
+        if (!saysNothing(error))
+            readFailureBox(SPV, *value);
         return false;
     }
     return true;
@@ -329,6 +334,8 @@ bool clsDATEN::writeArray(const QString& SPV, const QList<Variant>& values, cons
             throw VbError(ErrorNumber::SubscriptOutOfRange);
         return SCHREIBEN(SPV, values, selection, WriteRules());
     } catch (const VbError& error) {
+        if (saysNothing(error))
+            return false;
         if (error.isStorageFailure()) {
             storageFailureBox(error);
             return false;
@@ -360,9 +367,10 @@ bool clsDATEN::readArray(const QString& SPV, const Selection& selection,
 // Every non-Null value of the selection, with its row number. A failing step asks the reporter:
 // true goes on, false ends the read with false.
 bool clsDATEN::readRows(const QString& SPV, const Selection& selection,
-                        const std::function<bool(const VbError&)>& report,
+                        const std::function<bool(const VbError&)>& reporter,
                         const std::function<void(int, const Variant&)>& take)
 {
+    const auto report = [&](const VbError& error) { return !saysNothing(error) && reporter(error); };
     RecordSet rows;
     try {
         rows = open(selectStatement(SPV, selection));
@@ -407,6 +415,12 @@ bool clsDATEN::readRows(const QString& SPV, const Selection& selection,
             return false;
     }
     return true;
+}
+
+bool clsDATEN::saysNothing(const VbError& error)
+{
+    // After the end nobody reads a box, whatever failed: the end stopped what the transfer waited for.
+    return stoppedQuietly(error) || EndOfSession::heard();
 }
 
 void clsDATEN::writeFailureBox(const QString& SPV, const Variant& value)

@@ -280,7 +280,7 @@ private:
     // Every row of the selection, with the array-read box (OK skips, Cancel ends with false).
     bool readArray(const QString& SPV, const Selection& selection,
                    const std::function<void(int, const Variant&)>& take);
-    bool readRows(const QString& SPV, const Selection& selection, const std::function<bool(const VbError&)>& report,
+    bool readRows(const QString& SPV, const Selection& selection, const std::function<bool(const VbError&)>& reporter,
                   const std::function<void(int, const Variant&)>& take);
 
     // One value through the reader, handed to apply; false after the reader's box.
@@ -302,6 +302,9 @@ private:
     };
     void keyRange(const QString& title, const Statement& statement, const RangeOutputs& outputs);
 
+    // A failure that is not to be reported: the session has ended, or the command has given up on another
+    // program's lock, which its one box says (stoppedQuietly). The transfer fails without a box.
+    static bool saysNothing(const VbError& error);
     void writeFailureBox(const QString& SPV, const Variant& value);
     // A write the disk or the file refused: the reason, not the value, in the program's language.
     void storageFailureBox(const VbError& error);

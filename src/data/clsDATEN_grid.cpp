@@ -20,6 +20,8 @@ const QString dataErrorTitle = QStringLiteral("Datenfehler");
 bool clsDATEN::gridFailure(const QString& SPV, const FlexGrid& grid, const QString& SPNR, const QString& ending,
                            const VbError& error)
 {
+    if (saysNothing(error))
+        return false;
     const QString text = QStringLiteral("Werte der Spalte ") + SPV + QStringLiteral(" der Tabelle ") + m_ETABELLE +
                          QStringLiteral(" können nicht in die Spalte ") + SPNR + QStringLiteral("\r\n") +
                          QStringLiteral("der FlexGrid-Tabelle ") + QString::number(std::int16_t(grid.Index())) +
@@ -38,6 +40,8 @@ bool clsDATEN::DFTF(const QString& SPV, FlexGrid msgFLX, const QString& SPNR, co
     m_writeFailedInStorage = false;
     // A full disk or a write-protected file stops the write: no later row could be stored either.
     auto report = [&](const VbError& error) {
+        if (saysNothing(error))
+            return false;
         if (error.isStorageFailure()) {
             if (!m_writeFailedInStorage)
                 storageFailureBox(error);

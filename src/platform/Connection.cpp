@@ -318,9 +318,12 @@ void Connection::rollbackTransaction()
     if (m_transactionLevel == 0)
         throw VbError(ErrorNumber::Database, germanUnlessEnglish(m_language, QStringLiteral("No transaction is open."),
                                                                  QStringLiteral("Es ist keine Transaktion offen.")));
-    if (m_lostTransaction || (m_transactionLevel == 1 && m_writeTransaction)) {
+    if (m_lostTransaction || m_transactionLevel == 1) {
         // The database may have undone the whole transaction itself, savepoints and all, and a write
         // transaction's outermost level is no savepoint: what is left goes when level 0 is reached.
+        // An outermost savepoint goes whole as well: its RELEASE would commit what is left of it, and in
+        // rollback-journal mode that commit waits for every program that reads the file; ROLLBACK waits
+        // for nobody.
         leaveLevelRollingBack();
         return;
     }
@@ -346,8 +349,14 @@ void Connection::leaveLevelRollingBack()
         return;
     m_lostTransaction.reset();
     m_writeTransaction = false;
-    if (isOpen())
-        QSqlQuery(database()).exec(QStringLiteral("ROLLBACK"));
+    if (!isOpen())
+        return;
+    // A ROLLBACK the database broke off (interrupted, short of memory) is asked once more: nothing of the
+    // transaction may stay open behind level 0.
+    QSqlQuery query(database());
+    sqlite3* const db = PrivateDatabase::handleOf(database());
+    if (!query.exec(QStringLiteral("ROLLBACK")) && db && !sqlite3_get_autocommit(db))
+        query.exec(QStringLiteral("ROLLBACK"));
 }
 
 bool Connection::fileReplaced() const
@@ -641,15 +650,16 @@ VbError Connection::refusal(const QSqlError& error, LockedOut what) const
 // Who keeps the database from this connection after the wait: a program that writes it holds the
 // write lock; one that only reads it holds it open, and in rollback-journal mode a commit or an
 // exclusive lock waits for its readers (with the write lock already this connection's, nobody else
-// writes). A wait the end of the session ended reports nothing.
+// writes). A wait the end of the session ended reports nothing, and inside a command (OneLockWait) the
+// refusal goes into the command's one box: the statement, and every later one, reports nothing.
 VbError Connection::busyRefusal(LockedOut what) const
 {
-    if (EndOfSession::heard())
+    if (EndOfSession::heard() || OneLockWait::givenUp())
         return VbError(ErrorNumber::None);
     sqlite3* const db = PrivateDatabase::handleOf(database());
     const bool writing = m_writeTransaction || (db && sqlite3_txn_state(db, "main") == SQLITE_TXN_WRITE);
     const LockHolder holder = lockHolder(m_path, writing);
-    return VbError(ErrorNumber::Database, lockedOutText(m_path, holder, what, m_language));
+    return OneLockWait::giveUp(VbError(ErrorNumber::Database, lockedOutText(m_path, holder, what, m_language)));
 }
 
 void Connection::setLockWaitMilliseconds(int milliseconds)

@@ -37,7 +37,8 @@ namespace plova {
 // names the file and says whether another program writes it or only reads it; once the session has
 // ended it waits no more and throws VbError 0, which no box reports; only for as long as its owner
 // sets with setWaitAfterTheEnd (the archive's, so that the hand-over row can still go back) does it
-// wait a moment longer.
+// wait a moment longer. Inside a command (OneLockWait) the refusal is the command's to show: the
+// statement throws VbError 0, and later ones do not wait.
 class Connection
 {
 public:
@@ -93,6 +94,7 @@ public:
     // says whether another program writes it or only holds it open (reads it).
     void beginWriteTransaction(bool exclusive = false);
     void commitTransaction();
+    // Undoes the current level; the outermost one is rolled back whole and waits for no lock.
     void rollbackTransaction();
     int transactionLevel() const { return m_transactionLevel; }
 

@@ -30,6 +30,16 @@ std::map<sqlite3*, LockWait*>& innermostWaits()
     return waits;
 }
 
+// The commands under way (OneLockWait), whether one of their statements gave up on a lock, and its
+// refusal (asked on the window's thread only).
+int g_commandDepth = 0;
+std::atomic<bool> g_commandGaveUp{false};
+std::optional<VbError>& commandRefusal()
+{
+    static std::optional<VbError> refusal;
+    return refusal;
+}
+
 // Never destroyed: the last write of an end that comes from exit() may still tell it.
 std::function<void(const QString&)>& whenWaitingHook()
 {
@@ -163,6 +173,9 @@ bool LockWait::goOn() noexcept
 int LockWait::busy(void* self, int count) noexcept
 {
     auto& wait = *static_cast<LockWait*>(self);
+    // A command that gave up on a lock waits for no other; after the end the end's own rule holds.
+    if (count == 0 && wait.m_standing && OneLockWait::givenUp() && !EndOfSession::heard())
+        return 0;
     if (count == 0) {
         // A standing wait gives each lock its own deadline.
         if (wait.m_standing) {
@@ -175,6 +188,42 @@ int LockWait::busy(void* self, int count) noexcept
         return 0;
     ::usleep(1000);
     return 1;
+}
+
+OneLockWait::OneLockWait()
+{
+    if (g_commandDepth++ == 0) {
+        g_commandGaveUp = false;
+        commandRefusal().reset();
+    }
+}
+
+OneLockWait::~OneLockWait()
+{
+    if (--g_commandDepth == 0) {
+        g_commandGaveUp = false;
+        commandRefusal().reset();
+    }
+}
+
+std::optional<VbError> OneLockWait::refusal() const
+{
+    return commandRefusal();
+}
+
+VbError OneLockWait::giveUp(VbError refusal)
+{
+    if (g_commandDepth == 0)
+        return refusal;
+    if (!commandRefusal())
+        commandRefusal() = std::move(refusal);
+    g_commandGaveUp = true;
+    return VbError(ErrorNumber::None);
+}
+
+bool OneLockWait::givenUp()
+{
+    return g_commandGaveUp;
 }
 
 LockHolder lockHolder(const QString& path, bool callerWrites)

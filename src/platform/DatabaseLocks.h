@@ -1,12 +1,14 @@
 #pragma once
 
 #include "PrivateDatabase.h"
+#include "VbError.h"
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 struct sqlite3;
@@ -88,6 +90,32 @@ private:
     bool m_stopped = false;
     // The wait this one stands in for on the handle, put back when this one goes.
     LockWait* m_outer = nullptr;
+};
+
+// One wait for another program's lock in a command. While it lives, the statements of the program's
+// own connections (their standing waits) wait for a lock until one of them has given up on one. That
+// refusal (which file, and whether the other program reads or writes it) is kept for the command's one
+// box, and the statement fails with VbError 0, which no box reports, as does every later statement of
+// the command that meets a lock, at once: the command stops there and shows the refusal, instead of
+// waiting as long again for each further write and reporting each one in a box of its own.
+// On the window's thread, where the connections are; scopes may nest, and the outermost one ends it.
+class OneLockWait
+{
+public:
+    OneLockWait();
+    ~OneLockWait();
+    OneLockWait(const OneLockWait&) = delete;
+    OneLockWait& operator=(const OneLockWait&) = delete;
+
+    // The refusal with which a statement of the command gave up on another program's lock; nullopt
+    // while none has.
+    std::optional<VbError> refusal() const;
+
+    // For the connections: a statement was refused after its wait. Inside a command the refusal is
+    // kept and the statement fails with VbError 0; outside one it is the statement's own error.
+    static VbError giveUp(VbError refusal);
+    // Whether the command under way has given up on a lock: nothing more is waited for in it.
+    static bool givenUp();
 };
 
 // Who keeps a database from being written: another program that writes it (it holds the write lock),

@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 
+#include "DatabaseLocks.h"
 #include "EndOfSession.h"
 
 namespace plova {
@@ -12,6 +13,11 @@ QString errorBoxText(const ErrorBoxStyle& style, const VbError& error)
 bool stoppedByTheEnd(const VbError& error)
 {
     return error.number() == ErrorNumber::None && EndOfSession::heard();
+}
+
+bool stoppedQuietly(const VbError& error)
+{
+    return error.number() == ErrorNumber::None && (EndOfSession::heard() || OneLockWait::givenUp());
 }
 
 GuardedSteps::GuardedSteps(DialogService& dialogs, ErrorBoxStyle style) : m_dialogs(dialogs), m_style(std::move(style))
@@ -49,7 +55,7 @@ std::optional<bool> GuardedSteps::test(const std::function<bool()>& condition)
 
 bool GuardedSteps::report(const VbError& error)
 {
-    if (stoppedByTheEnd(error)) {
+    if (stoppedQuietly(error)) {
         m_cancelled = true;
         return false;
     }

@@ -30,11 +30,14 @@ QString errorBoxText(const ErrorBoxStyle& style, const VbError& error);
 // A step the end of the session stopped (VbError 0 once the session has ended, EndOfSession): nobody is
 // left to read a box about it.
 bool stoppedByTheEnd(const VbError& error);
+// A step stopped with nothing left to say (VbError 0): the end of the session stopped it, or the command
+// it belongs to has given up on another program's lock, which the command's one box says (OneLockWait).
+bool stoppedQuietly(const VbError& error);
 
 // Runs an operation's guarded steps. A step that fails shows the error box: OK goes on with the
 // next step, Cancel leaves the operation (every later step() / test() call does nothing and
-// returns "cancelled"). A failed test goes on, after OK, into the branch the test guards. A step the
-// end of the session stopped shows no box and leaves the operation as Cancel does.
+// returns "cancelled"). A failed test goes on, after OK, into the branch the test guards. A step
+// stopped quietly (stoppedQuietly) shows no box and leaves the operation as Cancel does.
 //
 //     GuardedSteps g(dialogs, {VbErrorPrefix, "PLOVA"});
 //     if (!g.step([&] { ... })) return false;

@@ -105,6 +105,7 @@ private slots:
     void aCommandWaitingForALockHearsTheEnd_data();
     void aCommandWaitingForALockHearsTheEnd();
     void theSessionManagersEndWhileAnotherProgramHoldsTheArchive();
+    void aPageBuildRefusedAfterItsWaitSaysAnotherProgramReads_data();
     void aPageBuildRefusedAfterItsWaitSaysAnotherProgramReads();
 };
 
@@ -243,29 +244,57 @@ void tst_LockWaits::theSessionManagersEndWhileAnotherProgramHoldsTheArchive()
     QVERIFY(!QFileInfo::exists(p.suite.workingCopy()));
 }
 
-// Another program reads the working copy while Calculate builds a page, and nobody ends the session:
-// each picture's frame waits for the reader, and its box says that another program reads the working
-// copy, which therefore cannot be written now.
+void tst_LockWaits::aPageBuildRefusedAfterItsWaitSaysAnotherProgramReads_data()
+{
+    QTest::addColumn<QString>("other");
+    QTest::addColumn<MsgResult>("answer");
+    QTest::addColumn<QString>("expected");
+    const QString read =
+        QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm gelesen und kann jetzt "
+                       "nicht beschrieben werden. Bitte erneut versuchen, sobald das Programm mit dem "
+                       "Lesen fertig ist.");
+    const QString written = QStringLiteral("Die Datenbank %1 wird gerade von einem anderen Programm geschrieben und "
+                                           "kann jetzt nicht gelesen werden.");
+    QTest::newRow("another program reads, OK") << reads << MsgResult::Ok << read;
+    QTest::newRow("another program reads, Cancel") << reads << MsgResult::Cancel << read;
+    QTest::newRow("another program writes, OK") << writes << MsgResult::Ok << written;
+}
+
+// Another program reads or writes the working copy while Calculate builds a page, and nobody ends the
+// session: the build waits for it once, and its one box names the working copy and says whether the
+// other program reads it (the build's first write waited) or writes it (its first read waited),
+// whatever the answer: no later read or write of the build waits for that program again or shows a
+// box of its own, no later step of the command runs, and the windows take input again. The next
+// command waits anew: with the other program gone it builds the page without a box.
 void tst_LockWaits::aPageBuildRefusedAfterItsWaitSaysAnotherProgramReads()
 {
+    QFETCH(QString, other);
+    QFETCH(MsgResult, answer);
+    QFETCH(QString, expected);
     Connection::setStatementWaitMilliseconds(300);
     Program p;
     p.evaluatedActiveSample();
-    SqliteClientSession holder(p.suite.workingCopy(), reads);
+    SqliteClientSession holder(p.suite.workingCopy(), other);
     QVERIFY2(holder.isReady(), holder.output().constData());
-    p.boxes.queueMessages({MsgResult::Cancel, MsgResult::Cancel});
+    int waits = 0;
+    LockWait::setWhenWaiting([&](const QString& file) { waits += samePath(file, p.suite.workingCopy()) ? 1 : 0; });
+    p.boxes.queueMessages({answer});
 
     p.main->menuItem(QStringLiteral("mnuBERECHNEN"))->trigger();
     QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
-    const QString refused =
-        QStringLiteral("VB-Error: 3000\r\nDie Datenbank %1 wird gerade von einem anderen Programm gelesen und kann "
-                       "jetzt nicht beschrieben werden. Bitte erneut versuchen, sobald das Programm mit dem Lesen "
-                       "fertig ist.")
-            .arg(QDir::toNativeSeparators(p.suite.workingCopy()));
-    QCOMPARE(p.boxes.messageTexts(), QStringList({refused, refused}));
-    QCOMPARE(p.boxes.messages().at(0).title, QStringLiteral("Bild 11"));
-    QCOMPARE(p.boxes.messages().at(1).title, QStringLiteral("Bild 12"));
+    QCOMPARE(p.boxes.messageTexts(), QStringList{QStringLiteral("VB-Error: 3000\r\n") +
+                                                 expected.arg(QDir::toNativeSeparators(p.suite.workingCopy()))});
+    QCOMPARE(p.boxes.messages().at(0).title, p.main->caption(QStringLiteral("mnuBERECHNEN")));
+    QCOMPARE(waits, 1);
+    QVERIFY(p.main->isEnabled());
+    QVERIFY(!p.main->GEAENDERT());
     QCOMPARE(holder.end(), 0);
+
+    p.main->menuItem(QStringLiteral("mnuBERECHNEN"))->trigger();
+    QVERIFY2(!p.boxes.unexpected(), qPrintable(p.boxes.unexpectedDescription()));
+    QCOMPARE(p.boxes.messages().size(), 1);
+    QCOMPARE(waits, 1);
+    QVERIFY(p.main->GEAENDERT());
 }
 
 QTEST_MAIN(tst_LockWaits)

@@ -14,7 +14,8 @@
 // PLOVA_FAULT_SAY_COPIED=1 prints "copied <file>" once a copy is written, before it is read back and
 // checked; with PLOVA_FAULT_HOLD_COPIED=<file> it then holds until that file exists.
 // PLOVA_FAULT_SAY_WAITING=1 prints "waiting <file>" each time the program begins to wait for another
-// program's lock on a database.
+// program's lock on a database. PLOVA_FAULT_STATEMENT_WAIT=<ms> shortens how long a statement of the
+// program's own connections waits for such a lock.
 //
 // Moments of the save: PLOVA_FAULT_SAY_LOCKING=1 prints "locking <file>" once the save has the project
 // database open and is about to ask for its write lock (and wait for another program's); with
@@ -27,7 +28,8 @@
 // Steps through the program's own commands, for an end that comes while they run:
 // stages:<identification>:<n> (a sample with n stages of the direct shear test, the only active
 // one), open (File › Open on it), savesample (panel 8 "OK", overwriting it), build (Evaluate ›
-// Calculate), run (the program's event loop, as after a start), multiple (Evaluate › Calculate
+// Calculate; build:<file> prints "holding" once the menu has dropped down and holds until that file
+// exists, before the command), run (the program's event loop, as after a start), multiple (Evaluate › Calculate
 // Multiple over every sample), print (panel 2: every page of a build into the PDF file
 // PLOVA_FAULT_PRINT_FILE names, in PLOVA_FAULT_PRINT_COPIES copies). With PLOVA_FAULT_X11=1 the
 // program runs on the X display it is given instead of offscreen. "returned <step>" follows each of
@@ -322,6 +324,8 @@ int main(int argc, char* argv[])
                 QThread::msleep(100);
         });
     }
+    if (const int wait = qEnvironmentVariableIntValue("PLOVA_FAULT_STATEMENT_WAIT"); wait > 0)
+        plova::Connection::setStatementWaitMilliseconds(wait);
     if (qEnvironmentVariableIntValue("PLOVA_FAULT_SAY_WAITING") == 1)
         plova::LockWait::setWhenWaiting([](const QString& file) { say(QStringLiteral("waiting ") + file); });
     const bool xGoneInCheck = qEnvironmentVariableIntValue("PLOVA_FAULT_XGONE_IN_CHECK") == 1;
@@ -570,6 +574,13 @@ int main(int argc, char* argv[])
                 QMenu* evaluate = window.menu(QStringLiteral("mnuAUSWERTEN"));
                 evaluate->popup(QPoint(0, 0));
                 evaluate->hide();
+                // build:<file>: once the menu has read what it shows, the build holds until that file
+                // exists (another program takes a lock on a database meanwhile).
+                if (!value.isEmpty()) {
+                    say(QStringLiteral("holding"));
+                    while (!QFileInfo::exists(value))
+                        QThread::msleep(20);
+                }
                 command([&] { window.menuItem(QStringLiteral("mnuBERECHNEN"))->trigger(); });
                 say(QStringLiteral("returned build"));
             } else if (name == QLatin1String("limit")) {

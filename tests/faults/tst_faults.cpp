@@ -153,6 +153,9 @@ private slots:
     void endWhileAnotherProgramHoldsAFile();
     void endAfterTheArchiveWasReplaced_data();
     void endAfterTheArchiveWasReplaced();
+    void endInAPageBuildWhileAnotherProgramHoldsTheWorkingCopy_data();
+    void endInAPageBuildWhileAnotherProgramHoldsTheWorkingCopy();
+    void pageBuildThatMeetsAReader();
     void endInAPrintOrWithADialogOpen_data();
     void endInAPrintOrWithADialogOpen();
     void cleanupTestCase();
@@ -2938,6 +2941,124 @@ void TestFaults::endAfterTheArchiveWasReplaced()
     checkAfterFault(what, &suite);
     const DriverRun next = run(QStringLiteral("start,quit"), {}, {}, &suite);
     QVERIFY2(next.exitCode == 0 && next.boxes().isEmpty(), qPrintable(next.lines.join('\n')));
+}
+
+// The end of the session (a terminate, interrupt or hang-up signal) while a page build waits for
+// another program's lock on the working copy, with a sample typed and not saved: the other program
+// holds the file (`BEGIN EXCLUSIVE`, every row read of the build waits for it) or only reads it (the
+// build's first write waits for it). The end comes once the build is seen waiting: every later read
+// and write of the build fails at once and says nothing, the process is gone within 3 s with exit
+// status 0 and no box after the end, and the working copy with the sample is offered at the next start.
+void TestFaults::endInAPageBuildWhileAnotherProgramHoldsTheWorkingCopy_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("other");
+    const QString holds = QStringLiteral("BEGIN EXCLUSIVE;");
+    const QString reads = QStringLiteral("BEGIN; SELECT COUNT(*) FROM [E1];");
+    QTest::newRow("SIGTERM, another program holds it") << int(SIGTERM) << holds;
+    QTest::newRow("SIGINT, another program holds it") << int(SIGINT) << holds;
+    QTest::newRow("SIGHUP, another program holds it") << int(SIGHUP) << holds;
+    QTest::newRow("SIGTERM, another program reads it") << int(SIGTERM) << reads;
+    if (m_full) {
+        QTest::newRow("SIGINT, another program reads it") << int(SIGINT) << reads;
+        QTest::newRow("SIGHUP, another program reads it") << int(SIGHUP) << reads;
+    }
+}
+
+void TestFaults::endInAPageBuildWhileAnotherProgramHoldsTheWorkingCopy()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, other);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString file = suite.workingCopy();
+    const QString go = suite.root() + QStringLiteral("/go");
+    const QString ken = nextKen();
+    const QByteArray before = fileHash(suite.projectDatabase());
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
+
+    std::unique_ptr<SqliteClientSession> holder;
+    qsizetype waits = 0;
+    const EndedRun ended = endedFromOutside(
+        suite, QStringLiteral("start,stages:%1:10,build:%2,run").arg(ken, go), QStringLiteral("term"), environment,
+        [&](const QString& line, DriverEnd& end) {
+            if (!holder && line == QLatin1String("holding")) {
+                holder = std::make_unique<SqliteClientSession>(file, other);
+                touch(go);
+            } else if (holder && line.startsWith(QLatin1String("waiting ")) && samePath(line.mid(8), file)) {
+                // The build waits with its whole wait before it.
+                if (waits++ == 0)
+                    end.send(signal);
+            }
+        });
+    QVERIFY2(holder && holder->isReady(), holder ? holder->output().constData() : "no other program");
+    QCOMPARE(holder->end(), 0);
+    QVERIFY2(waits >= 1, qPrintable(ended.said()));
+    endedAtOnce(ended);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(ended.lines.last(), QStringLiteral("ended"));
+    QCOMPARE(fileHash(suite.projectDatabase()), before);
+    QCOMPARE(sqliteClient(suite.archiveDatabase(), QStringLiteral("SELECT [PROG] FROM [ADMIN]")),
+             QStringList{QStringLiteral("KALDOR")});
+    keptAndTakenUp(suite, {ken},
+                   QStringLiteral("the end of the session in a page build while another program holds the working "
+                                  "copy: %1")
+                       .arg(QTest::currentDataTag()));
+}
+
+// A page build meets another program that reads the working copy, and nobody ends the session: the
+// build waits for the reader once (shortened here), its one box names the working copy and says that
+// another program reads it, and no later write of the build waits again or shows a box. Once the
+// reader is gone, quitting saves the typed sample into the project.
+void TestFaults::pageBuildThatMeetsAReader()
+{
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const auto forget = qScopeGuard([&] { m_typedIn.remove(&suite); });
+    const QString file = suite.workingCopy();
+    const QString go = suite.root() + QStringLiteral("/go");
+    const QString gone = suite.root() + QStringLiteral("/gone");
+    const QString ken = nextKen();
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("PLOVA_FAULT_SAY_WAITING"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("PLOVA_FAULT_STATEMENT_WAIT"), QStringLiteral("500"));
+
+    std::unique_ptr<SqliteClientSession> holder;
+    qsizetype waits = 0;
+    const EndedRun run =
+        endedFromOutside(suite, QStringLiteral("start,stages:%1:10,build:%2,hold:%3,quit").arg(ken, go, gone),
+                         QStringLiteral("term"), environment, [&](const QString& line, DriverEnd&) {
+                             if (!holder && line == QLatin1String("holding")) {
+                                 holder = std::make_unique<SqliteClientSession>(
+                                     file, QStringLiteral("BEGIN; SELECT COUNT(*) FROM [E1];"));
+                                 touch(go);
+                             } else if (line.startsWith(QLatin1String("waiting ")) && samePath(line.mid(8), file)) {
+                                 ++waits;
+                             } else if (holder && line == QLatin1String("returned build")) {
+                                 holder->end();
+                                 touch(gone);
+                             }
+                         });
+    QVERIFY2(holder, qPrintable(run.said()));
+    QVERIFY2(run.status() == 0 && run.lines.last() == QLatin1String("ended"), qPrintable(run.said()));
+    const QString refused =
+        QStringLiteral("box VB-Error: 3000 | Die Datenbank %1 wird gerade von einem anderen Programm gelesen und kann "
+                       "jetzt nicht beschrieben werden. Bitte erneut versuchen, sobald das Programm mit dem Lesen "
+                       "fertig ist.")
+            .arg(QDir::toNativeSeparators(file));
+    const qsizetype built = run.lineStarting(QStringLiteral("returned build"));
+    QVERIFY2(built > 0, qPrintable(run.said()));
+    QStringList untilBuilt;
+    for (qsizetype i = 0; i < built; ++i)
+        if (run.lines.at(i).startsWith(QLatin1String("box ")))
+            untilBuilt << run.lines.at(i);
+    QCOMPARE(untilBuilt, QStringList{refused});
+    QVERIFY2(waits == 1, qPrintable(run.said()));
+    QVERIFY(sqliteClient(suite.projectDatabase(), QStringLiteral("SELECT [KEN] FROM [E1]")).contains(ken));
+    checkAfterFault(QStringLiteral("a page build that met a reader"), &suite);
 }
 
 // The end of the session (a terminate signal, or the X server going away) in the last phase of a print

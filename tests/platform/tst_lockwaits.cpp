@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <functional>
+#include <list>
 #include <memory>
 
 using namespace plova;
@@ -83,6 +84,8 @@ private slots:
     void theEndOfTheSessionEndsTheWait_data();
     void theEndOfTheSessionEndsTheWait();
     void aRefusedCommitIsRolledBackWithoutASecondWait();
+    void theUndoOfAFailedTransactionWaitsForNoLock_data();
+    void theUndoOfAFailedTransactionWaitsForNoLock();
     void theHandOverRowHasAMomentAfterTheEnd_data();
     void theHandOverRowHasAMomentAfterTheEnd();
     void eachStatementWaitsAnew();
@@ -246,6 +249,62 @@ void TestLockWaits::aRefusedCommitIsRolledBackWithoutASecondWait()
     QCOMPARE(holder.end(), 0);
     run(Step::Commit, path, 3, db);
     QCOMPARE(db->scalar(QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [ID]=900")).toLong(), 1);
+}
+
+void TestLockWaits::theUndoOfAFailedTransactionWaitsForNoLock_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::addColumn<int>("levels");
+    QTest::newRow("a CHECK rule") << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (902,'X',7)") << 1;
+    QTest::newRow("a missing table") << QStringLiteral("INSERT INTO [FEHLT] ([ID]) VALUES (1)") << 1;
+    QTest::newRow("a CHECK rule, inside the caller's transaction")
+        << QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (902,'X',7)") << 2;
+}
+
+// A transaction that wrote a row and then failed for a reason of its own (no lock) is undone while
+// another program reads the file the whole time: the undo does not wait for that reader (in
+// rollback-journal mode a RELEASE of the outermost savepoint would commit, and wait for it), it never
+// even begins a wait, and nothing of the transaction is left in the file or holds a lock.
+void TestLockWaits::theUndoOfAFailedTransactionWaitsForNoLock()
+{
+    QFETCH(QString, failing);
+    QFETCH(int, levels);
+    SuiteFixture suite;
+    QVERIFY2(suite.isValid(), qPrintable(suite.errorText()));
+    const QString path = suite.projectDatabase();
+    Connection::setStatementWaitMilliseconds(3000);
+    auto db = suite.openProject();
+    SqliteClientSession holder(path, reads);
+    QVERIFY2(holder.isReady(), holder.output().constData());
+    int waits = 0;
+    LockWait::setWhenWaiting([&](const QString& file) { waits += samePath(file, path) ? 1 : 0; });
+
+    QElapsedTimer clock;
+    clock.start();
+    {
+        std::list<Transaction> transactions;
+        for (int level = 0; level < levels; ++level)
+            transactions.emplace_back(*db);
+        db->execute(QStringLiteral("INSERT INTO [E1] ([ID],[KEN],[AKT]) VALUES (900,'NEU',0)"));
+        try {
+            db->execute(failing);
+            QFAIL("not refused");
+        } catch (const VbError& error) {
+            QCOMPARE(error.number(), int(ErrorNumber::Database));
+        }
+        while (!transactions.empty())
+            transactions.pop_back();
+    }
+    // The reader kept its lock throughout: any wait would have been told at its start.
+    QCOMPARE(waits, 0);
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(db->transactionLevel(), 0);
+    // Nothing of it holds the file: the other program takes the write lock at once.
+    QVERIFY(holder.run(QStringLiteral("COMMIT; BEGIN IMMEDIATE; ROLLBACK;")));
+    QCOMPARE(holder.end(), 0);
+    QCOMPARE(test::sqliteClient(path, QStringLiteral("SELECT COUNT(*) FROM [E1] WHERE [ID] IN (900,902)")),
+             QStringList{QStringLiteral("0")});
+    QCOMPARE(waits, 0);
 }
 
 void TestLockWaits::theHandOverRowHasAMomentAfterTheEnd_data()
