@@ -385,11 +385,6 @@ QStringList Connection::tableNames() const
     return names;
 }
 
-bool Connection::hasTable(const QString& table) const
-{
-    return tableInfo(table) != nullptr;
-}
-
 const TableInfo* Connection::tableInfo(const QString& table) const
 {
     requireOpen();

@@ -115,7 +115,6 @@ public:
     qint64 rowsWritten() const;
 
     QStringList tableNames() const;
-    bool hasTable(const QString& table) const;
     // The layout of a table, nullptr when it does not exist. Cached for the connection's lifetime.
     const TableInfo* tableInfo(const QString& table) const;
 

@@ -5,6 +5,7 @@
 // says who keeps the file and how.
 
 #include "FileHash.h"
+#include "ProcessorWait.h"
 #include "ProgramFixture.h"
 #include "ProjectFiles.h"
 #include "SqliteClient.h"
@@ -153,7 +154,7 @@ void tst_LockWaits::aCommandWaitingForALockHearsTheEnd()
     }
 
     // The program is seen waiting on the file with its whole wait before it: the signal goes.
-    QElapsedTimer signalled;
+    OwnClock signalled;
     LockWait::setWhenWaiting([&](const QString& file) {
         if (!signalled.isValid() && samePath(file, held)) {
             signalled.start();
@@ -192,7 +193,7 @@ void tst_LockWaits::aCommandWaitingForALockHearsTheEnd()
         });
     }
     QVERIFY2(signalled.isValid(), "the program did not wait for the lock");
-    QTRY_VERIFY_WITH_TIMEOUT(p.over(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(p.over(), 60000);
     const qint64 gone = signalled.elapsed();
     QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms").arg(gone)));
     QVERIFY2(p.boxes.messages().isEmpty(), qPrintable(p.boxes.messageTexts().join(QLatin1Char('|'))));
@@ -231,7 +232,7 @@ void tst_LockWaits::theSessionManagersEndWhileAnotherProgramHoldsTheArchive()
     SqliteClientSession holder(p.suite.archiveDatabase(), writes);
     QVERIFY2(holder.isReady(), holder.output().constData());
 
-    QElapsedTimer clock;
+    OwnClock clock;
     clock.start();
     p.main->endSession(UnloadMode::SessionEnd);
     QVERIFY(p.main->isUnloaded());

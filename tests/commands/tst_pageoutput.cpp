@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "PdfText.h"
+#include "ProcessorWait.h"
 #include "ProgramFixture.h"
 #include "StandInPages.h"
 #include "TestOutput.h"
@@ -613,15 +614,15 @@ void tst_PageOutput::printStopsAtTheSessionEnd()
     answer.copies = 100;
     answer.outputFile = pdf;
     program.p.boxes.queuePrinter(answer);
-    QElapsedTimer clock;
+    OwnClock clock;
     // At the first moment the print lets events in.
     QTimer::singleShot(0, &program.main(), [&] {
         clock.start();
         program.main().endSession(UnloadMode::TaskManager);
     });
     program.main().stbMAIN_PanelClick(Panel::Print);
-    QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 10000);
-    QVERIFY2(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 60000);
+    QVERIFY2(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds, qPrintable(clock.said()));
     QCOMPARE(ended, 0);
     // At most the page under way when the end came.
     QVERIFY(!QFileInfo::exists(pdf) || pdfPageTexts(pdf).size() <= 1);

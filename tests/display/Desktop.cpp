@@ -72,7 +72,7 @@ bool Desktop::startWindowManager()
     bool managed = false;
     QElapsedTimer clock;
     clock.start();
-    while (!managed && clock.elapsed() < 10000 && m_windowManager.state() == QProcess::Running) {
+    while (!managed && clock.elapsed() < 60000 && m_windowManager.state() == QProcess::Running) {
         XUnmapWindow(display, probe);
         XMapWindow(display, probe);
         XSync(display, False);
@@ -106,7 +106,8 @@ QString Desktop::xdotool(const QStringList& arguments)
 {
     QProcess process;
     process.start(QStringLiteral("xdotool"), arguments);
-    if (!process.waitForFinished(10000))
+    // A minute: xdotool on a busy machine may take seconds, and --sync waits for the X server.
+    if (!process.waitForFinished(60000))
         process.kill();
     return QString::fromLocal8Bit(process.readAllStandardOutput());
 }

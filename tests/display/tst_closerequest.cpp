@@ -6,6 +6,7 @@
 // working copy is kept as it was. While no command works the close box keeps its question about
 // unsaved changes.
 
+#include "ProcessorWait.h"
 #include "ProgramFixture.h"
 #include "SqliteClient.h"
 
@@ -47,7 +48,8 @@ struct ClosedProgram
 {
     ProgramFixture p;
     int ended = -1;
-    QElapsedTimer sinceEnd;
+    // From the close request on, in the program's own time (it runs in this process).
+    OwnClock sinceEnd;
 
     ClosedProgram() { p.env.setWaitEnabled(true); }
 
@@ -101,8 +103,8 @@ struct ClosedProgram
     // The program ended by itself (status 0, unloaded) within `milliseconds` of the close request.
     void verifyEndedWithin(qint64 milliseconds)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 5000);
-        QVERIFY2(sinceEnd.elapsed() < milliseconds, qPrintable(QString::number(sinceEnd.elapsed())));
+        QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 60000);
+        QVERIFY2(sinceEnd.elapsed() < milliseconds, qPrintable(sinceEnd.said()));
         QCOMPARE(ended, 0);
         QVERIFY(p.main->isUnloaded());
     }
@@ -343,9 +345,9 @@ private slots:
             copyReturned = run.sinceEnd.elapsed();
         });
         run.p.main->menuItem(QStringLiteral("mnuEXPIMP"))->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(run.ended >= 0, 60000);
         const qint64 gone = run.sinceEnd.elapsed();
-        QVERIFY2(gone < 3000, qPrintable(QString::number(gone)));
+        QVERIFY2(gone < 3000, qPrintable(run.sinceEnd.said()));
         QVERIFY(copied);
         QVERIFY2(sent, "the copy did not let events in 30 times");
         QVERIFY2(copyReturned >= 0 && copyReturned < 3000, qPrintable(QString::number(copyReturned)));

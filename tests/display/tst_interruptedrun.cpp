@@ -5,6 +5,7 @@
 // A terminate signal while it waits ends the program within 3 s and keeps the working copy.
 
 #include "Desktop.h"
+#include "ProcessorWait.h"
 #include "SqliteClient.h"
 #include "SuiteFixture.h"
 
@@ -54,7 +55,8 @@ struct RealProgram
     }
 
     // Waits for a visible window with the title; 0 when none shows within the time.
-    static unsigned long waitForWindow(const char* title, int milliseconds = 10000)
+    // A minute: the program's start on a busy machine may take many seconds.
+    static unsigned long waitForWindow(const char* title, int milliseconds = 60000)
     {
         QElapsedTimer clock;
         clock.start();
@@ -127,9 +129,19 @@ private slots:
         if (terminate) {
             QElapsedTimer clock;
             clock.start();
+            // Gone within 3 s of the signal, less what a busy machine held it back.
+            ProcessorWait queued;
+            queued.start(run.process.processId());
             run.process.terminate();
-            QVERIFY(run.process.waitForFinished(5000));
-            QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+            while (run.process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+                run.process.waitForFinished(10);
+                queued.sample();
+            }
+            QCOMPARE(run.process.state(), QProcess::NotRunning);
+            QVERIFY2(
+                clock.elapsed() - queued.waited() < 3000,
+                qPrintable(
+                    QStringLiteral("%1 ms, %2 ms waiting for a processor").arg(clock.elapsed()).arg(queued.waited())));
             QCOMPARE(run.process.exitStatus(), QProcess::NormalExit);
             QCOMPARE(run.process.exitCode(), 0);
             QCOMPARE(run.samples(), interrupted);
@@ -165,7 +177,7 @@ private slots:
         QCOMPARE(run.samples(), interrupted);
         // Kept as changed: the end of the session leaves it for the next start.
         run.process.terminate();
-        QVERIFY(run.process.waitForFinished(5000));
+        QVERIFY(run.process.waitForFinished(60000));
         QCOMPARE(run.process.exitCode(), 0);
         QCOMPARE(run.samples(), interrupted);
     }

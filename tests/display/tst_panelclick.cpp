@@ -58,15 +58,16 @@ private slots:
         QProcess move;
         xdotool(move, {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
                        QString::number(at.y())});
-        QTRY_VERIFY(move.state() == QProcess::NotRunning);
+        // xdotool on a busy machine may take seconds; a minute is a hang.
+        QTRY_VERIFY_WITH_TIMEOUT(move.state() == QProcess::NotRunning, 60000);
         QTest::qWait(100);
 
         QProcess click;
         xdotool(click, {QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("sleep"),
                         QStringLiteral("0.01"), QStringLiteral("mouseup"), QStringLiteral("1")});
-        QTRY_VERIFY_WITH_TIMEOUT(click.state() == QProcess::NotRunning, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(click.state() == QProcess::NotRunning, 60000);
         // Nothing else comes from the X server now: the release has to be handed on by the program.
-        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(runs, 1, 60000);
         QCOMPARE(word->bevel(), StatusPanel::Bevel::Raised);
         QVERIFY(env.waitedMilliseconds() >= 250);
         QVERIFY2(!boxes.unexpected(), qPrintable(boxes.unexpectedDescription()));

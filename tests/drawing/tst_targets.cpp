@@ -4,6 +4,7 @@
 #include "PdfText.h"
 #include "TestOutput.h"
 #include "drawing/clsGRAFIK.h"
+#include "platform/FileSystem.h"
 #include "platform/FontMapping.h"
 #include "platform/LanguageText.h"
 #include "platform/PictureBoxTarget.h"
@@ -13,7 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,6 +89,8 @@ private slots:
     void fileThatCannotBeFinishedSaysWhyAndLeavesNone_data();
     void fileThatCannotBeFinishedSaysWhyAndLeavesNone();
     void writeProtectedFileIsRefused();
+    void runStoppedInItsLastPhaseLeavesTheFile_data();
+    void runStoppedInItsLastPhaseLeavesTheFile();
     void frameRendersToPngAndPdf();
 };
 
@@ -481,6 +486,100 @@ void TestTargets::writeProtectedFileIsRefused()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("%PDF-1.4 das alte Dokument"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("geschuetzt.pdf")});
+}
+
+void TestTargets::runStoppedInItsLastPhaseLeavesTheFile_data()
+{
+    // Where the end of the session comes in the run's last phase, by the work's own progress: after the
+    // first question (the document is being made), once the file beside holds its first chunk of 1 MiB
+    // (its write under way), once it holds the whole document (its last chunk).
+    QTest::addColumn<QString>("at");
+    QTest::newRow("while the document is made") << "document";
+    QTest::newRow("inside the file's write, after its first chunk") << "chunk";
+    QTest::newRow("with the file's last chunk") << "last";
+}
+
+// A print of many pages into a file makes its document and writes it for a while after its last page;
+// the end of the session stops it wherever it comes there: the run answers false, and the file is the
+// one that was there before, with nothing beside it. It stops where the end came: inside the document,
+// inside the file's write, and after its last chunk, not a step later.
+void TestTargets::runStoppedInItsLastPhaseLeavesTheFile()
+{
+    QFETCH(QString, at);
+    QTemporaryDir dir;
+    // A document of more than 1 MiB: forty pages of lines the compression cannot fold.
+    const auto printRun = [](PrinterTarget& printer) {
+        QRandomGenerator random(4711);
+        printer.beginRun();
+        for (int page = 0; page < 40; ++page) {
+            printer.beginDoc();
+            for (int k = 0; k < 4000; ++k)
+                printer.line({random.bounded(2000) / 10.0, random.bounded(2800) / 10.0},
+                             {random.bounded(2000) / 10.0, random.bounded(2800) / 10.0});
+            printer.endDoc();
+        }
+    };
+    qint64 whole = 0;
+    {
+        const QString reference = dir.filePath(QStringLiteral("ganz.pdf"));
+        PrinterTarget printer(reference);
+        printRun(printer);
+        QVERIFY(printer.endRun([] { return true; }));
+        whole = QFileInfo(reference).size();
+        QVERIFY2(whole > (qint64(1) << 20), qPrintable(QString::number(whole)));
+    }
+
+    const QString folder = dir.filePath(QStringLiteral("Ausdrucke"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString pdf = folder + QStringLiteral("/Bericht.pdf");
+    const QByteArray earlier("%PDF-1.4\n% the report printed yesterday\n");
+    {
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(earlier), earlier.size());
+    }
+    QStringList steps;
+    PrinterTarget::setLastPhaseStep([&](const QString& step) { steps << step; });
+    const auto noHook = qScopeGuard([] { PrinterTarget::setLastPhaseStep({}); });
+    const QString beside = FileSystem::wholeWriteTemporary(pdf, QCoreApplication::applicationPid());
+    int asked = 0;
+    qint64 writtenAtTheEnd = -1;
+    const auto keepGoing = [&] {
+        ++asked;
+        const qint64 written = QFileInfo(beside).exists() ? QFileInfo(beside).size() : -1;
+        bool ended = false;
+        if (at == QLatin1String("document"))
+            ended = asked > 1;
+        else if (at == QLatin1String("chunk"))
+            ended = written >= (qint64(1) << 20);
+        else
+            ended = written >= whole;
+        if (ended && writtenAtTheEnd < 0)
+            writtenAtTheEnd = written;
+        return !ended;
+    };
+    PrinterTarget printer(pdf);
+    printRun(printer);
+    QVERIFY(!printer.endRun(keepGoing));
+
+    // The file as it was, nothing beside it, and the run's pages not part of the document.
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), earlier);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList{QStringLiteral("Bericht.pdf")});
+    QCOMPARE(printer.pagesWritten(), 0);
+    // Stopped where the end came.
+    if (at == QLatin1String("document")) {
+        QCOMPARE(steps, QStringList{QStringLiteral("document")});
+    } else {
+        QCOMPARE(steps, (QStringList{QStringLiteral("document"), QStringLiteral("file")}));
+        if (at == QLatin1String("chunk"))
+            QVERIFY2(writtenAtTheEnd >= 0 && writtenAtTheEnd < whole,
+                     qPrintable(QStringLiteral("%1 of %2 bytes").arg(writtenAtTheEnd).arg(whole)));
+        else
+            QCOMPARE(writtenAtTheEnd, whole);
+    }
 }
 
 void TestTargets::frameRendersToPngAndPdf()

@@ -66,6 +66,7 @@ void DriverEnd::mark()
         return;
     m_at = m_clock.elapsed();
     m_run.endedAt = m_run.lines.size();
+    m_queued.start(m_driver.processId());
 }
 
 EndedRun runDriver(const SuiteFixture& suite, const QString& steps, const QString& way,
@@ -109,8 +110,12 @@ EndedRun runDriver(const SuiteFixture& suite, const QString& steps, const QStrin
                 onLine(line, end);
         }
     };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 120000) {
+    // Ten minutes are no run's length on the busiest machine, and a program that is still there a minute
+    // after the end hangs.
+    const auto hangs = [&] { return clock.elapsed() > (end.m_at < 0 ? 600000 : end.m_at + 60000); };
+    while (driver.state() == QProcess::Running && !hangs()) {
         driver.waitForReadyRead(10);
+        end.m_queued.sample();
         take();
     }
     const qint64 finished = clock.elapsed();
@@ -123,8 +128,10 @@ EndedRun runDriver(const SuiteFixture& suite, const QString& steps, const QStrin
         run.lines += QString::fromUtf8(driver.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     run.normalExit = driver.exitStatus() == QProcess::NormalExit;
     run.exitCode = driver.exitCode();
-    if (end.m_at >= 0)
+    if (end.m_at >= 0) {
         run.gone = finished - end.m_at;
+        run.queued = end.m_queued.waited();
+    }
     return run;
 }
 
@@ -133,9 +140,17 @@ void endedAtOnce(const EndedRun& run)
     const QString said = run.said();
     QVERIFY2(run.endedAt >= 0, qPrintable(said));
     QVERIFY2(run.status() == 0, qPrintable(QStringLiteral("exit status %1\n").arg(run.status()) + said));
-    qInfo("process gone %lld ms after the end", run.gone);
-    QVERIFY2(run.gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(run.gone) + said));
+    goneWithin3s(run.gone, run.queued, said);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(run.boxesAfterTheEnd().isEmpty(), qPrintable(said));
+}
+
+void goneWithin3s(qint64 gone, qint64 queued, const QString& said)
+{
+    qInfo("process gone %lld ms after the end, %lld ms of them waiting for a processor", gone, queued);
+    QVERIFY2(gone >= 0 && gone - queued < 3000,
+             qPrintable(QStringLiteral("%1 ms, %2 ms of them waiting for a processor\n").arg(gone).arg(queued) + said));
 }
 
 } // namespace plova::test

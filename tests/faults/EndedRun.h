@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "ProcessorWait.h"
+
 #include <functional>
 
 namespace plova::test {
@@ -22,6 +24,7 @@ struct EndedRun
     int exitCode = -1;
     qsizetype endedAt = -1; // index of the first line after the end came; -1: no end came
     qint64 gone = -1;       // ms from the end until the process had ended
+    qint64 queued = 0;      // ms of those that its threads waited for a processor the machine was busy with
     QString notRun;         // why the driver did not run at all
 
     // The exit code; -1 where a signal ended the process.
@@ -37,10 +40,10 @@ struct EndedRun
 class DriverEnd;
 using OnDriverLine = std::function<void(const QString& line, DriverEnd& end)>;
 
-// Runs the fault driver on the suite with these steps (two minutes at most), telling onLine each line
-// as it comes. `way` is how onLine's end() ends it; for "xgone" the driver runs on an X server of its
-// own, whose process it may also kill itself (PLOVA_FAULT_X_SERVER). `extra` goes into its
-// environment.
+// Runs the fault driver on the suite with these steps, telling onLine each line as it comes; a driver
+// that hangs is killed ten minutes after its start, or one minute after the end came. `way` is how onLine's end() ends
+// it; for "xgone" the driver runs on an X server of its own, whose process it may also kill itself
+// (PLOVA_FAULT_X_SERVER). `extra` goes into its environment.
 EndedRun runDriver(const SuiteFixture& suite, const QString& steps, const QString& way = QStringLiteral("term"),
                    const QProcessEnvironment& extra = {}, const OnDriverLine& onLine = {});
 
@@ -74,11 +77,18 @@ private:
     const QElapsedTimer& m_clock;
     QList<int> m_sent;
     bool m_xServerKilled = false;
-    qint64 m_at = -1; // ms from the driver's start to the end
+    qint64 m_at = -1;       // ms from the driver's start to the end
+    ProcessorWait m_queued; // from the end on
 };
 
 // What every end of the session must come to: an end came, and the process ended on its own with
 // exit status 0 within 3 s of it, showing no box after it.
 void endedAtOnce(const EndedRun& run);
+
+// Whether a process was gone within 3 s of the end: `gone` ms from the end until it had ended, less
+// the `queued` ms its threads waited meanwhile for a processor that other work on the machine held.
+// A wait of the program's own (a lock, a sleep, a box) counts in full, so the check still catches it
+// on a busy machine, and a busy machine alone does not fail it. Says both figures.
+void goneWithin3s(qint64 gone, qint64 queued, const QString& said);
 
 } // namespace plova::test

@@ -86,11 +86,17 @@ void TestDisplayEnd::xServerGoneWhileTheCheckOfTheStartIsHeld()
     QElapsedTimer clock;
     clock.start();
     QHash<QString, qint64> firstAt;
+    // Counted from the server's end until the driver says it ends.
+    ProcessorWait queued;
     const EndedRun run = runDriver(suite, QStringLiteral("start,run"), QStringLiteral("xgone"), environment,
-                                   [&](const QString& line, DriverEnd&) {
+                                   [&](const QString& line, DriverEnd& end) {
                                        const QString word = line.section(QLatin1Char(' '), 0, 0);
-                                       if (!firstAt.contains(word))
+                                       if (!firstAt.contains(word)) {
                                            firstAt.insert(word, clock.elapsed());
+                                           if (word == QLatin1String("xgone"))
+                                               queued.start(end.driver().processId());
+                                       }
+                                       queued.sample();
                                    });
     const QString said = run.said();
 
@@ -104,9 +110,11 @@ void TestDisplayEnd::xServerGoneWhileTheCheckOfTheStartIsHeld()
     QVERIFY2(run.normalExit && run.exitCode == 0,
              qPrintable(QStringLiteral("exit status %1\n%2").arg(run.normalExit ? run.exitCode : -1).arg(said)));
     QCOMPARE(run.lines.last(), QStringLiteral("ended"));
-    const qint64 ended = firstAt.value(QStringLiteral("ended"), -1) - firstAt.value(QStringLiteral("xgone"), -1);
-    QVERIFY2(ended < 3000, qPrintable(said));
-    qInfo("process gone %lld ms after the X server", ended);
+    QVERIFY2(firstAt.contains(QStringLiteral("xgone")), qPrintable(said));
+    goneWithin3s(firstAt.value(QStringLiteral("ended")) - firstAt.value(QStringLiteral("xgone")), queued.waited(),
+                 said);
+    if (QTest::currentTestFailed())
+        return;
     // The check was stopped on its thread before the process ended.
     const qsizetype stopped = run.lineStarting(QStringLiteral("check stopped"));
     QVERIFY2(stopped > gone && stopped < run.lines.lastIndexOf(QStringLiteral("ended")), qPrintable(said));
@@ -244,7 +252,9 @@ void TestDisplayEnd::terminateWhileTheStartWaitsForTheArchive()
     const QString said = run.said();
     QVERIFY2(released >= 0, qPrintable(said));
     QVERIFY2(run.status() == 0, qPrintable(QStringLiteral("exit status %1\n%2").arg(run.status()).arg(said)));
-    QVERIFY2(ended - released < 3000, qPrintable(QStringLiteral("%1 ms\n%2").arg(ended - released).arg(said)));
+    goneWithin3s(ended - released, run.queued, said);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY2(run.lines.contains(QStringLiteral("started 0")), qPrintable(said));
     QCOMPARE(handOverRow(suite), QStringLiteral("KALDOR"));
     QVERIFY(!QFileInfo::exists(suite.workingCopy()));

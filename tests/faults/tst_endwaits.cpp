@@ -35,11 +35,19 @@ class TestEndWaits : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void endWhileAnotherProgramHoldsTheArchive_data();
     void endWhileAnotherProgramHoldsTheArchive();
     void endWhileAPageBuildWaitsForTheWorkingCopy_data();
     void endWhileAPageBuildWaitsForTheWorkingCopy();
 };
+
+void TestEndWaits::initTestCase()
+{
+    // The program speaks its locale's language; the box looked for after the end is German.
+    qputenv("LC_ALL", "de_DE.UTF-8");
+    qunsetenv("LANGUAGE");
+}
 
 void TestEndWaits::endWhileAnotherProgramHoldsTheArchive_data()
 {

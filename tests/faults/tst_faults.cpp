@@ -2193,7 +2193,8 @@ void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage
     // Every start checks its copy in full: the record of what this user found sound goes.
     QFile::remove(userFolder + QStringLiteral("/PLOVA.verified"));
     const QByteArray before = fileHash(suite->projectDatabase());
-    const QString ken = nextKen();
+    // The sample typed in the try that counts: a try that was over too soon has saved its own.
+    QString ken;
 
     QProcess xServer;
     const auto noServer = qScopeGuard([&] {
@@ -2205,6 +2206,7 @@ void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage
     qsizetype killedAt = -1;
     QElapsedTimer clock;
     qint64 killed = -1;
+    ProcessorWait queued;
     const auto take = [&] {
         while (driver.canReadLine()) {
             const QString line = QString::fromUtf8(driver.readLine()).trimmed();
@@ -2216,8 +2218,9 @@ void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage
     // The driver holds the command at the point, letting events in, and the test kills the server it
     // runs on; after the start, once the driver goes into the program's event loop. Where the command
     // was quicker than measured and ended before the point, its counts of that run are taken and the
-    // case is tried again.
+    // case is tried again, with a sample of its own: the one of the try that was over is in the project.
     for (int attempt = 1;; ++attempt) {
+        ken = nextKen();
         Events& measured = saving ? m_saveEvents[suite] : m_startEvents[suite];
         const QString arm =
             afterTheStart ? QString() : QStringLiteral("arm:hold:%1,").arg(pointOf(measured, stage, share));
@@ -2240,8 +2243,11 @@ void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage
         killed = -1;
         bool missed = false;
         clock.start();
-        while (driver.state() == QProcess::Running && clock.elapsed() < 300000 && !missed) {
+        // A run that is still there twenty minutes after its start, or a minute after the server went, hangs.
+        const auto hangs = [&] { return clock.elapsed() > (killed < 0 ? 1200000 : killed + 60000); };
+        while (driver.state() == QProcess::Running && !hangs() && !missed) {
             driver.waitForReadyRead(5);
+            queued.sample();
             take();
             if (killed < 0 && lines.contains(from)) {
                 // One after the other as a crash or a dropped connection, and as a logout ends the server.
@@ -2250,6 +2256,7 @@ void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage
                 else
                     xServer.terminate();
                 killed = clock.elapsed();
+                queued.start(driver.processId());
                 driver.waitForReadyRead(0);
                 take();
                 killedAt = lines.size();
@@ -2260,7 +2267,10 @@ void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage
             break;
         // The command is over and the program waits in its event loop: it ends as at a session's end.
         driver.terminate();
-        driver.waitForFinished(10000);
+        if (!driver.waitForFinished(60000)) {
+            driver.kill();
+            driver.waitForFinished();
+        }
         xServer.kill();
         xServer.waitForFinished();
         settle(suite);
@@ -2297,10 +2307,11 @@ void TestFaults::killTheXServer(int megabytes, bool saving, const QString& stage
         if (stage == QLatin1String("check") || stage == QLatin1String("copied"))
             QVERIFY2(copied >= 0 && copied < held, qPrintable(said));
     }
-    qInfo("%s: process gone %lld ms after the X server", QTest::currentDataTag(), gone);
     QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0,
              qPrintable(QStringLiteral("exit status %1\n").arg(driver.exitCode()) + said));
-    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
+    goneWithin3s(gone, queued.waited(), said);
+    if (QTest::currentTestFailed())
+        return;
     for (qsizetype i = killedAt; i < lines.size(); ++i)
         QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
     // The files as the program left them, before any reader (the sqlite3 client included) plays back

@@ -284,7 +284,8 @@ void TestWhatAnEndLeaves::registerEntryGoesWithItsRun()
                  driver.peek(driver.bytesAvailable()).constData());
     };
     const auto ended = [&](QProcess& driver) {
-        QVERIFY(driver.waitForFinished(60000));
+        // Ten minutes: no run's length on the busiest machine, a hang.
+        QVERIFY(driver.waitForFinished(600000));
         const QString said = QString::fromUtf8(driver.readAll());
         QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
         QVERIFY2(said.trimmed().endsWith(QLatin1String("ended")), qPrintable(said));

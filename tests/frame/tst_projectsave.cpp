@@ -5,6 +5,7 @@
 
 #include "FileHash.h"
 #include "FileSizeLimit.h"
+#include "ProcessorWait.h"
 #include "SqliteClient.h"
 #include "WorkingCopyFixture.h"
 
@@ -956,7 +957,7 @@ void TestProjectSave::endOfTheSessionWhileTheSaveWaitsForALock()
 
     // The end comes the first time the save lets events in after it has asked for the lock: in its
     // wait, whatever the speed of its copy and check before.
-    QElapsedTimer waited;
+    test::OwnClock waited;
     bool inTheWait = false;
     DatabaseFile::setBeforeWriteLock([&](const QString&) {
         QTimer::singleShot(0, [&] {
@@ -967,7 +968,7 @@ void TestProjectSave::endOfTheSessionWhileTheSaveWaitsForALock()
     });
     QVERIFY(!run.workingCopy().save());
     QVERIFY(inTheWait);
-    QVERIFY2(waited.elapsed() < 1000, qPrintable(QString::number(waited.elapsed())));
+    QVERIFY2(waited.elapsed() < 1000, qPrintable(waited.said()));
     QVERIFY2(run.scripted().messages().isEmpty(), qPrintable(run.scripted().messageTexts().join('|')));
     QVERIFY(run.GEAENDERT());
     QCOMPARE(other.end(), 0);

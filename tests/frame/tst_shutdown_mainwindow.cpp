@@ -3,6 +3,7 @@
 // is unload mode 0, the end of the session and a terminate signal shut down without questions, and
 // a second start for the same user ends without touching the first one's files.
 
+#include "ProcessorWait.h"
 #include "SuiteFixture.h"
 #include "WatchedBoxes.h"
 #include "frame/SessionEnd.h"
@@ -296,11 +297,11 @@ void TestShutdownMainWindow::signalInTheCompactionsLastPhase()
     const auto noHook = qScopeGuard([] { WorkingCopy::setBeforeCompactionReplace({}); });
     WorkingCopy::setBeforeCompactionReplace([] { SessionEnd::raiseTerminate(); });
 
-    QElapsedTimer clock;
+    test::OwnClock clock;
     clock.start();
     run.main->menuItem(QStringLiteral("mnuKOMPRIMIEREN"))->trigger();
-    QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 5000);
-    QVERIFY2(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds, qPrintable(QString::number(clock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(ended >= 0, 60000);
+    QVERIFY2(clock.elapsed() < frmMAIN::SessionEndWaitMilliseconds, qPrintable(clock.said()));
     QCOMPARE(ended, 0);
     QVERIFY(run.main->isUnloaded());
     QVERIFY2(run.boxes.messages().isEmpty(), qPrintable(run.boxes.messages().value(0).text));

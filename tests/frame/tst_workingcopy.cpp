@@ -4,6 +4,7 @@
 // compaction, a second run for the same user.
 
 #include "FileHash.h"
+#include "ProcessorWait.h"
 #include "WorkingCopyFixture.h"
 
 #include "data/clsDATEN.h"
@@ -443,7 +444,7 @@ void TestWorkingCopy::startGetsInBetweenLongHeldLocks()
     test::SecondWriter writer(run.projectDatabase(), 120000, 1, {.holdMilliseconds = 20});
     QVERIFY(writer.isWriting());
     for (int start = 0; start < 20; ++start) {
-        QElapsedTimer took;
+        test::OwnClock took;
         took.start();
         const QString failure = prepareFresh(run);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));

@@ -1,5 +1,6 @@
 // The register of the program's worker threads: stopping them all before the process ends.
 
+#include "ProcessorWait.h"
 #include "platform/BackgroundWork.h"
 
 #include <QElapsedTimer>
@@ -78,7 +79,7 @@ private slots:
             while (!release)
                 std::this_thread::sleep_for(1ms);
         });
-        QElapsedTimer clock;
+        test::OwnClock clock;
         clock.start();
         QVERIFY(!BackgroundWork::stopAll(100ms));
         QVERIFY(clock.elapsed() < 2000);

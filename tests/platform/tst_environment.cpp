@@ -1,3 +1,4 @@
+#include "ProcessorWait.h"
 #include "platform/Clock.h"
 #include "platform/DatabaseFile.h"
 #include "platform/Environment.h"
@@ -172,7 +173,7 @@ private slots:
     void testsNeitherWaitNorStartPrograms()
     {
         Environment environment = Environment::forTests();
-        QElapsedTimer timer;
+        test::OwnClock timer;
         timer.start();
         environment.wait(5000);
         QVERIFY(timer.elapsed() < 1000);

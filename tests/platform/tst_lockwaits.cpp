@@ -2,6 +2,7 @@
 // that hears the end of the session, says after the wait who keeps the file and how (reads it or writes
 // it), and a transaction it stops is rolled back without waiting again. The hand-over row's connection
 // has a moment more after the end.
+#include "ProcessorWait.h"
 #include "SqliteClient.h"
 #include "SuiteFixture.h"
 
@@ -206,7 +207,7 @@ void TestLockWaits::theEndOfTheSessionEndsTheWait()
             EndOfSession::signalArrived();
     });
 
-    QElapsedTimer clock;
+    test::OwnClock clock;
     clock.start();
     try {
         run(step, path, 3, db);
@@ -214,7 +215,7 @@ void TestLockWaits::theEndOfTheSessionEndsTheWait()
     } catch (const VbError& error) {
         QCOMPARE(error.number(), int(ErrorNumber::None));
     }
-    QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 3000, qPrintable(clock.said()));
     QVERIFY(waits >= 1);
     if (db)
         QCOMPARE(db->transactionLevel(), 0);

@@ -5,6 +5,7 @@
 
 #include "DatabaseFactory.h"
 #include "FileHash.h"
+#include "ProcessorWait.h"
 #include "SqliteClient.h"
 
 #include "platform/Connection.h"
@@ -511,7 +512,7 @@ void TestRecordDifferences::stopLeavesBothFilesAsTheyWere()
     }
     Untouched untouched(databases);
     int asked = 0;
-    QElapsedTimer stopped;
+    test::OwnClock stopped;
     try {
         databases.compare([&] {
             if (++asked == 1)

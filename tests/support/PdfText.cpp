@@ -15,7 +15,8 @@ QString run(const QString& program, const QStringList& arguments)
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(30000))
+    // Five minutes: a busy machine, not a hang.
+    if (!process.waitForFinished(300000))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
 }

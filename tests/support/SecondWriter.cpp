@@ -35,7 +35,7 @@ int SecondWriter::stop()
     // The writer ends after the commit under way when it is told to.
     ::kill(pid_t(m_process.processId()), SIGTERM);
     // Its commit may wait for a lock up to its busy timeout (10 s) first, on a loaded machine longer.
-    if (!m_process.waitForFinished(30000)) {
+    if (!m_process.waitForFinished(120000)) {
         m_process.kill();
         m_process.waitForFinished();
     }

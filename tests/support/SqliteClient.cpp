@@ -7,7 +7,8 @@ QStringList sqliteClient(const QString& database, const QString& sql, const QStr
     QProcess client;
     client.start(QStringLiteral("sqlite3"),
                  QStringList{QStringLiteral("-batch")} + options + QStringList{database, sql});
-    if (!client.waitForFinished(60000))
+    // Ten minutes: a check of a large database beside other work takes minutes; longer is a hang.
+    if (!client.waitForFinished(600000))
         return {QStringLiteral("sqlite3 did not answer")};
     QStringList lines = QString::fromUtf8(client.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     const QString errors = QString::fromUtf8(client.readAllStandardError()).trimmed();
@@ -78,7 +79,7 @@ bool SqliteClientSession::waitForMark()
 {
     const QByteArray mark = "plova-mark-" + QByteArray::number(m_marks) + '\n';
     while (!m_output.contains(mark)) {
-        if (m_process.state() != QProcess::Running || !m_process.waitForReadyRead(30000))
+        if (m_process.state() != QProcess::Running || !m_process.waitForReadyRead(300000))
             return false;
         m_output += m_process.readAll();
     }
@@ -90,7 +91,7 @@ int SqliteClientSession::end()
     if (m_process.state() == QProcess::NotRunning)
         return m_process.exitCode();
     m_process.closeWriteChannel();
-    if (!m_process.waitForFinished(15000)) {
+    if (!m_process.waitForFinished(120000)) {
         m_process.kill();
         m_process.waitForFinished();
     }
