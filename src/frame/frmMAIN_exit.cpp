@@ -301,8 +301,19 @@ void frmMAIN::closeRequestBlocked()
 void frmMAIN::endWithoutUnload()
 {
     // A copy at its path that is not the run's own is nothing of this run's to offer.
-    if (m_cnnX && m_cnnX->isOpen() && m_cnnX->fileReplaced())
+    const bool own = !(m_cnnX && m_cnnX->isOpen() && m_cnnX->fileReplaced());
+    if (!own)
         m_workingCopy->leaveRegister();
+    // A box of the start (a refused copy, a lock waited for in vain): the start's fresh copy, if it got
+    // so far, holds nothing to offer, and with it go its register entry and the record of the project;
+    // an interrupted run's copy stays, as the start would have left it.
+    if (own && m_starting && !keepsWorkingCopyWithoutDisplay()) {
+        try {
+            m_workingCopy->remove();
+        } catch (const VbError&) {
+            // Left behind, it is offered at the next start like any interrupted run's copy.
+        }
+    }
     handBackQuietly();
     m_workingCopy->unlock();
     m_unloaded = true;
@@ -322,6 +333,12 @@ void frmMAIN::handBackQuietly()
 {
     if (developerMode() || !m_cnnARCHIV)
         return;
+    // A restore that renamed a copy over ARCHIV.mdb left cnnARCHIV on a file without a name, which
+    // SQLite does not write: the row goes into the file the path names now.
+    if (m_cnnARCHIV->isOpen() && m_cnnARCHIV->fileReplaced()) {
+        handBackAtTheEnd();
+        return;
+    }
     try {
         RecordSet rs(*m_cnnARCHIV, QStringLiteral("SELECT [PROG] FROM [ADMIN] WHERE [BENUTZER]=?"),
                      QList<Variant>{BENUTZER()});

@@ -1394,7 +1394,7 @@ void TestFaults::endWhileTheSaveAsksWhetherToOverwrite()
 
     QVERIFY2(ended.endedAt >= 0, qPrintable(said));
     qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), ended.gone);
-    QVERIFY2(ended.gone >= 0 && ended.gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended.gone) + said));
+    goneWithin3s(ended.gone, ended.queued, said);
     QVERIFY2(ended.status() == 0 && ended.lines.last() == QLatin1String("ended"), qPrintable(said));
     QVERIFY2(ended.lines.lastIndexOf(QRegularExpression(QStringLiteral("^box "))) <
                  ended.lines.indexOf(QStringLiteral("asking")),
@@ -1748,6 +1748,10 @@ void TestFaults::endWhileAnOperationRuns()
     else
         driver.start(m_driver, arguments);
     QVERIFY(driver.waitForStarted());
+    // Under xvfb-run the driver is a child of the script: its wait for a processor is not read.
+    ProcessorWait queued;
+    if (!onDisplay)
+        queued.start(driver.processId());
     QStringList lines;
     QElapsedTimer clock;
     clock.start();
@@ -1764,8 +1768,10 @@ void TestFaults::endWhileAnOperationRuns()
                 endedSaid = clock.elapsed();
         }
     };
-    while (driver.state() == QProcess::Running && clock.elapsed() < 60000) {
+    // A hang is caught; a busy machine only takes longer.
+    while (driver.state() == QProcess::Running && clock.elapsed() < 600000) {
         driver.waitForReadyRead(20);
+        queued.sample();
         take();
     }
     const qint64 ended = onDisplay && endedSaid >= 0 ? endedSaid : clock.elapsed();
@@ -1782,7 +1788,7 @@ void TestFaults::endWhileAnOperationRuns()
     QVERIFY2(asked < lines.indexOf(returned), qPrintable(said));
     QVERIFY2(driver.exitStatus() == QProcess::NormalExit && driver.exitCode() == 0, qPrintable(said));
     QCOMPARE(lines.last(), QStringLiteral("ended"));
-    QVERIFY2(ended - endAsked < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - endAsked) + said));
+    goneWithin3s(ended - endAsked, queued.waited(), said);
     if (megabytes > 0)
         qInfo("%s, a %.0f MB working copy: process gone %lld ms after the %s", QTest::currentDataTag(),
               QFileInfo(suite.workingCopy()).size() / 1e6, ended - endAsked, onDisplay ? "close request" : "signal");
@@ -1896,6 +1902,7 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
     driver.setProcessChannelMode(QProcess::MergedChannels);
     QStringList lines;
     QElapsedTimer clock;
+    ProcessorWait queued;
     qint64 signalled = -1;
     // The driver holds the start at the point, letting events in, and the signal comes from outside.
     // Where the start was quicker than measured and ended before the point, its counts of that run are
@@ -1905,12 +1912,15 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
         driver.start(m_driver, {suite->programFolder(), suite->settingsFile(), suite->options().user,
                                 QStringLiteral("arm:hold:%1,start,run").arg(point)});
         QVERIFY(driver.waitForStarted());
+        queued = ProcessorWait();
+        queued.start(driver.processId());
         lines.clear();
         signalled = -1;
         clock.start();
         bool missed = false;
-        while (driver.state() == QProcess::Running && clock.elapsed() < 120000 && !missed) {
+        while (driver.state() == QProcess::Running && clock.elapsed() < 600000 && !missed) {
             driver.waitForReadyRead(5);
+            queued.sample();
             while (driver.canReadLine())
                 lines << QString::fromUtf8(driver.readLine()).trimmed();
             if (signalled < 0 && lines.contains(QStringLiteral("held"))) {
@@ -1942,8 +1952,7 @@ void TestFaults::endEarlyInTheStartOfALargeProject()
 
     ++m_faults;
     QVERIFY2(signalled >= 0, qPrintable(said));
-    qInfo("%s: process gone %lld ms after the signal", QTest::currentDataTag(), gone);
-    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
+    goneWithin3s(gone, queued.waited(), said);
     // The start stopped (it had not finished when the end came) and the process ended on its own; the
     // signal came inside the copy (before it was written) or after it was written, as the point says.
     QVERIFY2(lines.contains(QStringLiteral("started 0")), qPrintable(said));
@@ -2422,7 +2431,7 @@ void TestFaults::xServerGoesAwayInACommand()
     QVERIFY2(returnedAt < 0 || killedAt < returnedAt, qPrintable(said));
     QVERIFY2(ran.status() == 0, qPrintable(said));
     QCOMPARE(lines.last(), QStringLiteral("ended"));
-    QVERIFY2(ended - gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(ended - gone) + said));
+    goneWithin3s(ended - gone, ran.queued, said);
     qInfo("%s: process gone %lld ms after the X server", QTest::currentDataTag(), ended - gone);
     for (qsizetype i = killedAt; i < lines.size(); ++i)
         QVERIFY2(!lines.at(i).startsWith(QLatin1String("box ")), qPrintable(said));
@@ -2587,8 +2596,7 @@ void TestFaults::burstOfEndRequests()
         return;
     // The run's end counts from the request the test sent first; the driver's own came a moment before.
     const qint64 gone = ran.gone + (idle ? 0 : secondAt - firstAt);
-    qInfo("%s: process gone %lld ms after the first request", QTest::currentDataTag(), gone);
-    QVERIFY2(gone < 3000, qPrintable(QStringLiteral("%1 ms\n").arg(gone) + said));
+    goneWithin3s(gone, ran.queued, said);
     QVERIFY2(ran.boxesFrom(firstLine).isEmpty(), qPrintable(said));
     // The program's own end, not its bound: a stopped start returns its status, the rest ends itself.
     QVERIFY2(!ran.lines.contains(QStringLiteral("bounded")), qPrintable(said));

@@ -12,6 +12,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Connection.h"
 #include "platform/DatabaseFile.h"
+#include "platform/DatabaseLocks.h"
 #include "platform/Environment.h"
 #include "platform/RecordSet.h"
 #include "platform/ScriptedDialogService.h"
@@ -29,6 +30,8 @@
 #include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdio>
 
 using namespace plova;
 using plova::test::SuiteFixture;
@@ -95,10 +98,12 @@ private slots:
     void saveAndCompactFromTheMenus();
     void terminateSignalShutsDownWithoutQuestion();
     void sessionEndKeepsUnsavedWorkingCopy();
+    void sessionEndWhileABoxIsOpen_data();
     void sessionEndWhileABoxIsOpen();
     void signalInTheCompactionsLastPhase();
     void signalDuringTheStartUpCopy();
     void signalAsTheStartShowsTheWindow();
+    void endWhileABoxOfTheStartIsOpen();
     void endWithoutDisplay_data();
     void endWithoutDisplay();
     void secondStartForSameUserEnds();
@@ -253,14 +258,30 @@ void TestShutdownMainWindow::sessionEndKeepsUnsavedWorkingCopy()
 // The session ends while a box waits for its answer: nothing behind the box moves until it is
 // answered, so the run ends without it at once, keeping the working copy with its changes and
 // handing the row back; the next start can take the copy.
+void TestShutdownMainWindow::sessionEndWhileABoxIsOpen_data()
+{
+    QTest::addColumn<bool>("archiveReplaced");
+    QTest::newRow("the archive as it was") << false;
+    // A restore renamed a copy over ARCHIV.mdb during the run: the row goes into the file the path
+    // names now.
+    QTest::newRow("the archive replaced by a copy") << true;
+}
+
 void TestShutdownMainWindow::sessionEndWhileABoxIsOpen()
 {
+    QFETCH(bool, archiveReplaced);
     SuiteFixture suite;
     int inProject = 0;
     {
         Run run(suite);
         QVERIFY(run.main->MDIForm_Load().running);
         run.addSample(QStringLiteral("NEU1"));
+        if (archiveReplaced) {
+            const QString copy = suite.archiveDatabase() + QStringLiteral(".restored");
+            QVERIFY(QFile::copy(suite.archiveDatabase(), copy));
+            QVERIFY(::rename(QFile::encodeName(copy).constData(),
+                             QFile::encodeName(suite.archiveDatabase()).constData()) == 0);
+        }
         inProject = sampleCount(suite.projectDatabase());
         int ended = -1;
         run.main->setProcessEnd([&](int status) { ended = status; });
@@ -367,6 +388,49 @@ void TestShutdownMainWindow::signalAsTheStartShowsTheWindow()
     Run next(suite);
     QVERIFY(next.main->MDIForm_Load().running);
     QVERIFY2(next.boxes.messages().isEmpty(), qPrintable(next.boxes.messages().value(0).text));
+}
+
+// The session ends while a box of the start waits for its answer: the project database, which another
+// program keeps locked past the start's wait, could not be copied. Nobody answers the box; the run
+// leaves nothing of its own: no working copy, no entry in the register of runs, no record of the
+// project it was to hold, and the hand-over row goes back.
+void TestShutdownMainWindow::endWhileABoxOfTheStartIsOpen()
+{
+    SuiteFixture suite;
+    setCopyWaitMilliseconds(300);
+    const auto restore = qScopeGuard([] { setCopyWaitMilliseconds(0); });
+    test::SqliteClientSession other(suite.projectDatabase(), QStringLiteral("BEGIN EXCLUSIVE;"));
+    QVERIFY2(other.isReady(), other.output().constData());
+    Run run(suite);
+    int ended = -1;
+    QStringList userFolder;
+    QStringList register_;
+    const QString users = suite.projectFolder() + QStringLiteral("/PLOVA.users");
+    run.main->setProcessEnd([&](int status) {
+        if (ended >= 0)
+            return;
+        ended = status;
+        userFolder = QFileInfo(suite.workingCopy()).dir().entryList(QDir::Files);
+        register_ = QDir(users).entryList(QDir::Files);
+    });
+    bool shown = false;
+    run.boxes.whenShown = [&] {
+        shown = true;
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("PLOVA"), QStringLiteral("Die Kopie"), QMessageBox::Ok,
+                        run.main.get());
+        box.open();
+        QVERIFY(QApplication::activeModalWidget());
+        run.main->endSession(UnloadMode::TaskManager);
+        box.close();
+    };
+    run.boxes.queueMessage(MsgResult::Ok);
+    run.main->MDIForm_Load();
+    QCOMPARE(other.end(), 0);
+    QVERIFY(shown);
+    QCOMPARE(ended, 0);
+    QCOMPARE(userFolder, QStringList{QStringLiteral("PLOVA.lock")});
+    QCOMPARE(register_, QStringList());
+    QCOMPARE(suite.prog(), QStringLiteral("KALDOR"));
 }
 
 // The display connection breaks, and Qt ends the process from wherever the program was: what is
