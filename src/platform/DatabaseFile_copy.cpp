@@ -15,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 
@@ -67,14 +68,18 @@ enum class Attempt
 // Begins a read transaction on the private read-only connection `from`: SQLite's shared lock (in WAL
 // mode, a snapshot that the WAL's later commits do not change), held until the transaction ends,
 // lets no commit of another program into what the copy reads. A writer the gate waited for in vain
-// is not waited for again: where it keeps readers out too, the copy is refused at once.
+// is not waited for again: the copy takes only a moment's chance between two commits
+// (ReadAfterAWaitInVainMilliseconds), and where the lock keeps readers out throughout it is refused.
 Attempt beginReading(PrivateDatabase& from, const QString& source, const WriterGate& gate,
                      const std::function<bool()>& keepGoing)
 {
     if (!from.isOpen())
         failOnFile(ErrorNumber::PermissionDenied, source, sqliteFinding(from.error()));
     QSqlQuery begin(from.database());
-    if (beginReading(from, begin, gate.waitedInVain() ? 0 : copyWaitMilliseconds(), keepGoing))
+    const bool inVain = gate.waitedInVain();
+    const int wait =
+        inVain ? std::min(ReadAfterAWaitInVainMilliseconds, copyWaitMilliseconds()) : copyWaitMilliseconds();
+    if (beginReading(from, begin, wait, keepGoing, !inVain))
         return Attempt::Copied;
     const QSqlError error = begin.lastError();
     const int code = error.nativeErrorCode().toInt();

@@ -182,7 +182,8 @@ int LockWait::busy(void* self, int count) noexcept
             wait.m_deadline.setRemainingTime(wait.m_milliseconds);
             wait.m_stopped = false;
         }
-        tellWaiting(wait.m_db);
+        if (wait.m_tells)
+            tellWaiting(wait.m_db);
     }
     if (!wait.goOn())
         return 0;
@@ -297,11 +298,15 @@ void failLockedOut(const QString& path, LockHolder holder, LockedOut what)
     throw VbError(ErrorNumber::PermissionDenied, lockedOutText(path, holder, what, programLanguage()));
 }
 
-bool beginReading(const PrivateDatabase& db, QSqlQuery& query, int milliseconds, const std::function<bool()>& keepGoing)
+bool beginReading(const PrivateDatabase& db, QSqlQuery& query, int milliseconds, const std::function<bool()>& keepGoing,
+                  bool tells)
 {
     std::optional<LockWait> wait;
-    if (milliseconds > 0)
+    if (milliseconds > 0) {
         wait.emplace(db.handle(), milliseconds, keepGoing);
+        if (!tells)
+            wait->tellNothing();
+    }
     const bool begun =
         query.exec(QStringLiteral("BEGIN")) && query.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
     if (!begun && wait)

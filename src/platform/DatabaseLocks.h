@@ -24,6 +24,10 @@ class VbError;
 constexpr int CopyWaitMilliseconds = 30000;
 constexpr int SaveWaitMilliseconds = 3000;
 constexpr int StatementWaitMilliseconds = 30000;
+// The chance the start's copy still takes to read after the wait for a writer went by in vain: a
+// program that commits back to back keeps a writer out longer than a reader, which needs only a moment
+// between two commits; a lock held throughout refuses the copy after it, not after a second full wait.
+constexpr int ReadAfterAWaitInVainMilliseconds = 1000;
 // The wait of the start's copy and of the recovery before it: CopyWaitMilliseconds unless a test has
 // shortened it (0 puts it back).
 int copyWaitMilliseconds();
@@ -64,6 +68,8 @@ public:
 
     // A standing wait's deadline for each lock (tests shorten it).
     void setMilliseconds(int milliseconds) { m_milliseconds = milliseconds; }
+    // A wait that is only the last moment of one already told (setWhenWaiting) is not told again.
+    void tellNothing() { m_tells = false; }
     // A standing wait goes on after the session has ended until `milliseconds` after the end was first
     // heard, within its own deadline: long enough for a last write the end still wants (the hand-over
     // row), well within the time the end may take.
@@ -82,6 +88,7 @@ private:
 
     sqlite3* m_db;
     bool m_standing = false;
+    bool m_tells = true;
     int m_milliseconds = 0;
     int m_afterTheEnd = 0;
     QDeadlineTimer m_deadline;
@@ -148,11 +155,11 @@ bool isLockedOut(const VbError& error, const QString& path);
 
 // Begins a read transaction on `db` through `query` and takes SQLite's shared lock at once (in WAL mode
 // a snapshot that later commits do not change) by a first read: BEGIN alone takes no lock. Another
-// program's write is waited for up to `milliseconds` (0: the lock is asked for once, without a wait);
-// throws VbError 0 when keepGoing stopped the wait.
+// program's write is waited for up to `milliseconds` (0: the lock is asked for once, without a wait),
+// told as a wait unless `tells` is false; throws VbError 0 when keepGoing stopped the wait.
 // False when SQLite refused: query.lastError() says why. The caller ends the transaction.
-bool beginReading(const PrivateDatabase& db, QSqlQuery& query, int milliseconds,
-                  const std::function<bool()>& keepGoing);
+bool beginReading(const PrivateDatabase& db, QSqlQuery& query, int milliseconds, const std::function<bool()>& keepGoing,
+                  bool tells = true);
 
 // Until release() no other program has a write transaction open on the file: it holds the write lock,
 // once a writer under way has committed (waited for up to copyWaitMilliseconds()). A reader that
