@@ -602,7 +602,10 @@ QList<qint64> RecordDifferences::records(const QSqlDatabase& database, const std
                     numbers.insert(0);
                 continue;
             }
-            ProjectStatement ids(db, QStringLiteral("SELECT DISTINCT [ID] FROM main.[%1]").arg(table), file);
+            // A sample is its E1 row (see the header).
+            if (table != QLatin1String("E1"))
+                continue;
+            ProjectStatement ids(db, QStringLiteral("SELECT [ID] FROM main.[%1]").arg(table), file);
             while (ids.next())
                 numbers.insert(ids.integer(0));
         }

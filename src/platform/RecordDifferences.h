@@ -66,11 +66,12 @@ struct RecordDifferences
     static RecordDifferences between(const QSqlDatabase& copy, const QString& project,
                                      const std::function<bool()>& keepGoing = {}, const QList<qint64>& before = {});
 
-    // The record numbers the database that `database` (an open connection of this process) has open
-    // holds in any of the tables of a project database, ascending; 0 where a table without an ID
-    // column holds rows. For a file no other program writes (the save's private copy, the start's
-    // fresh working copy): no lock is waited for. keepGoing as above. Throws VbError naming the file
-    // when it cannot be read, and VbError 0 when stopped.
+    // The record numbers of the samples (their E1 rows) the database that `database` (an open
+    // connection of this process) has open holds, ascending; 0 where a table without an ID column
+    // holds rows. A sample's rows in the other tables are not read: on a project of many measured
+    // points that would cost the start and the save a scan of each table. For a file no other program writes (the
+    // save's private copy, the start's fresh working copy): no lock is waited for. keepGoing as above. Throws VbError
+    // naming the file when it cannot be read, and VbError 0 when stopped.
     static QList<qint64> records(const QSqlDatabase& database, const std::function<bool()>& keepGoing = {});
     // The same of the database file at `path`, through a read-only connection of its own that is
     // closed again: for a file no connection of this process has open.
