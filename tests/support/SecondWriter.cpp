@@ -30,14 +30,17 @@ SecondWriter::~SecondWriter()
 
 int SecondWriter::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
+    if (m_commits >= 0)
         return m_commits;
-    // The writer ends after the commit under way when it is told to.
-    ::kill(pid_t(m_process.processId()), SIGTERM);
-    // Its commit may wait for a lock up to its busy timeout (10 s) first, on a loaded machine longer.
-    if (!m_process.waitForFinished(120000)) {
-        m_process.kill();
-        m_process.waitForFinished();
+    // The writer ends after the commit under way when it is told to; one whose time ran out has ended
+    // by itself and still says how many it committed.
+    if (m_process.state() != QProcess::NotRunning) {
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        // Its commit may wait for a lock up to its busy timeout (10 s) first, on a loaded machine longer.
+        if (!m_process.waitForFinished(120000)) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
     }
     const QString output = QString::fromUtf8(m_process.readAllStandardOutput());
     const QRegularExpressionMatch commits = QRegularExpression(QStringLiteral("commits (\\d+)")).match(output);
